@@ -1,0 +1,247 @@
+// Group standings on both backends from stored rows: the counters of a match,
+// the rankings of the fixtures in every order of the draw positions (the direct
+// comparison, ties left to the user, an order set by hand kept), the counters
+// as sums over the finished matches, the positions written by the ranking, and
+// the end of a group with an empty place.
+#include "standingsfixture.h"
+
+#include "results/standings.h"
+#include "support/testdatabase.h"
+
+#include <QTest>
+
+using namespace bw;
+using namespace bw::test;
+
+namespace {
+
+QString describe(const QList<QList<tabellenitem>>& asked)
+{
+    QStringList lists;
+    for (const QList<tabellenitem>& list : asked)
+        lists << letters(list);
+    return lists.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestStandings : public QObject {
+    Q_OBJECT
+private slots:
+    // The counters of one match with the sets -12, -9, +10, "-0" (the
+    // second-named side won 3:1): both rows as sums of the finished matches.
+    void countersFromSets()
+    {
+        GroupMatch m;
+        m.spielnummer = 1;
+        m.sid1 = 100;
+        m.sid2 = 101;
+        m.beendet = true;
+        m.siegerSID = 101;
+        m.verliererSID = 100;
+        m.ergebnis = QStringLiteral("1:3");
+        m.saetze = {-12, -9, 10, -100};
+        GroupMatch open = m;
+        open.spielnummer = 2;
+        open.beendet = false;
+        const StandingsCounters first = countersOf(100, {m, open});
+        QCOMPARE(first.spielanzahl, 1);
+        QCOMPARE(std::make_pair(first.spielegewonnen, first.spieleverloren), std::make_pair(0, 1));
+        QCOMPARE(std::make_pair(first.saetzegewonnen, first.saetzeverloren), std::make_pair(1, 3));
+        QCOMPARE(std::make_pair(first.punktegewonnen, first.punkteverloren), std::make_pair(33, 46));
+        const StandingsCounters second = countersOf(101, {m, open});
+        QCOMPARE(std::make_pair(second.spielegewonnen, second.spieleverloren), std::make_pair(1, 0));
+        QCOMPARE(std::make_pair(second.saetzegewonnen, second.saetzeverloren), std::make_pair(3, 1));
+        QCOMPARE(std::make_pair(second.punktegewonnen, second.punkteverloren), std::make_pair(46, 33));
+    }
+
+    // Each fixture in every order of the draw positions: the wins recorded one
+    // by one, the stored order after the last one and what the user was asked
+    // (lower case: marked red).
+    void rankings_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<QString>("results");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("tie");
+        for (const auto& [name, backend] : {std::pair("sqlite", Backend::SQLite), std::pair("postgresql", Backend::PostgreSQL)}) {
+            const auto row = [&](const char* fixture) -> QTestData& {
+                return QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(name), QLatin1String(fixture))));
+            };
+            row("3-cycle") << backend << 3 << QStringLiteral("AB BC CA") << QString() << true;
+            row("group of 4") << backend << 4 << QStringLiteral("AB BC CA CD DA DB") << QStringLiteral("CDAB") << false;
+            row("group of 5") << backend << 5 << QStringLiteral("AB AC BC BD CD CE DA EA EB ED")
+                              << QStringLiteral("EABCD") << false;
+        }
+    }
+    void rankings()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(int, places);
+        QFETCH(QString, results);
+        QFETCH(QString, expected);
+        QFETCH(bool, tie);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        fastCommits(db);
+        const int kid = drawnClass(db, QStringLiteral("Gruppe"), {groupPhase(1, places)}, places);
+        const QString all = QStringLiteral("ABCDE").left(places);
+        for (const QString& draw : permutations(all)) {
+            resetGroup(db, kid, 0, draw);
+            ScriptedTies resolver;
+            StandingsOutcome outcome;
+            for (const Win& win : wins(results))
+                outcome = recordWin(db, kid, win, resolver);
+            QVERIFY2(outcome.groupEnded, qPrintable(draw));
+            // A tie of all keeps the order of the last ranking and is asked as it stands.
+            const QString order = tie ? describe(resolver.asked).toUpper() : expected;
+            QCOMPARE(storedOrder(db, kid, 0), order);
+            QCOMPARE(describe(resolver.asked), tie ? order.toLower() : QString());
+            if (tie)
+                QCOMPARE(order.size(), places);
+            // A later ranking keeps it.
+            Tabelle_Rechnen(db, kid, 0);
+            QCOMPARE(storedOrder(db, kid, 0), order);
+        }
+    }
+
+    // Equal match difference: more matches won ranks higher despite the worse
+    // set difference; the group is not over, so nobody is asked.
+    void matchesWonBeforeSets_data() { addBackendColumn(); addBackendRows(); }
+    void matchesWonBeforeSets()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        fastCommits(db);
+        const int kid = drawnClass(db, QStringLiteral("Gruppe"), {groupPhase(1, 4)}, 4);
+        for (const QString& draw : permutations(QStringLiteral("ABCD"))) {
+            resetGroup(db, kid, 0, draw);
+            NoTies resolver;
+            const QList<Win> played{{u'A', u'C', {5, -5, 5, -5, 5}}, {u'A', u'D', {5, -5, 5, -5, 5}},
+                                    {u'B', u'A'}, {u'C', u'D'}};
+            for (const Win& win : played)
+                QVERIFY(!recordWin(db, kid, win, resolver).groupEnded);
+            QCOMPARE(storedOrder(db, kid, 0), QStringLiteral("ABCD"));
+            QVERIFY(!resolver.asked);
+        }
+    }
+
+    // The user's order of a tie is stored, survives later rankings, and an
+    // answer that moves an entry outside its tie is refused.
+    void orderSetByHand_data() { addBackendColumn(); addBackendRows(); }
+    void orderSetByHand()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const int kid = drawnClass(db, QStringLiteral("Gruppe"), {groupPhase(1, 3)}, 3);
+        ScriptedTies resolver(QStringLiteral("CAB"));
+        for (const Win& win : wins(QStringLiteral("AB BC CA")))
+            recordWin(db, kid, win, resolver);
+        QCOMPARE(storedOrder(db, kid, 0), QStringLiteral("CAB"));
+        Tabelle_Rechnen(db, kid, 0);
+        QCOMPARE(storedOrder(db, kid, 0), QStringLiteral("CAB"));
+        QCOMPARE(groupStandings(db, kid, 0).ranked.size(), 3);
+        QCOMPARE(letters(groupStandings(db, kid, 0).ranked), QStringLiteral("cab"));
+
+        // Ties of their own: A and B equal, C and D equal, apart from each other.
+        QList<tabellenitem> ranked;
+        for (const char* name : {"A", "B", "C", "D"}) {
+            tabellenitem item;
+            item.SID = keyOf(QLatin1Char(name[0]));
+            item.spielegewonnen = name[0] < 'C' ? 2 : 1;
+            ranked << item;
+        }
+        ranked = rankGroup(ranked, false, {});
+        QCOMPARE(letters(ranked), QStringLiteral("abcd"));
+        QVERIFY(ranked[1].tie != ranked[2].tie);
+        QCOMPARE(letters(checkedOrder(ranked, {ranked[1], ranked[0], ranked[3], ranked[2]})), QStringLiteral("badc"));
+        QVERIFY_THROWS_EXCEPTION(AppError, checkedOrder(ranked, {ranked[0], ranked[2], ranked[1], ranked[3]}));
+        QVERIFY_THROWS_EXCEPTION(AppError, checkedOrder(ranked, {ranked[0], ranked[1], ranked[2]}));
+        QVERIFY_THROWS_EXCEPTION(AppError, checkedOrder(ranked, {ranked[0], ranked[0], ranked[2], ranked[3]}));
+    }
+
+    // The ranking writes only what changed, and rows without an entrant
+    // follow the ranked ones in their old order.
+    void positionsWritten_data() { addBackendColumn(); addBackendRows(); }
+    void positionsWritten()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const int kid = drawnClass(db, QStringLiteral("Gruppe"), {groupPhase(1, 5)}, 3);
+        // Draw positions: -, B, -, A, C with B and C ahead of A by their counters.
+        execute(db, s("UPDATE Tabellen SET pos=pos+10 WHERE KID=:k"), {{s("k"), kid}});
+        const QList<std::pair<int, int>> draw{{-1, 0}, {keyOf(u'B'), 1}, {-1, 2}, {keyOf(u'A'), 3}, {keyOf(u'C'), 4}};
+        int empty = 13;
+        for (const auto& [sid, pos] : draw) {
+            if (sid > -1)
+                execute(db, s("UPDATE Tabellen SET pos=:p,spielegewonnen=:w WHERE KID=:k AND SID=:s"),
+                        {{s("p"), pos}, {s("w"), sid == keyOf(u'A') ? 0 : 1}, {s("k"), kid}, {s("s"), sid}});
+            else
+                execute(db, s("UPDATE Tabellen SET pos=:p WHERE KID=:k AND SID=-1 AND pos=:old"),
+                        {{s("p"), pos}, {s("k"), kid}, {s("old"), empty++}});
+        }
+        QCOMPARE(storedOrder(db, kid, 0), QStringLiteral("-B-AC"));
+        Tabelle_Rechnen(db, kid, 0);
+        QCOMPARE(storedOrder(db, kid, 0), QStringLiteral("BCA--"));
+        QList<int> positions;
+        for (const StandingsRow& row : readGroupStandings(db, kid, 0))
+            positions << row.pos;
+        QCOMPARE(positions, (QList<int>{0, 1, 2, 3, 4}));
+        const QStringList before = dumpTables(db, {QStringLiteral("Tabellen")});
+        Tabelle_Rechnen(db, kid, 0);
+        QCOMPARE(dumpTables(db, {QStringLiteral("Tabellen")}), before);
+        // A group without ranked rows is left alone.
+        Tabelle_Rechnen(db, kid, 7);
+    }
+
+    // A group of 4 with 3 entrants and the empty place at draw position 2:
+    // the matches against it do not keep the group open, nobody is asked, and
+    // "Dritter Gruppe A" gets the third.
+    void emptyPlace_data() { addBackendColumn(); addBackendRows(); }
+    void emptyPlace()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const int kid = drawnClassWith(db, QStringLiteral("Leer"), {groupPhase(1, 4, 3), knockOut()}, 3,
+                                       [](FinishedDraw& draw) { std::swap(draw.phases[0]->groups[0][2], draw.phases[0]->groups[0][3]); });
+        QCOMPARE(storedOrder(db, kid, 0), QStringLiteral("AB-C"));
+        NoTies resolver;
+        QVERIFY(!recordWin(db, kid, {u'C', u'A'}, resolver).groupEnded);
+        QVERIFY(!recordWin(db, kid, {u'C', u'B'}, resolver).groupEnded);
+        const StandingsOutcome outcome = recordWin(db, kid, {u'A', u'B'}, resolver);
+        QVERIFY(outcome.groupEnded);
+        QVERIFY(outcome.phaseEnded);
+        QVERIFY(!resolver.asked);
+        QCOMPARE(storedOrder(db, kid, 0), QStringLiteral("CAB-"));
+        QSqlQuery q = execute(db,
+                              s("SELECT parentpos1,SID1,spieler1,parentpos2,SID2,spieler2 FROM Spielplan "
+                                "WHERE KID=:k AND phase=2 ORDER BY spielnummer"),
+                              {{s("k"), kid}});
+        QStringList sides;
+        while (q.next()) {
+            for (int side = 0; side < 2; ++side)
+                sides << QStringLiteral("%1:%2 %3").arg(q.value(3 * side).toInt()).arg(q.value(3 * side + 1).toInt()).arg(q.value(3 * side + 2).toString());
+        }
+        QVERIFY2(sides.contains(QStringLiteral("2:%1 Spieler 001").arg(keyOf(u'B'))), qPrintable(sides.join(u'|')));
+        QVERIFY2(sides.contains(QStringLiteral("0:%1 Spieler 002").arg(keyOf(u'C'))), qPrintable(sides.join(u'|')));
+        QVERIFY2(sides.contains(QStringLiteral("1:%1 Spieler 000").arg(keyOf(u'A'))), qPrintable(sides.join(u'|')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStandings)
+#include "test_standings.moc"
