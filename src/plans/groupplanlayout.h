@@ -1,6 +1,7 @@
 // The layout of a group phase's page, without widgets: rows in; lines, fills,
 // texts and the specs of the controls placed on the page out. The plan panel's
-// PlanCanvas paints it and creates its controls; the plan printing reuses it.
+// PlanCanvas paints it and creates its controls. The printout of a group phase
+// has a layout of its own on paper (output/groupplanprint.h).
 //
 // Geometry (pixels, y downwards): left margin L 20, name column W 170, first
 // group block at A 50, cross-table column B 30, row 20; a group of n places is

@@ -23,8 +23,8 @@ import re
 import sys
 
 # Each folder with the folders its files may include, top of the program first.
-# plans, output and live hold only empty forms so far; their rows are set for
-# the work that comes. The table must not run in a circle.
+# A row may allow more than the folder uses today (the graph in the docs shows
+# what it does use). The table must not run in a circle.
 LAYERS = {
     "app": ["checkin", "classes", "groups", "people", "output", "live", "plans", "results", "draw",
             "data", "pdf", "gif", "zip", "controls", "platformui", "platform"],
