@@ -137,6 +137,18 @@ int nextPlayable(const QSqlDatabase& db, int kid)
     return 0;
 }
 
+// The result of match n, its sets agreeing with it: 3:1 for the first side,
+// every third match 1:3 with the same sets seen from the other side.
+void enterResult(ResultEntry& entry, int n)
+{
+    const bool firstWins = n % 3 != 0;
+    entry.ergebnis = firstWins ? QStringLiteral("3:1") : QStringLiteral("1:3");
+    const QString sign = firstWins ? QStringLiteral("+") : QStringLiteral("-");
+    const QString other = firstWins ? QStringLiteral("-") : QStringLiteral("+");
+    entry.saetze = {sign + QStringLiteral("5"), other + QStringLiteral("8"), sign + QStringLiteral("11"),
+                    sign + QStringLiteral("3")};
+}
+
 void run(Backend backend, const char* backendName)
 {
     TestDatabase engineDb(backend);
@@ -163,8 +175,7 @@ void run(Backend backend, const char* backendName)
         ResultEntry entry;
         entry.kid = kid;
         entry.spielnummer = n;
-        entry.ergebnis = n % 3 ? QStringLiteral("3:1") : QStringLiteral("1:3");
-        entry.saetze = {QStringLiteral("+5"), QStringLiteral("-8"), QStringLiteral("+11"), QStringLiteral("+3")};
+        enterResult(entry, n);
         const auto start = Steady::now();
         if (engine.recordResult(entry) != RecordOutcome::Recorded)
             qFatal("match %d not recorded", n);
@@ -362,8 +373,7 @@ void runGroups(Backend backend, const char* backendName)
         entry.kid = kid;
         entry.spielnummer = n;
         entry.gruppe = before[n].value("gruppe").isNull() ? -1 : before[n].value("gruppe").toInt();
-        entry.ergebnis = n % 3 ? QStringLiteral("3:1") : QStringLiteral("1:3");
-        entry.saetze = {QStringLiteral("+5"), QStringLiteral("-8"), QStringLiteral("+11"), QStringLiteral("+3")};
+        enterResult(entry, n);
         Sum& sum = entry.gruppe >= 0 ? group : knockOut;
         const auto start = Steady::now();
         if (engine.recordResult(entry) != RecordOutcome::Recorded)
