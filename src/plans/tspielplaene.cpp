@@ -535,15 +535,15 @@ void Tspielplaene::statusClick(const QString& name, int tag)
         return;
     const int n = getid(name);
     switch (tag) {
-    case 1: dialogs->spielplanen(n); break;
-    case 2: dialogs->spielaufrufen1(n); break;
-    case 3: dialogs->spielaufgerufen(n); break;
-    case 4:
+    case kWartend: dialogs->spielplanen(n); break;
+    case kSpielbar: dialogs->spielaufrufen1(n); break;
+    case kAufgerufen: dialogs->spielaufgerufen(n); break;
+    case kLaeuft:
         // The result action writes to the icon that was clicked: "x" marks the mirrored one.
         dialogs->setPlatteHint(name.mid(6, 1));
         dialogs->spielstarten(n);
         break;
-    case 5: dialogs->spielbeendet(n); break;
+    case kBeendet: dialogs->spielbeendet(n); break;
     default: break;
     }
 }
