@@ -16,9 +16,11 @@ namespace bw {
 
 void installPeoplePages(TMainform& main, AppContext& context, Services& services, const Forms& forms)
 {
-    Tdb_procedures* data = forms.db_procedures;
-    const PeoplePageLinks links{services.prompter, [data] { return data->ADOConnection1(); }, context.aktuelleTID,
-                                context.aktuelleSID, context.aktuelleKID};
+    const PeoplePageLinks links{.prompter = services.prompter,
+                                .database = forms.db_procedures->databaseAccess(),
+                                .aktuelleTID = context.aktuelleTID,
+                                .aktuelleSID = context.aktuelleSID,
+                                .aktuelleKID = context.aktuelleKID};
     auto* referees = new QVBoxLayout(main.schiripanel);
     referees->setContentsMargins(0, 0, 0, 0);
     main.schiriseite = new RefereePage(links, main.schiripanel);
@@ -26,10 +28,11 @@ void installPeoplePages(TMainform& main, AppContext& context, Services& services
 
     TMainform* window = &main;
     TR_Nummer* numbers = forms.R_Nummer;
-    const PlayerPageLinks playerLinks{links, *forms.Doppelauswahl,
-                                      [window](QWidget* dialog) { window->showWorkDialog(dialog); },
-                                      [window, numbers] { window->showWorkDialog(numbers); },
-                                      [window] { window->uiButton6Click(); }};
+    const PlayerPageLinks playerLinks{.people = links,
+                                      .doppelauswahl = *forms.Doppelauswahl,
+                                      .showWorkDialog = [window](QWidget* dialog) { window->showWorkDialog(dialog); },
+                                      .showStartNumbers = [window, numbers] { window->showWorkDialog(numbers); },
+                                      .quittung = [window] { window->uiButton6Click(); }};
     auto* players = new QVBoxLayout(main.spielerverwaltung);
     players->setContentsMargins(0, 0, 0, 0);
     main.spielerseite = new PlayerPage(playerLinks, main.spielerverwaltung);

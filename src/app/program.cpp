@@ -16,9 +16,7 @@
 #include "classes/ttisch_verwaltung.h"
 #include "data/db_procedures.h"
 #include "data/planlistrecords.h"
-#include "data/kosystem.h"
 #include "draw/drawfinish.h"
-#include "draw/losen.h"
 #include "draw/tauslosungsform.h"
 #include "draw/tdoppelauswahl.h"
 #include "draw/tgruppe.h"
@@ -70,6 +68,35 @@
 
 namespace bw {
 
+namespace {
+
+// The plan panel at work: the wait cursor always; the animation, centred on
+// the panel, when its picture is there.
+void showPlanBusy(TMainform& main, bool shown)
+{
+    if (shown)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    if (main.inprogressTag != 1)
+        return;
+    BusyAnimation* animation = main.inprogress;
+    if (!shown) {
+        animation->hide();
+        return;
+    }
+    QWidget* panel = main.spielplanform;
+    if (animation->parentWidget() != panel)
+        animation->setParent(panel);
+    animation->resize(animation->sizeHint());
+    animation->move(panel->width() / 2 - animation->width() / 2, panel->height() / 2 - animation->height() / 2);
+    animation->show();
+    animation->raise();
+    animation->repaint();
+}
+
+} // namespace
+
 void prepareApplication(QCoreApplication& app)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Brackwell"));
@@ -97,12 +124,15 @@ Program::Program(Services& services) : m_services(services)
     forms.Data_Unit = new TData_Unit(*main, context, *forms.db_procedures, main);
     forms.turnierladen = new Tturnierladen(main, context, services, forms);
     forms.Turnier_erstellen = new TTurnier_erstellen(main, context, services, forms);
-    const auto database = [this] { return forms.db_procedures->ADOConnection1(); };
+    const std::function<QSqlDatabase()> database = forms.db_procedures->databaseAccess();
     forms.gruppe = new Tgruppe(main, database);
     forms.Altersklassen = new TAltersklassen(main, services.prompter, database, context.aktuelleTID);
     forms.Doppelauswahl = new TDoppelauswahl(main, services.prompter, database);
-    forms.auslosungsform =
-        new Tauslosungsform(main, AuslosungLinks{services.prompter, database, context.aktuelleTID, context.aktuelleKID});
+    forms.auslosungsform = new Tauslosungsform(main, AuslosungLinks{.prompter = services.prompter,
+                                                                    .random = services.random,
+                                                                    .database = database,
+                                                                    .aktuelleTID = context.aktuelleTID,
+                                                                    .aktuelleKID = context.aktuelleKID});
     forms.spielplaene = new Tspielplaene(main);
     forms.ergebnis = new Tergebnis(main, services.prompter);
     forms.vergleich = new Tvergleich(main);
@@ -113,32 +143,44 @@ Program::Program(Services& services) : m_services(services)
         new Tteamauswahl(main, services.prompter, database, [this] { return context.aktuelleTID; });
     forms.ergebnis_team = new Tergebnis_team(main, services.prompter);
     forms.spielplan_form = new Tspielplan_form(
-        main, SpielplanFormLinks{&services.prompter, database, [this] { return context.aktuelleKID; },
-                                 [this] { return context.aktuellerTurniername; },
-                                 [main]() -> QPrinter& { return main->printerContext().printer(); }, [main] {
+        main, SpielplanFormLinks{.prompter = &services.prompter,
+                                 .database = database,
+                                 .aktuelleKID = [this] { return context.aktuelleKID; },
+                                 .turniername = [this] { return context.aktuellerTurniername; },
+                                 .printer = [main]() -> QPrinter& { return main->printerContext().printer(); },
+                                 .backToMain = [main] {
                                      main->setWorkAreaEnabled(true);
                                      main->raise();
                                      main->activateWindow();
                                  }});
     forms.team_melden = new Tteam_melden(main);
-    forms.import_form = new Timport_form(
-        main, ImportFormLinks{services.prompter, database, main->ProgressBar1, [main](const QList<ImportItem>& items) {
-                                  if (main->importseite)
-                                      main->importseite->setSourceEntries(items);
-                              }});
-    forms.planung = new Tplanung(main, PlanungLinks{services.prompter, database, context.aktuelleTID,
-                                                    [this](int kid, int spielnummer, int nummer) {
+    forms.import_form = new Timport_form(main, ImportFormLinks{.prompter = services.prompter,
+                                                               .database = database,
+                                                               .progress = main->ProgressBar1,
+                                                               .deliver = [main](const QList<ImportItem>& items) {
+                                                                   if (main->importseite)
+                                                                       main->importseite->setSourceEntries(items);
+                                                               }});
+    forms.planung = new Tplanung(main, PlanungLinks{.prompter = services.prompter,
+                                                    .database = database,
+                                                    .aktuelleTID = context.aktuelleTID,
+                                                    .editMatch = [this](int kid, int spielnummer, int nummer) {
                                                         editPlannedMatch(kid, spielnummer, nummer);
                                                     }});
     forms.drucken = new Tdrucken(main);
     forms.druck_form = new Tdruck_form(main);
     forms.drucken->setLinks(DruckenLinks{
-        &services.prompter, database, [this] { return context.aktuelleKID; },
-        [this] { return context.aktuellerTurniername; },
-        [this] { return forms.spielplaene->panel() ? forms.spielplaene->panel()->spielplantext->text() : QString(); },
-        [this](const QString& relative) { return m_services.paths.programFile(relative); },
-        [main]() -> QPrinter& { return main->printerContext().printer(); }, forms.druck_form,
-        [this] { return forms.spielplaene->session().klasseninfos; }});
+        .prompter = &services.prompter,
+        .database = database,
+        .aktuelleKID = [this] { return context.aktuelleKID; },
+        .turniername = [this] { return context.aktuellerTurniername; },
+        .spielplantext = [this] {
+            return forms.spielplaene->panel() ? forms.spielplaene->panel()->spielplantext->text() : QString();
+        },
+        .programFile = [this](const QString& relative) { return m_services.paths.programFile(relative); },
+        .printer = [main]() -> QPrinter& { return main->printerContext().printer(); },
+        .druck_form = forms.druck_form,
+        .klasseninfos = [this] { return forms.spielplaene->session().klasseninfos; }});
     forms.exportform = new Texportform(main, services, database, context.aktuelleTID, context.aktuellerTurniername,
                                        main->ProgressBar1);
     forms.pdfform = new Tpdfform(main, &services.clock);
@@ -147,19 +189,26 @@ Program::Program(Services& services) : m_services(services)
     forms.QuittungPrepareForm = new TQuittungPrepareForm(main, services);
     forms.UrkundePrepareForm = new TUrkundePrepareForm(main, services);
     forms.AbrechnungForm = new TAbrechnungForm(main, services, database, context.aktuelleTID);
-    forms.CourtcastForm = new TCourtcastForm(
-        main, CourtcastLinks{services.prompter, database, context.aktuelleTID, context.liveLoginID,
-                             context.liveServiceURL, userSettingsFolder(), &context.aktuelleSID,
-                             liveTrustedEndpoints(userSettingsFile())});
+    forms.CourtcastForm =
+        new TCourtcastForm(main, CourtcastLinks{.prompter = services.prompter,
+                                                .database = database,
+                                                .aktuelleTID = context.aktuelleTID,
+                                                .liveLoginID = context.liveLoginID,
+                                                .liveServiceURL = context.liveServiceURL,
+                                                .settingsFolder = userSettingsFolder(),
+                                                .aktuelleSID = &context.aktuelleSID,
+                                                .trustedEndpoints = liveTrustedEndpoints(userSettingsFile())});
     forms.ExportNewForm = new TExportNewForm(main, services, database, context.aktuelleTID,
                                              context.aktuellerTurniername, *forms.pdfform);
     main->setForms(&forms);
     main->registrationFormWriter = [this](const QString&) { forms.Data_Unit->anmeldeformular_create(); };
+    main->setUpTournamentPage(database);
     main->setUpClassPage(database);
     installPeoplePages(*main, context, services, forms);
     addCheckInPage();
     addGroupSetupPage();
     connectDrawWizard();
+    connectResultDialogs();
     addPlanPanel();
     addImportPage();
 
@@ -177,22 +226,22 @@ Program::~Program()
 void Program::addCheckInPage()
 {
     TMainform* main = m_mainform.get();
-    CheckInPageLinks links{m_services.prompter,
-                           [this] { return forms.db_procedures->ADOConnection1(); },
-                           context.aktuelleTID,
-                           main->ProgressBar1,
-                           *forms.team_melden,
-                           *forms.teamauswahl,
-                           [main] { main->bringToFront(main->Anmeldung); },
-                           [main](QWidget* dialog) { main->showWorkDialog(dialog); },
-                           [main](const TypedName& name) {
+    CheckInPageLinks links{.prompter = m_services.prompter,
+                           .database = forms.db_procedures->databaseAccess(),
+                           .aktuelleTID = context.aktuelleTID,
+                           .progressBar = main->ProgressBar1,
+                           .team_melden = *forms.team_melden,
+                           .teamauswahl = *forms.teamauswahl,
+                           .bringToFront = [main] { main->bringToFront(main->Anmeldung); },
+                           .showWorkDialog = [main](QWidget* dialog) { main->showWorkDialog(dialog); },
+                           .newPlayer = [main](const TypedName& name) {
                                showPlayerPage(*main);
                                if (main->spielerseite) {
                                    main->spielerseite->snachname->setText(name.nachname);
                                    main->spielerseite->svorname->setText(name.vorname);
                                }
                            },
-                           [](QDialog& dialog) { return dialog.exec(); }};
+                           .execModal = [](QDialog& dialog) { return dialog.exec(); }};
     auto* layout = new QVBoxLayout(main->Anmeldung);
     layout->setContentsMargins(0, 0, 0, 0);
     main->checkInPage = new CheckInPage(links, main->Anmeldung);
@@ -202,8 +251,11 @@ void Program::addCheckInPage()
 void Program::addImportPage()
 {
     TMainform* main = m_mainform.get();
-    ImportPageLinks links{m_services.prompter, [this] { return forms.db_procedures->ADOConnection1(); },
-                          context.aktuelleTID, main->ProgressBar1, [main] { main->impoertquelleClick(); }};
+    ImportPageLinks links{.prompter = m_services.prompter,
+                          .database = forms.db_procedures->databaseAccess(),
+                          .aktuelleTID = context.aktuelleTID,
+                          .progress = main->ProgressBar1,
+                          .openSource = [main] { main->impoertquelleClick(); }};
     auto* layout = new QVBoxLayout(main->import);
     layout->setContentsMargins(0, 0, 0, 0);
     main->importseite = new ImportPage(links, main->import);
@@ -214,13 +266,13 @@ void Program::addGroupSetupPage()
 {
     TMainform* main = m_mainform.get();
     Tauslosungsform* wizard = forms.auslosungsform;
-    GroupSetupPageLinks links{m_services.prompter,
-                              m_services.random,
-                              [this] { return forms.db_procedures->ADOConnection1(); },
-                              *forms.gruppe,
-                              context.aktuelleTID,
-                              context.aktuelleKID,
-                              [main, wizard] {
+    GroupSetupPageLinks links{.prompter = m_services.prompter,
+                              .random = m_services.random,
+                              .database = forms.db_procedures->databaseAccess(),
+                              .gruppe = *forms.gruppe,
+                              .aktuelleTID = context.aktuelleTID,
+                              .aktuelleKID = context.aktuelleKID,
+                              .openDraw = [main, wizard] {
                                   wizard->Tag = 1;
                                   main->showWorkDialog(wizard);
                               }};
@@ -233,17 +285,9 @@ void Program::addGroupSetupPage()
 void Program::connectDrawWizard()
 {
     TMainform* main = m_mainform.get();
-    forms.auslosungsform->losen = [this](DrawModel& model, int phase, const DrawOptions& options) {
-        const DrawPhase& ph = model.phase(phase);
-        const std::vector<int> positions =
-            ph.isKnockOut() ? readSeedPositions(forms.db_procedures->ADOConnection1(), int(ph.koinfos.size()))
-                            : std::vector<int>{};
-        bw::losen(model, phase, {options.randomSeeds == 1, options.vereinBeachten, options.freiloseZufaellig},
-                  positions, m_services.random);
-    };
     forms.auslosungsform->fertigStellen = [this, main](Tauslosungsform& wizard) {
         const FinishDrawLinks links{.prompter = m_services.prompter,
-                                    .database = [this] { return forms.db_procedures->ADOConnection1(); },
+                                    .database = forms.db_procedures->databaseAccess(),
                                     .paths = m_services.paths,
                                     .listPlans = [main](int kid) { main->listClassPlan(kid); },
                                     .planshow = [this](int kid) { forms.spielplaene->redraw(kid); },
@@ -251,7 +295,7 @@ void Program::connectDrawWizard()
                                         main->ProgressBar1->setRange(0, std::max(1, total));
                                         main->ProgressBar1->setValue(done);
                                     }};
-        return fertigClick(finishedDraw(wizard.model(), wizard.tid()), links);
+        return finishDrawFromWizard(finishedDraw(wizard.model(), wizard.tid()), links);
     };
 }
 
@@ -281,7 +325,7 @@ void Program::addPlanPanel()
     layout->addWidget(panel);
     PlanLinks links;
     links.prompter = &m_services.prompter;
-    links.database = [this] { return forms.db_procedures->ADOConnection1(); };
+    links.database = forms.db_procedures->databaseAccess();
     links.firstDay = [main] { return main->turnierseite ? main->turnierseite->Tvon->date() : QDate(); };
     links.programFile = [this](const QString& relative) { return m_services.paths.programFile(relative); };
     links.redrawPhase = [wizard](int phase) {
@@ -297,11 +341,34 @@ void Program::addPlanPanel()
     links.ergebnis = forms.ergebnis;
     links.ergebnis_team = forms.ergebnis_team;
     links.Timer1 = main->Timer1;
-    const auto database = [this] { return forms.db_procedures->ADOConnection1(); };
-    m_resultModes = std::make_unique<ResultDialogModes>(*forms.spielplaene, *forms.ergebnis, database);
     links.dialogs = m_resultModes.get();
+    links.teamSpielZuruecksetzen = [this](int n, MatchStage shown) {
+        m_teamModes->spielZuruecksetzen(n, shown);
+    };
+    links.tabelleRechnen = [this](int kid, int gid) { forms.Data_Unit->Tabelle_Rechnen(kid, gid); };
+    links.prepareCertificate = [this, main](const QString& name, const QString& club, const QString& title,
+                                            QPoint at) {
+        forms.UrkundePrepareForm->fillFromPlan(name, club, title);
+        main->UrkundePopUp->popup(at);
+    };
+    links.busy = [main](bool shown) { showPlanBusy(*main, shown); };
+    forms.spielplaene->attach(panel, links);
+}
+
+void Program::connectResultDialogs()
+{
+    TMainform* main = m_mainform.get();
+    const std::function<QSqlDatabase()> database = forms.db_procedures->databaseAccess();
+    m_resultModes = std::make_unique<ResultDialogModes>(*forms.spielplaene, *forms.ergebnis, database);
     m_teamModes = std::make_unique<TeamDialogModes>(*forms.spielplaene, *forms.ergebnis_team, database);
     m_resultModes->team = m_teamModes.get();
+    m_recording = std::make_unique<MatchRecording>(
+        *forms.spielplaene, MatchRecordingLinks{.prompter = &m_services.prompter,
+                                                .clock = &m_services.clock,
+                                                .database = database,
+                                                .tid = [this] { return context.aktuelleTID; },
+                                                .tieResolver = forms.vergleich});
+
     TergebnisTeamLinks teamLinks;
     teamLinks.clock = &m_services.clock;
     teamLinks.database = database;
@@ -324,9 +391,7 @@ void Program::addPlanPanel()
         return m_recording->korrigieren(finish, [ergebnisTeam] { ergebnisTeam->accept(); });
     };
     forms.ergebnis_team->setLinks(teamLinks);
-    links.teamSpielZuruecksetzen = [this](int n, MatchStage shown) {
-        m_teamModes->spielZuruecksetzen(n, shown);
-    };
+
     TergebnisLinks dialogLinks;
     dialogLinks.clock = &m_services.clock;
     dialogLinks.database = database;
@@ -337,9 +402,6 @@ void Program::addPlanPanel()
         forms.planung->setEnabled(enabled);
     };
     dialogLinks.plan = m_resultModes.get();
-    m_recording = std::make_unique<MatchRecording>(
-        *forms.spielplaene, MatchRecordingLinks{&m_services.prompter, &m_services.clock, database,
-                                                [this] { return context.aktuelleTID; }, forms.vergleich});
     Tergebnis* ergebnis = forms.ergebnis;
     dialogLinks.spielBeendet = [this, ergebnis](const MatchFinish& finish) {
         return m_recording->spielBeendet(finish, [ergebnis] { ergebnis->accept(); });
@@ -357,35 +419,6 @@ void Program::addPlanPanel()
                            readSetsToWin(db, kid));
     };
     forms.ergebnis->setLinks(dialogLinks);
-    links.tabelleRechnen = [this](int kid, int gid) { forms.Data_Unit->Tabelle_Rechnen(kid, gid); };
-    links.prepareCertificate = [this, main](const QString& name, const QString& club, const QString& title,
-                                            QPoint at) {
-        forms.UrkundePrepareForm->fillFromPlan(name, club, title);
-        main->UrkundePopUp->popup(at);
-    };
-    links.busy = [main](bool shown) {
-        // The wait cursor always; the animation, centred on the plan panel, when its picture is there.
-        if (shown)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QApplication::restoreOverrideCursor();
-        if (main->inprogressTag != 1)
-            return;
-        BusyAnimation* animation = main->inprogress;
-        if (!shown) {
-            animation->hide();
-            return;
-        }
-        QWidget* panel = main->spielplanform;
-        if (animation->parentWidget() != panel)
-            animation->setParent(panel);
-        animation->resize(animation->sizeHint());
-        animation->move(panel->width() / 2 - animation->width() / 2, panel->height() / 2 - animation->height() / 2);
-        animation->show();
-        animation->raise();
-        animation->repaint();
-    };
-    forms.spielplaene->attach(panel, links);
 }
 
 void Program::showCreateDialog()

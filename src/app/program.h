@@ -45,7 +45,10 @@ private:
     void addGroupSetupPage();
     // "Fertig stellen" of the draw wizard: the draw saved and its plan made.
     void connectDrawWizard();
+    // The plan panel and its links; the result dialogs are connected first.
     void addPlanPanel();
+    // The match dialogs' modes and links, and "Spiel beendet" behind them.
+    void connectResultDialogs();
     void addImportPage();
     // "Spiel bearbeiten" of the planning board: the match dialog for a match of
     // any class, the plan panel's class and pools untouched.

@@ -187,7 +187,6 @@ void TMainform::buildPanels()
         layout->addWidget(VersionLab);
     }
     neuesTurnier = makePanel(QStringLiteral("neuesTurnier"));
-    buildTournamentPage();
     klassenverwalten = makePanel(QStringLiteral("klassenverwalten"));
     buildClassPage();
     Gruppen = makePanel(QStringLiteral("Gruppen"));

@@ -63,6 +63,8 @@ public:
 
     // The other forms, known once the program body has created them all.
     void setForms(const Forms* forms) { m_forms = forms; }
+    // Puts the tournament page into its panel once the database module exists.
+    void setUpTournamentPage(const std::function<QSqlDatabase()>& database);
     // Puts the class page into its panel once its dialogs exist.
     void setUpClassPage(const std::function<QSqlDatabase()>& database);
     // Appends the open tournament's classes to "Turnierklassen" and those with
@@ -247,7 +249,6 @@ private:
     void FormCreate();
     void buildNavigation();
     void buildPanels();
-    void buildTournamentPage();
     void buildClassPage();
     void buildMenu();
     void connectMenuCommands();

@@ -46,10 +46,18 @@ void TMainform::setUpClassPage(const std::function<QSqlDatabase()>& database)
     m_classItems = std::make_unique<NavigationItems>(*Klassenbutton);
     m_planItems = std::make_unique<NavigationItems>(*spielplanbutton);
     classPage = new ClassPage(
-        ClassPageLinks{m_services.prompter, m_services.clock, database, m_context.aktuelleTID, m_context.aktuelleKID,
-                       m_context.aktuellerKlassenname, *m_forms->teamform, *m_forms->tisch_verwaltung, *m_classItems,
-                       *m_planItems, [this](QWidget* dialog) { showWorkDialog(dialog); },
-                       [this] { m_forms->Data_Unit->listboxenfuellen(m_context.aktuelleTID); }},
+        ClassPageLinks{.prompter = m_services.prompter,
+                       .clock = m_services.clock,
+                       .database = database,
+                       .aktuelleTID = m_context.aktuelleTID,
+                       .aktuelleKID = m_context.aktuelleKID,
+                       .aktuellerKlassenname = m_context.aktuellerKlassenname,
+                       .teamform = *m_forms->teamform,
+                       .tisch_verwaltung = *m_forms->tisch_verwaltung,
+                       .Klassenbutton = *m_classItems,
+                       .spielplanbutton = *m_planItems,
+                       .showWorkDialog = [this](QWidget* dialog) { showWorkDialog(dialog); },
+                       .listboxenfuellen = [this] { m_forms->Data_Unit->listboxenfuellen(m_context.aktuelleTID); }},
         klassenverwalten);
     klassenverwalten->layout()->addWidget(classPage);
     StaticText86 = classPage->StaticText86;

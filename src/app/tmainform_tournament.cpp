@@ -5,7 +5,6 @@
 #include "app/navigationbar.h"
 #include "app/tdata_unit.h"
 #include "app/tournamentpage.h"
-#include "data/db_procedures.h"
 #include "platform/services.h"
 
 #include <QAction>
@@ -14,14 +13,17 @@
 
 namespace bw {
 
-void TMainform::buildTournamentPage()
+void TMainform::setUpTournamentPage(const std::function<QSqlDatabase()>& database)
 {
     auto* layout = new QVBoxLayout(neuesTurnier);
     layout->setContentsMargins(0, 0, 0, 0);
     turnierseite = new TournamentPage(
-        TournamentPageLinks{m_services.prompter, m_services.clock,
-                            [this] { return m_forms->db_procedures->ADOConnection1(); }, m_context,
-                            [this] { anmeldeformularClick(); }, [this] { Spieleplaner1->setEnabled(true); }},
+        TournamentPageLinks{.prompter = m_services.prompter,
+                            .clock = m_services.clock,
+                            .database = database,
+                            .context = m_context,
+                            .anmeldeformular = [this] { anmeldeformularClick(); },
+                            .tournamentSaved = [this] { Spieleplaner1->setEnabled(true); }},
         neuesTurnier);
     layout->addWidget(turnierseite);
 }

@@ -20,6 +20,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace bw {
 
 class Prompter;
@@ -48,6 +50,12 @@ public:
 
     // The program's one connection (not open while no database is).
     QSqlDatabase ADOConnection1() const { return m_connection.db(); }
+    // ADOConnection1 as the forms and pages take it: asked at every use, so
+    // they follow the database the user opens later.
+    std::function<QSqlDatabase()> databaseAccess() const
+    {
+        return [this] { return ADOConnection1(); };
+    }
     bool isConnected() const;
 
     // Opens the chosen database (the catalog `name` on the server; the file ignores

@@ -464,7 +464,7 @@ public:
 
 } // namespace
 
-bool fertigClick(const FinishedDraw& draw, const FinishDrawLinks& links)
+bool finishDrawFromWizard(const FinishedDraw& draw, const FinishDrawLinks& links)
 {
     if (finishRefusal(draw) == kUndrawnMessage) {
         links.prompter.warning(kUndrawnMessage);

@@ -162,10 +162,10 @@ struct FinishDrawLinks {
     std::function<void(int, int)> progress;
 };
 
-// fertigClick: finishes the draw under a wait cursor. An undrawn entrant is the
+// "Fertig stellen" of the draw wizard: finishes the draw under a wait cursor. An undrawn entrant is the
 // warning "Nicht alle Spieler wurden gelost"; a missing plan file, a class changed
 // at another desk or a failed statement an error box, and nothing is written.
 // Returns true when the plan was written (the wizard then closes).
-bool fertigClick(const FinishedDraw& draw, const FinishDrawLinks& links);
+bool finishDrawFromWizard(const FinishedDraw& draw, const FinishDrawLinks& links);
 
 } // namespace bw

@@ -4,6 +4,7 @@
 #include "controls/uicheckctrls.h"
 #include "controls/uicontainer.h"
 #include "draw/drawwidgets.h"
+#include "data/kosystem.h"
 #include "platform/pagestate.h"
 
 #include <QButtonGroup>
@@ -294,10 +295,10 @@ void Tauslosungsform::connectHandlers()
     };
 }
 
-DrawOptions Tauslosungsform::options(int phase) const
+LosenOptionen Tauslosungsform::options(int phase) const
 {
-    DrawOptions o;
-    o.randomSeeds = m_seedChoice[size_t(phase - 1)]->checkedId() == 1 ? 1 : 0;
+    LosenOptionen o;
+    o.randomSeeds = m_seedChoice[size_t(phase - 1)]->checkedId() == 1;
     o.vereinBeachten = phase == 1 && Checkbox1->Checked();
     const std::array<TuiCheckbox*, 3> byes{Checkbox2, Checkbox3, Checkbox4};
     o.freiloseZufaellig = byes[size_t(phase - 1)]->Checked();
@@ -504,7 +505,7 @@ void Tauslosungsform::showPhase(int p)
         m_canvas[size_t(p - 1)]->resize(bracket->size());
     }
     const std::array<TuiButton*, 3> losenButtons{uiButton1, uiButton2, uiButton3};
-    losenButtons[size_t(p - 1)]->setEnabled(ph.losenEnabled && ph.built && bool(losen));
+    losenButtons[size_t(p - 1)]->setEnabled(ph.losenEnabled && ph.built);
 }
 
 void Tauslosungsform::showTables()
@@ -572,10 +573,13 @@ void Tauslosungsform::fertigClick()
 
 void Tauslosungsform::losenClick(int p)
 {
-    DrawPhase& ph = m_model.phase(p);
-    if (!losen || !ph.losenEnabled || !ph.built)
+    const DrawPhase& ph = m_model.phase(p);
+    if (!ph.losenEnabled || !ph.built)
         return;
-    losen(m_model, p, options(p));
+    // A bracket places its seeds where KO_System puts them for its size.
+    const std::vector<int> seedPositions =
+        ph.isKnockOut() ? readSeedPositions(database(), int(ph.koinfos.size())) : std::vector<int>{};
+    losen(m_model, p, options(p), seedPositions, m_links.random);
     m_model.setLosenEnabled(p, false);
     refresh();
 }

@@ -10,11 +10,13 @@
 // Every way of closing ends in QDialog::finished, which enables the work area
 // again.
 //
-// The draw routines and the saving are set from outside: `losen` runs behind
-// the three "Losen" buttons, `fertigStellen` behind "Fertig stellen".
+// The three "Losen" buttons run the phase's draw routine (losen.h) with the
+// random source the wizard is given; the saving is set from outside:
+// `fertigStellen` runs behind "Fertig stellen".
 #pragma once
 
 #include "draw/drawmodel.h"
+#include "draw/losen.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -41,16 +43,11 @@ struct DrawDrag;
 
 struct AuslosungLinks {
     Prompter& prompter;
+    // The chance behind "Losen".
+    RandomSource& random;
     std::function<QSqlDatabase()> database;
     const int& aktuelleTID;
     const int& aktuelleKID;
-};
-
-// What the page's options say when "Losen" is pressed.
-struct DrawOptions {
-    int randomSeeds = 0;            // RadioGroup1..3: 0 seeds in order ("fest", "nach System"), 1 at random
-    bool vereinBeachten = false;    // Checkbox1 "Vereinszugehörigkeit beachten" (phase 1)
-    bool freiloseZufaellig = false; // Checkbox2..4 "Freilose zufällig verteilen"
 };
 
 class Tauslosungsform : public QDialog {
@@ -64,9 +61,6 @@ public:
     // Mode 2: the phase drawn anew (1..3).
     int redrawPhase = 1;
 
-    // "Losen" of `phase` (1..3): draws what the phase's lists still hold into
-    // its groups or bracket. Without it the buttons do nothing.
-    std::function<void(DrawModel& model, int phase, const DrawOptions& options)> losen;
     // "Fertig stellen": checks, saves and generates the plan; true when the
     // wizard is done and closes. Without it the button does nothing.
     std::function<bool(Tauslosungsform& form)> fertigStellen;
@@ -77,7 +71,10 @@ public:
     const DrawModel& model() const { return m_model; }
     QSqlDatabase database() const { return m_links.database(); }
     Prompter& prompter() { return m_links.prompter; }
-    DrawOptions options(int phase) const;
+    // What the page's options say when "Losen" is pressed: RadioGroup1..3
+    // (seeds in order or at random), Checkbox1 (clubs, phase 1 only) and
+    // Checkbox2..4 (byes at random).
+    LosenOptionen options(int phase) const;
 
     // Reads the class and lays the pages out (FormActivate); opening does it once.
     void laden();

@@ -92,19 +92,19 @@ private slots:
         m_newPlayers.clear();
         m_workDialogs.clear();
         m_answer = nullptr;
-        CheckInPageLinks links{*m_prompter,
-                               [this] { return db(); },
-                               m_tid,
-                               m_bar.get(),
-                               *m_teamMelden,
-                               *m_teamauswahl,
-                               {},
-                               [this](QWidget* dialog) {
+        CheckInPageLinks links{.prompter = *m_prompter,
+                               .database = [this] { return db(); },
+                               .aktuelleTID = m_tid,
+                               .progressBar = m_bar.get(),
+                               .team_melden = *m_teamMelden,
+                               .teamauswahl = *m_teamauswahl,
+                               .bringToFront = {},
+                               .showWorkDialog = [this](QWidget* dialog) {
                                    m_workDialogs << dialog;
                                    dialog->show();
                                },
-                               [this](const TypedName& name) { m_newPlayers << name; },
-                               [this](QDialog& dialog) {
+                               .newPlayer = [this](const TypedName& name) { m_newPlayers << name; },
+                               .execModal = [this](QDialog& dialog) {
                                    if (!m_answer) {
                                        QTest::qFail("unexpected team check-in dialog", __FILE__, __LINE__);
                                        return int(QDialog::Rejected);

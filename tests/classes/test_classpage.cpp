@@ -82,10 +82,21 @@ struct Desk {
     Tteamform teamform{nullptr, fake.prompter, [this] { return tdb.db(); }};
     Ttisch_verwaltung tische{nullptr, fake.prompter, [this] { return tdb.db(); }, kid};
     TAltersklassen ages{nullptr, fake.prompter, [this] { return tdb.db(); }, tid};
-    ClassPage page{ClassPageLinks{fake.prompter, fake.clock, [this] { return tdb.db(); }, tid, kid, klassenname,
-                                  teamform, tische, classBar, planBar,
-                                  [this](QWidget* dialog) { shownDialogs << dialog; dialog->show(); },
-                                  [this] { fillLists(); }}};
+    ClassPage page{ClassPageLinks{.prompter = fake.prompter,
+                                  .clock = fake.clock,
+                                  .database = [this] { return tdb.db(); },
+                                  .aktuelleTID = tid,
+                                  .aktuelleKID = kid,
+                                  .aktuellerKlassenname = klassenname,
+                                  .teamform = teamform,
+                                  .tisch_verwaltung = tische,
+                                  .Klassenbutton = classBar,
+                                  .spielplanbutton = planBar,
+                                  .showWorkDialog = [this](QWidget* dialog) {
+                                      shownDialogs << dialog;
+                                      dialog->show();
+                                  },
+                                  .listboxenfuellen = [this] { fillLists(); }}};
 
     // What the main window fills the page with when it opens.
     void fillLists()

@@ -21,8 +21,12 @@ QImage drawWizard()
     int tid = 1;
     int kid = 7;
     QWidget main;
-    Tauslosungsform form(&main, AuslosungLinks{prompter, [&tdb] { return tdb.db(); }, tid, kid});
-    form.losen = [](DrawModel&, int, const DrawOptions&) {};
+    SeededRandom random(1);
+    Tauslosungsform form(&main, AuslosungLinks{.prompter = prompter,
+                                               .random = random,
+                                               .database = [&tdb] { return tdb.db(); },
+                                               .aktuelleTID = tid,
+                                               .aktuelleKID = kid});
     form.Tag = 1;
     form.resize(900, 600);
     form.show();

@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -33,13 +34,18 @@ struct Fixture {
             return;
         seedDrawClass(tdb.db(), 7);
         seedDrawClass(tdb.db(), 8);
-        form = new Tauslosungsform(&main, AuslosungLinks{prompter, [this] { return tdb.db(); }, aktuelleTID, aktuelleKID});
+        form = new Tauslosungsform(&main, AuslosungLinks{.prompter = prompter,
+                                                         .random = random,
+                                                         .database = [this] { return tdb.db(); },
+                                                         .aktuelleTID = aktuelleTID,
+                                                         .aktuelleKID = aktuelleKID});
         ready = true;
     }
     ~Fixture() { prompter.verify(); }
 
     TestDatabase tdb;
     FakePrompter prompter;
+    SeededRandom random{1};
     int aktuelleTID = 1;
     int aktuelleKID = 7;
     QWidget main;
@@ -102,6 +108,62 @@ private slots:
         QCOMPARE(f.form->ListBox5->count(), 2);
     }
 
+    // "Losen" of phase 1 draws every entrant still in the lists into the
+    // groups; the button then waits for "Alles löschen".
+    void losenFillsTheGroups()
+    {
+        Fixture f;
+        if (!f.ready)
+            return;
+        f.form->Tag = 1;
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        QVERIFY(f.form->uiButton1->isEnabled());
+        f.form->uiButton1->OnClick(f.form->uiButton1);
+        QCOMPARE(f.form->ListBox1->count(), 0);
+        QSet<int> placed;
+        for (const QList<DrawEntry>& group : f.form->model().phase(1).groups)
+            for (const DrawEntry& row : group)
+                if (row.item.ID > 0)
+                    placed.insert(row.item.ID);
+        QCOMPARE(placed.size(), 10);
+        QVERIFY(!f.form->uiButton1->isEnabled());
+        f.form->ph1_del->OnClick(f.form->ph1_del);
+        QVERIFY(f.form->uiButton1->isEnabled());
+    }
+
+    // "Losen" of a bracket puts the group winners where the database's
+    // KO_System places the seeds of its size.
+    void losenSeedsTheBracket_data()
+    {
+        QTest::addColumn<int>("secondSeedPosition");
+        QTest::newRow("as prepared") << 4;
+        QTest::newRow("changed in the database") << 3;
+    }
+    void losenSeedsTheBracket()
+    {
+        QFETCH(int, secondSeedPosition);
+        Fixture f;
+        if (!f.ready)
+            return;
+        execute(f.tdb.db(), s("UPDATE KO_System SET position = :p WHERE spieler = 4 AND gesetzt = 2"),
+                {{s("p"), secondSeedPosition}});
+        f.form->Tag = 1;
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        f.form->weiter->OnClick(f.form->weiter);
+        QVERIFY(f.form->uiButton2->isEnabled());
+        f.form->uiButton2->OnClick(f.form->uiButton2);
+        const QList<DrawEntry>& bracket = f.form->model().phase(2).koinfos;
+        QCOMPARE(bracket.size(), 4);
+        QCOMPARE(bracket[0].parentGID, 0); // the winner of group A
+        QCOMPARE(bracket[0].parentpos, 0);
+        QCOMPARE(bracket[secondSeedPosition - 1].parentGID, 1); // the winner of group B
+        QCOMPARE(bracket[secondSeedPosition - 1].parentpos, 0);
+        QCOMPARE(f.form->ListBox3->count(), 0);
+        QVERIFY(!f.form->uiButton2->isEnabled());
+    }
+
     // The wizard keeps the class it was opened for and loads once per opening.
     void keepsItsClass()
     {
@@ -133,8 +195,13 @@ private slots:
             return;
         TempProgramFolder folder;
         f.form->fertigStellen = [&f, &folder](Tauslosungsform& wizard) {
-            return fertigClick(finishedDraw(wizard.model(), wizard.tid()),
-                               FinishDrawLinks{f.prompter, [&f] { return f.tdb.db(); }, folder.paths(), {}, {}, {}});
+            return finishDrawFromWizard(finishedDraw(wizard.model(), wizard.tid()),
+                                        FinishDrawLinks{.prompter = f.prompter,
+                                                        .database = [&f] { return f.tdb.db(); },
+                                                        .paths = folder.paths(),
+                                                        .listPlans = {},
+                                                        .planshow = {},
+                                                        .progress = {}});
         };
         f.form->Tag = 1;
         f.form->show();

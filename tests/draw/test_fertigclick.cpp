@@ -30,12 +30,12 @@ private:
 
     FinishDrawLinks links(const AppPaths& paths)
     {
-        return {m_prompter,
-                [this] { return m_tdb->db(); },
-                paths,
-                [this](int kid) { m_listed << kid; },
-                [this](int kid) { m_shown << kid; },
-                [this](int done, int total) {
+        return {.prompter = m_prompter,
+                .database = [this] { return m_tdb->db(); },
+                .paths = paths,
+                .listPlans = [this](int kid) { m_listed << kid; },
+                .planshow = [this](int kid) { m_shown << kid; },
+                .progress = [this](int done, int total) {
                     m_progress << std::pair{done, total};
                     m_waitCursor = m_waitCursor || (QApplication::overrideCursor() &&
                                                      QApplication::overrideCursor()->shape() == Qt::WaitCursor);
@@ -75,12 +75,12 @@ private slots:
 
         draw.phases[0]->undrawn = {entrantNo(8)};
         m_prompter.expect(PromptKind::Warning, kUndrawnMessage, PromptAnswer::Cancel);
-        QVERIFY(!fertigClick(draw, links(folder.paths())));
+        QVERIFY(!finishDrawFromWizard(draw, links(folder.paths())));
         draw.phases[0]->undrawn.clear();
 
         QVERIFY(folder.write(QStringLiteral("Files/ko_system.txt"), "2:\n1,1,1\n1,-1,-1,-3,-3,0,0,1,0,1\n"));
         m_prompter.expect(PromptKind::Error, kDoubleKoMissingMessage);
-        QVERIFY(!fertigClick(draw, links(folder.paths())));
+        QVERIFY(!finishDrawFromWizard(draw, links(folder.paths())));
 
         QCOMPARE(dumpTables(m_tdb->db()), before);
         QVERIFY(m_listed.isEmpty());
@@ -91,7 +91,7 @@ private slots:
     {
         TempProgramFolder folder;
         FinishedDraw draw = classWith({groupPhase(2, 4, 2), knockOut()}, 8);
-        QVERIFY(fertigClick(draw, links(folder.paths())));
+        QVERIFY(finishDrawFromWizard(draw, links(folder.paths())));
         QCOMPARE(m_listed, QList<int>{draw.kid});
         QVERIFY(m_shown.isEmpty());
         QVERIFY(m_waitCursor);
@@ -104,7 +104,7 @@ private slots:
         redraw.redrawPhase = 2;
         redraw.phases[0].reset();
         redraw.phases[1] = fill(knockOut(), {entrantNo(0), entrantNo(1), entrantNo(2), entrantNo(3)});
-        QVERIFY(fertigClick(redraw, links(folder.paths())));
+        QVERIFY(finishDrawFromWizard(redraw, links(folder.paths())));
         QCOMPARE(m_shown, QList<int>{draw.kid});
         QCOMPARE(m_listed.size(), 1);
     }

@@ -57,8 +57,12 @@ QImage drawLiveLink()
     int tid = 1;
     int loginId = 0;
     const QString url = service.baseUrl();
-    bw::TCourtcastForm form(nullptr, bw::CourtcastLinks{prompter, [&] { return db; }, tid, loginId, url,
-                                                        folder.path()});
+    bw::TCourtcastForm form(nullptr, bw::CourtcastLinks{.prompter = prompter,
+                                                        .database = [&] { return db; },
+                                                        .aktuelleTID = tid,
+                                                        .liveLoginID = loginId,
+                                                        .liveServiceURL = url,
+                                                        .settingsFolder = folder.path()});
     form.show();
     form.BenutzernameEdit->setText(s("turnierleitung@example.org"));
     form.PassWortEdit->setText(s("geheim"));

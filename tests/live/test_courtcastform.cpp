@@ -156,8 +156,12 @@ struct Desk {
 
     TCourtcastForm& make()
     {
-        form = std::make_unique<TCourtcastForm>(
-            nullptr, CourtcastLinks{prompter, [this] { return tdb.db(); }, tid, liveLoginID, url, settings.path()});
+        form = std::make_unique<TCourtcastForm>(nullptr, CourtcastLinks{.prompter = prompter,
+                                                                         .database = [this] { return tdb.db(); },
+                                                                         .aktuelleTID = tid,
+                                                                         .liveLoginID = liveLoginID,
+                                                                         .liveServiceURL = url,
+                                                                         .settingsFolder = settings.path()});
         form->limits.maxReplyBytes = 64 * 1024;
         form->show();
         return *form;

@@ -94,9 +94,13 @@ struct Desk {
         addPlayer(5, "Brenner", "Jana", QVariant());
         addPlayer(3, "Kowalski", "Piet", 55);
 
-        form = std::make_unique<TCourtcastForm>(nullptr, CourtcastLinks{prompter, [this] { return tdb.db(); }, tid,
-                                                                         liveLoginID, url, settings.path(),
-                                                                         &aktuelleSID});
+        form = std::make_unique<TCourtcastForm>(nullptr, CourtcastLinks{.prompter = prompter,
+                                                                         .database = [this] { return tdb.db(); },
+                                                                         .aktuelleTID = tid,
+                                                                         .liveLoginID = liveLoginID,
+                                                                         .liveServiceURL = url,
+                                                                         .settingsFolder = settings.path(),
+                                                                         .aktuelleSID = &aktuelleSID});
         form->show();
         service.script(s("CheckLogIn"), Answer::reply(kLogin));
         prompter.expect(PromptKind::Information, kLoggedIn);

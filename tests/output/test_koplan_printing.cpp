@@ -98,12 +98,16 @@ struct PrintFixture {
 
     PrintFixture()
     {
-        drucken.setLinks(DruckenLinks{&prompter, [this] { return tdb.db(); }, [this] { return kid; },
-                                      [] { return s("Pokal"); }, [] { return s("Spielplan für Herren (Einzel)"); },
-                                      [this](const QString& relative) {
-                                          return AppPaths::resolve(programFolder, relative);
-                                      },
-                                      [this]() -> QPrinter& { return printer; }, &form, {}});
+        drucken.setLinks(DruckenLinks{
+            .prompter = &prompter,
+            .database = [this] { return tdb.db(); },
+            .aktuelleKID = [this] { return kid; },
+            .turniername = [] { return s("Pokal"); },
+            .spielplantext = [] { return s("Spielplan für Herren (Einzel)"); },
+            .programFile = [this](const QString& relative) { return AppPaths::resolve(programFolder, relative); },
+            .printer = [this]() -> QPrinter& { return printer; },
+            .druck_form = &form,
+            .klasseninfos = {}});
         // The platform's print dialog: the PDF file with 5 mm margins.
         drucken.PrintDialog1 = [this](QPrinter& p, QWidget*) {
             ++printDialogs;

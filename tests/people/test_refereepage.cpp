@@ -39,7 +39,11 @@ struct Page {
     int tid = 1;
     int sid = 0;
     int kid = 0;
-    RefereePage page{PeoplePageLinks{prompter, [this] { return tdb.db(); }, tid, sid, kid}};
+    RefereePage page{PeoplePageLinks{.prompter = prompter,
+                                     .database = [this] { return tdb.db(); },
+                                     .aktuelleTID = tid,
+                                     .aktuelleSID = sid,
+                                     .aktuelleKID = kid}};
 
     Page()
     {

@@ -42,7 +42,10 @@ QImage drawBoard()
 
     FakePrompter prompter;
     const int tid = kBoardTid;
-    Tplanung form(nullptr, PlanungLinks{prompter, [&] { return db; }, tid, {}});
+    Tplanung form(nullptr, PlanungLinks{.prompter = prompter,
+                                        .database = [&] { return db; },
+                                        .aktuelleTID = tid,
+                                        .editMatch = {}});
     form.resize(1000, 640);
     form.show();
     const int herren = form.ComboBox1->findText(s("Herren (Einzel)"));

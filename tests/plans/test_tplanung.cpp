@@ -30,8 +30,12 @@ class PlanungFixture {
 public:
     PlanungFixture()
         : tdb(Backend::SQLite),
-          form(nullptr, PlanungLinks{prompter, [this] { return tdb.db(); }, tid,
-                                     [this](int kid, int snr, int nummer) { edits.append({kid, snr, nummer}); }})
+          form(nullptr, PlanungLinks{.prompter = prompter,
+                                     .database = [this] { return tdb.db(); },
+                                     .aktuelleTID = tid,
+                                     .editMatch = [this](int kid, int snr, int nummer) {
+                                         edits.append({kid, snr, nummer});
+                                     }})
     {
         seedBoard(tdb.db());
         form.show();
