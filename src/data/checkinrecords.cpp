@@ -24,14 +24,8 @@ QString nameOf(const QSqlQuery& q, int nachname, int vorname)
 // orderings differ): by name, or by club and then name.
 void sortPlayers(QList<Myitem>& items, CheckInOrder order)
 {
-    const QCollator collator = german::collator();
-    std::stable_sort(items.begin(), items.end(), [&](const Myitem& a, const Myitem& b) {
-        if (order == CheckInOrder::Club) {
-            const int c = collator.compare(a.verein, b.verein);
-            if (c != 0)
-                return c < 0;
-        }
-        return collator.compare(a.name, b.name) < 0;
+    german::sortByNames(items, [order](const Myitem& item) {
+        return order == CheckInOrder::Club ? QStringList{item.verein, item.name} : QStringList{item.name};
     });
 }
 
@@ -197,9 +191,7 @@ QList<Myitem> checkInTeams(const QSqlDatabase& db, int tid, int kid)
         item.gesetzt = 0;
         items.append(item);
     }
-    const QCollator collator = german::collator();
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const Myitem& a, const Myitem& b) { return collator.compare(a.name, b.name) < 0; });
+    german::sortByNames(items, [](const Myitem& item) { return QStringList{item.name}; });
     return items;
 }
 

@@ -6,8 +6,6 @@
 
 #include <QSet>
 
-#include <algorithm>
-
 namespace bw {
 
 namespace {
@@ -26,17 +24,12 @@ EntrantPlayer playerAt(const QSqlQuery& q, int first)
     return p;
 }
 
-bool byName(const EntrantPlayer& a, const EntrantPlayer& b)
-{
-    return nameLessThan(a.nachname, a.vorname, b.nachname, b.vorname);
-}
-
 QList<EntrantPlayer> sortedPlayers(QSqlQuery q)
 {
     QList<EntrantPlayer> players;
     while (q.next())
         players.append(playerAt(q, 0));
-    std::stable_sort(players.begin(), players.end(), byName);
+    german::sortByNames(players, [](const EntrantPlayer& p) { return QStringList{p.nachname, p.vorname}; });
     return players;
 }
 
@@ -66,8 +59,8 @@ QList<EntrantPair> classPairs(const QSqlDatabase& db, int kid)
     QList<EntrantPair> rows;
     while (q.next())
         rows.append({playerAt(q, 0), playerAt(q, 6)});
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const EntrantPair& a, const EntrantPair& b) { return byName(a.first, b.first); });
+    german::sortByNames(rows,
+                        [](const EntrantPair& row) { return QStringList{row.first.nachname, row.first.vorname}; });
     // Each pair is stored twice, once from either side; the first in name order
     // stands for it.
     QList<EntrantPair> pairs;
@@ -100,10 +93,7 @@ QList<EntrantTeam> classTeams(const QSqlDatabase& db, int kid)
         teams.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
                       q.value(4).toInt() != 0});
     }
-    const QCollator collator = german::collator();
-    std::stable_sort(teams.begin(), teams.end(), [&](const EntrantTeam& a, const EntrantTeam& b) {
-        return collator.compare(a.teamname, b.teamname) < 0;
-    });
+    german::sortByNames(teams, [](const EntrantTeam& team) { return QStringList{team.teamname}; });
     return teams;
 }
 

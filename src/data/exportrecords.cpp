@@ -5,8 +5,6 @@
 #include "data/teamrecords.h"
 #include "platform/germantext.h"
 
-#include <algorithm>
-
 namespace bw {
 
 namespace {
@@ -47,10 +45,7 @@ std::vector<ExportClass> exportClasses(const QSqlDatabase& db, int tid)
             c.phases[size_t(n)] = optionalInt(q.value(3 + n));
         classes.push_back(std::move(c));
     }
-    const QCollator collator = german::collator();
-    std::stable_sort(classes.begin(), classes.end(), [&](const ExportClass& a, const ExportClass& b) {
-        return collator.compare(a.kbezeichnung, b.kbezeichnung) < 0;
-    });
+    german::sortByNames(classes, [](const ExportClass& c) { return QStringList{c.kbezeichnung}; });
     return classes;
 }
 
@@ -141,24 +136,8 @@ std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSele
         p.land = q.value(12).toString();
         players.push_back(std::move(p));
     }
-    // By surname, then first name; the collator's sort keys are made once per name.
-    const QCollator collator = german::collator();
-    std::vector<std::pair<QCollatorSortKey, QCollatorSortKey>> keys;
-    std::vector<size_t> order(players.size());
-    keys.reserve(players.size());
-    for (size_t i = 0; i < players.size(); ++i) {
-        keys.emplace_back(collator.sortKey(players[i].nachname), collator.sortKey(players[i].vorname));
-        order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int c = keys[a].first.compare(keys[b].first);
-        return c != 0 ? c < 0 : keys[a].second.compare(keys[b].second) < 0;
-    });
-    std::vector<ExportPlayer> sorted;
-    sorted.reserve(players.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(players[i]));
-    return sorted;
+    german::sortByNames(players, [](const ExportPlayer& p) { return QStringList{p.nachname, p.vorname}; });
+    return players;
 }
 
 std::vector<ExportTeam> exportTeams(const QSqlDatabase& db, const ExportSelection& selection)

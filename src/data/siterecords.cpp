@@ -6,7 +6,6 @@
 #include "data/teamrecords.h"
 #include "platform/germantext.h"
 
-#include <QCollatorSortKey>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -56,36 +55,6 @@ private:
     std::vector<std::optional<const ColumnDef*>> m_types;
 };
 
-// Sorts stably by the German collator over the texts `key` gives.
-template <typename Row, typename Key>
-void sortByNames(QList<Row>& rows, Key key)
-{
-    const QCollator collator = german::collator();
-    struct Keyed {
-        std::vector<QCollatorSortKey> keys;
-        Row row;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(size_t(rows.size()));
-    for (Row& row : rows) {
-        Keyed k{{}, std::move(row)};
-        for (const QString& text : key(k.row))
-            k.keys.push_back(collator.sortKey(text));
-        keyed.push_back(std::move(k));
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        for (size_t i = 0; i < a.keys.size(); ++i) {
-            const int c = a.keys[i].compare(b.keys[i]);
-            if (c != 0)
-                return c < 0;
-        }
-        return false;
-    });
-    rows.clear();
-    for (Keyed& k : keyed)
-        rows.append(std::move(k.row));
-}
-
 QVariantHash readTournament(const QSqlDatabase& db, int tid)
 {
     QSqlQuery q = execute(db, s("SELECT * FROM Turnierdaten WHERE TID = :tid"), {{s("tid"), tid}});
@@ -134,7 +103,7 @@ QList<SiteClass> readClasses(const QSqlDatabase& db, int tid)
     std::stable_sort(classes.begin(), classes.end(), [](const SiteClass& a, const SiteClass& b) {
         return (a.system.isNull() ? -1 : a.system.toInt()) < (b.system.isNull() ? -1 : b.system.toInt());
     });
-    sortByNames(classes, [](const SiteClass& c) { return QStringList{c.kbezeichnung}; });
+    german::sortByNames(classes, [](const SiteClass& c) { return QStringList{c.kbezeichnung}; });
     return classes;
 }
 
@@ -167,7 +136,7 @@ QList<SiteEntry> readEntries(const QSqlDatabase& db, int tid)
         e.mannschaft = q.value(7).toString();
         entries.append(e);
     }
-    sortByNames(entries, [](const SiteEntry& e) { return QStringList{e.nachname, e.vorname}; });
+    german::sortByNames(entries, [](const SiteEntry& e) { return QStringList{e.nachname, e.vorname}; });
     std::stable_sort(entries.begin(), entries.end(), [](const SiteEntry& a, const SiteEntry& b) { return a.kid < b.kid; });
     return entries;
 }
@@ -194,7 +163,7 @@ QList<SitePlayer> readPlayers(const QSqlDatabase& db, int tid)
         p.spklasse = v(9, "spklasse");
         players.append(p);
     }
-    sortByNames(players, [](const SitePlayer& p) { return QStringList{p.nachname, p.vorname}; });
+    german::sortByNames(players, [](const SitePlayer& p) { return QStringList{p.nachname, p.vorname}; });
     return players;
 }
 
@@ -202,7 +171,7 @@ QList<SiteTeam> readTeams(const QSqlDatabase& db, int tid)
 {
     std::vector<TeamRoster> rosters = readTeamRosters(db, TeamScope::Tournament, tid);
     QList<SiteTeam> teams(rosters.begin(), rosters.end());
-    sortByNames(teams, [](const SiteTeam& t) { return QStringList{t.teamname}; });
+    german::sortByNames(teams, [](const SiteTeam& t) { return QStringList{t.teamname}; });
     return teams;
 }
 
@@ -227,7 +196,7 @@ QList<SiteReferee> readReferees(const QSqlDatabase& db, int tid)
         r.sklasse = v(8, "sklasse");
         referees.append(r);
     }
-    sortByNames(referees, [](const SiteReferee& r) { return QStringList{r.snname, r.svname}; });
+    german::sortByNames(referees, [](const SiteReferee& r) { return QStringList{r.snname, r.svname}; });
     return referees;
 }
 

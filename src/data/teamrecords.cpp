@@ -28,9 +28,7 @@ std::optional<TeamMemberName> joinedMember(const QSqlQuery& q, int sidColumn)
 
 void sortByName(QList<NamedId>& list)
 {
-    const QCollator collator = german::collator();
-    std::stable_sort(list.begin(), list.end(),
-                     [&](const NamedId& a, const NamedId& b) { return collator.compare(a.name, b.name) < 0; });
+    german::sortByNames(list, [](const NamedId& entry) { return QStringList{entry.name}; });
 }
 
 QList<NamedId> namedIds(QSqlQuery q)

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <QCollator>
+#include <QCollatorSortKey>
 #include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <numeric>
 #include <optional>
+#include <vector>
 
 namespace bw::german {
 
@@ -22,6 +27,11 @@ bool lessThan(const QString& a, const QString& b);
 bool lessThanStrict(const QString& a, const QString& b);
 // The names in that order, each once: "Tisch 2" before "Tisch 10".
 QStringList sortedNames(QStringList names);
+// Sorts rows (a QList or std::vector) stably with that collator by the names
+// `key(row)` gives as a QStringList, the first name deciding first (surname,
+// then first name). Each name's sort key is made once.
+template <typename Rows, typename Key>
+void sortByNames(Rows& rows, Key key);
 // Case-insensitive prefix/equality test that treats "mü" and "MÜ" alike.
 bool startsWithIgnoringCase(const QString& text, const QString& prefix);
 
@@ -41,5 +51,35 @@ QString formatDate(const QDate& date);
 // "hh:mm", also "h:mm".
 std::optional<QTime> parseTime(const QString& text);
 QString formatTime(const QTime& time);
+
+template <typename Rows, typename Key>
+void sortByNames(Rows& rows, Key key)
+{
+    const QCollator c = collator();
+    std::vector<std::vector<QCollatorSortKey>> keys;
+    keys.reserve(size_t(rows.size()));
+    for (const auto& row : rows) {
+        std::vector<QCollatorSortKey> names;
+        for (const QString& name : key(row))
+            names.push_back(c.sortKey(name));
+        keys.push_back(std::move(names));
+    }
+    std::vector<size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
+        const std::vector<QCollatorSortKey>& x = keys[a];
+        const std::vector<QCollatorSortKey>& y = keys[b];
+        for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+            if (const int d = x[i].compare(y[i]))
+                return d < 0;
+        }
+        return x.size() < y.size();
+    });
+    Rows sorted;
+    sorted.reserve(rows.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+}
 
 } // namespace bw::german

@@ -31,6 +31,7 @@ private slots:
     void german_numbers();
     void german_sumOfFractionsPrintsShort();
     void german_dates();
+    void german_sortByNamesKeepsEqualNamesInOrder();
     void paths_resolveIgnoresCaseAndBackslashes();
     void guarded_showsErrorAndContinues();
     void pg_fixtureGivesOwnDatabase();
@@ -164,6 +165,39 @@ void TestPlatform::german_dates()
     QVERIFY(!german::parseDate(QStringLiteral("31.02.2026")).has_value());
     QCOMPARE(german::formatTime(QTime(9, 5)), QStringLiteral("09:05"));
     QVERIFY(german::lessThan(QStringLiteral("Äpfel"), QStringLiteral("Birnen")));
+}
+
+// Surname first, then first name; case and umlauts as a German reader
+// takes them; rows with equal names keep their order. The same for a QList
+// and a std::vector.
+void TestPlatform::german_sortByNamesKeepsEqualNamesInOrder()
+{
+    struct Row {
+        QString nachname, vorname;
+        int id = 0;
+    };
+    const QList<Row> rows{{QStringLiteral("Öz"), QStringLiteral("Anna"), 1},
+                          {QStringLiteral("meier"), QStringLiteral("Bob"), 2},
+                          {QStringLiteral("Meier"), QStringLiteral("Anna"), 3},
+                          {QStringLiteral("Abel"), QStringLiteral("Tom"), 4},
+                          {QStringLiteral("Meier"), QStringLiteral("anna"), 5},
+                          {QStringLiteral("Pohl"), QStringLiteral("Eva"), 6}};
+    const auto names = [](const Row& r) { return QStringList{r.nachname, r.vorname}; };
+    const QList<int> expected{4, 3, 5, 2, 1, 6};
+
+    QList<Row> list = rows;
+    german::sortByNames(list, names);
+    QList<int> ids;
+    for (const Row& r : list)
+        ids << r.id;
+    QCOMPARE(ids, expected);
+
+    std::vector<Row> vector(rows.begin(), rows.end());
+    german::sortByNames(vector, names);
+    ids.clear();
+    for (const Row& r : vector)
+        ids << r.id;
+    QCOMPARE(ids, expected);
 }
 
 void TestPlatform::paths_resolveIgnoresCaseAndBackslashes()
