@@ -8,6 +8,7 @@
 #include "data/db_procedures.h"
 #include "data/tournamentrecords.h"
 #include "platform/services.h"
+#include "platformui/waitcursor.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -109,19 +110,20 @@ void TMSDENetworkForm::uiButton1Click()
     Tturnierladen* load = m_forms.turnierladen;
     WaitPanel->setVisible(true);
     WaitPanel->repaint();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString server = SelValBox->text();
     // A server that cannot be reached, or holds no tournament database, leaves
     // the load dialog as it was: its connection and its list of tournaments.
     ScopedConnection candidate;
     QList<TournamentEntry> tournaments;
-    try {
-        candidate = m_forms.db_procedures->openCandidate({false, QString(), server}, m_context.serverCatalog);
-        tournaments = listTournaments(candidate.db());
-    } catch (const std::exception&) {
-        candidate = ScopedConnection();
+    {
+        const WaitCursor wait;
+        try {
+            candidate = m_forms.db_procedures->openCandidate({false, QString(), server}, m_context.serverCatalog);
+            tournaments = listTournaments(candidate.db());
+        } catch (const std::exception&) {
+            candidate = ScopedConnection();
+        }
     }
-    QApplication::restoreOverrideCursor();
     WaitPanel->setVisible(false);
     if (!candidate.db().isValid()) {
         m_services.prompter.prompt(PromptKind::Error, unreachableText(server), PromptButtons::Ok);

@@ -1,6 +1,7 @@
 #include "app/tournamentpage.h"
 
 #include "app/appcontext.h"
+#include "controls/named.h"
 #include "controls/uibuttons.h"
 #include "data/dbvalue.h"
 #include "platform/clock.h"
@@ -22,14 +23,6 @@ const QString TournamentPage::kChangeCaption = QStringLiteral("Änderung überne
 const QString TournamentPage::kOpenedCaption = QStringLiteral("Änderung speichern");
 
 namespace {
-
-template <typename T>
-T* named(QWidget* parent, const QString& name)
-{
-    auto* w = new T(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 QDateEdit* datePicker(QWidget* parent, const QString& name)
 {

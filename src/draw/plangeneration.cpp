@@ -8,9 +8,7 @@
 #include "platform/apperror.h"
 #include "platform/apppaths.h"
 #include "platform/prompter.h"
-
-#include <QCursor>
-#include <QGuiApplication>
+#include "platformui/waitcursor.h"
 
 #include <algorithm>
 
@@ -450,19 +448,6 @@ FinishedPlan finishDraw(const QSqlDatabase& db, const FinishedDraw& draw, const 
         return plan;
     });
 }
-
-namespace {
-
-// The wait cursor while the plan is written.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 bool finishDrawFromWizard(const FinishedDraw& draw, const FinishDrawLinks& links)
 {

@@ -2,9 +2,10 @@
 
 #include "controls/uibuttons.h"
 #include "controls/uicheckctrls.h"
+#include "controls/named.h"
 #include "controls/uicontainer.h"
-#include "draw/drawwidgets.h"
 #include "data/kosystem.h"
+#include "draw/drawwidgets.h"
 #include "platform/pagestate.h"
 
 #include <QButtonGroup>
@@ -69,8 +70,7 @@ QGroupBox* radioGroup(QWidget* parent, const QString& name, const QString& capti
 
 QScrollArea* scrollBox(QWidget* parent, const QString& name, QWidget*& canvas)
 {
-    auto* box = new QScrollArea(parent);
-    box->setObjectName(name);
+    auto* box = named<QScrollArea>(parent, name);
     canvas = new QWidget;
     canvas->setAutoFillBackground(true);
     box->setWidget(canvas);

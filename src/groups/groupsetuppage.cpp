@@ -1,5 +1,6 @@
 #include "groups/groupsetuppage.h"
 
+#include "controls/named.h"
 #include "controls/uibuttons.h"
 #include "data/classrecords.h"
 #include "draw/tgruppe.h"
@@ -33,8 +34,7 @@ constexpr int kSpinMaximum = 999;
 
 QSpinBox* spinEdit(QWidget* parent, const QString& name, bool typing)
 {
-    auto* box = new QSpinBox(parent);
-    box->setObjectName(name);
+    auto* box = named<QSpinBox>(parent, name);
     box->setRange(0, kSpinMaximum);
     // A typed number counts when it is complete (ENTER or leaving the edit).
     box->setKeyboardTracking(false);

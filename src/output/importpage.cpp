@@ -1,5 +1,6 @@
 #include "output/importpage.h"
 
+#include "controls/named.h"
 #include "controls/uibuttons.h"
 #include "output/progressrun.h"
 #include "platform/germantext.h"
@@ -41,8 +42,7 @@ void addEntries(QListWidget* list, const QList<ImportItem>& items)
 
 QListWidget* entryList(QWidget* parent, const QString& name, bool sorted)
 {
-    auto* list = new QListWidget(parent);
-    list->setObjectName(name);
+    auto* list = named<QListWidget>(parent, name);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setSortingEnabled(sorted);
     return list;

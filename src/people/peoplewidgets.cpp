@@ -1,5 +1,6 @@
 #include "people/peoplewidgets.h"
 
+#include "controls/named.h"
 #include "platform/germantext.h"
 
 #include <QPainter>
@@ -45,8 +46,7 @@ QListWidgetItem* addEntry(QListWidget* list, const QString& text)
 
 QComboBox* editableCombo(QWidget* parent, const QString& name)
 {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
+    auto* combo = named<QComboBox>(parent, name);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     return combo;

@@ -1,5 +1,6 @@
 #include "people/playerpage.h"
 
+#include "controls/named.h"
 #include "controls/uibuttons.h"
 #include "controls/uicheckctrls.h"
 #include "draw/tdoppelauswahl.h"
@@ -76,8 +77,7 @@ void PlayerPage::build()
     heading->setFont(font);
 
     auto list = [this](const QString& name) {
-        auto* l = new QListWidget(this);
-        l->setObjectName(name);
+        auto* l = named<QListWidget>(this, name);
         l->setSortingEnabled(true);
         return l;
     };
@@ -89,11 +89,7 @@ void PlayerPage::build()
     spielerliste->setItemDelegate(new people::PersonEntryDelegate(spielerliste));
     doppelpartner = list(QStringLiteral("doppelpartner"));
 
-    auto edit = [this](const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
+    const auto edit = [this](const QString& name) { return named<QLineEdit>(this, name); };
     snachname = edit(QStringLiteral("snachname"));
     svorname = edit(QStringLiteral("svorname"));
     sverein = edit(QStringLiteral("sverein"));

@@ -1,5 +1,6 @@
 #include "people/refereepage.h"
 
+#include "controls/named.h"
 #include "controls/uibuttons.h"
 #include "controls/uicheckctrls.h"
 #include "data/dbvalue.h"
@@ -55,14 +56,9 @@ void RefereePage::build()
     schiriklassen->setSortingEnabled(true);
     schiriklassen->setSelectionMode(QAbstractItemView::MultiSelection);
 
-    auto edit = [this](const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
-    schirinname = edit(QStringLiteral("schirinname"));
-    schirivname = edit(QStringLiteral("schirivname"));
-    schirigeb = edit(QStringLiteral("schirigeb"));
+    schirinname = named<QLineEdit>(this, QStringLiteral("schirinname"));
+    schirivname = named<QLineEdit>(this, QStringLiteral("schirivname"));
+    schirigeb = named<QLineEdit>(this, QStringLiteral("schirigeb"));
     schiriverein = editableCombo(this, QStringLiteral("schiriverein"));
     schiriangemeldet = new TuiCheckbox(this, QStringLiteral("schiriangemeldet"), QStringLiteral("angemeldet"));
     schirikverband = editableCombo(this, QStringLiteral("schirikverband"));
