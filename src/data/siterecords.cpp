@@ -6,6 +6,7 @@
 #include "data/teamrecords.h"
 #include "platform/germantext.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -33,26 +34,48 @@ QVariant typed(const QVariant& value, ColumnType type)
     return value;
 }
 
-// Reads the columns of one table from a query, each by its column's type
-// (looked up once per result column).
+// Reads a query's columns by their names. A column of `table` (none: no
+// table) comes as its type stores it, any other as the query returned it.
+// Each name's position and type are looked up once.
 class Columns {
 public:
-    Columns(const QSqlQuery& query, const QString& table) : m_query(query), m_table(bw::table(table)) {}
-
-    QVariant operator()(int index, const char* column)
+    explicit Columns(const QSqlQuery& query, const QString& table = QString())
+        : m_query(query), m_record(query.record()), m_table(table.isEmpty() ? nullptr : &bw::table(table))
     {
-        if (size_t(index) >= m_types.size())
-            m_types.resize(size_t(index) + 1);
-        std::optional<const ColumnDef*>& def = m_types[size_t(index)];
-        if (!def)
-            def = m_table.column(QLatin1String(column));
-        return *def ? typed(m_query.value(index), (*def)->type) : m_query.value(index);
     }
 
+    QVariant operator()(const char* name)
+    {
+        const Column& c = column(name);
+        const QVariant value = m_query.value(c.index);
+        return c.def ? typed(value, c.def->type) : value;
+    }
+    // The value as the query returned it, whatever the column's type.
+    QVariant raw(const char* name) { return m_query.value(column(name).index); }
+
 private:
+    struct Column {
+        int index = -1;
+        const ColumnDef* def = nullptr;
+    };
+
+    const Column& column(const char* name)
+    {
+        const QString key = QLatin1String(name);
+        auto it = m_columns.find(key);
+        if (it == m_columns.end()) {
+            const int index = m_record.indexOf(key);
+            if (index < 0)
+                throw DbError(QStringLiteral("Die Abfrage liefert die Spalte %1 nicht.").arg(key));
+            it = m_columns.insert(key, {index, m_table ? m_table->column(key) : nullptr});
+        }
+        return *it;
+    }
+
     const QSqlQuery& m_query;
-    const TableDef& m_table;
-    std::vector<std::optional<const ColumnDef*>> m_types;
+    const QSqlRecord m_record;
+    const TableDef* m_table;
+    QHash<QString, Column> m_columns;
 };
 
 QVariantHash readTournament(const QSqlDatabase& db, int tid)
@@ -82,21 +105,21 @@ QList<SiteClass> readClasses(const QSqlDatabase& db, int tid)
     QList<SiteClass> classes;
     while (q.next()) {
         SiteClass c;
-        c.kid = q.value(0).toInt();
-        c.kbezeichnung = q.value(1).toString();
-        c.system = v(2, "system");
-        c.kind = classKindOf(q.value(2));
-        c.kbeschreibung = v(3, "kbeschreibung");
-        c.spielberechtigung = v(4, "spielberechtigung");
-        c.gebuehr = v(5, "gebuehr");
-        c.min = v(6, "min");
-        c.max = v(7, "max");
-        c.saetze = v(8, "saetze");
-        c.platten = v(9, "platten");
-        c.atag = v(10, "atag");
-        c.uhrzeit = v(11, "uhrzeit");
-        c.mann = q.value(12).toInt() != 0;
-        c.frau = q.value(13).toInt() != 0;
+        c.kid = v("KID").toInt();
+        c.kbezeichnung = v("kbezeichnung").toString();
+        c.system = v("system");
+        c.kind = classKindOf(v.raw("system"));
+        c.kbeschreibung = v("kbeschreibung");
+        c.spielberechtigung = v("spielberechtigung");
+        c.gebuehr = v("gebuehr");
+        c.min = v("min");
+        c.max = v("max");
+        c.saetze = v("saetze");
+        c.platten = v("platten");
+        c.atag = v("atag");
+        c.uhrzeit = v("uhrzeit");
+        c.mann = v("mann").toBool();
+        c.frau = v("frau").toBool();
         classes.append(c);
     }
     // By name, equal names by kind (Null first).
@@ -111,29 +134,30 @@ QList<SiteEntry> readEntries(const QSqlDatabase& db, int tid)
 {
     // A player with two partner rows in a class (which no writer makes) is listed once.
     QSqlQuery q = execute(db,
-                          s("SELECT st.KID, st.SID, s.nachname, s.vorname, s.verein, p.nachname, p.vorname, "
-                            "d.mannschaft "
+                          s("SELECT st.KID, st.SID, s.nachname, s.vorname, s.verein, "
+                            "p.nachname AS partner_nachname, p.vorname AS partner_vorname, d.mannschaft "
                             "FROM Spieler_im_turnier st INNER JOIN Turnierklassen k ON k.KID = st.KID "
                             "INNER JOIN Spielerdaten s ON s.SID = st.SID "
                             "LEFT JOIN Doppelpartner d ON d.KID = st.KID AND d.SID = st.SID "
                             "LEFT JOIN Spielerdaten p ON p.SID = d.partner_SID "
                             "WHERE k.TID = :tid ORDER BY st.KID, st.SID, d.partner_SID"),
                           {{s("tid"), tid}});
+    Columns v(q);
     QList<SiteEntry> entries;
     std::pair<int, int> last{0, 0};
     while (q.next()) {
-        const std::pair<int, int> key{q.value(0).toInt(), q.value(1).toInt()};
+        const std::pair<int, int> key{v("KID").toInt(), v("SID").toInt()};
         if (!entries.isEmpty() && key == last)
             continue;
         last = key;
         SiteEntry e;
         e.kid = key.first;
-        e.nachname = q.value(2).toString();
-        e.vorname = q.value(3).toString();
-        e.verein = q.value(4).toString();
-        e.partnerNachname = q.value(5).toString();
-        e.partnerVorname = q.value(6).toString();
-        e.mannschaft = q.value(7).toString();
+        e.nachname = v("nachname").toString();
+        e.vorname = v("vorname").toString();
+        e.verein = v("verein").toString();
+        e.partnerNachname = v("partner_nachname").toString();
+        e.partnerVorname = v("partner_vorname").toString();
+        e.mannschaft = v("mannschaft").toString();
         entries.append(e);
     }
     german::sortByNames(entries, [](const SiteEntry& e) { return QStringList{e.nachname, e.vorname}; });
@@ -151,16 +175,16 @@ QList<SitePlayer> readPlayers(const QSqlDatabase& db, int tid)
     QList<SitePlayer> players;
     while (q.next()) {
         SitePlayer p;
-        p.nachname = q.value(0).toString();
-        p.vorname = q.value(1).toString();
-        p.verein = q.value(2).toString();
-        p.geb = v(3, "geb");
-        p.nummer = v(4, "nummer");
-        p.kverband = v(5, "kverband");
-        p.bverband = v(6, "bverband");
-        p.lverband = v(7, "lverband");
-        p.land = v(8, "land");
-        p.spklasse = v(9, "spklasse");
+        p.nachname = v("nachname").toString();
+        p.vorname = v("vorname").toString();
+        p.verein = v("verein").toString();
+        p.geb = v("geb");
+        p.nummer = v("nummer");
+        p.kverband = v("kverband");
+        p.bverband = v("bverband");
+        p.lverband = v("lverband");
+        p.land = v("land");
+        p.spklasse = v("spklasse");
         players.append(p);
     }
     german::sortByNames(players, [](const SitePlayer& p) { return QStringList{p.nachname, p.vorname}; });
@@ -185,20 +209,23 @@ QList<SiteReferee> readReferees(const QSqlDatabase& db, int tid)
     QList<SiteReferee> referees;
     while (q.next()) {
         SiteReferee r;
-        r.snname = q.value(0).toString();
-        r.svname = q.value(1).toString();
-        r.sverein = q.value(2).toString();
-        r.sgeb = v(3, "sgeb");
-        r.skverband = v(4, "skverband");
-        r.sbverband = v(5, "sbverband");
-        r.slverband = v(6, "slverband");
-        r.sland = v(7, "sland");
-        r.sklasse = v(8, "sklasse");
+        r.snname = v("snname").toString();
+        r.svname = v("svname").toString();
+        r.sverein = v("sverein").toString();
+        r.sgeb = v("sgeb");
+        r.skverband = v("skverband");
+        r.sbverband = v("sbverband");
+        r.slverband = v("slverband");
+        r.sland = v("sland");
+        r.sklasse = v("sklasse");
         referees.append(r);
     }
     german::sortByNames(referees, [](const SiteReferee& r) { return QStringList{r.snname, r.svname}; });
     return referees;
 }
+
+const std::array<const char*, 9> kSetColumns{"satz1", "satz2", "satz3", "satz4", "satz5",
+                                              "satz6", "satz7", "satz8", "satz9"};
 
 QList<SiteMatch> readMatches(const QSqlDatabase& db, int tid)
 {
@@ -213,16 +240,16 @@ QList<SiteMatch> readMatches(const QSqlDatabase& db, int tid)
     QList<SiteMatch> matches;
     while (q.next()) {
         SiteMatch m;
-        m.kid = q.value(0).toInt();
-        m.spielnummer = v(1, "spielnummer");
-        m.spieler1 = v(2, "spieler1");
-        m.spieler2 = v(3, "spieler2");
-        for (int i = 0; i < 9; ++i)
-            m.saetze[size_t(i)] = v(4 + i, "satz1");
-        m.ergebnis = v(13, "ergebnis");
-        m.an_platte = v(14, "an_platte");
-        m.spielstart = v(15, "spielstart");
-        m.spielende = v(16, "spielende");
+        m.kid = v("KID").toInt();
+        m.spielnummer = v("spielnummer");
+        m.spieler1 = v("spieler1");
+        m.spieler2 = v("spieler2");
+        for (size_t i = 0; i < m.saetze.size(); ++i)
+            m.saetze[i] = v(kSetColumns[i]);
+        m.ergebnis = v("ergebnis");
+        m.an_platte = v("an_platte");
+        m.spielstart = v("spielstart");
+        m.spielende = v("spielende");
         matches.append(m);
     }
     return matches;
