@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <initializer_list>
+
 namespace bw {
 
 namespace {
@@ -82,7 +84,71 @@ bool splitPort(const QString& name, QString* host, int* port)
     return true;
 }
 
+// The client library's text on one line.
+QString oneLine(const QString& text)
+{
+    return text.simplified();
+}
+
 } // namespace
+
+QString serverConnectError(const QString& host, int port, const QString& database, int timeoutSeconds,
+                           const QSqlError& error)
+{
+    const QString library = oneLine(errorText(error));
+    const auto says = [&](std::initializer_list<const char*> phrases) {
+        for (const char* phrase : phrases) {
+            if (library.contains(QLatin1String(phrase), Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    };
+    const bool socketFolder = host.startsWith(QLatin1Char('/'));
+    const QString server = socketFolder ? QStringLiteral("im Ordner %1").arg(host) : QStringLiteral("\"%1\"").arg(host);
+    QString reason;
+    if (says({"could not translate host name", "Name or service not known", "nodename nor servname",
+              "Temporary failure in name resolution", "No address associated"}))
+        reason = QStringLiteral("Einen Rechner namens \"%1\" gibt es im Netzwerk nicht.").arg(host);
+    else if (says({"timeout expired", "timed out"}))
+        reason = timeoutSeconds > 0
+                     ? QStringLiteral("Der Datenbankserver %1 hat nicht innerhalb von %2 Sekunden geantwortet "
+                                      "(Zeitüberschreitung).")
+                           .arg(server)
+                           .arg(timeoutSeconds)
+                     : QStringLiteral("Der Datenbankserver %1 hat nicht rechtzeitig geantwortet (Zeitüberschreitung).")
+                           .arg(server);
+    else if (says({"password authentication failed", "authentication failed", "role \""}))
+        reason = QStringLiteral("Der Datenbankserver %1 hat die Anmeldung abgelehnt: Benutzername oder Kennwort "
+                                "sind falsch.")
+                     .arg(server);
+    else if (says({"no password supplied"}))
+        reason = QStringLiteral("Der Datenbankserver %1 verlangt ein Kennwort, es ist aber keines hinterlegt "
+                                "(~/.pgpass).")
+                     .arg(server);
+    else if (says({"no pg_hba.conf entry"}))
+        reason = QStringLiteral("Der Datenbankserver %1 lässt Verbindungen von diesem Rechner oder für diesen "
+                                "Benutzer nicht zu.")
+                     .arg(server);
+    else if (says({"database \""}) && says({"does not exist"}))
+        reason = QStringLiteral("Auf dem Datenbankserver %1 gibt es die Datenbank \"%2\" nicht.").arg(server, database);
+    else if (says({"starting up", "shutting down", "in recovery mode", "too many clients"}))
+        reason = QStringLiteral("Der Datenbankserver %1 nimmt gerade keine Verbindungen an (er startet, fährt "
+                                "herunter oder ist ausgelastet). Bitte versuchen Sie es gleich noch einmal.")
+                     .arg(server);
+    else if (says({"Connection refused"}))
+        reason = socketFolder ? QStringLiteral("Im Ordner %1 läuft kein Datenbankserver.").arg(host)
+                              : QStringLiteral("Der Rechner \"%1\" hat die Verbindung abgewiesen: Auf Port %2 "
+                                               "läuft dort kein Datenbankserver.")
+                                    .arg(host)
+                                    .arg(port);
+    else if (says({"No such file or directory"}) && socketFolder)
+        reason = QStringLiteral("Im Ordner %1 läuft kein Datenbankserver.").arg(host);
+    else if (says({"Network is unreachable", "No route to host", "Host is unreachable"}))
+        reason = QStringLiteral("Der Rechner \"%1\" ist im Netzwerk nicht erreichbar.").arg(host);
+    else
+        reason = QStringLiteral("Der Datenbankserver %1 ist nicht erreichbar.").arg(server);
+    return reason + QStringLiteral("\r(Meldung der Datenbankbibliothek: %1)").arg(library);
+}
 
 ServerAddress ServerAddress::parse(const QString& serverName)
 {
@@ -155,7 +221,7 @@ QSqlDatabase openPostgres(const ServerAddress& server, const QString& database, 
     db.setDatabaseName(database);
     db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(waits.connectSeconds));
     if (!db.open())
-        failOpen(db, errorText(db.lastError()));
+        failOpen(db, serverConnectError(server.host, server.port, database, waits.connectSeconds, db.lastError()));
     return db;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include <utility>
@@ -62,10 +63,18 @@ QSqlDatabase openDatabase(const DatabaseLocation& source, const QString& catalog
 // A connection name no other connection uses.
 QString uniqueConnectionName(const QString& prefix);
 
-// Opens a PostgreSQL database; throws DbError with the driver's text on failure
-// (the half-made connection is removed again).
+// Opens a PostgreSQL database; throws DbError on failure with the reason in
+// German (serverConnectError); the half-made connection is removed again.
 QSqlDatabase openPostgres(const ServerAddress& server, const QString& database, const QString& connectionName,
                           const ServerWaits& waits = {});
+
+// Why a connection to the server `host` (port `port`, database `database`)
+// failed, in German: no such host, no server there, refused, the login
+// refused, no answer within `timeoutSeconds` (0: not told), the database
+// missing, the server starting or stopping; then, as the last line, the
+// client library's own text.
+QString serverConnectError(const QString& host, int port, const QString& database, int timeoutSeconds,
+                           const QSqlError& error);
 
 // Opens an SQLite file. Without `create` a missing file is an error and is never
 // made; with it the file is created. Throws DbError.

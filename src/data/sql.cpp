@@ -1,5 +1,6 @@
 #include "data/sql.h"
 
+#include "data/connection.h"
 #include "data/dbvalue.h"
 #include "data/faultinjection.h"
 #include "data/transaction.h"
@@ -10,10 +11,12 @@ namespace bw {
 
 namespace {
 
-const QString kConnectionLost = QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen.");
+// SQLite's result codes without their extended part.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
 
-// The PostgreSQL driver closes its connection when the server ends it or it
-// breaks off; the other statements then fail without any text.
+// The PostgreSQL driver closes its connection when it finds it broken; so does
+// dbError() (dropConnection). The other statements then fail without any text.
 bool lost(const QSqlDatabase& db)
 {
     return db.isValid() && db.driverName() == QLatin1String("QPSQL") && !db.isOpen();
@@ -29,6 +32,27 @@ DbError lostError(const QSqlDatabase& db)
                    DbError::Kind::ConnectionLost);
 }
 
+// A statement that failed without a code: whether the connection still
+// answers. A broken one fails again without a code or with a code of its own
+// (an aborted transaction answers 25P02 and is no broken connection).
+bool answers(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return false;
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return true;
+    const QString code = probe.lastError().nativeErrorCode();
+    return !code.isEmpty() && failureKind(Backend::PostgreSQL, code) != DbError::Kind::ConnectionLost;
+}
+
+// Closes a connection found broken, so that the next action opens it again.
+void dropConnection(const QSqlDatabase& db)
+{
+    QSqlDatabase connection = db; // a copy of the handle shares the connection
+    connection.close();
+}
+
 [[noreturn]] void fail(const QSqlDatabase& db, const QSqlError& error)
 {
     throw dbError(db, error);
@@ -40,17 +64,75 @@ const QSqlDatabase& reopened(const QSqlDatabase& db)
     return db;
 }
 
+// A statement that changes nothing and may run again on a new connection
+// when the old one was found broken before it.
+bool rereadable(const QString& sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) &&
+           !sql.contains(QLatin1String("pg_advisory"), Qt::CaseInsensitive);
+}
+
+QSqlQuery run(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
+{
+    FaultInjection::beforeStatement(db);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        // Without parameters the statement runs directly: the PostgreSQL driver
+        // could not prepare statements such as BEGIN or CREATE TABLE.
+        if (!q.exec(sql))
+            fail(db, q.lastError());
+        return q;
+    }
+    if (!q.prepare(sql))
+        fail(db, q.lastError());
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), toDbValue(it.value()));
+    if (!q.exec())
+        fail(db, q.lastError());
+    return q;
+}
+
 } // namespace
+
+DbError::Kind failureKind(Backend backend, const QString& nativeCode)
+{
+    const QString code = nativeCode.trimmed();
+    if (backend == Backend::SQLite) {
+        bool number = false;
+        const int value = code.toInt(&number) & 0xff;
+        if (number && (value == kSqliteBusy || value == kSqliteLocked))
+            return DbError::Kind::Busy;
+        return DbError::Kind::Other;
+    }
+    if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+        return DbError::Kind::Conflict;
+    // Class 08: connection exceptions; 57P01 the server ended the session
+    // (pg_terminate_backend, a fast shutdown), 57P02 it crashed, 57P03 it is
+    // starting up or shutting down.
+    if (code.size() == 5 && (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+                             code == QLatin1String("57P02") || code == QLatin1String("57P03")))
+        return DbError::Kind::ConnectionLost;
+    return DbError::Kind::Other;
+}
 
 DbError dbError(const QSqlDatabase& db, const QSqlError& error)
 {
     if (lost(db))
         return lostError(db);
+    const Backend backend = db.driverName() == QLatin1String("QPSQL") ? Backend::PostgreSQL : Backend::SQLite;
     const QString code = error.nativeErrorCode();
-    if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
-        return DbError(QStringLiteral("Ein anderer Arbeitsplatz änderte zur gleichen Zeit dieselben Daten; die Änderung "
-                                      "wurde nicht gespeichert. Bitte versuchen Sie es noch einmal."),
-                       DbError::Kind::Conflict);
+    DbError::Kind kind = failureKind(backend, code);
+    if (kind == DbError::Kind::Other && backend == Backend::PostgreSQL && code.trimmed().isEmpty() && !answers(db))
+        kind = DbError::Kind::ConnectionLost;
+    switch (kind) {
+    case DbError::Kind::ConnectionLost:
+        dropConnection(db);
+        return lostError(db);
+    case DbError::Kind::Conflict: return DbError(kOtherDeskConflict, kind);
+    case DbError::Kind::Busy: return DbError(kFileBusy, kind);
+    case DbError::Kind::Other: break;
+    }
     return DbError(errorText(error));
 }
 
@@ -74,35 +156,39 @@ void reopenIfLost(const QSqlDatabase& db)
     QSqlDatabase connection = db;
     if (!connection.open())
         throw DbError(kConnectionLost + QStringLiteral("\rSie konnte nicht wieder aufgebaut werden: ")
-                          + errorText(connection.lastError()),
+                          + serverConnectError(connection.hostName(), connection.port(), connection.databaseName(), 0,
+                                               connection.lastError()),
                       DbError::Kind::ConnectionLost);
 }
 
 QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
     reopenIfLost(db);
-    FaultInjection::beforeStatement(db);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (params.isEmpty()) {
-        // Without parameters the statement runs directly: the PostgreSQL driver
-        // could not prepare statements such as BEGIN or CREATE TABLE.
-        if (!q.exec(sql))
-            fail(db, q.lastError());
-        return q;
+    try {
+        return run(db, sql, params);
+    } catch (const DbError& e) {
+        // A read outside a transaction on a connection that broke while it was
+        // idle runs once more on a new one.
+        if (e.kind() != DbError::Kind::ConnectionLost || Transaction::active(db) || !rereadable(sql))
+            throw;
     }
-    if (!q.prepare(sql))
-        fail(db, q.lastError());
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), toDbValue(it.value()));
-    if (!q.exec())
-        fail(db, q.lastError());
-    return q;
+    reopenIfLost(db);
+    return run(db, sql, params);
 }
 
 PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql)
     : m_db(reopened(db)), m_query(m_db)
 {
+    m_query.setForwardOnly(true);
+    if (m_query.prepare(sql))
+        return;
+    const DbError error = dbError(m_db, m_query.lastError());
+    // Preparing changes nothing: on a connection found broken outside a
+    // transaction it is done again on a new one.
+    if (error.kind() != DbError::Kind::ConnectionLost || Transaction::active(m_db))
+        throw error;
+    reopenIfLost(m_db);
+    m_query = QSqlQuery(m_db);
     m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
         fail(m_db, m_query.lastError());

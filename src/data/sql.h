@@ -4,17 +4,26 @@
 // booleans to the stored forms (dbvalue.h) and turn a failure into a DbError.
 //
 // A DbError carries the database's own text, except for the failures a user
-// can act on, which get a German message of their own: the connection to the
-// server broke off, or the server broke the transaction off because it met
-// another desk's (a deadlock or a serialization failure; inTransaction() in
-// transaction.h runs the action again then).
+// can act on, which get a German message of their own (failureKind, the table
+// of codes):
+//   - the connection to the server broke off: a PostgreSQL code of class 08,
+//     57P01-57P03 (the server ended it or is restarting), or no code at all
+//     from a connection that no longer answers (the server crashed);
+//   - the server broke the transaction off because it met another desk's (a
+//     deadlock or a serialization failure); inTransaction() in transaction.h
+//     runs the action again then;
+//   - SQLite found the file held by another program or desk (busy, locked)
+//     after its busy time; nothing was stored.
 //
-// A server connection that broke off (the PostgreSQL driver closes it) is
-// opened again before the next statement that runs outside a transaction, once
-// per statement; inside a transaction nothing reopens it, so an action is
-// never continued on a new connection after half of it was lost.
+// A connection found broken is closed at once and opened again before the
+// next statement that runs outside a transaction. Where nothing of an action
+// has run yet -- the BEGIN of a transaction, a read outside one -- the statement
+// then runs again on the new connection, so the first action after a server
+// restart already works; inside a transaction nothing reopens it, so an
+// action is never continued on a new connection after half of it was lost.
 #pragma once
 
+#include "data/schema.h"
 #include "platform/apperror.h"
 
 #include <QSqlDatabase>
@@ -32,6 +41,7 @@ public:
         Other,          // the database's own text
         Conflict,       // deadlock or serialization failure with another desk
         ConnectionLost, // the connection to the server broke off
+        Busy,           // the SQLite file is held by another program or desk
     };
     explicit DbError(QString message, Kind kind = Kind::Other) : AppError(std::move(message)), m_kind(kind) {}
     Kind kind() const { return m_kind; }
@@ -42,6 +52,19 @@ private:
 
 // The database's text of a failure, else the driver's.
 QString errorText(const QSqlError& error);
+
+// The kind of a failure by the database's own code: the SQLSTATE of
+// PostgreSQL, SQLite's result code (extended or not). An empty code is Other
+// here; dbError() looks at the connection to tell a broken one.
+DbError::Kind failureKind(Backend backend, const QString& nativeCode);
+
+inline const QString kConnectionLost = QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen.");
+inline const QString kFileBusy = QStringLiteral(
+    "Die Datenbankdatei wird gerade von einem anderen Programm oder Arbeitsplatz benutzt. Es wurde nichts "
+    "gespeichert; bitte versuchen Sie es gleich noch einmal.");
+inline const QString kOtherDeskConflict = QStringLiteral(
+    "Ein anderer Arbeitsplatz änderte zur gleichen Zeit dieselben Daten; die Änderung wurde nicht gespeichert. "
+    "Bitte versuchen Sie es noch einmal.");
 
 // The DbError of a failure that the driver reported on this connection.
 DbError dbError(const QSqlDatabase& db, const QSqlError& error);

@@ -46,19 +46,27 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
     reopenIfLost(db);
     {
         QMutexLocker lock(&g_lock);
-        State& state = g_states[db.connectionName()];
-        if (state.depth++ > 0)
+        const auto open = g_states.find(db.connectionName());
+        if (open != g_states.end() && open->depth > 0) {
+            ++open->depth;
             return;
-        state.doomed = false;
-        m_outermost = true;
+        }
     }
+    const QString begin =
+        backendOf(db) == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     try {
-        run(db, backendOf(db) == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    } catch (...) {
-        QMutexLocker lock(&g_lock);
-        g_states.remove(db.connectionName());
-        throw;
+        run(db, begin);
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::ConnectionLost)
+            throw;
+        // The connection broke while it was idle (the server ended it or was
+        // restarted): nothing of the action has run yet, so it begins on a new one.
+        reopenIfLost(db);
+        run(db, begin);
     }
+    QMutexLocker lock(&g_lock);
+    g_states.insert(db.connectionName(), State{1, false});
+    m_outermost = true;
 }
 
 Transaction::~Transaction()

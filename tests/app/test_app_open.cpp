@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace bw;
@@ -91,6 +92,7 @@ private slots:
     void serverPath();
     void attachIntoEmptyServer();
     void unreachableServer();
+    void createOnARefusingServer();
 };
 
 void TestAppOpen::initTestCase()
@@ -551,6 +553,39 @@ void TestAppOpen::unreachableServer()
     QVERIFY(!network->isVisible());
     QVERIFY(load->isEnabled());
     QVERIFY(!load->WaitPanel->isVisible());
+}
+
+// Creating a tournament on a server that turns the connection away: the
+// box keeps its first line and says why in German, the library's own text
+// only last; nothing changes.
+void TestAppOpen::createOnARefusingServer()
+{
+    AppFixture app;
+    app.start();
+    TMainform& main = app.main();
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    const QString previous = app.program->forms.db_procedures->serverName;
+    app.program->forms.db_procedures->serverName = QStringLiteral("127.0.0.1:%1").arg(port);
+    main.TurnierbuttonItemClick(TMainform::TurnierErstellen);
+    TTurnier_erstellen* create = app.program->forms.Turnier_erstellen;
+    QVERIFY(create->serverOption->isChecked());
+    create->turniername->setText(QStringLiteral("Nirgends"));
+    app.prompter().expectPrefix(PromptKind::Error,
+                                QStringLiteral("Datenbank verbinden fehlgeschlagen\rDer Rechner \"127.0.0.1\" hat die "
+                                               "Verbindung abgewiesen: Auf Port %1 läuft dort kein Datenbankserver.\r"
+                                               "(Meldung der Datenbankbibliothek: ")
+                                    .arg(port),
+                                PromptAnswer::Cancel);
+    click(create->erstellen);
+    QVERIFY(app.prompter().verify());
+    QCOMPARE(app.context().aktuelleTID, 0);
+    click(create->zurueck);
+    app.program->forms.db_procedures->serverName = previous;
 }
 
 QTEST_MAIN(TestAppOpen)

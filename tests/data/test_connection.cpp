@@ -478,7 +478,9 @@ private slots:
             dbp.db_verbinden(kServerCatalog);
             QFAIL("connecting to a silent server must fail");
         } catch (const DbError& e) {
-            QVERIFY(!e.message().isEmpty());
+            QVERIFY2(e.message().startsWith(QStringLiteral("Der Datenbankserver \"127.0.0.1\" hat nicht innerhalb von "
+                                                           "2 Sekunden geantwortet (Zeitüberschreitung).\r")),
+                     qPrintable(e.message()));
         }
         QVERIFY2(timer.elapsed() < 9000, "the connect timeout did not end the wait");
         QVERIFY(!dbp.isConnected());

@@ -470,19 +470,22 @@ private slots:
         QCOMPARE(count(a, "SELECT COUNT(*) FROM Spieler_im_turnier WHERE gemeldet=1"), 0);
     }
 
-    // The server ends the connection (a restart, a network cut): the action
-    // that meets the broken connection is told so in German and leaves nothing
-    // half-done; the next action opens the connection again and works.
+    // The server ends the connection (pg_terminate_backend as at a restart or
+    // a network cut). While the desk is idle: its next action, a read or a
+    // save, opens the connection again and works. In the middle of a save
+    // (between two statements, or while a statement waits for a row another
+    // desk holds): the save is told so in German (the message), leaves nothing
+    // half-done, and the next action works.
     void connectionEndedByTheServer_data()
     {
         QTest::addColumn<QString>("when");
         QTest::addColumn<QString>("message");
-        const QString lost = s("Die Verbindung zum Datenbankserver wurde unterbrochen.\r");
-        QTest::newRow("before a reading action") << s("read") << lost + s("Sie wird bei der nächsten Aktion neu aufgebaut.");
-        const QString unsaved = lost + s("Die Änderung wurde nicht gespeichert. Die Verbindung wird bei der nächsten "
-                                         "Aktion neu aufgebaut.");
-        QTest::newRow("before a save") << s("save") << unsaved;
-        QTest::newRow("in the middle of a save") << s("during") << unsaved;
+        QTest::newRow("idle, then a read") << s("read") << QString();
+        QTest::newRow("idle, then a save") << s("save") << QString();
+        const QString unsaved = s("Die Verbindung zum Datenbankserver wurde unterbrochen.\rDie Änderung wurde nicht "
+                                  "gespeichert. Die Verbindung wird bei der nächsten Aktion neu aufgebaut.");
+        QTest::newRow("between two statements of a save") << s("between") << unsaved;
+        QTest::newRow("while a statement of a save runs") << s("running") << unsaved;
     }
     void connectionEndedByTheServer()
     {
@@ -491,39 +494,82 @@ private slots:
         TestDatabase tdb(Backend::PostgreSQL);
         if (!tdb.ready())
             return;
-        const QSqlDatabase db = tdb.db();
-        seedTournament(db);
+        seedTournament(tdb.db());
         const QSqlDatabase monitor = tdb.open();
         const QStringList before = dumpTables(monitor);
-        auto endConnection = [&] {
-            const int pid = scalar(db, s("SELECT pg_backend_pid()")).toInt();
+        const PlayerData loaded = *readPlayer(monitor, 1);
+        auto endConnection = [&](int pid) {
             QVERIFY(scalar(monitor, s("SELECT pg_terminate_backend(:pid, 10000)"), {{s("pid"), pid}}).toBool());
         };
-        const PlayerData loaded = *readPlayer(db, 1);
-        auto save = [&] { updatePlayer(db, loaded, renamed(loaded.record, "TSV"), {kHerren}); };
-        try {
-            if (when == s("read")) {
-                endConnection();
-                readPlayer(db, 1);
-            } else if (when == s("save")) {
-                endConnection();
-                save();
-            } else {
-                inTransaction(db, [&] {
-                    spieleranmeldung(db, kTid, 1, true, 0);
-                    endConnection();
-                    save();
-                });
-            }
-            QFAIL("the action went on over the ended connection");
-        } catch (const DbError& e) {
-            QCOMPARE(e.message(), message);
-            QCOMPARE(e.kind(), DbError::Kind::ConnectionLost);
+        auto save = [&](const QSqlDatabase& db) { updatePlayer(db, loaded, renamed(loaded.record, "TSV"), {kHerren}); };
+        QString told;
+        if (when == s("running")) {
+            // Another desk holds the player's row; the save waits for it when
+            // the server ends its connection.
+            QSqlDatabase holder = tdb.open();
+            Transaction hold(holder);
+            execute(holder, s("SELECT SID FROM Spielerdaten WHERE SID=1 FOR UPDATE"));
+            std::atomic<bool> failed{false};
+            std::atomic<bool> released{false};
+            QString lostMessage;
+            DeskThread desk(tdb, [&](const QSqlDatabase& db) {
+                try {
+                    save(db);
+                    lostMessage = s("the save went on over the ended connection");
+                } catch (const DbError& e) {
+                    lostMessage = e.message();
+                    if (e.kind() != DbError::Kind::ConnectionLost)
+                        lostMessage += s(" (not a lost connection)");
+                }
+                failed = true;
+                QDeadlineTimer deadline(20000);
+                while (!released && !deadline.hasExpired())
+                    QThread::msleep(2);
+                save(db); // the next action of this desk opens its connection again
+            });
+            QVERIFY(QTest::qWaitFor([&] { return desk.finished() || waitsForLock(monitor, desk.pid()); }));
+            endConnection(desk.pid());
+            QVERIFY(QTest::qWaitFor([&] { return failed.load(); }));
+            QCOMPARE(lostMessage, message);
+            QCOMPARE(dumpTables(monitor), before);
+            hold.rollback();
+            released = true;
+            QCOMPARE(desk.error(), QString());
+            QCOMPARE(readPlayer(monitor, 1)->record.verein, s("TSV"));
+            return;
         }
-        QVERIFY(!Transaction::active(db));
+        {
+            const QSqlDatabase db = tdb.db();
+            const int pid = scalar(db, s("SELECT pg_backend_pid()")).toInt();
+            try {
+                if (when == s("read")) {
+                    endConnection(pid);
+                    QCOMPARE(readPlayer(db, 1)->record.verein, loaded.record.verein);
+                } else if (when == s("save")) {
+                    endConnection(pid);
+                    save(db);
+                } else {
+                    inTransaction(db, [&] {
+                        spieleranmeldung(db, kTid, 1, true, 0);
+                        endConnection(pid);
+                        save(db);
+                    });
+                }
+            } catch (const DbError& e) {
+                told = e.message();
+                QCOMPARE(e.kind(), DbError::Kind::ConnectionLost);
+            }
+            QVERIFY(!Transaction::active(db));
+        }
+        QCOMPARE(told, message);
+        if (message.isEmpty()) {
+            if (when == s("save"))
+                QCOMPARE(readPlayer(monitor, 1)->record.verein, s("TSV"));
+            return;
+        }
         QCOMPARE(dumpTables(monitor), before);
         // The next action, a save, opens the connection again.
-        save();
+        save(tdb.db());
         QCOMPARE(readPlayer(monitor, 1)->record.verein, s("TSV"));
     }
 };

@@ -1,0 +1,380 @@
+// Failures of the database a user can act on, told in German: the table of
+// codes (a lost connection, another desk's transaction met, the SQLite file
+// held by another program) with the message each shows; an SQLite file held
+// by another desk for real; why a server cannot be reached when connecting
+// (refused, no server in a socket folder, no such database, no such host,
+// and the library's texts of the other reasons); and a connection cut
+// without a word from the server (no code at all), while the desk is idle and
+// in the middle of a save, through a relay that drops it like a network cut.
+#include "data/connection.h"
+#include "data/sql.h"
+#include "data/transaction.h"
+#include "support/testdatabase.h"
+#include "tournamentfixture.h"
+
+#include <QLocalSocket>
+#include <QSqlError>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+using namespace bw;
+using namespace bw::test;
+
+Q_DECLARE_METATYPE(bw::DbError::Kind)
+
+namespace {
+
+const QString kLostIdle =
+    QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen.\rSie wird bei der nächsten Aktion neu "
+                   "aufgebaut.");
+const QString kLostUnsaved =
+    QStringLiteral("Die Verbindung zum Datenbankserver wurde unterbrochen.\rDie Änderung wurde nicht gespeichert. "
+                   "Die Verbindung wird bei der nächsten Aktion neu aufgebaut.");
+
+// A relay from a TCP port of this machine to the test server's socket, on a
+// thread of its own. cut() drops every connection it relays at once, as a
+// network cut or a server that died does: the desk's next statement meets a
+// closed connection and gets no code from the server.
+class Relay : public QObject {
+public:
+    explicit Relay(QString socketPath) : m_socketPath(std::move(socketPath))
+    {
+        m_thread.start();
+        moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_server = new QTcpServer(this);
+                connect(m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+                m_server->listen(QHostAddress::LocalHost);
+                m_port = m_server->serverPort();
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~Relay() override
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                cutNow();
+                delete m_server;
+                moveToThread(QCoreApplication::instance()->thread());
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    quint16 port() const { return m_port; }
+    void cut()
+    {
+        QMetaObject::invokeMethod(this, [this] { cutNow(); }, Qt::BlockingQueuedConnection);
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* desk = m_server->nextPendingConnection()) {
+            auto* server = new QLocalSocket(this);
+            server->connectToServer(m_socketPath);
+            if (!server->waitForConnected(5000)) {
+                desk->abort();
+                delete server;
+                continue;
+            }
+            connect(desk, &QTcpSocket::readyRead, server, [desk, server] { server->write(desk->readAll()); });
+            connect(server, &QLocalSocket::readyRead, desk, [desk, server] { desk->write(server->readAll()); });
+            m_pairs.append({desk, server});
+        }
+    }
+    void cutNow()
+    {
+        for (const auto& [desk, server] : std::exchange(m_pairs, {})) {
+            desk->abort();
+            server->abort();
+            desk->deleteLater();
+            server->deleteLater();
+        }
+    }
+
+    QString m_socketPath;
+    QThread m_thread;
+    QTcpServer* m_server = nullptr;
+    quint16 m_port = 0;
+    QList<std::pair<QTcpSocket*, QLocalSocket*>> m_pairs;
+};
+
+int count(const QSqlDatabase& db, const char* sql)
+{
+    return scalar(db, s(sql)).toInt();
+}
+
+} // namespace
+
+class TestDbFailures : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The codes and what the user is told. Every lost connection is closed at
+    // once, so the next action opens it again.
+    void failureKinds_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<DbError::Kind>("kind");
+        QTest::addColumn<QString>("message"); // empty: the database's own text
+        const QString conflict = kOtherDeskConflict;
+        const struct {
+            const char* name;
+            Backend backend;
+            const char* code;
+            DbError::Kind kind;
+        } rows[] = {
+            {"connection failure 08006", Backend::PostgreSQL, "08006", DbError::Kind::ConnectionLost},
+            {"no connection 08003", Backend::PostgreSQL, "08003", DbError::Kind::ConnectionLost},
+            {"cannot connect 08001", Backend::PostgreSQL, "08001", DbError::Kind::ConnectionLost},
+            {"protocol violation 08P01", Backend::PostgreSQL, "08P01", DbError::Kind::ConnectionLost},
+            {"administrator ended it 57P01", Backend::PostgreSQL, "57P01", DbError::Kind::ConnectionLost},
+            {"server crashed 57P02", Backend::PostgreSQL, "57P02", DbError::Kind::ConnectionLost},
+            {"server starting 57P03", Backend::PostgreSQL, "57P03", DbError::Kind::ConnectionLost},
+            {"deadlock 40P01", Backend::PostgreSQL, "40P01", DbError::Kind::Conflict},
+            {"serialization 40001", Backend::PostgreSQL, "40001", DbError::Kind::Conflict},
+            {"unique violation 23505", Backend::PostgreSQL, "23505", DbError::Kind::Other},
+            {"statement cancelled 57014", Backend::PostgreSQL, "57014", DbError::Kind::Other},
+            {"aborted transaction 25P02", Backend::PostgreSQL, "25P02", DbError::Kind::Other},
+            {"sqlite busy 5", Backend::SQLite, "5", DbError::Kind::Busy},
+            {"sqlite locked 6", Backend::SQLite, "6", DbError::Kind::Busy},
+            {"sqlite busy recovery 261", Backend::SQLite, "261", DbError::Kind::Busy},
+            {"sqlite busy snapshot 517", Backend::SQLite, "517", DbError::Kind::Busy},
+            {"sqlite locked shared cache 262", Backend::SQLite, "262", DbError::Kind::Busy},
+            {"sqlite constraint 19", Backend::SQLite, "19", DbError::Kind::Other},
+            {"sqlite error 1", Backend::SQLite, "1", DbError::Kind::Other},
+            {"sqlite no code", Backend::SQLite, "", DbError::Kind::Other},
+        };
+        for (const auto& row : rows) {
+            QString message;
+            switch (row.kind) {
+            case DbError::Kind::ConnectionLost: message = kLostIdle; break;
+            case DbError::Kind::Conflict: message = conflict; break;
+            case DbError::Kind::Busy: message = kFileBusy; break;
+            case DbError::Kind::Other: break;
+            }
+            QTest::newRow(row.name) << row.backend << QString::fromLatin1(row.code) << row.kind << message;
+        }
+    }
+    void failureKinds()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, code);
+        QFETCH(DbError::Kind, kind);
+        QFETCH(QString, message);
+        QCOMPARE(failureKind(backend, code), kind);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const DbError error =
+            dbError(db, QSqlError(QStringLiteral("driver text"), QStringLiteral("database text"),
+                                  QSqlError::StatementError, code));
+        QCOMPARE(error.kind(), kind);
+        QCOMPARE(error.message(), message.isEmpty() ? QStringLiteral("database text") : message);
+        QCOMPARE(db.isOpen(), kind != DbError::Kind::ConnectionLost);
+        // The next action works.
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM Turnierdaten"), 0);
+        QVERIFY(db.isOpen());
+    }
+
+    // Another desk (or program) holds the SQLite file for a save: once the
+    // busy time is over the save is told so in German, and nothing of it is
+    // stored.
+    void sqliteFileHeldByAnotherDesk()
+    {
+        TestDatabase tdb(Backend::SQLite);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase other = tdb.db();
+        seedTournament(other);
+        const QStringList before = dumpTables(other);
+        QSqlDatabase desk = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), uniqueConnectionName(s("busy")));
+        desk.setDatabaseName(tdb.sqlitePath());
+        desk.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=100"));
+        QVERIFY(desk.open());
+        const ScopedConnection closing(desk);
+        {
+            Transaction holding(other);
+            execute(other, s("UPDATE Turnierdaten SET zusatz='x'"));
+            for (const bool inOne : {true, false}) {
+                try {
+                    if (inOne)
+                        inTransaction(desk, [&] { execute(desk, s("UPDATE Spielerdaten SET verein='TSV'")); });
+                    else
+                        execute(desk, s("UPDATE Spielerdaten SET verein='TSV'"));
+                    QFAIL("the save went past the other desk's lock");
+                } catch (const DbError& e) {
+                    QCOMPARE(e.kind(), DbError::Kind::Busy);
+                    QCOMPARE(e.message(), kFileBusy);
+                }
+                QVERIFY(!Transaction::active(desk));
+            }
+        }
+        QCOMPARE(dumpTables(other), before);
+        // Once the file is free the save goes through.
+        inTransaction(desk, [&] { execute(desk, s("UPDATE Spielerdaten SET verein='TSV' WHERE SID=1")); });
+        QCOMPARE(count(other, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='TSV'"), 1);
+    }
+
+    // Why a server cannot be reached, in German, with the library's text as
+    // the last line, for the reasons a test can bring about for real.
+    void serverNotReachable()
+    {
+        PgServer server;
+        if (!PgFixture::configured(&server)) {
+            QSKIP("no PostgreSQL test server");
+        }
+        const auto attempt = [](const ServerAddress& address, const QString& database) {
+            try {
+                openPostgres(address, database, uniqueConnectionName(s("attempt")), ServerWaits{2, 1000});
+            } catch (const DbError& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        const auto reasonOf = [](const QString& message) { return message.section(QLatin1Char('\r'), 0, 0); };
+        const auto detailOf = [](const QString& message) { return message.section(QLatin1Char('\r'), 1); };
+
+        quint16 freePort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            freePort = probe.serverPort();
+        }
+        QString message = attempt({QStringLiteral("127.0.0.1"), freePort, server.user}, kServerCatalog);
+        QCOMPARE(reasonOf(message), QStringLiteral("Der Rechner \"127.0.0.1\" hat die Verbindung abgewiesen: Auf "
+                                                   "Port %1 läuft dort kein Datenbankserver.")
+                                        .arg(freePort));
+        QVERIFY2(detailOf(message).startsWith(QStringLiteral("(Meldung der Datenbankbibliothek: ")), qPrintable(message));
+
+        QTemporaryDir empty;
+        message = attempt({empty.path(), 5432, server.user}, kServerCatalog);
+        QCOMPARE(reasonOf(message), QStringLiteral("Im Ordner %1 läuft kein Datenbankserver.").arg(empty.path()));
+
+        message = attempt({server.host, server.port, server.user}, QStringLiteral("gibt_es_nicht"));
+        QCOMPARE(reasonOf(message),
+                 QStringLiteral("Auf dem Datenbankserver im Ordner %1 gibt es die Datenbank \"gibt_es_nicht\" nicht.")
+                     .arg(server.host));
+
+        message = attempt({QStringLiteral("brackwell-host-that-does-not-exist.invalid"), 5432, server.user},
+                          kServerCatalog);
+        QCOMPARE(reasonOf(message),
+                 QStringLiteral("Einen Rechner namens \"brackwell-host-that-does-not-exist.invalid\" gibt es im "
+                                "Netzwerk nicht."));
+    }
+
+    // The reasons a test cannot bring about, by the library's texts.
+    void serverConnectReasons_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("wrong password")
+            << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  password authentication "
+                 "failed for user \"desk\"")
+            << s("Der Datenbankserver \"db\" hat die Anmeldung abgelehnt: Benutzername oder Kennwort sind falsch.");
+        QTest::newRow("no password")
+            << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: fe_sendauth: no password supplied")
+            << s("Der Datenbankserver \"db\" verlangt ein Kennwort, es ist aber keines hinterlegt (~/.pgpass).");
+        QTest::newRow("timeout") << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: timeout expired")
+                                 << s("Der Datenbankserver \"db\" hat nicht innerhalb von 10 Sekunden geantwortet "
+                                      "(Zeitüberschreitung).");
+        QTest::newRow("not allowed")
+            << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  no pg_hba.conf entry for host "
+                 "\"10.0.0.7\", user \"desk\", database \"turnier_db\", no encryption")
+            << s("Der Datenbankserver \"db\" lässt Verbindungen von diesem Rechner oder für diesen Benutzer nicht zu.");
+        QTest::newRow("starting up")
+            << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  the database system is "
+                 "starting up")
+            << s("Der Datenbankserver \"db\" nimmt gerade keine Verbindungen an (er startet, fährt herunter oder ist "
+                 "ausgelastet). Bitte versuchen Sie es gleich noch einmal.");
+        QTest::newRow("no route")
+            << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: No route to host\n\tIs the server "
+                 "running on that host and accepting TCP/IP connections?")
+            << s("Der Rechner \"db\" ist im Netzwerk nicht erreichbar.");
+        QTest::newRow("anything else") << s("something unforeseen")
+                                       << s("Der Datenbankserver \"db\" ist nicht erreichbar.");
+    }
+    void serverConnectReasons()
+    {
+        QFETCH(QString, library);
+        QFETCH(QString, reason);
+        const QString message = serverConnectError(
+            QStringLiteral("db"), 5432, kServerCatalog, 10,
+            QSqlError(QStringLiteral("Unable to connect"), library, QSqlError::ConnectionError));
+        QCOMPARE(message, reason + QStringLiteral("\r(Meldung der Datenbankbibliothek: %1)").arg(library.simplified()));
+    }
+
+    // The connection cut without a word (no code): while the desk is idle its
+    // next action opens a new one and works; in the middle of a save the save
+    // is told in German, nothing of it stays, and the next action works.
+    void connectionCutWithoutAWord()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase monitor = tdb.db();
+        seedTournament(monitor);
+        const PgServer& server = tdb.pg()->server();
+        Relay relay(QStringLiteral("%1/.s.PGSQL.%2").arg(server.host).arg(server.port));
+        QVERIFY(relay.port() > 0);
+        const ScopedConnection desk(openPostgres({QStringLiteral("127.0.0.1"), relay.port(), server.user},
+                                                 tdb.pg()->databaseName(), uniqueConnectionName(s("relayed"))));
+        const QSqlDatabase db = desk.db();
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM Spielerdaten"), kPlayers);
+
+        // Idle: the next read and the next save work.
+        relay.cut();
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM Spielerdaten"), kPlayers);
+        relay.cut();
+        inTransaction(db, [&] { execute(db, s("UPDATE Spielerdaten SET verein='A' WHERE SID=1")); });
+        QCOMPARE(count(monitor, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='A'"), 1);
+
+        // A failure without a code on a connection that looks open: it is asked
+        // whether it still answers; cut, it does not, and is closed.
+        QVERIFY(db.isOpen());
+        QCOMPARE(dbError(db, QSqlError(QString(), QStringLiteral("no text"), QSqlError::StatementError)).kind(),
+                 DbError::Kind::Other);
+        QVERIFY(db.isOpen());
+        relay.cut();
+        QVERIFY(db.isOpen());
+        const DbError found = dbError(db, QSqlError(QString(), QStringLiteral("no text"), QSqlError::StatementError));
+        QCOMPARE(found.kind(), DbError::Kind::ConnectionLost);
+        QCOMPARE(found.message(), kLostIdle);
+        QVERIFY(!db.isOpen());
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM Spielerdaten"), kPlayers);
+
+        // In the middle of a save.
+        const QStringList before = dumpTables(monitor);
+        try {
+            inTransaction(db, [&] {
+                execute(db, s("UPDATE Spielerdaten SET verein='B' WHERE SID=2"));
+                relay.cut();
+                execute(db, s("UPDATE Spielerdaten SET verein='B' WHERE SID=3"));
+            });
+            QFAIL("the save went on over the cut connection");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::ConnectionLost);
+            QCOMPARE(e.message(), kLostUnsaved);
+        }
+        QVERIFY(!Transaction::active(db));
+        // The server rolls the half save back once it notices the cut.
+        QVERIFY(QTest::qWaitFor([&] { return dumpTables(monitor) == before; }, 10000));
+        inTransaction(db, [&] { execute(db, s("UPDATE Spielerdaten SET verein='C' WHERE SID=2")); });
+        QCOMPARE(count(monitor, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='C'"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbFailures)
+#include "test_dbfailures.moc"
