@@ -1,6 +1,7 @@
 #include "data/matchdialogrecords.h"
 
 #include "data/dbvalue.h"
+#include "data/hallrecords.h"
 #include "data/matchrecords.h"
 #include "data/matchstaterecords.h"
 #include "data/sql.h"
@@ -43,53 +44,56 @@ int intOr(const QVariant& value, int fallback)
     return value.isNull() ? fallback : value.toInt();
 }
 
-// Runs a guarded UPDATE of the match; throws MatchConflict when it changed no row.
-void updateGuarded(const QSqlDatabase& db, const QString& assignments, MatchStage expected, const SqlParams& params)
+// Runs a guarded UPDATE of the match: in the state `expected` and with the
+// sides `shown`; throws MatchConflict when it changed no row.
+void updateGuarded(const QSqlDatabase& db, const QString& assignments, MatchStage expected, const MatchSides& shown,
+                   SqlParams params)
 {
+    params.insert(s("shown1"), shown.sid1);
+    params.insert(s("shown2"), shown.sid2);
     const QSqlQuery q = execute(db,
                                 s("UPDATE Spielplan SET ") + assignments + s(" WHERE KID=:k AND spielnummer=:n AND ")
-                                    + stateGuard(expected),
+                                    + stateGuard(expected)
+                                    + s(" AND COALESCE(SID1,-1)=:shown1 AND COALESCE(SID2,-1)=:shown2"),
                                 params);
     if (q.numRowsAffected() < 1)
         throw MatchConflict(kMatchChanged);
 }
 
-// Inside the call-up's transaction: no other called or running match of the
-// class may hold the match's entrants, its table (unless it is started by
-// hand) or its umpire.
-void checkResources(const QSqlDatabase& db, int kid, int spielnummer, const MatchCall& call)
+// Inside the call-up's transaction, after the match was found as shown: its
+// sides can meet, no other called or running match of the class holds its
+// entrants, none of the tournament holds its table (unless it is started by
+// hand) or its umpire, and every player of it who plays in another class
+// right now was let through by the organiser.
+void checkResources(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& own, const MatchCall& call)
 {
     // Only a match whose sides can meet is sent to a table, also by hand.
     if (const std::optional<MatchStateRow> row = readMatchStateRow(db, kid, spielnummer)) {
         if (const std::optional<QString> reason = unplayableReason(*row))
             throw MatchConflict(*reason);
     }
-    QSqlQuery own = execute(db, s("SELECT SID1,SID2 FROM Spielplan WHERE KID=:k AND spielnummer=:n"),
-                            {{s("k"), kid}, {s("n"), spielnummer}});
-    if (!own.next())
-        throw MatchConflict(kMatchChanged);
-    const int ownSides[2] = {intOr(own.value(0), -1), intOr(own.value(1), -1)};
     const QString platte = call.platte.trimmed();
     const QString schiri = call.schiri.trimmed();
-    QSqlQuery busy = execute(db,
-                             s("SELECT spielnummer,SID1,SID2,an_platte,schiri FROM Spielplan WHERE KID=:k "
-                               "AND spielnummer<>:n AND beendet=0 AND (in_planung<>0 OR begonnen<>0) "
-                               "ORDER BY spielnummer"),
-                             {{s("k"), kid}, {s("n"), spielnummer}});
-    while (busy.next()) {
-        const int other = busy.value(0).toInt();
-        for (int column : {1, 2}) {
-            const int sid = intOr(busy.value(column), -1);
-            if (sid > 0 && (sid == ownSides[0] || sid == ownSides[1]))
-                throw MatchConflict(
-                    QStringLiteral("Ein Spieler dieses Spiels ist inzwischen in Spiel %1 aufgerufen.").arg(other));
+    for (const HallMatch& busy : readHallMatches(db, kid)) {
+        if (busy.kid == kid && busy.spielnummer == spielnummer)
+            continue;
+        if (busy.kid == kid) {
+            for (const int sid : {busy.sid1, busy.sid2}) {
+                if (sid > 0 && (sid == own.sid1 || sid == own.sid2))
+                    throw MatchConflict(QStringLiteral("Ein Spieler dieses Spiels ist inzwischen in Spiel %1 aufgerufen.")
+                                            .arg(busy.spielnummer));
+            }
         }
-        if (!call.manuell && !platte.isEmpty() && busy.value(3).toString().trimmed() == platte)
-            throw ResourceBusy(QStringLiteral("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(platte).arg(other));
-        if (!schiri.isEmpty() && busy.value(4).toString().trimmed() == schiri)
-            throw ResourceBusy(
-                QStringLiteral("Der Schiedsrichter %1 ist inzwischen in Spiel %2 eingesetzt.").arg(schiri).arg(other));
+        if (!call.manuell && !platte.isEmpty() && busy.tische.contains(platte))
+            throw ResourceBusy(QStringLiteral("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(platte).arg(busy.spielnummer)
+                               + otherClassNote(busy, kid));
+        if (!schiri.isEmpty() && busy.schiris.contains(schiri))
+            throw ResourceBusy(QStringLiteral("Der Schiedsrichter %1 ist inzwischen in Spiel %2 eingesetzt.")
+                                   .arg(schiri)
+                                   .arg(busy.spielnummer)
+                               + otherClassNote(busy, kid));
     }
+    requirePlayersAgreed(db, kid, spielnummer, call.zugestimmt);
 }
 
 } // namespace
@@ -189,26 +193,45 @@ QStringList readClassUmpires(const QSqlDatabase& db, int kid)
     return umpires;
 }
 
-void expectMatchStage(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected)
+void requireEntrants(int spielnummer, const MatchSides& shown)
 {
-    updateGuarded(db, s("spielnummer=spielnummer"), expected, {{s("k"), kid}, {s("n"), spielnummer}});
+    if (!shown.entrants())
+        throw MatchConflict(QStringLiteral("Die beiden Seiten von Spiel %1 stehen noch nicht fest.").arg(spielnummer));
 }
 
-void planMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchPlan& plan)
+void requirePlayersAgreed(const QSqlDatabase& db, int kid, int spielnummer, const QList<int>& zugestimmt)
 {
-    updateGuarded(db, kPlanColumns, expected, planParams(kid, spielnummer, plan));
+    QList<PlayerElsewhere> unasked = playersElsewhere(db, kid, spielnummer);
+    unasked.removeIf([&](const PlayerElsewhere& p) { return zugestimmt.contains(p.sid); });
+    if (!unasked.isEmpty())
+        throw ResourceBusy(playersElsewhereText(unasked));
 }
 
-void callMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchPlan& plan, const MatchCall& call)
+void expectMatchStage(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown)
 {
+    updateGuarded(db, s("spielnummer=spielnummer"), expected, shown, {{s("k"), kid}, {s("n"), spielnummer}});
+}
+
+void planMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
+               const MatchPlan& plan)
+{
+    inTransaction(db, [&] { updateGuarded(db, kPlanColumns, expected, shown, planParams(kid, spielnummer, plan)); });
+}
+
+void callMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown, const MatchPlan& plan,
+               const MatchCall& call)
+{
+    requireEntrants(spielnummer, shown);
     inTransaction(db, [&] {
         lockClassMatches(db, kid);
-        checkResources(db, kid, spielnummer, call);
-        updateGuarded(db, kPlanColumns, MatchStage::Open, planParams(kid, spielnummer, plan));
+        lockHall(db, kid);
+        expectMatchStage(db, kid, spielnummer, MatchStage::Open, shown);
+        checkResources(db, kid, spielnummer, shown, call);
+        updateGuarded(db, kPlanColumns, MatchStage::Open, shown, planParams(kid, spielnummer, plan));
         updateGuarded(db,
                       s("aufruf1_sp1=:a1,aufruf1_sp2=:a2,aufruf1_sch=:a3,in_planung=:p,"
                         "an_platte=:platte,schiri=:sch,manuell=:m"),
-                      MatchStage::Open,
+                      MatchStage::Open, shown,
                       {{s("k"), kid},
                        {s("n"), spielnummer},
                        {s("a1"), call.moment},
@@ -221,11 +244,12 @@ void callMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchPlan
     });
 }
 
-void startMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchPlan& plan,
-                const MatchCall& call, const QDateTime& moment)
+void startMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
+                const MatchPlan& plan, const MatchCall& call, const QDateTime& moment)
 {
     if (expected != MatchStage::Open && expected != MatchStage::Called)
         throw MatchConflict(kMatchChanged);
+    requireEntrants(spielnummer, shown);
     inTransaction(db, [&] {
         lockClassMatches(db, kid);
         SqlParams params{{s("k"), kid}, {s("n"), spielnummer}, {s("ss"), moment}, {s("p"), false}, {s("b"), true}};
@@ -233,26 +257,30 @@ void startMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage exp
         if (expected == MatchStage::Open) {
             // Started straight away: it holds table, entrants and umpire as a
             // called match does, only without call times.
-            checkResources(db, kid, spielnummer, call);
+            lockHall(db, kid);
+            expectMatchStage(db, kid, spielnummer, expected, shown);
+            checkResources(db, kid, spielnummer, shown, call);
             params.insert(s("platte"), textOrNull(call.platte));
             params.insert(s("sch"), textOrNull(call.schiri));
             params.insert(s("m"), call.manuell);
             assignments += s(",an_platte=:platte,schiri=:sch,manuell=:m");
         }
-        updateGuarded(db, kPlanColumns, expected, planParams(kid, spielnummer, plan));
-        updateGuarded(db, assignments, expected, params);
+        updateGuarded(db, kPlanColumns, expected, shown, planParams(kid, spielnummer, plan));
+        updateGuarded(db, assignments, expected, shown, params);
     });
 }
 
-void storeLaterCall(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const QString& column,
-                    const QDateTime& moment)
+void storeLaterCall(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
+                    const QString& column, const QDateTime& moment)
 {
     if (std::find(kLaterCallColumns.begin(), kLaterCallColumns.end(), column) == kLaterCallColumns.end())
         throw AppError(QStringLiteral("Unbekannter Aufruf: %1").arg(column));
-    updateGuarded(db, column + s("=:t"), expected,
-                  {{s("k"), kid},
-                   {s("n"), spielnummer},
-                   {s("t"), moment.isValid() ? QVariant(moment) : QVariant(QMetaType::fromType<QString>())}});
+    inTransaction(db, [&] {
+        updateGuarded(db, column + s("=:t"), expected, shown,
+                      {{s("k"), kid},
+                       {s("n"), spielnummer},
+                       {s("t"), moment.isValid() ? QVariant(moment) : QVariant(QMetaType::fromType<QString>())}});
+    });
 }
 
 } // namespace bw

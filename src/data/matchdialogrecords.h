@@ -3,21 +3,30 @@
 // and umpires it offers, and the writes of its actions -- the plan, the
 // call-up, the start and the later calls.
 //
-// Every write is guarded by the state the dialog was filled from: when another
-// desk called, started, finished or took back the match meanwhile, nothing is
-// written and MatchConflict says so. The call-up (and a start straight from
-// the open state) runs in one transaction under lockClassMatches() and first
-// checks in the database that the match's sides can meet (two entrants, not
-// the same one, none taken early from a group that has not ended:
-// unplayableReason) and that no other called or running match of the class
-// holds its entrants, its table (unless the match is started by hand) or its
-// umpire (ResourceBusy), so two desks never send two matches to one table.
+// Every write is guarded by the state the dialog was filled from and by the
+// sides it showed (SID1 and SID2 as read, MatchSides), in the statement that
+// writes: when another desk called, started, finished or took back the match
+// meanwhile, or set one of its sides back or filled it anew, nothing is written
+// and MatchConflict says so. A call-up or start also needs both sides to be
+// entrants, so a match is never played against a placeholder or a bye.
+//
+// The call-up (and a start straight from the open state) runs in one
+// transaction under lockClassMatches() and first checks in the database that
+// the match's sides can meet (two entrants, not the same one, none taken early
+// from a group that has not ended: unplayableReason), that no other called or
+// running match of the class holds its entrants, and that no called or running
+// match of any class of the tournament holds its table (by name; unless the
+// match is started by hand) or its umpire (ResourceBusy), so two desks never
+// send two matches to one table of the hall (hallrecords.h). A player of the
+// match who plays in another class right now is let through only when the
+// organiser was asked and agreed (MatchCall::zugestimmt).
 #pragma once
 
 #include "platform/apperror.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -53,6 +62,16 @@ public:
     using MatchConflict::MatchConflict;
 };
 
+// The two sides of a match as the dialog was filled with them: SID1 and SID2 as
+// read, of a team match the teams; -1 for a placeholder, -2 for a bye.
+struct MatchSides {
+    int sid1 = -1;
+    int sid2 = -1;
+    // Both are entrants: not a placeholder, not a bye.
+    bool entrants() const { return sid1 > 0 && sid2 > 0; }
+    bool operator==(const MatchSides&) const = default;
+};
+
 // The later calls of a called match, as the dialog's boxes and the columns
 // are named: second and third call of player 1, player 2 and the umpire.
 inline const std::array<QString, 6> kLaterCallColumns{
@@ -84,6 +103,7 @@ struct MatchDialogRow {
     std::array<QDateTime, 6> spaetereAufrufe;
 
     MatchStage state() const;
+    MatchSides sides() const { return {sid1, sid2}; }
 };
 
 // The values a plan stores: a text empty or of blanks only, an invalid day or
@@ -113,34 +133,52 @@ struct MatchPlan {
 };
 
 // What a call-up stores beside the plan: the table and umpire the match is
-// sent to, whether it is started by hand, and the moment of the first calls.
+// sent to, whether it is started by hand, and the moment of the first calls;
+// and the players of the match whom the organiser let play although they
+// play in another class right now (playersElsewhere, asked before).
 struct MatchCall {
     QString platte;
     QString schiri;
     bool manuell = false;
     QDateTime moment;
+    QList<int> zugestimmt = {};
 };
 
-// Throws MatchConflict unless the match is in the state `expected`; inside a
-// transaction it also holds the match row until the commit.
-void expectMatchStage(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected);
+// Throws MatchConflict unless the match is in the state `expected` with the
+// sides `shown`; inside a transaction it also holds the match row until the
+// commit.
+void expectMatchStage(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected,
+                      const MatchSides& shown);
 
-// Stores the plan of a match that is in the state `expected`.
-void planMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchPlan& plan);
+// Stores the plan of a match that is in the state `expected` with the sides
+// `shown`. One transaction.
+void planMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
+               const MatchPlan& plan);
 
-// Calls an open match up: plan, first-call times, table, umpire and the manual
-// flag, after the resource check, in one transaction.
-void callMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchPlan& plan, const MatchCall& call);
+// Calls an open match with the sides `shown` (two entrants) up: plan,
+// first-call times, table, umpire and the manual flag, after the resource
+// check, in one transaction.
+void callMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown, const MatchPlan& plan,
+               const MatchCall& call);
 
-// Starts a match at `moment`: a called one with its plan; an open one (started
-// straight away) also with table, umpire and manual flag of `call` but no call
-// times, after the same resource check as a call-up. One transaction.
-void startMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchPlan& plan,
-                const MatchCall& call, const QDateTime& moment);
+// Starts a match with the sides `shown` (two entrants) at `moment`: a called
+// one with its plan; an open one (started straight away) also with table,
+// umpire and manual flag of `call` but no call times, after the same resource
+// check as a call-up. One transaction.
+void startMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
+                const MatchPlan& plan, const MatchCall& call, const QDateTime& moment);
 
 // Stores or clears (an invalid `moment`) a later call of a match in the state
-// `expected`; `column` must be one of kLaterCallColumns.
-void storeLaterCall(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const QString& column,
-                    const QDateTime& moment);
+// `expected` with the sides `shown`; `column` must be one of kLaterCallColumns.
+void storeLaterCall(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
+                    const QString& column, const QDateTime& moment);
+
+// Throws MatchConflict unless `shown` are two entrants (the message says the
+// sides of the match are not decided yet).
+void requireEntrants(int spielnummer, const MatchSides& shown);
+
+// Throws ResourceBusy naming the players of the match (its sides as stored)
+// who play in another class right now and are not among `zugestimmt`.
+void requirePlayersAgreed(const QSqlDatabase& db, int kid, int spielnummer, const QList<int>& zugestimmt);
 
 } // namespace bw

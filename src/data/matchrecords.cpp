@@ -168,7 +168,7 @@ PreparedStatement& MatchSlotWriter::statement(int index)
     const int kind = index % 3;
     if (kind < 2) {
         prepared.emplace(m_db, QStringLiteral("UPDATE %1 SET %2%3=:id,spieler%3=:text,parentGID%3=:pg,parentpos%3=:pp "
-                                              "WHERE %4 AND spieler%3=:expected")
+                                              "WHERE %4 AND spieler%3=:expected AND COALESCE(%2%3,-1)=:expectedId")
                                    .arg(table, id, QString::number(kind + 1), row));
     } else {
         prepared.emplace(m_db, QStringLiteral("UPDATE %1 SET siegerSID=:winner,verliererSID=:loser "
@@ -190,7 +190,7 @@ bool MatchSlotWriter::run(int index, const MatchSlots& row, SqlParams params)
     return update.rowsAffected() > 0;
 }
 
-bool MatchSlotWriter::writeSide(const MatchSlots& row, int side, const QString& expected)
+bool MatchSlotWriter::writeSide(const MatchSlots& row, int side, const MatchSide& expected)
 {
     const MatchSide& value = row.sides[size_t(side)];
     return run((row.nummer > 0 ? 3 : 0) + side, row,
@@ -198,7 +198,8 @@ bool MatchSlotWriter::writeSide(const MatchSlots& row, int side, const QString& 
                 {s("text"), value.text},
                 {s("pg"), value.parentGID},
                 {s("pp"), value.parentpos},
-                {s("expected"), expected}});
+                {s("expected"), expected.text},
+                {s("expectedId"), expected.id}});
 }
 
 bool MatchSlotWriter::writeOutcome(const MatchSlots& row)

@@ -8,9 +8,10 @@
 // (parentGID1/parentpos1, parentGID2/parentpos2). A slot whose entrant is not
 // known yet holds leererPlatz and a placeholder text: "Sieger Spiel " or
 // "Verlierer Spiel " followed by the number of the match whose winner or loser
-// it waits for. Whoever fills such a slot finds it by that exact text and writes
-// over it only while it still holds it, so an entrant that another desk wrote
-// meanwhile stays.
+// it waits for. Whoever fills such a slot finds it by that exact text and its
+// id leererPlatz -- a team may well be named "Sieger Spiel 3" -- and writes
+// over it only while it still holds both, so an entrant that another desk
+// wrote meanwhile stays.
 //
 // Writers of a class's slots (the bye run, result entry, take-back, the plan
 // generation) take lockClassMatches() first inside their transaction, so two
@@ -117,9 +118,9 @@ public:
     MatchSlotWriter(const QSqlDatabase& db, int kid);
 
     // Writes side `side` (0 or 1) of the match row (nummer 0) or game as `row`
-    // holds it, over the text `expected`; false when the slot holds another text
-    // by now and was left as it is.
-    bool writeSide(const MatchSlots& row, int side, const QString& expected);
+    // holds it, over the id and text `expected`; false when the slot holds
+    // another by now and was left as it is.
+    bool writeSide(const MatchSlots& row, int side, const MatchSide& expected);
     // Writes the outcome of the match row or game as `row` holds it, while its
     // sides still hold the ids of `row`; false when they do not.
     bool writeOutcome(const MatchSlots& row);

@@ -17,10 +17,13 @@ int fillSlots(const QSqlDatabase& db, const char* table, const char* idColumn, i
 {
     const SqlParams params{{s("id"), id}, {s("name"), name}, {s("bez"), placeholder}, {s("kid"), kid}};
     int changed = 0;
+    // Only a slot that still waits: a team of its own may bear the text of a
+    // placeholder.
     for (const char* side : {"1", "2"}) {
         changed += execute(db,
                            s("UPDATE ") + s(table) + s(" SET ") + s(idColumn) + s(side) + s("=:id,spieler") + s(side) +
-                               s("=:name WHERE spieler") + s(side) + s("=:bez AND KID=:kid"),
+                               s("=:name WHERE spieler") + s(side) + s("=:bez AND KID=:kid AND COALESCE(") +
+                               s(idColumn) + s(side) + s(",-1)=-1"),
                            params)
                        .numRowsAffected();
     }
@@ -63,7 +66,8 @@ int readPlattensystem(const QSqlDatabase& db, int kid, int gid)
     return v.isNull() ? 0 : v.toInt();
 }
 
-bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over)
+bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over,
+                      int sid1, int sid2)
 {
     const QString guard = over == ResultOver::Running    ? s("beendet=0 AND begonnen=1")
                           : over == ResultOver::Finished ? s("beendet<>0")
@@ -73,14 +77,17 @@ bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const Ma
                      {s("ssid"), row.siegerSID},
                      {s("vsid"), row.verliererSID},
                      {s("kid"), kid},
-                     {s("snr"), spielnummer}};
+                     {s("snr"), spielnummer},
+                     {s("sid1"), sid1},
+                     {s("sid2"), sid2}};
     for (int i = 0; i < 9; ++i)
         params.insert(s("s") + QString::number(i + 1), setValue(row.saetze[size_t(i)]));
     QSqlQuery q = execute(db,
                           s("UPDATE Spielplan SET spielende=:se,beendet=1,begonnen=0,satz1=:s1,satz2=:s2,satz3=:s3,"
                             "satz4=:s4,satz5=:s5,satz6=:s6,satz7=:s7,satz8=:s8,satz9=:s9,ergebnis=:erg,"
                             "siegerSID=:ssid,verliererSID=:vsid "
-                            "WHERE KID=:kid AND spielnummer=:snr AND ") + guard,
+                            "WHERE KID=:kid AND spielnummer=:snr AND SID1=:sid1 AND SID2=:sid2 AND SID1>0 AND SID2>0 "
+                            "AND ") + guard,
                           params);
     return q.numRowsAffected() > 0;
 }

@@ -53,18 +53,21 @@ enum class ResultOver {
 };
 // Stores the result of a match: spielende, the nine sets, ergebnis, winner and
 // loser, beendet set and begonnen cleared (in_planung untouched), only while
-// the row is in the state `over`. False when it is not: another desk recorded
-// it, corrected it or took it back meanwhile.
-bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row,
-                      ResultOver over = ResultOver::Running);
+// the row is in the state `over` and its sides are the entrants `sid1` and
+// `sid2` (both above 0). False when it is not: another desk recorded it,
+// corrected it, took it back or set one of its sides back meanwhile.
+bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over,
+                      int sid1, int sid2);
 
 // Stores the sets and the result of game `nummer` of a team match (an empty
 // result as it is).
 void storeGameResult(const QSqlDatabase& db, int kid, int spielnummer, int nummer,
                      const std::array<std::optional<int>, 9>& saetze, const QString& ergebnis);
 
-// Writes an entrant into every slot of the class, in every phase, whose text is
-// exactly `placeholder`: side 1 first, then side 2. Returns the rows changed.
+// Writes an entrant into every slot of the class, in every phase, that still
+// waits (its id is leererPlatz) and whose text is exactly `placeholder`: side 1
+// first, then side 2. A slot that holds an entrant keeps him, whatever his
+// name reads. Returns the rows changed.
 int fillWaitingSlots(const QSqlDatabase& db, int kid, const QString& placeholder, int sid, const QString& name);
 // The same for the games of the class's team matches (MID1/MID2).
 int fillWaitingGameSlots(const QSqlDatabase& db, int kid, const QString& placeholder, int mid, const QString& name);

@@ -284,7 +284,14 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, int parentpo
                             s(")"),
                         params);
             result.written += changed;
-            if (!known && !groupMatch && changed > 0)
+            // A bye written, or an entrant written beside one: that match is
+            // decided now and the byes are to be settled.
+            const QString other = side == 1 ? s("2") : s("1");
+            if (changed > 0 && !groupMatch &&
+                (!known || scalar(db, s("SELECT COUNT(*) FROM Spielplan WHERE ") + fedOpen + s(" AND SID") + other +
+                                          s("=-2"),
+                                  where)
+                                   .toInt() > 0))
                 result.byes = true;
         }
     }

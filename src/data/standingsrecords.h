@@ -136,8 +136,8 @@ struct KeptSlot {
     PlaceEntrant entrant; // the one the place went to
 };
 
-// How many rows a send-on wrote, whether one of them became a bye, and the
-// slots it kept.
+// How many rows a send-on wrote, whether a match it wrote holds a bye now (a
+// bye written, or an entrant beside one), and the slots it kept.
 struct SendOnResult {
     int written = 0;
     bool byes = false;

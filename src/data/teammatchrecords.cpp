@@ -1,6 +1,7 @@
 #include "data/teammatchrecords.h"
 
 #include "data/dbvalue.h"
+#include "data/hallrecords.h"
 #include "data/matchrecords.h"
 #include "data/sql.h"
 #include "data/transaction.h"
@@ -69,30 +70,26 @@ void writeGames(const QSqlDatabase& db, int kid, int spielnummer, const std::vec
 
 // Inside the call-up's transaction: the games' tables (unless the match is
 // started by hand) and umpires must not be in use by another called or running
-// match of the class, be it a team match's game or a match of its own.
+// match of any class of the tournament, be it a team match's game or a match
+// of its own.
 void checkGameResources(const QSqlDatabase& db, int kid, int spielnummer, const std::vector<TeamGamePlan>& games,
                         bool manuell)
 {
-    QSqlQuery busy = execute(db,
-                             s("SELECT p.spielnummer,p.an_platte,p.schiri FROM Spielplan p WHERE p.KID=:k "
-                               "AND p.spielnummer<>:n AND p.beendet=0 AND (p.in_planung<>0 OR p.begonnen<>0) "
-                               "UNION ALL SELECT t.spielnummer,t.an_platte,t.schiri FROM Teamspiele t "
-                               "INNER JOIN Spielplan p ON p.KID=t.KID AND p.spielnummer=t.spielnummer "
-                               "WHERE t.KID=:k AND t.spielnummer<>:n AND p.beendet=0 "
-                               "AND (p.in_planung<>0 OR p.begonnen<>0)"),
-                             {{s("k"), kid}, {s("n"), spielnummer}});
-    while (busy.next()) {
-        const int other = busy.value(0).toInt();
-        const QString platte = busy.value(1).toString().trimmed();
-        const QString schiri = busy.value(2).toString().trimmed();
+    for (const HallMatch& busy : readHallMatches(db, kid)) {
+        if (busy.kid == kid && busy.spielnummer == spielnummer)
+            continue;
         for (const TeamGamePlan& game : games) {
-            if (!manuell && !platte.isEmpty() && game.plan.tisch.trimmed() == platte)
+            const QString platte = game.plan.tisch.trimmed();
+            const QString schiri = game.plan.schiri.trimmed();
+            if (!manuell && !platte.isEmpty() && busy.tische.contains(platte))
                 throw ResourceBusy(
-                    QStringLiteral("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(platte).arg(other));
-            if (!schiri.isEmpty() && game.plan.schiri.trimmed() == schiri)
+                    QStringLiteral("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(platte).arg(busy.spielnummer)
+                    + otherClassNote(busy, kid));
+            if (!schiri.isEmpty() && busy.schiris.contains(schiri))
                 throw ResourceBusy(QStringLiteral("Der Schiedsrichter %1 ist inzwischen in Spiel %2 eingesetzt.")
-                                        .arg(schiri)
-                                        .arg(other));
+                                       .arg(schiri)
+                                       .arg(busy.spielnummer)
+                                   + otherClassNote(busy, kid));
         }
     }
 }
@@ -145,35 +142,40 @@ std::optional<TeamRoster> readTeamRoster(const QSqlDatabase& db, int mid)
     return std::move(teams.front());
 }
 
-void planTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected,
+void planTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
                    const std::vector<TeamGamePlan>& games, bool withTable)
 {
     inTransaction(db, [&] {
-        expectMatchStage(db, kid, spielnummer, expected);
+        expectMatchStage(db, kid, spielnummer, expected, shown);
         writeGames(db, kid, spielnummer, games, withTable);
     });
 }
 
-void callTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const std::vector<TeamGamePlan>& games,
-                   bool manuell, const QDateTime& moment)
+void callTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
+                   const std::vector<TeamGamePlan>& games, bool manuell, const QDateTime& moment,
+                   const QList<int>& zugestimmt)
 {
+    requireEntrants(spielnummer, shown);
     inTransaction(db, [&] {
         lockClassMatches(db, kid);
-        expectMatchStage(db, kid, spielnummer, MatchStage::Open);
+        lockHall(db, kid);
+        expectMatchStage(db, kid, spielnummer, MatchStage::Open, shown);
         checkGameResources(db, kid, spielnummer, games, manuell);
         writeGames(db, kid, spielnummer, games, true);
         // The match row keeps no table and umpire of its own: its games carry them.
-        callMatch(db, kid, spielnummer, {}, {QString(), QString(), manuell, moment});
+        MatchCall call{QString(), QString(), manuell, moment, zugestimmt};
+        callMatch(db, kid, spielnummer, shown, {}, call);
     });
 }
 
-void startTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const std::vector<TeamGamePlan>& games,
-                    const QDateTime& moment)
+void startTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
+                    const std::vector<TeamGamePlan>& games, const QDateTime& moment)
 {
+    requireEntrants(spielnummer, shown);
     inTransaction(db, [&] {
-        expectMatchStage(db, kid, spielnummer, MatchStage::Called);
+        expectMatchStage(db, kid, spielnummer, MatchStage::Called, shown);
         writeGames(db, kid, spielnummer, games, true);
-        startMatch(db, kid, spielnummer, MatchStage::Called, {}, {}, moment);
+        startMatch(db, kid, spielnummer, MatchStage::Called, shown, {}, {}, moment);
     });
 }
 

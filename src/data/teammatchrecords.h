@@ -61,22 +61,27 @@ struct TeamGamePlan {
     QString sbez2;
 };
 
-// Stores the games of a match in the state `expected`, each with its plan
-// (with `withTable` also as the table it is played at) and line-up, the teams'
-// texts of game 1 in every game and -1 for the players' ids. One transaction.
-void planTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected,
+// Stores the games of a match in the state `expected` with the teams `shown`,
+// each with its plan (with `withTable` also as the table it is played at) and
+// line-up, the teams' texts of game 1 in every game and -1 for the players'
+// ids. One transaction.
+void planTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
                    const std::vector<TeamGamePlan>& games, bool withTable);
 
-// Calls an open team match up: its games with their tables, then the match row
-// as a call-up stores it, without table and umpire of its own (the games carry
-// them). Unless started by hand, no game table may be in use by another called
-// or running match of the class; no game umpire ever. One transaction.
-void callTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const std::vector<TeamGamePlan>& games,
-                   bool manuell, const QDateTime& moment);
+// Calls an open team match of the two teams `shown` up: its games with their
+// tables, then the match row as a call-up stores it, without table and umpire
+// of its own (the games carry them). Unless started by hand, no game table may
+// be in use by another called or running match of the tournament; no game
+// umpire ever; a player of the teams who plays in another class right now
+// only when he is among `zugestimmt`. One transaction.
+void callTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
+                   const std::vector<TeamGamePlan>& games, bool manuell, const QDateTime& moment,
+                   const QList<int>& zugestimmt = {});
 
-// Starts a called team match at `moment` with its games. One transaction.
-void startTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const std::vector<TeamGamePlan>& games,
-                    const QDateTime& moment);
+// Starts a called team match of the teams `shown` at `moment` with its games.
+// One transaction.
+void startTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
+                    const std::vector<TeamGamePlan>& games, const QDateTime& moment);
 
 // The games of a match taken back from called to waiting (`called` false) or
 // from running to called (`called` true), as the match row was; inside the

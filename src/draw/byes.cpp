@@ -101,8 +101,8 @@ bool ByeRun::db_freilos(int mode, int spielnummer)
         // A copy: filling a slot may add to the lists.
         const QList<SlotRef> waiting = m_byText.value(placeholder);
         for (const SlotRef& ref : waiting) {
-            if (slot(ref).text != placeholder)
-                continue; // filled since it was listed
+            if (slot(ref).text != placeholder || slot(ref).id != leererPlatz)
+                continue; // filled since it was listed, or an entrant of that name
             MatchSide value;
             if (mode == 3) {
                 // Two byes: a bye, from the source of the first side for a
@@ -156,7 +156,7 @@ bool ByeRun::write(MatchSlotWriter& writer) const
     for (const Pending& p : pending) {
         const QList<MatchSlots>& read = p.ref.game ? m_readGames : m_readMatches;
         const QList<MatchSlots>& now = p.ref.game ? m_games : m_matches;
-        if (!writer.writeSide(now[p.ref.row], p.ref.side, read[p.ref.row].sides[size_t(p.ref.side)].text))
+        if (!writer.writeSide(now[p.ref.row], p.ref.side, read[p.ref.row].sides[size_t(p.ref.side)]))
             return false;
     }
 

@@ -3,7 +3,8 @@
 // is passed on as winner and as loser. Settling a bye match records its winner
 // and loser (-2 both when two byes meet) and writes them into every slot of the
 // class's matches and games that waits for them, the slots reading
-// "Sieger Spiel n" or "Verlierer Spiel n": the entrant's id, its text and the
+// "Sieger Spiel n" or "Verlierer Spiel n" with the id leererPlatz (an entrant
+// of that name keeps his slot): the entrant's id, its text and the
 // group and place it came from. A side that is a placeholder itself is passed on
 // as it is; the result that decides it later fills both slots, as they read the
 // same text. The bye match stays open: never called, started or finished.

@@ -1,9 +1,14 @@
 #include "plans/matchflow.h"
 
+#include "data/hallrecords.h"
 #include "data/teammatchrecords.h"
 
 #include "plans/matchdialogs.h"
 #include "results/scoremodel.h"
+
+#include <QSet>
+
+#include <algorithm>
 
 namespace bw {
 
@@ -68,11 +73,44 @@ void MatchFlow::possiblegames(const QSqlDatabase& db, int phase, MatchDialogs& d
     }
 }
 
+void MatchFlow::takeHall(const QSqlDatabase& db)
+{
+    QStringList tische;
+    QStringList schiris;
+    QSet<int> spieler;
+    for (const HallMatch& m : readHallMatches(db, m_session.kid)) {
+        if (m.kid == m_session.kid)
+            continue;
+        tische << m.tische;
+        schiris << m.schiris;
+        for (const int sid : m.spieler)
+            spieler.insert(sid);
+    }
+    if (spieler.isEmpty()) {
+        m_session.pools.takeElsewhere(tische, schiris, {});
+        return;
+    }
+    const EntrantPlayers players = readEntrantPlayers(db, m_session.kid);
+    m_session.pools.takeElsewhere(tische, schiris, [&](int entrant) {
+        const QList<int> own = players.of(entrant);
+        return std::any_of(own.begin(), own.end(), [&](int sid) { return spieler.contains(sid); });
+    });
+}
+
+void MatchFlow::hallUpdate(const QSqlDatabase& db)
+{
+    m_session.pools.releaseElsewhere();
+    takeHall(db);
+}
+
 bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
 {
     const QList<MatchStateRow> rows = readMatchStateRows(db, m_session.kid);
     ResourcePools& pools = m_session.pools;
     bool started = false;
+    // What the other classes held at the last rebuild comes back first; what
+    // this class and they hold now is taken out below.
+    pools.releaseElsewhere();
     for (const MatchStateRow& row : rows) {
         if (!row.inPlanung && !row.begonnen)
             continue;
@@ -85,6 +123,7 @@ bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
         for (const TeamGameRow& game : readTeamGames(db, m_session.kid, row.spielnummer))
             pools.takeRunning({row.gruppe, row.sid1, row.sid2, game.geplanterTisch, {}});
     }
+    takeHall(db);
     for (const MatchStateRow& row : rows) {
         if (row.open()) {
             setState(row.spielnummer, MatchState{});

@@ -61,6 +61,7 @@ ResultEntry entryOf(const MatchFinish& finish)
     for (size_t k = 0; k < entry.saetze.size() && qsizetype(k) < finish.saetze.size(); ++k)
         entry.saetze[k] = finish.saetze[qsizetype(k)];
     entry.verliererAlsSchiri = finish.schiripool;
+    entry.shown = finish.shown;
     return entry;
 }
 
@@ -95,6 +96,7 @@ TeamResultEntry entryOf(const TeamMatchFinish& finish)
     entry.match.gruppe = finish.gruppe;
     entry.match.ergebnis = finish.ergebnis;
     entry.match.verliererAlsSchiri = finish.schiripool;
+    entry.match.shown = finish.shown;
     for (const TeamMatchFinish::Game& game : finish.games) {
         GameEntry g;
         g.nummer = game.nummer;

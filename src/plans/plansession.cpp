@@ -4,6 +4,7 @@
 #include "data/planviewrecords.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace bw {
 
@@ -175,6 +176,50 @@ void ResourcePools::giveBack(const MatchResources& match, TableReturn table)
         giveBack(QStringLiteral("alleplatten"), match.platte);
         break;
     }
+}
+
+void ResourcePools::takeElsewhere(const QStringList& tische, const QStringList& schiris,
+                                  const std::function<bool(int)>& busy)
+{
+    const auto takeWhere = [&](const QString& name, const std::function<bool(const PoolItem&)>& held) {
+        const auto pool = m_pools.find(name);
+        if (pool == m_pools.end())
+            return;
+        pool->items.removeIf([&](const PoolItem& item) {
+            if (!held(item))
+                return false;
+            m_elsewhere << Taken{name, item};
+            return true;
+        });
+    };
+    const auto table = [&](const PoolItem& item) { return tische.contains(item.text.trimmed()); };
+    for (const QString& name : groupPools(QStringLiteral("platte")))
+        takeWhere(name, table);
+    takeWhere(QStringLiteral("alleplatten"), table);
+    takeWhere(QStringLiteral("schiri"), [&](const PoolItem& item) { return schiris.contains(item.text.trimmed()); });
+    const auto entrant = [&](const PoolItem& item) {
+        bool number = false;
+        const int id = item.text.toInt(&number);
+        return number && busy && busy(id);
+    };
+    for (const QString& name : groupPools(QStringLiteral("sliste")))
+        takeWhere(name, entrant);
+    takeWhere(QStringLiteral("allespieler"), entrant);
+}
+
+void ResourcePools::releaseElsewhere()
+{
+    const QList<Taken> taken = std::exchange(m_elsewhere, {});
+    for (const Taken& t : taken)
+        giveBack(t.pool, t.item.text, t.item.id);
+}
+
+QStringList ResourcePools::takenElsewhere() const
+{
+    QStringList texts;
+    for (const Taken& t : m_elsewhere)
+        texts << t.pool + QStringLiteral(": ") + t.item.text;
+    return texts;
 }
 
 QStringList setResultItems(int saetze)

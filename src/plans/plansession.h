@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace bw {
 
 // The plan settings of the class whose plans are shown. Every integer of the
@@ -86,7 +88,11 @@ public:
     // Creates the pool with these entries unless it exists; returns whether it did.
     bool addIfAbsent(const QString& name, const QList<PoolItem>& items);
     QStringList names() const { return m_pools.keys(); }
-    void clear() { m_pools.clear(); }
+    void clear()
+    {
+        m_pools.clear();
+        m_elsewhere.clear();
+    }
 
     // Whether the pool exists and holds the text (exactly).
     bool holds(const QString& name, const QString& text) const;
@@ -117,12 +123,28 @@ public:
     // each only where absent.
     void giveBack(const MatchResources& match, TableReturn table);
 
+    // The hall's share: what called and running matches of the other classes
+    // of the tournament hold leaves the pools -- the tables `tische` every
+    // table pool, the umpires `schiris` "schiri", and every entrant of a
+    // player pool for whom `busy` is true (one of his players plays there).
+    // What is taken is remembered, and releaseElsewhere() gives it back where
+    // it is absent, before the next look.
+    void takeElsewhere(const QStringList& tische, const QStringList& schiris, const std::function<bool(int)>& busy);
+    void releaseElsewhere();
+    // What the last look took out, "pool: text" each.
+    QStringList takenElsewhere() const;
+
 private:
     struct Pool {
         QList<PoolItem> items;
         QStringList order; // the texts as the pool was created
     };
     QMap<QString, Pool> m_pools;
+    struct Taken {
+        QString pool;
+        PoolItem item;
+    };
+    QList<Taken> m_elsewhere;
 };
 
 // The result items of a match played to S won sets.

@@ -184,15 +184,19 @@ bool ResultDialogModes::shownClass() const
 
 void ResultDialogModes::matchCalled(int spielnummer, const HeldResources& match)
 {
-    if (!shownClass())
+    if (!shownClass()) {
+        hallChanged();
         return;
+    }
     m_plans.aufgerufen(spielnummer, MatchResources{match.gruppe, match.sid1, match.sid2, match.platte, match.schiri});
 }
 
 void ResultDialogModes::matchStarted(int spielnummer, const std::optional<HeldResources>& takenNow)
 {
-    if (!shownClass())
+    if (!shownClass()) {
+        hallChanged();
         return;
+    }
     if (takenNow)
         matchCalled(spielnummer, *takenNow);
     m_plans.gestartet(spielnummer);
@@ -200,7 +204,19 @@ void ResultDialogModes::matchStarted(int spielnummer, const std::optional<HeldRe
 
 void ResultDialogModes::rebuildStates()
 {
+    // Another desk changed the match: its sides may have changed too, so the
+    // class is drawn anew (slots, pools and states from the database).
     if (shownClass())
+        m_plans.redraw(m_plans.session().kid);
+    else
+        hallChanged();
+}
+
+void ResultDialogModes::hallChanged()
+{
+    // A match of another class took or gave back a table, an umpire or a
+    // player the shown class shares.
+    if (m_plans.classRunning())
         m_plans.statusladen(m_plans.session().kid);
 }
 

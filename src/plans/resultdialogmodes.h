@@ -63,6 +63,9 @@ private:
     bool fill(int mode, int spielnummer, bool byHand = false);
     // The dialog holds a match of the class the plan shows.
     bool shownClass() const;
+    // The shown class, when it runs, rebuilds its states and pools after a
+    // match of another class changed.
+    void hallChanged();
     QSqlDatabase db() const { return m_database(); }
 
     Tspielplaene& m_plans;

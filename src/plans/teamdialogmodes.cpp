@@ -210,7 +210,11 @@ bool TeamDialogModes::shownClass() const
 
 void TeamDialogModes::matchCalled(int spielnummer, const HeldTeamResources& held)
 {
-    if (!shownClass() || held.tische.isEmpty())
+    if (!shownClass()) {
+        hallChanged();
+        return;
+    }
+    if (held.tische.isEmpty())
         return;
     // Every game's table and umpire leave the pools, each once.
     ResourcePools& pools = m_plans.session().pools;
@@ -223,11 +227,25 @@ void TeamDialogModes::matchStarted(int spielnummer)
 {
     if (shownClass())
         m_plans.gestartet(spielnummer);
+    else
+        hallChanged();
 }
 
 void TeamDialogModes::rebuildStates()
 {
+    // Another desk changed the match: its teams may have changed too, so the
+    // class is drawn anew (slots, pools and states from the database).
     if (shownClass())
+        m_plans.redraw(m_plans.session().kid);
+    else
+        hallChanged();
+}
+
+void TeamDialogModes::hallChanged()
+{
+    // A match of another class took or gave back a table, an umpire or a
+    // player the shown class shares.
+    if (m_plans.classRunning())
         m_plans.statusladen(m_plans.session().kid);
 }
 

@@ -60,6 +60,9 @@ private:
     bool fill(TergebnisMode mode, int kid, int spielnummer, const QDate& classDay, bool byHand = false);
     bool fillShown(TergebnisMode mode, int spielnummer, bool byHand = false);
     bool shownClass() const;
+    // The shown class, when it runs, rebuilds its states and pools after a
+    // match of another class changed.
+    void hallChanged();
     void show(bool focused);
     QSqlDatabase db() const { return m_database(); }
 

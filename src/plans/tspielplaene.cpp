@@ -404,6 +404,9 @@ void Tspielplaene::turniergo(int)
 {
     m_panel->sp_contol->setCurrentIndex(0);
     sp_contolChange();
+    // The tables, umpires and players that other classes use right now are
+    // not offered.
+    m_flow.hallUpdate(db());
     m_flow.markStart(db());
     possiblegames(1);
     planupdate();
@@ -623,11 +626,18 @@ void Tspielplaene::relabelSlots(int phase, const QString& placeholder, const QSt
 }
 
 // A result of a class that is not shown (the planning board records any
-// class's matches) leaves the plan panel as it is.
+// class's matches) leaves the plan panel's slots as they are; a shown class
+// that runs rebuilds its states all the same, as it shares the hall's tables,
+// umpires and players with the other class.
 void Tspielplaene::rebuildStates(int kid)
 {
-    if (kid == m_session.kid)
-        statusladen(kid);
+    if (kid == m_session.kid || classRunning())
+        statusladen(m_session.kid);
+}
+
+bool Tspielplaene::classRunning() const
+{
+    return m_session.kid > 0 && !m_panel->turniergo->isEnabled();
 }
 
 void Tspielplaene::redraw(int kid)

@@ -146,6 +146,8 @@ public:
     void showState(int spielnummer);
     // Whether the class shown is a team class (its title ends in " (Team)").
     bool teamClass() const;
+    // A class is shown and running (its start button is disabled).
+    bool classRunning() const;
     void spielplananzeigen(int tag);
     void neulosen();
     void plandrucken();

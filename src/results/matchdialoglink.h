@@ -36,8 +36,8 @@ public:
     // A start was stored: its icons show it running. `takenNow` when it started
     // straight from open, whose resources leave the pools as at a call-up.
     virtual void matchStarted(int spielnummer, const std::optional<HeldResources>& takenNow) = 0;
-    // statusladen: states, icons and pools of the class rebuilt from the
-    // database (after another desk changed the match).
+    // After another desk changed the match (its state or its sides): the
+    // class drawn anew, its slots, pools, states and icons from the database.
     virtual void rebuildStates() = 0;
 };
 
@@ -49,6 +49,7 @@ struct MatchFinish {
     int gruppe = -1;
     int phase = 0;
     MatchStage expected = MatchStage::Running; // the state the dialog showed
+    MatchSides shown;                          // and the sides
     QDateTime spielende;                       // the end of the result shown (a correction)
     QStringList saetze;                        // set entries 1 .. 2S-1 as typed
     QString ergebnis;                          // one of the result items

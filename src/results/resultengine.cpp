@@ -221,6 +221,11 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, const GroupResultStep& grou
     const std::optional<MatchToRecord> match = readMatchToRecord(db, entry.kid, entry.spielnummer);
     if (!match)
         return false;
+    // Only between two entrants, and only between those the dialog showed: a
+    // side set back or filled anew by another desk meanwhile ends it here.
+    const MatchSides stored{match->sid1, match->sid2};
+    if (!stored.entrants() || (entry.shown && *entry.shown != stored))
+        return false;
     r.match = *match;
     // R2
     r.plattensystem = readPlattensystem(db, entry.kid, entry.gruppe);
@@ -247,7 +252,7 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, const GroupResultStep& grou
     row.ergebnis = entry.ergebnis;
     row.siegerSID = res.siegerSID;
     row.verliererSID = res.verliererSID;
-    if (!storeMatchResult(db, entry.kid, entry.spielnummer, row, over))
+    if (!storeMatchResult(db, entry.kid, entry.spielnummer, row, over, stored.sid1, stored.sid2))
         return false;
     r.stored = true;
     for (const GameScore& game : parsed.spiele)
@@ -269,12 +274,11 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, const GroupResultStep& grou
     for (const auto& slot : sent)
         fillWaitingSlots(db, entry.kid, slot.placeholder, slot.id, slot.name);
     if (parsed.team) {
-        // Byes of a team class are settled when its plan is drawn next.
         for (const auto& slot : sent)
             fillWaitingGameSlots(db, entry.kid, slot.placeholder, slot.id, slot.name);
-    } else {
-        freilosebearbeiten(db, entry.kid, byeWriter);
     }
+    // A slot filled beside a bye decides that match at once.
+    freilosebearbeiten(db, entry.kid, byeWriter);
     // R8
     if (entry.gruppe >= 0 && groupStep)
         groupStep(db, res, r.afterCommit);
@@ -348,7 +352,10 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
 {
     const Parsed parsed = parse(entry, games);
     const auto shown = [&](const std::optional<TakeBackRow>& row) {
-        return row && row->beendet && (!shownEnde.isValid() || row->spielende == shownEnde);
+        if (!row || !row->beendet || (shownEnde.isValid() && row->spielende != shownEnde))
+            return false;
+        const MatchSides sides{row->sides[0].id, row->sides[1].id};
+        return sides.entrants() && (!entry.shown || *entry.shown == sides);
     };
     if (!shown(readTakeBackRow(m_db, entry.kid, entry.spielnummer)))
         return CorrectionOutcome::Conflict;
@@ -383,20 +390,47 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
                                         [](const TakeBackRow& m) { return m.stage() != MatchStage::Open; });
         if (!inPlace && played && !(confirmCascade && confirmCascade()))
             return CorrectionOutcome::Cancelled;
-        rec = inTransaction(m_db, [&] {
-            Recording r;
-            lockClassMatches(m_db, entry.kid);
-            if (!shown(readTakeBackRow(m_db, entry.kid, entry.spielnummer)))
-                return r;
-            if (inPlace) {
-                storeAndSendOn(m_db, m_tid, groupStep, r, entry, parsed, spielende, ResultOver::Finished, byeWriter);
-            } else {
-                takeBackFor(m_db, entry.kid)->db_zuruecksetzen(entry.spielnummer);
-                freilosebearbeiten(m_db, entry.kid, byeWriter);
-                storeAndSendOn(m_db, m_tid, groupStep, r, entry, parsed, spielende, ResultOver::TakenBack, byeWriter);
+        // What the trial decided must still hold when the correction is
+        // stored: another desk may have recorded a match of the group or
+        // called one of the matches behind meanwhile.
+        struct DecisionChanged {};
+        const auto playedOf = [](const QList<TakeBackRow>& rows) {
+            QList<std::pair<int, MatchStage>> played;
+            for (const TakeBackRow& m : rows) {
+                if (m.stage() != MatchStage::Open)
+                    played.append({m.spielnummer, m.stage()});
             }
-            return r;
-        });
+            std::sort(played.begin(), played.end());
+            return played;
+        };
+        try {
+            rec = inTransaction(m_db, [&] {
+                Recording r;
+                lockClassMatches(m_db, entry.kid);
+                const std::optional<TakeBackRow> row = readTakeBackRow(m_db, entry.kid, entry.spielnummer);
+                if (!shown(row))
+                    return r;
+                if (inPlace) {
+                    const QList<int> before = fedEntrants(m_db, entry.kid, entry.spielnummer, row->gruppe, row->phase);
+                    storeAndSendOn(m_db, m_tid, groupStep, r, entry, parsed, spielende, ResultOver::Finished,
+                                   byeWriter);
+                    if (fedEntrants(m_db, entry.kid, entry.spielnummer, row->gruppe, row->phase) != before)
+                        throw DecisionChanged{};
+                } else {
+                    const std::unique_ptr<TakeBack> takeBack = takeBackFor(m_db, entry.kid);
+                    takeBack->db_zuruecksetzen(entry.spielnummer);
+                    if (playedOf(takeBack->affected()) != playedOf(affected))
+                        throw DecisionChanged{};
+                    freilosebearbeiten(m_db, entry.kid, byeWriter);
+                    storeAndSendOn(m_db, m_tid, groupStep, r, entry, parsed, spielende, ResultOver::TakenBack,
+                                   byeWriter);
+                }
+                return r;
+            });
+        } catch (const DecisionChanged&) {
+            rebuildAfterFailure(m_plan, entry.kid);
+            return CorrectionOutcome::Conflict;
+        }
         m_lastInPlace = inPlace;
     } catch (...) {
         rebuildAfterFailure(m_plan, entry.kid);

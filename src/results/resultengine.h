@@ -5,11 +5,13 @@
 // interleaved:
 //   R1 the match row is read, R2 the table system of its group;
 //   R4/R5 sets, result, winner and loser are stored, guarded by the running
-//      state: a match another desk finished or took back meanwhile is left as
-//      it is and the recording ends as a conflict;
+//      state and by the sides: two entrants, the ones the dialog showed. A
+//      match another desk finished or took back meanwhile, or whose side it
+//      set back to a placeholder or filled anew, is left as it is and the
+//      recording ends as a conflict;
 //   R6 the loser becomes a referee of the tournament when asked and not one yet;
-//   R7 winner and loser go into every slot waiting for them by exact text;
-//   the byes this creates are settled;
+//   R7 winner and loser go into every slot still waiting for them (id -1) by
+//      exact text; the byes this creates are settled, of a team class too;
 //   R8 a group match runs the group step (standings, group and phase end).
 // Only after the commit do the plan's pools and slot labels change (R3 the
 // match's table, players and umpire back, R6 the new referee, R7 the labels)
@@ -18,6 +20,7 @@
 // caller, which keeps what the user typed.
 #pragma once
 
+#include "data/matchdialogrecords.h"
 #include "data/standingsrecords.h"
 #include "results/resultplanlink.h"
 #include "results/scoremodel.h"
@@ -29,6 +32,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace bw {
@@ -44,6 +48,9 @@ struct ResultEntry {
     QString ergebnis; // "a:b"
     std::array<QString, 9> saetze; // the set entries as typed
     bool verliererAlsSchiri = false; // "Verlierer in Schiedsrichterpool übernehmen"
+    // The sides the dialog showed (of a team match the teams); without them
+    // the sides as stored, which must be two entrants all the same.
+    std::optional<MatchSides> shown;
 };
 
 // What the user entered for one game of a team match.
@@ -140,7 +147,7 @@ public:
     // one of the class's, an umpire only when he is one of the class's); the
     // losing team's players and reserves become umpires when asked; the
     // slots waiting for the teams are filled in the match rows and in every
-    // game. Byes are left to the plan's next drawing. Throws AppError for a
+    // game, and the byes that leaves are settled. Throws AppError for a
     // team result that is no result ("Wählen Sie ein gültiges Spielergebnis"),
     // a game result that is none, a set entry that is no set score, a game's
     // sets that do not agree with its result (or sets without one) and a team
@@ -158,7 +165,10 @@ public:
     // settled and the entry is recorded again; when that sets back a match
     // that is called, running or finished, `confirmCascade` is asked first
     // and false cancels it. The match's resources stay where they are (they
-    // went back when it was first recorded). Throws as recordResult.
+    // went back when it was first recorded). When what was worked out no
+    // longer holds as it is stored (another desk recorded a match of the
+    // group or called a match behind meanwhile), nothing is stored: Conflict.
+    // The sides are guarded as at recordResult. Throws as recordResult.
     CorrectionOutcome correctResult(const ResultEntry& entry, const QDateTime& spielende,
                                     const std::function<bool()>& confirmCascade);
     // The same for a team match: its games taken back and recorded again with

@@ -201,6 +201,7 @@ std::optional<TeamMatch> loadTeamMatch(const QSqlDatabase& db, int kid, int spie
     match.gruppe = row->gruppe;
     match.phase = row->phase;
     match.stage = row->state();
+    match.sides = row->sides();
     match.ergebnis = row->ergebnis;
     match.spielende = row->spielende;
     match.spaetereAufrufe = row->spaetereAufrufe;

@@ -84,6 +84,7 @@ struct TeamMatch {
     int gruppe = -1;
     int phase = 0;
     MatchStage stage = MatchStage::Open;
+    MatchSides sides; // the match row's sides as read: the teams, or a placeholder
     int mid1 = -1;
     int mid2 = -1;
     QString team1;

@@ -3,6 +3,7 @@
 #include "controls/uibuttons.h"
 #include "controls/uicheckctrls.h"
 #include "controls/uicoreutils.h"
+#include "data/hallrecords.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "results/scoremodel.h"
@@ -335,6 +336,8 @@ void Tergebnis::fillMode(TergebnisMode mode, int kid, const MatchDialogRow& row,
     const auto filling = m_page.fill();
     m_mode = mode;
     m_stage = row.state();
+    m_sides = row.sides();
+    m_zugestimmt.clear();
     m_spielende = row.spielende;
     m_kid = kid;
     m_phase = row.phase;
@@ -548,7 +551,26 @@ HeldResources Tergebnis::heldResources() const
 MatchCall Tergebnis::call() const
 {
     // A table typed by hand (not one of the list) marks the match started by hand.
-    return {plattencombo->currentText(), schiricombo->currentText(), !tableListed(), now()};
+    return {plattencombo->currentText(), schiricombo->currentText(), !tableListed(), now(), m_zugestimmt};
+}
+
+bool Tergebnis::askPlayersElsewhere(int spielnummer)
+{
+    QList<PlayerElsewhere> elsewhere;
+    if (!runGuarded(prompter(), [&] { elsewhere = playersElsewhere(db(), m_kid, spielnummer); })) {
+        ok->setEnabled(true);
+        return false;
+    }
+    m_zugestimmt.clear();
+    if (elsewhere.isEmpty())
+        return true;
+    if (!prompter().confirm(playersElsewhereQuestion(elsewhere))) {
+        ok->setEnabled(true);
+        return false;
+    }
+    for (const PlayerElsewhere& player : elsewhere)
+        m_zugestimmt << player.sid;
+    return true;
 }
 
 bool Tergebnis::refuse(const QString& message)
@@ -593,20 +615,20 @@ bool Tergebnis::store(const std::function<void()>& write)
 
 void Tergebnis::db_planen(int spielnummer)
 {
-    planMatch(db(), m_kid, spielnummer, m_stage, plan());
+    planMatch(db(), m_kid, spielnummer, m_stage, m_sides, plan());
 }
 
 void Tergebnis::db_aufgerufen(int spielnummer)
 {
     // The plan and the call in one transaction.
-    callMatch(db(), m_kid, spielnummer, plan(), call());
+    callMatch(db(), m_kid, spielnummer, m_sides, plan(), call());
 }
 
 void Tergebnis::db_starten(int spielnummer)
 {
     // The plan and the start in one transaction; a match started straight
     // from open also takes its table, umpire and manual flag as a call-up does.
-    startMatch(db(), m_kid, spielnummer, m_stage, plan(), call(), now());
+    startMatch(db(), m_kid, spielnummer, m_stage, m_sides, plan(), call(), now());
 }
 
 bool Tergebnis::okClick()
@@ -624,7 +646,7 @@ bool Tergebnis::okClick()
     } else if (action == kAufrufen) {
         if (manuell->Tag == 0 && !tableListed())
             return refuse(kKeinePlatte);
-        if (!startTimeValid() || !store([&] { db_aufgerufen(n); }))
+        if (!startTimeValid() || !askPlayersElsewhere(n) || !store([&] { db_aufgerufen(n); }))
             return false;
         const HeldResources held = heldResources();
         accept();
@@ -635,7 +657,7 @@ bool Tergebnis::okClick()
         const bool fromOpen = m_stage == MatchStage::Open;
         if (fromOpen && manuell->Tag == 0 && !tableListed() && m_mode == TergebnisMode::Aufrufen)
             return refuse(kKeinePlatte);
-        if (!startTimeValid() || !store([&] { db_starten(n); }))
+        if (!startTimeValid() || (fromOpen && !askPlayersElsewhere(n)) || !store([&] { db_starten(n); }))
             return false;
         const HeldResources held = heldResources();
         accept();
@@ -651,6 +673,7 @@ bool Tergebnis::okClick()
         finish.gruppe = gruppetemp->text().toInt();
         finish.phase = m_phase;
         finish.expected = m_stage;
+        finish.shown = m_sides;
         finish.spielende = m_spielende;
         finish.ergebnis = ergebniscombo->currentText();
         for (int k = 0; k < m_setEntries; ++k) {
@@ -697,7 +720,7 @@ void Tergebnis::aufruf2_sp1Click(TuiCheckbox* box)
     const bool ticked = box->Checked();
     const QDateTime moment = ticked ? now() : QDateTime();
     const int n = snr->text().toInt();
-    if (store([&] { storeLaterCall(db(), m_kid, n, m_stage, box->objectName(), moment); })) {
+    if (store([&] { storeLaterCall(db(), m_kid, n, m_stage, m_sides, box->objectName(), moment); })) {
         box->setToolTip(ticked ? moment.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString());
         return;
     }

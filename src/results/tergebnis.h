@@ -253,6 +253,11 @@ private:
     bool store(const std::function<void()>& write);
     // A check failed: the warning, and ok enabled again; false.
     bool refuse(const QString& message);
+    // Before a call-up or a start from open: a player of the match who plays
+    // in another class right now is let through only when the organiser says
+    // so. False (ok enabled again) when he does not or the question could not
+    // be put.
+    bool askPlayersElsewhere(int spielnummer);
     void finishAction();
     void printSheet(int kid, int spielnummer);
 
@@ -260,6 +265,8 @@ private:
     TergebnisLinks m_links;
     TergebnisMode m_mode = TergebnisMode::Planen;
     MatchStage m_stage = MatchStage::Open; // the state the dialog was filled from
+    MatchSides m_sides;                    // and the sides it showed
+    QList<int> m_zugestimmt; // players let through although they play in another class
     QDateTime m_spielende;                 // and the end of its result
     int m_kid = 0;
     int m_phase = 0;

@@ -2,6 +2,7 @@
 
 #include "controls/uibuttons.h"
 #include "controls/uicheckctrls.h"
+#include "data/hallrecords.h"
 #include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
@@ -407,6 +408,25 @@ bool Tergebnis_team::store(const std::function<void()>& write)
     return stored;
 }
 
+bool Tergebnis_team::askPlayersElsewhere(int spielnummer)
+{
+    QList<PlayerElsewhere> elsewhere;
+    if (!runGuarded(prompter(), [&] { elsewhere = playersElsewhere(db(), m_match.kid, spielnummer); })) {
+        ok->setEnabled(true);
+        return false;
+    }
+    m_zugestimmt.clear();
+    if (elsewhere.isEmpty())
+        return true;
+    if (!prompter().confirm(playersElsewhereQuestion(elsewhere))) {
+        ok->setEnabled(true);
+        return false;
+    }
+    for (const PlayerElsewhere& player : elsewhere)
+        m_zugestimmt << player.sid;
+    return true;
+}
+
 std::optional<std::vector<TeamGamePlan>> Tergebnis_team::gamePlans()
 {
     try {
@@ -447,16 +467,16 @@ bool Tergebnis_team::okClick()
         if ((action == kUebernehmen || (action == kAufrufen && !byHand)) && !tablesValid())
             return refuse(kKeinePlatte);
         const std::optional<std::vector<TeamGamePlan>> plans = gamePlans();
-        if (!plans)
+        if (!plans || (action == kAufrufen && !askPlayersElsewhere(n)))
             return false;
         const QDateTime moment = now();
         const bool stored = store([&] {
             if (action == kUebernehmen)
-                planTeamMatch(db(), m_match.kid, n, m_match.stage, *plans, false);
+                planTeamMatch(db(), m_match.kid, n, m_match.stage, m_match.sides, *plans, false);
             else if (action == kAufrufen)
-                callTeamMatch(db(), m_match.kid, n, *plans, byHand, moment);
+                callTeamMatch(db(), m_match.kid, n, m_match.sides, *plans, byHand, moment, m_zugestimmt);
             else
-                startTeamMatch(db(), m_match.kid, n, *plans, moment);
+                startTeamMatch(db(), m_match.kid, n, m_match.sides, *plans, moment);
         });
         if (!stored)
             return false;
@@ -485,6 +505,7 @@ bool Tergebnis_team::finish(bool korrigieren)
     result.gruppe = shown.gruppe;
     result.phase = shown.phase;
     result.expected = shown.stage;
+    result.shown = shown.sides;
     result.ergebnis = shown.ergebnis;
     result.spielende = shown.spielende;
     for (const TeamGameEntry& game : shown.games) {
@@ -538,7 +559,7 @@ void Tergebnis_team::druckenClick()
             return;
         }
         const std::optional<std::vector<TeamGamePlan>> plans = gamePlans();
-        if (!plans || !store([&] { planTeamMatch(db(), m_match.kid, n, m_match.stage, *plans, false); }))
+        if (!plans || !store([&] { planTeamMatch(db(), m_match.kid, n, m_match.stage, m_match.sides, *plans, false); }))
             return;
     }
     if (m_links.schiedsrichterzettel)
@@ -578,7 +599,7 @@ void Tergebnis_team::aufruf2_sp1Click(TuiCheckbox* box)
     const bool ticked = box->Checked();
     const QDateTime moment = ticked ? now() : QDateTime();
     const int n = snr->text().toInt();
-    if (store([&] { storeLaterCall(db(), m_match.kid, n, m_match.stage, box->objectName(), moment); })) {
+    if (store([&] { storeLaterCall(db(), m_match.kid, n, m_match.stage, m_match.sides, box->objectName(), moment); })) {
         box->setToolTip(ticked ? moment.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString());
         return;
     }

@@ -55,6 +55,7 @@ struct TeamMatchFinish {
     int gruppe = -1;
     int phase = 0;
     MatchStage expected = MatchStage::Running;
+    MatchSides shown; // the teams the dialog showed
     QString ergebnis; // the whole match "a:b"
     QDateTime spielende; // the end of the result the dialog shows, which a correction expects
     struct Game {
@@ -184,6 +185,10 @@ private:
     bool store(const std::function<void()>& write);
     // The games' plans, or nothing after the message naming a bad time.
     std::optional<std::vector<TeamGamePlan>> gamePlans();
+    // Before a call-up: a player of the teams who plays in another class right
+    // now is let through only when the organiser says so (Tergebnis does the
+    // same).
+    bool askPlayersElsewhere(int spielnummer);
     bool tablesValid();
     HeldTeamResources heldResources() const;
     bool finish(bool korrigieren);
@@ -192,6 +197,7 @@ private:
     TergebnisTeamLinks m_links;
     TergebnisMode m_mode = TergebnisMode::Planen;
     TeamMatch m_match;
+    QList<int> m_zugestimmt; // players let through although they play in another class
     ResultDialogSetup m_setup;
     int m_setEntries = 0;
     bool m_checking = false;

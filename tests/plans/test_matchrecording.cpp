@@ -481,7 +481,8 @@ private slots:
         f.spielplaene.planupdate();
         QCOMPARE(f.tag(group.final), 1);
         try {
-            callMatch(f.db(), f.kid, group.final, {}, {QStringLiteral("T1"), QString(), true, f.clock.now()});
+            callMatch(f.db(), f.kid, group.final, readMatchDialogRow(f.db(), f.kid, group.final)->sides(), {},
+                      {QStringLiteral("T1"), QString(), true, f.clock.now()});
             QFAIL("called");
         } catch (const MatchConflict& e) {
             QCOMPARE(e.message(), QStringLiteral("Ein Platz von Spiel %1 kommt aus einer Gruppe, die noch nicht "

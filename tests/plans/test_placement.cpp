@@ -330,7 +330,8 @@ private slots:
         const std::optional<MatchStateRow> row = readMatchStateRow(f.db(), f.kid, n);
         QVERIFY(row && !row->sidesDecided());
         QCOMPARE(unplayableReason(*row), QStringLiteral("Beide Seiten von Spiel %1 sind derselbe Teilnehmer.").arg(n));
-        QVERIFY_THROWS_EXCEPTION(MatchConflict, callMatch(f.db(), f.kid, n, {}, {QStringLiteral("T1"), {}, true, {}}));
+        QVERIFY_THROWS_EXCEPTION(MatchConflict, callMatch(f.db(), f.kid, n, MatchSides{row->sid1, row->sid2}, {},
+                                                          {QStringLiteral("T1"), {}, true, {}}));
         QCOMPARE(readMatchOfPlacement(f.db(), f.kid, n)->played, false);
     }
 

@@ -298,8 +298,9 @@ private slots:
     {
         ActionsFixture f;
         const int c = f.firstOf(2);
+        const MatchSides sides = readMatchDialogRow(f.db(), f.kid, c)->sides();
         const QString failure = checkAtomic(f.db(), [&] {
-            callMatch(f.db(), f.kid, c, MatchPlan{QStringLiteral("T9"), {}, {}, {}},
+            callMatch(f.db(), f.kid, c, sides, MatchPlan{QStringLiteral("T9"), {}, {}, {}},
                       MatchCall{QStringLiteral("T9"), QString(), true, f.clock.now()});
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

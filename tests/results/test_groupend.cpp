@@ -1,6 +1,7 @@
 // The end of a group and of a phase on both backends: the best-placed list
 // sent on into the next phase (ties asked, a rank without a candidate a settled
-// bye), the information boxes after the last matches, every write of a
+// bye), a group's winner sent on beside a bye going straight on, the
+// information boxes after the last matches, every write of a
 // recording undone by a failing statement, and two desks recording matches of
 // one group at once.
 #include "standingsfixture.h"
@@ -299,6 +300,76 @@ private slots:
                         {{s("k"), kid}, {s("b"), keyOf(u'B')}})
                      .toInt(),
                  1);
+        QCOMPARE(inconsistency(db, kid), QString());
+    }
+
+    // Three groups of three, their winners into a knock-out of four whose
+    // fourth slot is a bye: group B's winner goes in beside the bye, and in the
+    // same recording that match is decided and he stands in the final.
+    void winnerBesideABye_data() { addBackendColumn(); addBackendRows(); }
+    void winnerBesideABye()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const int kid = drawnClassWith(db, QStringLiteral("Mit Freilos"), {groupPhase(3, 3, 1), knockOut()}, 9,
+                                       [](FinishedDraw& draw) {
+                                           draw.phases[1]->bracket[3] = {Freilos, kFreilosText, -1, -1};
+                                       });
+        const QList<MatchSlots> before = readMatchSlots(db, kid);
+        const auto byeMatch = std::find_if(before.begin(), before.end(), [](const MatchSlots& m) {
+            return m.sides[1].id == Freilos && m.sides[0].text == QStringLiteral("Sieger Gruppe B");
+        });
+        QVERIFY(byeMatch != before.end());
+        const int bye = byeMatch->spielnummer;
+        QCOMPARE(byeMatch->siegerSID, -1);
+
+        FixedClock clock(QDateTime(QDate(2026, 5, 2), QTime(10, 0)));
+        PlanStandIn plan;
+        NoTies resolver;
+        FakePrompter prompter;
+        ResultEngine engine(db, kPlanTid, clock, plan);
+        StandingsStep standings(resolver, prompter, plan);
+        standings.attach(engine);
+        // Group B holds B, E and H (the snake draw); B wins both, E beats H.
+        for (const auto& [winner, loser] : {std::pair{u'B', u'E'}, {u'B', u'H'}, {u'E', u'H'}}) {
+            const GroupMatch m = *matchBetween(db, kid, keyOf(winner), keyOf(loser));
+            execute(db, s("UPDATE Spielplan SET begonnen=1 WHERE KID=:k AND spielnummer=:n"),
+                    {{s("k"), kid}, {s("n"), m.spielnummer}});
+            ResultEntry entry;
+            entry.kid = kid;
+            entry.spielnummer = m.spielnummer;
+            entry.gruppe = m.gruppe;
+            const bool first = m.sid1 == keyOf(winner);
+            entry.ergebnis = first ? QStringLiteral("3:0") : QStringLiteral("0:3");
+            for (int i = 0; i < 3; ++i)
+                entry.saetze[size_t(i)] = first ? QStringLiteral("+5") : QStringLiteral("-5");
+            if (winner == u'E')
+                prompter.expect(PromptKind::Information, kGruppeBeendet);
+            QCOMPARE(engine.recordResult(entry), RecordOutcome::Recorded);
+        }
+        QVERIFY(prompter.verify());
+        QVERIFY(!resolver.asked);
+        const QList<MatchSlots> after = readMatchSlots(db, kid);
+        const auto settled =
+            std::find_if(after.begin(), after.end(), [&](const MatchSlots& m) { return m.spielnummer == bye; });
+        QCOMPARE(settled->sides[0].id, keyOf(u'B'));
+        QCOMPARE(settled->siegerSID, keyOf(u'B'));
+        QCOMPARE(settled->verliererSID, Freilos);
+        // The final, which the draw fed from the bye match, holds him.
+        QSqlQuery fed = execute(db,
+                                s("SELECT spielnummer,parentspiel1 FROM Spielplan WHERE KID=:k AND "
+                                  "(parentspiel1=:b OR parentspiel2=:b)"),
+                                {{s("k"), kid}, {s("b"), bye}});
+        QVERIFY(fed.next());
+        const int finalNumber = fed.value(0).toInt();
+        const int side = fed.value(1).toInt() == bye ? 0 : 1;
+        const auto final = std::find_if(after.begin(), after.end(),
+                                        [&](const MatchSlots& m) { return m.spielnummer == finalNumber; });
+        QCOMPARE(final->sides[size_t(side)].id, keyOf(u'B'));
+        QCOMPARE(final->sides[size_t(side)].text, settled->sides[0].text);
         QCOMPARE(inconsistency(db, kid), QString());
     }
 

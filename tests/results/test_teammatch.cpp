@@ -143,7 +143,7 @@ private slots:
         match.games[1].zeit = QStringLiteral("10:30");
         match.games[1].tisch = QStringLiteral("T2");
         match.games[1].schiri = QStringLiteral("Huber, Hans");
-        planTeamMatch(db, c.kid, c.match, MatchStage::Open, match.gamePlans(), false);
+        planTeamMatch(db, c.kid, c.match, MatchStage::Open, match.sides, match.gamePlans(), false);
         // Every game carries game 1's texts of the two sides.
         const QString t1 = readTeamGames(db, c.kid, c.match).front().spieler1;
         const QString t2 = readTeamGames(db, c.kid, c.match).front().spieler2;
@@ -177,7 +177,7 @@ private slots:
         again.games[1].zeit = QStringLiteral("11:00");
         again.games[3].zeit = QStringLiteral("25:70");
         try {
-            planTeamMatch(db, c.kid, c.match, MatchStage::Open, again.gamePlans(), false);
+            planTeamMatch(db, c.kid, c.match, MatchStage::Open, again.sides, again.gamePlans(), false);
             QFAIL("a bad time was stored");
         } catch (const AppError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("Spiel 4")), qPrintable(e.message()));
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(open.team1, QStringLiteral("Sieger Spiel 7"));
         for (const LineupChoice& choice : open.lineup1)
             QVERIFY(choice.items.isEmpty());
-        planTeamMatch(db, c.kid, c.match, MatchStage::Open, open.gamePlans(), false);
+        planTeamMatch(db, c.kid, c.match, MatchStage::Open, open.sides, open.gamePlans(), false);
         QCOMPARE(scalar(db, s("SELECT COUNT(*) FROM Teamspiele WHERE KID=:k AND spielnummer=:n AND spieler1=:t"),
                         {{s("k"), c.kid}, {s("n"), c.match}, {s("t"), QStringLiteral("Sieger Spiel 7")}})
                      .toInt(),
@@ -216,7 +216,7 @@ private slots:
             game.tisch = QStringLiteral("T1");
             game.schiri = QStringLiteral("Huber, Hans");
         }
-        planTeamMatch(db, c.kid, c.match, MatchStage::Open, planned.gamePlans(), false);
+        planTeamMatch(db, c.kid, c.match, MatchStage::Open, planned.sides, planned.gamePlans(), false);
 
         // Planned T1 is taken and Huber busy: T2 and no umpire.
         TeamMatchFill fill;
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(match.gameWithoutValidTable(), 4);
         match.games[3].tisch = QStringLiteral("T2");
 
-        callTeamMatch(db, c.kid, c.match, match.gamePlans(), false, kMoment);
+        callTeamMatch(db, c.kid, c.match, match.sides, match.gamePlans(), false, kMoment);
         const MatchDialogRow row = *readMatchDialogRow(db, c.kid, c.match);
         QCOMPARE(row.state(), MatchStage::Called);
         QVERIFY(row.anPlatte.isEmpty() && row.schiri.isEmpty());
@@ -249,18 +249,18 @@ private slots:
         for (TeamGameEntry& game : other.games)
             game.tisch = QStringLiteral("T2");
         const QStringList before = dumpTables(db, {s("Teamspiele"), s("Spielplan")});
-        QVERIFY_THROWS_EXCEPTION(MatchConflict, callTeamMatch(db, c.kid, c.other, other.gamePlans(), false, kMoment));
+        QVERIFY_THROWS_EXCEPTION(MatchConflict, callTeamMatch(db, c.kid, c.other, other.sides, other.gamePlans(), false, kMoment));
         QCOMPARE(dumpTables(db, {s("Teamspiele"), s("Spielplan")}), before);
-        callTeamMatch(db, c.kid, c.other, other.gamePlans(), true, kMoment);
+        callTeamMatch(db, c.kid, c.other, other.sides, other.gamePlans(), true, kMoment);
         QVERIFY(readMatchDialogRow(db, c.kid, c.other)->manuell);
 
         // A second call or a start of a match not called is refused.
-        QVERIFY_THROWS_EXCEPTION(MatchConflict, callTeamMatch(db, c.kid, c.match, match.gamePlans(), false, kMoment));
-        startTeamMatch(db, c.kid, c.match, match.gamePlans(), kMoment);
+        QVERIFY_THROWS_EXCEPTION(MatchConflict, callTeamMatch(db, c.kid, c.match, match.sides, match.gamePlans(), false, kMoment));
+        startTeamMatch(db, c.kid, c.match, match.sides, match.gamePlans(), kMoment);
         QCOMPARE(readMatchDialogRow(db, c.kid, c.match)->state(), MatchStage::Running);
-        QVERIFY_THROWS_EXCEPTION(MatchConflict, startTeamMatch(db, c.kid, c.match, match.gamePlans(), kMoment));
+        QVERIFY_THROWS_EXCEPTION(MatchConflict, startTeamMatch(db, c.kid, c.match, match.sides, match.gamePlans(), kMoment));
         QVERIFY_THROWS_EXCEPTION(MatchConflict,
-                                 planTeamMatch(db, c.kid, c.match, MatchStage::Open, match.gamePlans(), false));
+                                 planTeamMatch(db, c.kid, c.match, MatchStage::Open, match.sides, match.gamePlans(), false));
     }
 
     void twoDesksCallOneMatch_data() { addBackendColumn(); addBackendRows(); }
@@ -277,10 +277,10 @@ private slots:
         TeamMatch seen2 = loaded(desk2, c, c.match);
         for (TeamGameEntry& game : seen2.games)
             game.tisch = QStringLiteral("T2");
-        callTeamMatch(desk1, c.kid, c.match, seen1.gamePlans(), false, kMoment);
+        callTeamMatch(desk1, c.kid, c.match, seen1.sides, seen1.gamePlans(), false, kMoment);
         const QStringList before = dumpTables(desk1, {s("Teamspiele"), s("Spielplan")});
         try {
-            callTeamMatch(desk2, c.kid, c.match, seen2.gamePlans(), false, kMoment);
+            callTeamMatch(desk2, c.kid, c.match, seen2.sides, seen2.gamePlans(), false, kMoment);
             QFAIL("the second call-up was stored");
         } catch (const MatchConflict& e) {
             QCOMPARE(e.message(), kMatchChanged);
@@ -297,13 +297,14 @@ private slots:
             return;
         const QSqlDatabase db = tdb.db();
         const TeamClass c = teamClass(db);
-        const std::vector<TeamGamePlan> plans = loaded(db, c, c.match).gamePlans();
-        QString failure =
-            checkAtomic(db, [&] { planTeamMatch(db, c.kid, c.match, MatchStage::Open, plans, false); });
+        const TeamMatch shown = loaded(db, c, c.match);
+        const std::vector<TeamGamePlan> plans = shown.gamePlans();
+        QString failure = checkAtomic(
+            db, [&] { planTeamMatch(db, c.kid, c.match, MatchStage::Open, shown.sides, plans, false); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        failure = checkAtomic(db, [&] { callTeamMatch(db, c.kid, c.match, plans, false, kMoment); });
+        failure = checkAtomic(db, [&] { callTeamMatch(db, c.kid, c.match, shown.sides, plans, false, kMoment); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        failure = checkAtomic(db, [&] { startTeamMatch(db, c.kid, c.match, plans, kMoment); });
+        failure = checkAtomic(db, [&] { startTeamMatch(db, c.kid, c.match, shown.sides, plans, kMoment); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };

@@ -658,6 +658,69 @@ private slots:
         QCOMPARE(planB.calls, (QStringList{"rebuild", "redraw"}));
         QCOMPARE(dumpTables(db()), after);
     }
+    // Team names are free text: Team Ost named "Sieger Spiel 3" wins match 2
+    // and meets Nord in match 3. When match 3 is recorded, only the slots that
+    // still wait for its winner get him (match 5); Ost keeps its slot in match
+    // 3 and in the placement match 6, in the match rows and every game.
+    void teamNamedLikeAPlaceholder_data() { backends(); }
+    void teamNamedLikeAPlaceholder()
+    {
+        if (!makeKnockOut())
+            return;
+        const QString name = winnerPlaceholder(3);
+        execute(db(), s("UPDATE Teams SET teamname=:n WHERE MID=3"), {{s("n"), name}});
+        for (const char* table : {"Spielplan", "Teamspiele"}) {
+            const QString id = s(table) == s("Spielplan") ? s("SID") : s("MID");
+            for (const char* side : {"1", "2"})
+                execute(db(), s("UPDATE ") + s(table) + s(" SET spieler") + s(side) + s("=:n WHERE KID=:k AND ") +
+                                  id + s(side) + s("=3"),
+                        {{s("n"), name}, {s("k"), m_kid}});
+        }
+        FakePlan plan = knockOutPlan();
+        ResultEngine engine(db(), kTid, m_clock, plan);
+        QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 1, 5, 0)), RecordOutcome::Recorded); // Nord
+        QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 2, 5, 0)), RecordOutcome::Recorded); // Ost
+        const QString ost = QStringLiteral("3 ") + name;
+        QCOMPARE(slotsOf(db(), m_kid, 3, 2), repeated(ost, 10));
+        setRunning(db(), m_kid, 3);
+        QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 3, 5, 0)), RecordOutcome::Recorded); // Nord
+        QCOMPARE(slotsOf(db(), m_kid, 3, 2), repeated(ost, 10));
+        QCOMPARE(slotsOf(db(), m_kid, 6, 1), repeated(ost, 10));
+        QCOMPARE(slotsOf(db(), m_kid, 5, 1), repeated(QStringLiteral("%1 %2").arg(kNord.id).arg(kNord.text), 10));
+        QCOMPARE(queryRows(db(), s("SELECT siegerSID,verliererSID FROM Spielplan WHERE KID=%1 AND spielnummer=3")
+                                     .arg(m_kid)),
+                 QStringList{QStringLiteral("%1|3").arg(kNord.id)});
+    }
+
+    // A team match recorded from a stale view: the teams the dialog showed
+    // are no longer its sides (another desk took the result that fed it back,
+    // or took it back and recorded it anew): nothing is stored.
+    void staleTeams_data() { backends(); }
+    void staleTeams()
+    {
+        if (!makeKnockOut())
+            return;
+        FakePlan plan = knockOutPlan();
+        ResultEngine engine(db(), kTid, m_clock, plan);
+        QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 1, 5, 0)), RecordOutcome::Recorded); // Nord
+        QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 2, 5, 0)), RecordOutcome::Recorded); // Ost
+        setRunning(db(), m_kid, 3);
+        TeamResultEntry shown = teamEntry(m_kid, 3, 5, 0);
+        shown.match.shown = MatchSides{kNord.id, kOst.id};
+        const QDateTime ended = readTakeBackRow(db(), m_kid, 1)->spielende;
+        // The feeder taken back and recorded again with Süd winning; 3 is
+        // running again, now Süd against Ost.
+        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 1, ended), TakeBackOutcome::Done);
+        QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 1, 0, 5)), RecordOutcome::Recorded);
+        setRunning(db(), m_kid, 3);
+        QCOMPARE(slotsOf(db(), m_kid, 3, 1), repeated(QStringLiteral("%1 %2").arg(kSued.id).arg(kSued.text), 10));
+        const QStringList before = dumpTables(db());
+        QCOMPARE(engine.recordTeamResult(shown), RecordOutcome::Conflict);
+        QCOMPARE(dumpTables(db()), before);
+        shown.match.shown = MatchSides{kSued.id, kOst.id};
+        QCOMPARE(engine.recordTeamResult(shown), RecordOutcome::Recorded);
+    }
+
     // Recording a team match and taking it back leaves the class as it was;
     // taking back 1 of the chain 1 -> 3 -> 5 clears the results of 1 and 3
     // with their games and gives every slot filled from them its placeholder
