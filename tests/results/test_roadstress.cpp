@@ -1,0 +1,226 @@
+// Three desks on the match road at once, on both backends, for a bounded
+// time: each picks a match of one class at random and does what its state
+// offers -- call it up and start it, record a result, take a result back or
+// correct it -- from what it read a moment before, as a dialog left open
+// would. Refusals (another desk was first) are expected; anything else fails
+// the test. After every round the class is recounted from its stored results:
+// the standings are the sums of the finished matches; the winner and loser of
+// every finished match and the places of every ended group stand in the slots
+// fed by them; no match was called, started or finished against a
+// placeholder or a bye, a finished match's winner and loser are its sides as
+// its result says; no slot still waits for a finished match; a match beside a
+// bye is decided; no entrant is called to two matches.
+#include "fakeresultplan.h"
+#include "standingsfixture.h"
+
+#include "data/connection.h"
+#include "data/matchdialogrecords.h"
+#include "data/matchstaterecords.h"
+#include "data/takebackrecords.h"
+#include "draw/byes.h"
+#include "platform/clock.h"
+#include "results/resultengine.h"
+#include "results/takeback.h"
+#include "support/testdatabase.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+using namespace bw;
+using namespace bw::test;
+
+namespace {
+
+constexpr int kDesks = 3;
+constexpr int kRounds = 3;
+constexpr int kRoundMilliseconds = 1200;
+
+// One desk's turn: a match picked from what it read, and the action its state
+// offers. Returns a failure in words; empty when the action was done or
+// refused as another desk's work allows.
+QString turn(const QSqlDatabase& db, int kid, int desk, QRandomGenerator& random, const Clock& clock)
+{
+    const QList<MatchStateRow> rows = readMatchStateRows(db, kid);
+    const MatchStateRow row = rows.at(int(random.bounded(int(rows.size()))));
+    const MatchSides seen{row.sid1, row.sid2};
+    QThread::usleep(random.bounded(5000)); // the dialog is open a moment
+    const QString table = QStringLiteral("Tisch %1").arg(desk);
+    try {
+        if (row.open()) {
+            if (!row.sidesDecided())
+                return {};
+            callMatch(db, kid, row.spielnummer, seen, {}, {table, {}, true, clock.now()});
+            startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, {}, clock.now());
+        } else if (row.inPlanung && !row.begonnen && !row.beendet) {
+            startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, {}, clock.now());
+        } else if (row.begonnen || row.beendet) {
+            FakePlan plan;
+            ResultEngine engine(db, kPlanTid, clock, plan);
+            engine.groupStep = [](const QSqlDatabase& d, const RecordedResult& r, AfterCommit&) {
+                updateStandings(d, r.kid, r.spielnummer);
+            };
+            ResultEntry entry;
+            entry.kid = kid;
+            entry.spielnummer = row.spielnummer;
+            entry.gruppe = row.gruppe;
+            entry.shown = seen;
+            const bool first = random.bounded(2) == 0;
+            const bool close = random.bounded(2) == 0;
+            entry.ergebnis = first ? (close ? QStringLiteral("3:2") : QStringLiteral("3:0"))
+                                   : (close ? QStringLiteral("2:3") : QStringLiteral("0:3"));
+            const QStringList won{QStringLiteral("+5"), QStringLiteral("+7"), QStringLiteral("+9")};
+            const QStringList lost{QStringLiteral("-5"), QStringLiteral("-7")};
+            QStringList sets = first ? won : QStringList{QStringLiteral("-5"), QStringLiteral("-7"), QStringLiteral("-9")};
+            if (close)
+                sets = first ? QStringList{won[0], lost[0], won[1], lost[1], won[2]}
+                             : QStringList{lost[0], won[0], lost[1], won[1], QStringLiteral("-9")};
+            for (int k = 0; k < sets.size(); ++k)
+                entry.saetze[size_t(k)] = sets[k];
+            if (row.begonnen) {
+                engine.recordResult(entry);
+            } else if (random.bounded(3) == 0) {
+                const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
+                engine.correctResult(entry, shown ? shown->spielende : QDateTime(), [] { return true; });
+            } else {
+                const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
+                if (shown && shown->beendet)
+                    zuruecksetzenBeendet(db, kid, row.spielnummer, shown->spielende);
+            }
+        }
+    } catch (const MatchConflict&) {
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Conflict)
+            return QStringLiteral("desk %1, match %2: %3").arg(desk).arg(row.spielnummer).arg(e.message());
+    } catch (const std::exception& e) {
+        return QStringLiteral("desk %1, match %2: %3").arg(desk).arg(row.spielnummer).arg(exceptionText(e));
+    }
+    return {};
+}
+
+// What the recount finds beyond the standings (inconsistency()), in words.
+QStringList roadProblems(const QSqlDatabase& db, int kid)
+{
+    QStringList problems;
+    const QList<MatchStateRow> rows = readMatchStateRows(db, kid);
+    QHash<int, MatchStateRow> byNumber;
+    QHash<int, int> holding; // entrant -> called match
+    for (const MatchStateRow& r : rows) {
+        byNumber.insert(r.spielnummer, r);
+        if (!r.open() && (r.sid1 <= 0 || r.sid2 <= 0))
+            problems << QStringLiteral("match %1 played against %2 / %3").arg(r.spielnummer).arg(r.spieler1, r.spieler2);
+        // Called matches: a call-up checks that no other called or running
+        // match holds its entrants. (A running match may meet another one:
+        // taking a result back sets its match running again as it was.)
+        if (r.inPlanung && !r.begonnen && !r.beendet) {
+            for (const int sid : {r.sid1, r.sid2}) {
+                if (holding.contains(sid))
+                    problems << QStringLiteral("entrant %1 called in matches %2 and %3")
+                                    .arg(sid)
+                                    .arg(holding[sid])
+                                    .arg(r.spielnummer);
+                holding.insert(sid, r.spielnummer);
+            }
+        }
+    }
+    for (const MatchSlots& m : readMatchSlots(db, kid)) {
+        const MatchStateRow& r = byNumber[m.spielnummer];
+        if (r.beendet) {
+            const bool firstWon = r.ergebnis.size() == 3 && r.ergebnis[0] > r.ergebnis[2];
+            const int winner = firstWon ? r.sid1 : r.sid2;
+            const int loser = firstWon ? r.sid2 : r.sid1;
+            if (m.siegerSID != winner || m.verliererSID != loser)
+                problems << QStringLiteral("match %1 %2 but winner %3 loser %4")
+                                .arg(m.spielnummer)
+                                .arg(r.ergebnis)
+                                .arg(m.siegerSID)
+                                .arg(m.verliererSID);
+        }
+        const int bye = byeMode(m);
+        if ((bye == 1 && m.sides[1].id > 0 && m.siegerSID != m.sides[1].id) ||
+            (bye == 2 && m.sides[0].id > 0 && m.siegerSID != m.sides[0].id))
+            problems << QStringLiteral("bye match %1 undecided").arg(m.spielnummer);
+        for (const MatchSide& side : m.sides) {
+            if (side.id != leererPlatz)
+                continue;
+            for (const auto& [prefix, winner] : {std::pair{QStringLiteral("Sieger Spiel "), true},
+                                                 {QStringLiteral("Verlierer Spiel "), false}}) {
+                if (!side.text.startsWith(prefix))
+                    continue;
+                const int fed = side.text.mid(prefix.size()).toInt();
+                if (byNumber.value(fed).beendet)
+                    problems << QStringLiteral("match %1 still waits for the %2 of finished match %3")
+                                    .arg(m.spielnummer)
+                                    .arg(winner ? QStringLiteral("winner") : QStringLiteral("loser"))
+                                    .arg(fed);
+            }
+        }
+    }
+    return problems;
+}
+
+} // namespace
+
+class TestRoadStress : public QObject {
+    Q_OBJECT
+
+private slots:
+    void threeDesks_data()
+    {
+        addBackendColumn();
+        addBackendRows();
+    }
+    void threeDesks()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        // Two groups of four; the first two of each into a knock-out with a
+        // match for third place.
+        const int kid = drawnClass(tdb.db(), QStringLiteral("Stress"), {groupPhase(2, 4, 2), knockOut()}, 8);
+        const SystemClock clock;
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed);
+        int actions = 0;
+        for (int round = 1; round <= kRounds; ++round) {
+            std::atomic<int> done{0};
+            QStringList failures;
+            QMutex lock;
+            std::vector<std::unique_ptr<QThread>> desks;
+            for (int desk = 1; desk <= kDesks; ++desk) {
+                desks.emplace_back(QThread::create([&, desk] {
+                    QRandomGenerator random(seed + quint32(round * 10 + desk));
+                    ScopedConnection connection(tdb.openDesk(uniqueConnectionName(QStringLiteral("stress"))));
+                    QElapsedTimer timer;
+                    timer.start();
+                    while (timer.elapsed() < kRoundMilliseconds) {
+                        const QString failure = turn(connection.db(), kid, desk, random, clock);
+                        ++done;
+                        if (!failure.isEmpty()) {
+                            QMutexLocker locked(&lock);
+                            failures << failure;
+                        }
+                    }
+                }));
+                desks.back()->start();
+            }
+            for (auto& desk : desks)
+                desk->wait();
+            actions += done;
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+            const QString standings = inconsistency(tdb.db(), kid);
+            QVERIFY2(standings.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(standings)));
+            const QStringList road = roadProblems(tdb.db(), kid);
+            QVERIFY2(road.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(road.join(u'\n'))));
+        }
+        qInfo("%d actions", actions);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoadStress)
+#include "test_roadstress.moc"
