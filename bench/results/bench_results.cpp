@@ -45,15 +45,15 @@ constexpr int kEntrants = 100; // 28 byes in the first round
 class BenchPlan : public ResultPlanLink {
 public:
     explicit BenchPlan(const QSqlDatabase& db) : m_db(db) {}
-    bool hasPool(const QString& name) const override { return m_pools.contains(name); }
-    QStringList poolNames() const override { return m_pools.keys(); }
-    QStringList poolTexts(const QString& name) const override { return m_pools.value(name); }
-    void addToPool(const QString& name, const QString& text, int) override
+    bool hasPool(int, const QString& name) const override { return m_pools.contains(name); }
+    QStringList poolNames(int) const override { return m_pools.keys(); }
+    QStringList poolTexts(int, const QString& name) const override { return m_pools.value(name); }
+    void addToPool(int, const QString& name, const QString& text, int) override
     {
         if (m_pools.contains(name) && !m_pools[name].contains(text))
             m_pools[name] << text;
     }
-    void relabelSlots(int, const QString&, const QString&, int) override {}
+    void relabelSlots(int, int, const QString&, const QString&, int) override {}
     void rebuildStates(int kid) override
     {
         QStringList free;
@@ -354,11 +354,10 @@ void runGroups(Backend backend, const char* backendName)
     makeGroupsAndKnockOut(twin);
     FixedClock clock(QDateTime(QDate(2026, 5, 2), QTime(10, 0)));
     BenchPlan plan(db);
-    ResultEngine engine(db, kTid, clock, plan);
     KeepTies ties;
     NoBoxes boxes;
     StandingsStep standings(ties, boxes, plan);
-    standings.attach(engine);
+    ResultEngine engine(db, kTid, clock, plan, &standings);
     struct Sum {
         std::chrono::nanoseconds engine{0}, floor{0};
         int results = 0;

@@ -34,7 +34,6 @@
 #include "output/turkundeprepareform.h"
 #include "people/playerpage.h"
 #include "platform/prompter.h"
-#include "plans/matchrecording.h"
 #include "plans/tplanung.h"
 #include "plans/planpanel.h"
 #include "plans/resultdialogmodes.h"
@@ -44,6 +43,7 @@
 #include "platform/printersetupfile.h"
 #include "platform/services.h"
 #include "platformui/printercontext.h"
+#include "results/resultrecorder.h"
 #include "results/tergebnis.h"
 #include "results/tergebnis_team.h"
 #include "results/umpiresheet.h"
@@ -362,12 +362,12 @@ void Program::connectResultDialogs()
     m_resultModes = std::make_unique<ResultDialogModes>(*forms.spielplaene, *forms.ergebnis, database);
     m_teamModes = std::make_unique<TeamDialogModes>(*forms.spielplaene, *forms.ergebnis_team, database);
     m_resultModes->team = m_teamModes.get();
-    m_recording = std::make_unique<MatchRecording>(
-        *forms.spielplaene, MatchRecordingLinks{.prompter = &m_services.prompter,
-                                                .clock = &m_services.clock,
-                                                .database = database,
-                                                .tid = [this] { return context.aktuelleTID; },
-                                                .tieResolver = forms.vergleich});
+    m_recorder = std::make_unique<ResultRecorder>(ResultRecorderLinks{.prompter = m_services.prompter,
+                                                                      .clock = m_services.clock,
+                                                                      .database = database,
+                                                                      .tid = [this] { return context.aktuelleTID; },
+                                                                      .tieResolver = *forms.vergleich,
+                                                                      .plan = *forms.spielplaene});
 
     TergebnisTeamLinks teamLinks;
     teamLinks.clock = &m_services.clock;
@@ -383,13 +383,7 @@ void Program::connectResultDialogs()
                                 m_services.paths.dataFile(PrinterSetupFile::kUmpireSheets), db, kid, spielnummer,
                                 readSetsToWin(db, kid));
     };
-    Tergebnis_team* ergebnisTeam = forms.ergebnis_team;
-    teamLinks.spielBeendet = [this, ergebnisTeam](const TeamMatchFinish& finish) {
-        return m_recording->spielBeendet(finish, [ergebnisTeam] { ergebnisTeam->accept(); });
-    };
-    teamLinks.korrigieren = [this, ergebnisTeam](const TeamMatchFinish& finish) {
-        return m_recording->korrigieren(finish, [ergebnisTeam] { ergebnisTeam->accept(); });
-    };
+    teamLinks.recorder = m_recorder.get();
     forms.ergebnis_team->setLinks(teamLinks);
 
     TergebnisLinks dialogLinks;
@@ -402,16 +396,7 @@ void Program::connectResultDialogs()
         forms.planung->setEnabled(enabled);
     };
     dialogLinks.plan = m_resultModes.get();
-    Tergebnis* ergebnis = forms.ergebnis;
-    dialogLinks.spielBeendet = [this, ergebnis](const MatchFinish& finish) {
-        return m_recording->spielBeendet(finish, [ergebnis] { ergebnis->accept(); });
-    };
-    dialogLinks.korrigieren = [this, ergebnis](const MatchFinish& finish) {
-        return m_recording->korrigieren(finish, [ergebnis] { ergebnis->accept(); });
-    };
-    dialogLinks.spielZuruecksetzen = [this](int kid, int spielnummer, MatchStage shown) {
-        m_recording->spielZuruecksetzen(kid, spielnummer, shown);
-    };
+    dialogLinks.recorder = m_recorder.get();
     dialogLinks.schiedsrichterzettel = [this, main, database](int kid, int spielnummer) {
         const QSqlDatabase db = database();
         druckenUmpireSheet(m_services.prompter, main->printerContext(),

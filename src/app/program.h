@@ -14,8 +14,8 @@ class QCoreApplication;
 
 namespace bw {
 
-class MatchRecording;
 class ResultDialogModes;
+class ResultRecorder;
 class TeamDialogModes;
 
 struct Services;
@@ -62,8 +62,8 @@ private:
     std::unique_ptr<ResultDialogModes> m_resultModes;
     // The modes of the team match dialog.
     std::unique_ptr<TeamDialogModes> m_teamModes;
-    // "Spiel beendet" of the match dialog.
-    std::unique_ptr<MatchRecording> m_recording;
+    // "Spiel beendet", "Korrigieren" and "Spiel zurücksetzen" of the match dialogs.
+    std::unique_ptr<ResultRecorder> m_recorder;
     std::unique_ptr<TMainform> m_mainform;
 };
 

@@ -24,10 +24,6 @@ public:
     virtual bool spielaufrufen1(int spielnummer) = 0;
     // Called match: "Spiel starten", non-modal.
     virtual void spielaufgerufen(int spielnummer) = 0;
-    // Puts the hint of the caption `platte` of both result dialogs before a
-    // running match opens: the seventh character of the clicked icon's name,
-    // "x" exactly for the mirrored icon, whose result the action then writes.
-    virtual void setPlatteHint(const QString& hint) = 0;
     // Running match: result entry ("Spiel beendet"), non-modal, then focused.
     virtual void spielstarten(int spielnummer) = 0;
     // Finished match: "Korrigieren", non-modal, then focused.

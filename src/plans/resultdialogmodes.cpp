@@ -111,7 +111,6 @@ bool ResultDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstD
         mode = TergebnisMode::Beendet;
         break;
     }
-    m_ergebnis.platte->setToolTip(QString());
     m_ergebnis.fillMode(mode, kid, *row, tables, umpires, infos.atag.date());
     m_ergebnis.show();
     m_ergebnis.raise();
@@ -130,13 +129,6 @@ void ResultDialogModes::spielaufgerufen(int spielnummer)
         return;
     m_ergebnis.show();
     m_ergebnis.raise();
-}
-
-void ResultDialogModes::setPlatteHint(const QString& hint)
-{
-    m_ergebnis.platte->setToolTip(hint);
-    if (team)
-        team->setPlatteHint(hint);
 }
 
 void ResultDialogModes::spielstarten(int spielnummer)

@@ -97,11 +97,6 @@ void TeamDialogModes::spielaufgerufen(int spielnummer)
         show(false);
 }
 
-void TeamDialogModes::setPlatteHint(const QString& hint)
-{
-    m_dialog.platte->setToolTip(hint);
-}
-
 void TeamDialogModes::spielstarten(int spielnummer)
 {
     if (fillShown(TergebnisMode::Starten, spielnummer))
@@ -136,7 +131,6 @@ void TeamDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstDay
                                           TergebnisMode::Beendet};
     m_dialog.setResultSetup(loadResultDialogSetup(db(), kid, infos));
     m_otherSetup = kid != m_plans.session().kid;
-    m_dialog.platte->setToolTip(QString());
     if (fill(modes[int(row->state())], kid, spielnummer, infos.atag.date()))
         show(true);
 }
@@ -168,10 +162,10 @@ void TeamDialogModes::spielZuruecksetzen(int spielnummer, MatchStage shown)
             // and its umpire when he is one of the class's.
             const int plattensystem = readPlattensystem(db(), kid, before.gruppe);
             const int mid1 = before.sides[0].id, mid2 = before.sides[1].id;
-            giveResourcesBack(m_plans, before.gruppe, mid1, mid2, {}, {}, false, plattensystem);
+            giveResourcesBack(m_plans, kid, before.gruppe, mid1, mid2, {}, {}, false, plattensystem);
             for (const TeamGameRow& game : games) {
                 const QString tisch = plattencheck(db(), kid, game.geplanterTisch) ? game.geplanterTisch : QString();
-                giveResourcesBack(m_plans, before.gruppe, mid1, mid2, tisch, game.schiri, false, plattensystem);
+                giveResourcesBack(m_plans, kid, before.gruppe, mid1, mid2, tisch, game.schiri, false, plattensystem);
             }
             break;
         }

@@ -28,7 +28,6 @@ public:
     void spielplanen(int spielnummer) override;
     bool spielaufrufen1(int spielnummer) override;
     void spielaufgerufen(int spielnummer) override;
-    void setPlatteHint(const QString& hint) override;
     void spielstarten(int spielnummer) override;
     void spielbeendet(int spielnummer) override;
     bool nextTicked() const override;

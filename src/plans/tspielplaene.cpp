@@ -541,11 +541,7 @@ void Tspielplaene::statusClick(const QString& name, int tag)
     case kWartend: dialogs->spielplanen(n); break;
     case kSpielbar: dialogs->spielaufrufen1(n); break;
     case kAufgerufen: dialogs->spielaufgerufen(n); break;
-    case kLaeuft:
-        // The result action writes to the icon that was clicked: "x" marks the mirrored one.
-        dialogs->setPlatteHint(name.mid(6, 1));
-        dialogs->spielstarten(n);
-        break;
+    case kLaeuft: dialogs->spielstarten(n); break;
     case kBeendet: dialogs->spielbeendet(n); break;
     default: break;
     }
@@ -592,29 +588,30 @@ void Tspielplaene::Spielmauellstarten1Click()
 
 namespace bw {
 
-bool Tspielplaene::hasPool(const QString& name) const
+bool Tspielplaene::hasPool(int kid, const QString& name) const
 {
-    return m_session.pools.contains(name);
+    return shows(kid) && m_session.pools.contains(name);
 }
 
-QStringList Tspielplaene::poolNames() const
+QStringList Tspielplaene::poolNames(int kid) const
 {
-    return m_session.pools.names();
+    return shows(kid) ? m_session.pools.names() : QStringList();
 }
 
-QStringList Tspielplaene::poolTexts(const QString& name) const
+QStringList Tspielplaene::poolTexts(int kid, const QString& name) const
 {
-    return m_session.pools.texts(name);
+    return shows(kid) ? m_session.pools.texts(name) : QStringList();
 }
 
-void Tspielplaene::addToPool(const QString& name, const QString& text, int id)
+void Tspielplaene::addToPool(int kid, const QString& name, const QString& text, int id)
 {
-    m_session.pools.giveBack(name, text, id);
+    if (shows(kid))
+        m_session.pools.giveBack(name, text, id);
 }
 
-void Tspielplaene::relabelSlots(int phase, const QString& placeholder, const QString& text, int id)
+void Tspielplaene::relabelSlots(int kid, int phase, const QString& placeholder, const QString& text, int id)
 {
-    QWidget* shown = m_panel->page(phase - 1) ? m_panel->page(phase - 1)->widget() : nullptr;
+    QWidget* shown = shows(kid) && m_panel->page(phase - 1) ? m_panel->page(phase - 1)->widget() : nullptr;
     if (!shown)
         return;
     for (QLabel* label : shown->findChildren<QLabel*>()) {
@@ -631,7 +628,7 @@ void Tspielplaene::relabelSlots(int phase, const QString& placeholder, const QSt
 // umpires and players with the other class.
 void Tspielplaene::rebuildStates(int kid)
 {
-    if (kid == m_session.kid || classRunning())
+    if (shows(kid) || classRunning())
         statusladen(m_session.kid);
 }
 
@@ -642,13 +639,13 @@ bool Tspielplaene::classRunning() const
 
 void Tspielplaene::redraw(int kid)
 {
-    if (kid == m_session.kid)
+    if (shows(kid))
         planshow(kid);
 }
 
 void Tspielplaene::offerNextMatches(int kid, int phase)
 {
-    if (kid == m_session.kid)
+    if (shows(kid))
         possiblegames(phase);
 }
 

@@ -169,12 +169,15 @@ public:
     // state `shown`; a team class's through its own take-back.
     void spielZuruecksetzen(int spielnummer, MatchStage shown);
 
-    // What result entry reaches of the plan (after its transaction).
-    bool hasPool(const QString& name) const override;
-    QStringList poolNames() const override;
-    QStringList poolTexts(const QString& name) const override;
-    void addToPool(const QString& name, const QString& text, int id) override;
-    void relabelSlots(int phase, const QString& placeholder, const QString& text, int id) override;
+    // What result entry reaches of the plan (after its transaction). The
+    // pools, slot labels, redraw and offer of next matches are those of the
+    // class shown: for another class's match (the planning board records any
+    // class's) they stay as they are.
+    bool hasPool(int kid, const QString& name) const override;
+    QStringList poolNames(int kid) const override;
+    QStringList poolTexts(int kid, const QString& name) const override;
+    void addToPool(int kid, const QString& name, const QString& text, int id) override;
+    void relabelSlots(int kid, int phase, const QString& placeholder, const QString& text, int id) override;
     void rebuildStates(int kid) override;
     void redraw(int kid) override;
     void offerNextMatches(int kid, int phase) override;
@@ -192,6 +195,8 @@ public:
 
 private:
     QSqlDatabase db() const { return m_links.database(); }
+    // Class `kid` is the one the panel shows.
+    bool shows(int kid) const { return kid == m_session.kid; }
     const QPixmap& picture(const QString& relative);
     QHash<QString, QPixmap> toolPictures();
     void onTool(plan::PlanTool tool, int tag);

@@ -1,15 +1,12 @@
 // What the match dialog (results/tergebnis.h) needs of the plan panel of its
-// class, and the work it hands on to result entry and the take-back. The plan
-// panel implements MatchDialogPlanLink; the dialog calls it only after its
-// write has committed, or, after a conflict with another desk, to rebuild the
-// states from the database.
+// class. The plan panel implements MatchDialogPlanLink; the dialog calls it
+// only after its write has committed, or, after a conflict with another desk,
+// to rebuild the states from the database.
 #pragma once
 
 #include "data/matchdialogrecords.h"
 
-#include <QDateTime>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -39,23 +36,6 @@ public:
     // After another desk changed the match (its state or its sides): the
     // class drawn anew, its slots, pools, states and icons from the database.
     virtual void rebuildStates() = 0;
-};
-
-// A result confirmed in the dialog ("Spiel beendet", "Korrigieren"), as result
-// entry takes it over.
-struct MatchFinish {
-    int kid = 0;
-    int spielnummer = 0;
-    int gruppe = -1;
-    int phase = 0;
-    MatchStage expected = MatchStage::Running; // the state the dialog showed
-    MatchSides shown;                          // and the sides
-    QDateTime spielende;                       // the end of the result shown (a correction)
-    QStringList saetze;                        // set entries 1 .. 2S-1 as typed
-    QString ergebnis;                          // one of the result items
-    bool schiripool = false;                   // "Verlierer in Schiedsrichterpool übernehmen"
-    bool mirroredIcon = false;                 // opened from the mirrored icon ("statusx")
-    bool next = false;                         // "nächstes mögliches Spiel anzeigen"
 };
 
 } // namespace bw

@@ -95,19 +95,19 @@ void givePlanBack(ResultPlanLink& plan, const ResultEntry& entry, const QList<Ga
 {
     const MatchToRecord& m = rec.match;
     if (resources && !games)
-        giveResourcesBack(plan, entry.gruppe, m.sid1, m.sid2, m.anPlatte, m.schiri, m.manuell, rec.plattensystem);
+        giveResourcesBack(plan, entry.kid, entry.gruppe, m.sid1, m.sid2, m.anPlatte, m.schiri, m.manuell, rec.plattensystem);
     if (resources && games) {
-        giveResourcesBack(plan, entry.gruppe, m.sid1, m.sid2, {}, {}, false, rec.plattensystem);
+        giveResourcesBack(plan, entry.kid, entry.gruppe, m.sid1, m.sid2, {}, {}, false, rec.plattensystem);
         for (const GameEntry& game : *games) {
             const bool classTable = rec.classTables.contains(game.platte);
-            giveResourcesBack(plan, entry.gruppe, -1, -1, game.platte, game.schiri, !classTable, rec.plattensystem);
+            giveResourcesBack(plan, entry.kid, entry.gruppe, -1, -1, game.platte, game.schiri, !classTable, rec.plattensystem);
         }
     }
     for (const NewReferee& referee : rec.referees) {
         if (referee.text.isEmpty())
             continue;
-        plan.addToPool(kSchiriPool, referee.text, 0);
-        plan.addToPool(kAlleSchiris, referee.text, referee.id);
+        plan.addToPool(entry.kid, kSchiriPool, referee.text, 0);
+        plan.addToPool(entry.kid, kAlleSchiris, referee.text, referee.id);
     }
     const RecordedResult& r = rec.result;
     const struct {
@@ -117,9 +117,9 @@ void givePlanBack(ResultPlanLink& plan, const ResultEntry& entry, const QList<Ga
     } sent[] = {{winnerPlaceholder(r.spielnummer), r.sieger, r.siegerSID},
                  {loserPlaceholder(r.spielnummer), r.verlierer, r.verliererSID}};
     for (const auto& slot : sent) {
-        plan.relabelSlots(r.phase, slot.placeholder, slot.name, slot.id);
+        plan.relabelSlots(r.kid, r.phase, slot.placeholder, slot.name, slot.id);
         if (r.phase != 4)
-            plan.relabelSlots(4, slot.placeholder, slot.name, slot.id);
+            plan.relabelSlots(r.kid, 4, slot.placeholder, slot.name, slot.id);
     }
 }
 
@@ -130,8 +130,9 @@ QString resultConflictMessage()
     return QStringLiteral("Das Spiel wurde inzwischen an einem anderen Arbeitsplatz geändert.");
 }
 
-ResultEngine::ResultEngine(const QSqlDatabase& db, int tid, const Clock& clock, ResultPlanLink& plan)
-    : m_db(db), m_tid(tid), m_clock(clock), m_plan(plan)
+ResultEngine::ResultEngine(const QSqlDatabase& db, int tid, const Clock& clock, ResultPlanLink& plan,
+                           GroupResultStep* groupStep)
+    : m_db(db), m_tid(tid), m_clock(clock), m_plan(plan), m_groupStep(groupStep)
 {
 }
 
@@ -213,7 +214,7 @@ Parsed parse(const ResultEntry& entry, const QList<GameEntry>* games)
 
 // R1 to R8 in the caller's transaction, the result written over the state
 // `over`; false (nothing written) when the match is not in it.
-bool storeAndSendOn(const QSqlDatabase& db, int tid, const GroupResultStep& groupStep, Recording& r,
+bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep, Recording& r,
                     const ResultEntry& entry, const Parsed& parsed, const QDateTime& spielende, ResultOver over,
                     MatchSlotWriter& byeWriter)
 {
@@ -281,7 +282,7 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, const GroupResultStep& grou
     freilosebearbeiten(db, entry.kid, byeWriter);
     // R8
     if (entry.gruppe >= 0 && groupStep)
-        groupStep(db, res, r.afterCommit);
+        groupStep->write(db, res, r.afterCommit);
     return true;
 }
 
@@ -310,8 +311,8 @@ RecordOutcome ResultEngine::recordTeamResult(const TeamResultEntry& entry)
 RecordOutcome ResultEngine::record(const ResultEntry& entry, const QList<GameEntry>* games)
 {
     const Parsed parsed = parse(entry, games);
-    if (entry.gruppe >= 0 && prepareGroupStep)
-        prepareGroupStep(m_db, entry, parsed.ergebnis, parsed.saetze, parsed.spiele);
+    if (entry.gruppe >= 0 && m_groupStep)
+        m_groupStep->prepare(m_db, entry, parsed.ergebnis, parsed.saetze, parsed.spiele);
     const QDateTime spielende = m_clock.now();
 
     Recording rec;
@@ -320,7 +321,7 @@ RecordOutcome ResultEngine::record(const ResultEntry& entry, const QList<GameEnt
         rec = inTransaction(m_db, [&] {
             Recording r;
             lockClassMatches(m_db, entry.kid);
-            storeAndSendOn(m_db, m_tid, groupStep, r, entry, parsed, spielende, ResultOver::Running, byeWriter);
+            storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::Running, byeWriter);
             return r;
         });
     } catch (...) {
@@ -359,8 +360,8 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
     };
     if (!shown(readTakeBackRow(m_db, entry.kid, entry.spielnummer)))
         return CorrectionOutcome::Conflict;
-    if (entry.gruppe >= 0 && prepareGroupStep)
-        prepareGroupStep(m_db, entry, parsed.ergebnis, parsed.saetze, parsed.spiele);
+    if (entry.gruppe >= 0 && m_groupStep)
+        m_groupStep->prepare(m_db, entry, parsed.ergebnis, parsed.saetze, parsed.spiele);
     const QDateTime spielende = m_clock.now();
 
     Recording rec;
@@ -381,7 +382,7 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
             takeBack->db_zuruecksetzen(entry.spielnummer);
             freilosebearbeiten(m_db, entry.kid, byeWriter);
             Recording r;
-            storeAndSendOn(m_db, m_tid, groupStep, r, entry, parsed, spielende, ResultOver::TakenBack, byeWriter);
+            storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::TakenBack, byeWriter);
             inPlace = fedEntrants(m_db, entry.kid, entry.spielnummer, row->gruppe, row->phase) == before;
             affected = takeBack->affected();
             trial.rollback();
@@ -412,7 +413,7 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
                     return r;
                 if (inPlace) {
                     const QList<int> before = fedEntrants(m_db, entry.kid, entry.spielnummer, row->gruppe, row->phase);
-                    storeAndSendOn(m_db, m_tid, groupStep, r, entry, parsed, spielende, ResultOver::Finished,
+                    storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::Finished,
                                    byeWriter);
                     if (fedEntrants(m_db, entry.kid, entry.spielnummer, row->gruppe, row->phase) != before)
                         throw DecisionChanged{};
@@ -422,7 +423,7 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
                     if (playedOf(takeBack->affected()) != playedOf(affected))
                         throw DecisionChanged{};
                     freilosebearbeiten(m_db, entry.kid, byeWriter);
-                    storeAndSendOn(m_db, m_tid, groupStep, r, entry, parsed, spielende, ResultOver::TakenBack,
+                    storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::TakenBack,
                                    byeWriter);
                 }
                 return r;

@@ -101,16 +101,19 @@ private:
     std::vector<std::function<void()>> m_actions;
 };
 
-// The step a group match goes on with inside the recording's transaction
-// (standings, group end, phase end); what it has to show afterwards it adds to
-// the AfterCommit.
-using GroupResultStep = std::function<void(const QSqlDatabase&, const RecordedResult&, AfterCommit&)>;
-// What a group match needs before the recording's transaction (the standings
-// ask about ties there, so nobody waits for a person while the class is
-// locked): the entry with its result and sets as read, and a team match's
-// games as they will be stored.
-using GroupResultPreparation = std::function<void(const QSqlDatabase&, const ResultEntry&, const Ergebnis&,
-                                                  const Saetze&, const QList<GameScore>&)>;
+// The step a group match goes on with (standings, group end, phase end).
+// `prepare` runs before the recording's transaction (the standings ask about
+// ties there, so nobody waits for a person while the class is locked), with
+// the entry, its result and sets as read and a team match's games as they
+// will be stored; `write` runs inside the transaction and adds what it has to
+// show afterwards to the AfterCommit.
+class GroupResultStep {
+public:
+    virtual ~GroupResultStep() = default;
+    virtual void prepare(const QSqlDatabase& db, const ResultEntry& entry, const Ergebnis& ergebnis,
+                         const Saetze& saetze, const QList<GameScore>& spiele) = 0;
+    virtual void write(const QSqlDatabase& db, const RecordedResult& result, AfterCommit& after) = 0;
+};
 
 enum class RecordOutcome {
     Recorded,
@@ -128,12 +131,10 @@ QString resultConflictMessage();
 
 class ResultEngine {
 public:
-    ResultEngine(const QSqlDatabase& db, int tid, const Clock& clock, ResultPlanLink& plan);
-
-    // R8: set by the standings; nothing happens for a group match without it.
-    GroupResultStep groupStep;
-    // Runs before the transaction of a group match; set by the standings too.
-    GroupResultPreparation prepareGroupStep;
+    // R8: a group match goes on with `groupStep` (the standings); without one
+    // nothing follows it.
+    ResultEngine(const QSqlDatabase& db, int tid, const Clock& clock, ResultPlanLink& plan,
+                 GroupResultStep* groupStep = nullptr);
 
     // db_beendet. Throws AppError for a result text that is no result
     // ("Wählen Sie ein gültiges Satzergebnis"), a set entry that is no set
@@ -190,6 +191,7 @@ private:
     int m_tid;
     const Clock& m_clock;
     ResultPlanLink& m_plan;
+    GroupResultStep* m_groupStep;
     RecordedResult m_last;
     bool m_lastInPlace = false;
 };

@@ -11,17 +11,6 @@ StandingsStep::StandingsStep(TieResolver& resolver, Prompter& prompter, ResultPl
 {
 }
 
-void StandingsStep::attach(ResultEngine& engine)
-{
-    engine.prepareGroupStep = [this](const QSqlDatabase& db, const ResultEntry& entry, const Ergebnis& ergebnis,
-                                     const Saetze& saetze, const QList<GameScore>& spiele) {
-        prepare(db, entry, ergebnis, saetze, spiele);
-    };
-    engine.groupStep = [this](const QSqlDatabase& db, const RecordedResult& result, AfterCommit& after) {
-        write(db, result, after);
-    };
-}
-
 void StandingsStep::prepare(const QSqlDatabase& db, const ResultEntry& entry, const Ergebnis& ergebnis,
                             const Saetze& saetze, const QList<GameScore>& spiele)
 {
@@ -59,11 +48,11 @@ void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, 
         writeStandings(db, result.kid, result.spielnummer, prepared ? m_decision : StandingsDecision{});
     const int kid = result.kid;
     after.add([this, outcome, kid] {
-        for (const QString& pool : m_plan.poolNames()) {
+        for (const QString& pool : m_plan.poolNames(kid)) {
             if (!pool.startsWith(QLatin1String("sliste")))
                 continue;
             for (const int sid : outcome.sentOn)
-                m_plan.addToPool(pool, QString::number(sid), sid);
+                m_plan.addToPool(kid, pool, QString::number(sid), sid);
         }
         m_plan.redraw(kid);
         announceStandings(m_prompter, outcome);

@@ -281,42 +281,42 @@ TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spieln
     });
 }
 
-void giveResourcesBack(ResultPlanLink& plan, int gruppe, int sid1, int sid2, const QString& platte,
+void giveResourcesBack(ResultPlanLink& plan, int kid, int gruppe, int sid1, int sid2, const QString& platte,
                        const QString& schiri, bool manuell, int plattensystem)
 {
     static const QString alleplatten = QStringLiteral("alleplatten");
     const QString group = QString::number(gruppe);
     // The umpire the match was called with, when he is one of the class's: a
     // name typed into the dialog is no umpire of the pools.
-    if (!schiri.isEmpty() && plan.poolTexts(QStringLiteral("alleschiris")).contains(schiri))
-        plan.addToPool(QStringLiteral("schiri"), schiri, 0);
+    if (!schiri.isEmpty() && plan.poolTexts(kid, QStringLiteral("alleschiris")).contains(schiri))
+        plan.addToPool(kid, QStringLiteral("schiri"), schiri, 0);
     const QString groupPlayers = QStringLiteral("sliste") + group;
-    const QString players = plan.hasPool(groupPlayers) ? groupPlayers : QStringLiteral("allespieler");
+    const QString players = plan.hasPool(kid, groupPlayers) ? groupPlayers : QStringLiteral("allespieler");
     for (const int sid : {sid1, sid2}) {
         if (sid > 0)
-            plan.addToPool(players, QString::number(sid), 0);
+            plan.addToPool(kid, players, QString::number(sid), 0);
     }
     // A table typed by hand is no table of the pools; no table, nothing.
     if (manuell || platte.isEmpty())
         return;
     if (plattensystem == 1) {
         const QString groupTables = QStringLiteral("platte") + group;
-        if (plan.hasPool(groupTables))
-            plan.addToPool(groupTables, platte, 0);
-        else if (plan.hasPool(alleplatten))
-            plan.addToPool(alleplatten, platte, 0);
+        if (plan.hasPool(kid, groupTables))
+            plan.addToPool(kid, groupTables, platte, 0);
+        else if (plan.hasPool(kid, alleplatten))
+            plan.addToPool(kid, alleplatten, platte, 0);
         return;
     }
     static const QString prefix = QStringLiteral("platte");
-    for (const QString& name : plan.poolNames()) {
+    for (const QString& name : plan.poolNames(kid)) {
         bool number = false;
         if (name.startsWith(prefix) && name.size() > prefix.size())
             name.mid(prefix.size()).toInt(&number);
         if (number)
-            plan.addToPool(name, platte, 0);
+            plan.addToPool(kid, name, platte, 0);
     }
-    if (plan.hasPool(alleplatten))
-        plan.addToPool(alleplatten, platte, 0);
+    if (plan.hasPool(kid, alleplatten))
+        plan.addToPool(kid, alleplatten, platte, 0);
 }
 
 void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLink& plan, int kid, int spielnummer,
@@ -332,7 +332,7 @@ void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLi
             TakeBackRow before;
             outcome = zuruecksetzenAufgerufen(db, kid, spielnummer, &before);
             if (outcome == TakeBackOutcome::Done)
-                giveResourcesBack(plan, before.gruppe, before.sides[0].id, before.sides[1].id, before.anPlatte,
+                giveResourcesBack(plan, kid, before.gruppe, before.sides[0].id, before.sides[1].id, before.anPlatte,
                                   before.schiri, before.manuell, readPlattensystem(db, kid, before.gruppe));
             break;
         }

@@ -143,7 +143,7 @@ TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spieln
 // (unless typed by hand) by the group's table system: with tables fixed per
 // group to the group's pool (else "alleplatten"), with free distribution to
 // every table pool.
-void giveResourcesBack(ResultPlanLink& plan, int gruppe, int sid1, int sid2, const QString& platte,
+void giveResourcesBack(ResultPlanLink& plan, int kid, int gruppe, int sid1, int sid2, const QString& platte,
                        const QString& schiri, bool manuell, int plattensystem);
 
 inline const QString kNichtWeiterZurueck = QStringLiteral("Spiel kann nicht weiter zurückgesetzt werden");

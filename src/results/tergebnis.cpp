@@ -6,6 +6,7 @@
 #include "data/hallrecords.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "results/resultrecorder.h"
 #include "results/scoremodel.h"
 #include "results/setentry.h"
 
@@ -340,7 +341,6 @@ void Tergebnis::fillMode(TergebnisMode mode, int kid, const MatchDialogRow& row,
     m_zugestimmt.clear();
     m_spielende = row.spielende;
     m_kid = kid;
-    m_phase = row.phase;
     static const QString captions[] = {kUebernehmen, kAufrufen, kSpielStarten, kSpielBeendet, kKorrigieren};
     ok->SetCaption(captions[int(mode)]);
     cancel->SetCaption(QStringLiteral("Zurück"));
@@ -667,34 +667,35 @@ bool Tergebnis::okClick()
     } else if (action == kSpielBeendet || action == kKorrigieren) {
         if (ergebniscombo->findText(ergebniscombo->currentText(), Qt::MatchExactly) < 0)
             return refuse(kKeinSatzergebnis);
-        MatchFinish finish;
-        finish.kid = m_kid;
-        finish.spielnummer = n;
-        finish.gruppe = gruppetemp->text().toInt();
-        finish.phase = m_phase;
-        finish.expected = m_stage;
-        finish.shown = m_sides;
-        finish.spielende = m_spielende;
-        finish.ergebnis = ergebniscombo->currentText();
+        ResultEntry entry;
+        entry.kid = m_kid;
+        entry.spielnummer = n;
+        entry.gruppe = gruppetemp->text().toInt();
+        entry.shown = m_sides;
+        entry.ergebnis = ergebniscombo->currentText();
         for (int k = 0; k < m_setEntries; ++k) {
             const QString text = satz[size_t(k)]->text().trimmed();
             if (!text.isEmpty() && !isSetEntryNumber(text)) {
                 satz[size_t(k)]->setFocus();
                 return refuse(kKeinSatzwert);
             }
-            finish.saetze << text;
+            entry.saetze[size_t(k)] = text;
         }
-        finish.schiripool = schiripool->Checked();
-        finish.mirroredIcon = platte->toolTip() == QLatin1String("x");
-        finish.next = next->Checked();
-        const auto& handOver = action == kSpielBeendet ? m_links.spielBeendet : m_links.korrigieren;
-        if (!handOver) {
+        entry.verliererAlsSchiri = schiripool->Checked();
+        if (!m_links.recorder) {
             prompter().information(QStringLiteral("Ergebnisse können hier noch nicht erfasst werden."));
             ok->setEnabled(true);
             return false;
         }
+        const bool beendet = action == kSpielBeendet;
+        const bool next = this->next->Checked();
+        const auto close = [this] { accept(); };
         bool recorded = false;
-        if (!store([&] { recorded = handOver(finish); }) || !recorded) {
+        if (!store([&] {
+                recorded = beendet ? m_links.recorder->spielBeendet(entry, next, close)
+                                   : m_links.recorder->korrigieren(entry, m_spielende, next, close);
+            })
+            || !recorded) {
             ok->setEnabled(true);
             return false;
         }
@@ -846,8 +847,8 @@ void Tergebnis::Spielbeenden1Click()
     const int n = snr->text().toInt();
     const MatchStage shown = m_stage;
     reject();
-    if (m_links.spielZuruecksetzen)
-        m_links.spielZuruecksetzen(m_kid, n, shown);
+    if (m_links.recorder)
+        m_links.recorder->spielZuruecksetzen(m_kid, n, shown);
 }
 
 bool Tergebnis::eventFilter(QObject* watched, QEvent* event)

@@ -37,6 +37,7 @@ namespace bw {
 
 class Clock;
 class Prompter;
+class ResultRecorder;
 
 // A label that keeps a number beside its text.
 class TagLabel : public QLabel {
@@ -110,13 +111,11 @@ struct TergebnisLinks {
     MatchDialogPlanLink* plan = nullptr;
 
     // Hand-overs to the parts that print and record: the umpire sheet of the
-    // match; recording a result ("Spiel beendet") and correcting one
-    // ("Korrigieren"), each true when it was stored; taking the match back
-    // ("Spiel zurücksetzen") by the state the dialog was filled from.
+    // match; recording a result ("Spiel beendet"), correcting one
+    // ("Korrigieren") and taking the match back ("Spiel zurücksetzen") by the
+    // state the dialog was filled from.
     std::function<void(int kid, int spielnummer)> schiedsrichterzettel;
-    std::function<bool(const MatchFinish&)> spielBeendet;
-    std::function<bool(const MatchFinish&)> korrigieren;
-    std::function<void(int kid, int spielnummer, MatchStage shown)> spielZuruecksetzen;
+    ResultRecorder* recorder = nullptr;
 };
 
 class Tergebnis : public QDialog {
@@ -269,7 +268,6 @@ private:
     QList<int> m_zugestimmt; // players let through although they play in another class
     QDateTime m_spielende;                 // and the end of its result
     int m_kid = 0;
-    int m_phase = 0;
     ResultDialogSetup m_setup;
     int m_setEntries = 0; // the set entries shown: 1 .. 2S-1
     bool m_checking = false; // a leave check shows its warning

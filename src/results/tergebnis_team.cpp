@@ -6,6 +6,7 @@
 #include "platform/apperror.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "results/resultrecorder.h"
 #include "results/setentry.h"
 
 #include <QComboBox>
@@ -101,9 +102,7 @@ Tergebnis_team::Tergebnis_team(QWidget* parent, Prompter& prompter) : QDialog(pa
     gruppetemp->setObjectName(QStringLiteral("gruppetemp"));
     manuell = new TagLabel(this);
     manuell->setObjectName(QStringLiteral("manuell"));
-    platte = new QLabel(this);
-    platte->setObjectName(QStringLiteral("platte"));
-    for (QLabel* hidden : {snr, gruppetemp, static_cast<QLabel*>(manuell), platte})
+    for (QLabel* hidden : {snr, gruppetemp, static_cast<QLabel*>(manuell)})
         hidden->hide();
 
     PageControl1 = new QTabWidget(this);
@@ -499,42 +498,42 @@ bool Tergebnis_team::finish(bool korrigieren)
     if (ergebniscombo->findText(ergebniscombo->currentText(), Qt::MatchExactly) < 0)
         return refuse(kKeinSpielergebnis);
     const TeamMatch shown = match();
-    TeamMatchFinish result;
-    result.kid = shown.kid;
-    result.spielnummer = shown.spielnummer;
-    result.gruppe = shown.gruppe;
-    result.phase = shown.phase;
-    result.expected = shown.stage;
-    result.shown = shown.sides;
-    result.ergebnis = shown.ergebnis;
-    result.spielende = shown.spielende;
+    TeamResultEntry entry;
+    entry.match.kid = shown.kid;
+    entry.match.spielnummer = shown.spielnummer;
+    entry.match.gruppe = shown.gruppe;
+    entry.match.shown = shown.sides;
+    entry.match.ergebnis = shown.ergebnis;
+    entry.match.verliererAlsSchiri = schiripool->Checked();
     for (const TeamGameEntry& game : shown.games) {
-        TeamMatchFinish::Game g;
+        GameEntry g;
         g.nummer = game.nummer;
         g.ergebnis = m_setup.ergebnisItems.contains(game.erg) ? game.erg : QString();
         for (int k = 0; k < m_setEntries; ++k) {
             const QString text = game.saetze[size_t(k)].trimmed();
             if (!text.isEmpty() && !isSetEntryNumber(text))
                 return refuse(kKeinSatzwert);
-            g.saetze << text;
+            g.saetze[size_t(k)] = text;
         }
         g.platte = game.tisch;
         g.schiri = game.schiri;
-        result.games.push_back(std::move(g));
+        entry.spiele << g;
     }
-    result.schiripool = schiripool->Checked();
-    result.mirroredIcon = platte->toolTip() == QLatin1String("x");
-    result.next = next->Checked();
-    const auto& handOver = korrigieren ? m_links.korrigieren : m_links.spielBeendet;
-    if (!handOver) {
+    if (!m_links.recorder) {
         prompter().information(korrigieren
                                    ? QStringLiteral("Ein Mannschaftsergebnis kann hier noch nicht korrigiert werden.")
                                    : QStringLiteral("Mannschaftsergebnisse können hier noch nicht erfasst werden."));
         ok->setEnabled(true);
         return false;
     }
+    const bool next = this->next->Checked();
+    const auto close = [this] { accept(); };
     bool recorded = false;
-    if (!store([&] { recorded = handOver(result); }) || !recorded) {
+    if (!store([&] {
+            recorded = korrigieren ? m_links.recorder->korrigieren(entry, shown.spielende, next, close)
+                                   : m_links.recorder->spielBeendet(entry, next, close);
+        })
+        || !recorded) {
         ok->setEnabled(true);
         return false;
     }

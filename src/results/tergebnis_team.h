@@ -35,6 +35,7 @@ namespace bw {
 
 class Clock;
 class Prompter;
+class ResultRecorder;
 
 inline const QString kKeinSpielergebnis = QStringLiteral("Wählen Sie ein gültiges Spielergebnis");
 
@@ -48,29 +49,6 @@ struct HeldTeamResources {
     QStringList schiris;
 };
 
-// A team result confirmed in the dialog, as the team result engine takes it.
-struct TeamMatchFinish {
-    int kid = 0;
-    int spielnummer = 0;
-    int gruppe = -1;
-    int phase = 0;
-    MatchStage expected = MatchStage::Running;
-    MatchSides shown; // the teams the dialog showed
-    QString ergebnis; // the whole match "a:b"
-    QDateTime spielende; // the end of the result the dialog shows, which a correction expects
-    struct Game {
-        int nummer = 0;
-        QString ergebnis;    // "a:b" in sets, empty when not chosen
-        QStringList saetze;  // the set entries as typed, 1 .. 2S-1
-        QString platte;      // where it was played
-        QString schiri;
-    };
-    std::vector<Game> games;
-    bool schiripool = false;
-    bool mirroredIcon = false;
-    bool next = false;
-};
-
 struct TergebnisTeamLinks {
     Clock* clock = nullptr;
     std::function<QSqlDatabase()> database;
@@ -82,9 +60,8 @@ struct TergebnisTeamLinks {
     std::function<void(int spielnummer)> matchStarted;
     // statusladen after a conflict with another desk.
     std::function<void()> rebuildStates;
-    // Recording and correcting a team result; true when stored.
-    std::function<bool(const TeamMatchFinish&)> spielBeendet;
-    std::function<bool(const TeamMatchFinish&)> korrigieren;
+    // Recording and correcting a team result.
+    ResultRecorder* recorder = nullptr;
     // The umpire sheets of the match's games.
     std::function<void(int kid, int spielnummer)> schiedsrichterzettel;
 };
@@ -104,7 +81,6 @@ public:
     QLabel* snr;        // hidden: the match number
     QLabel* gruppetemp; // hidden: the match's group, -1 outside groups
     TagLabel* manuell;  // hidden: Tag 1 while the match is started by hand
-    QLabel* platte;     // hidden: its hint "x" when opened from the mirrored icon
 
     // The line-up choices of team 1 (c) and team 2 (d), in the order of
     // kTeamPositions: spielerc1..spielerc4, spielerc11, spielerc21.

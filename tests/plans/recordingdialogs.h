@@ -1,5 +1,5 @@
 // The result dialogs as a recording double: every mode opened is written down
-// as "spielplanen 3", "hint x", ...; the call-up answers from a script (or
+// as "spielplanen 3", "spielstarten 5", ...; the call-up answers from a script (or
 // from a hook run while the "dialog" is open), the ticks are plain fields.
 #pragma once
 
@@ -31,7 +31,6 @@ public:
         return confirmed;
     }
     void spielaufgerufen(int n) override { calls << QStringLiteral("spielaufgerufen %1").arg(n); }
-    void setPlatteHint(const QString& hint) override { calls << QStringLiteral("hint ") + hint; }
     void spielstarten(int n) override { calls << QStringLiteral("spielstarten %1").arg(n); }
     void spielbeendet(int n) override { calls << QStringLiteral("spielbeendet %1").arg(n); }
     bool nextTicked() const override { return next; }

@@ -20,7 +20,6 @@
 #include "data/placementrecords.h"
 #include "data/sql.h"
 #include "platform/clock.h"
-#include "plans/matchrecording.h"
 #include "plans/plancanvas.h"
 #include "plans/placementpage.h"
 #include "plans/planpanel.h"
@@ -28,6 +27,7 @@
 #include "plans/teamdialogmodes.h"
 #include "plans/tspielplaene.h"
 #include "results/groupend.h"
+#include "results/resultrecorder.h"
 #include "results/tergebnis.h"
 #include "results/tergebnis_team.h"
 #include "results/tvergleich.h"
@@ -70,8 +70,12 @@ struct RecordingFixture {
     Tvergleich vergleich{nullptr};
     ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
     TeamDialogModes teamModes{spielplaene, ergebnisTeam, [this] { return tdb.db(); }};
-    MatchRecording recording{spielplaene,
-                             {&prompter, &clock, [this] { return tdb.db(); }, [] { return kPlanTid; }, &vergleich}};
+    ResultRecorder recorder{{.prompter = prompter,
+                             .clock = clock,
+                             .database = [this] { return tdb.db(); },
+                             .tid = [] { return kPlanTid; },
+                             .tieResolver = vergleich,
+                             .plan = spielplaene}};
     int kid = 0;
 
     QSqlDatabase db() { return tdb.db(); }
@@ -94,9 +98,7 @@ struct RecordingFixture {
         dialogLinks.database = [this] { return tdb.db(); };
         dialogLinks.plan = &modes;
         dialogLinks.twin = {ergebnisTeam.next, ergebnisTeam.next1};
-        dialogLinks.spielBeendet = [this](const MatchFinish& finish) {
-            return recording.spielBeendet(finish, [this] { ergebnis.accept(); });
-        };
+        dialogLinks.recorder = &recorder;
         ergebnis.setLinks(dialogLinks);
 
         ClassRecord record;

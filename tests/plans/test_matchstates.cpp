@@ -608,21 +608,28 @@ private slots:
         const int kid = drawnClass(f.db(), QStringLiteral("Zwei"), {groupPhase(2, 4, 2), groupPhase(1, 4)}, 8);
         f.spielplaene.openClass(kPlanTid, QStringLiteral("Zwei (Einzel)"));
         ResultPlanLink& link = f.spielplaene;
-        QVERIFY(link.hasPool("sliste0"));
-        QVERIFY(link.poolNames().contains("platte2"));
-        link.addToPool("schiri", "Ufer, Udo", 4);
-        link.addToPool("schiri", "Ufer, Udo", 4);
-        QCOMPARE(link.poolTexts("schiri"), QStringList{"Ufer, Udo"});
+        QVERIFY(link.hasPool(kid, "sliste0"));
+        QVERIFY(link.poolNames(kid).contains("platte2"));
+        link.addToPool(kid, "schiri", "Ufer, Udo", 4);
+        link.addToPool(kid, "schiri", "Ufer, Udo", 4);
+        QCOMPARE(link.poolTexts(kid, "schiri"), QStringList{"Ufer, Udo"});
         QCOMPARE(f.session().pools.items("schiri").first().id, 4);
-        link.addToPool("sliste9", "5", 0);
-        QVERIFY(!link.hasPool("sliste9"));
+        link.addToPool(kid, "sliste9", "5", 0);
+        QVERIFY(!link.hasPool(kid, "sliste9"));
 
         QLabel* slot = nullptr;
         for (QLabel* label : f.canvas(1)->findChildren<QLabel*>())
             if (label->text() == QStringLiteral("Sieger Gruppe A"))
                 slot = label;
         QVERIFY(slot);
-        link.relabelSlots(2, "Sieger Gruppe A", "Spieler 000", 100);
+        // Another class's pools and slots are none of the shown class's.
+        QVERIFY(!link.hasPool(kid + 1, "sliste0"));
+        QVERIFY(link.poolNames(kid + 1).isEmpty());
+        link.addToPool(kid + 1, "schiri", "Vogt, Vera", 5);
+        QCOMPARE(link.poolTexts(kid, "schiri"), QStringList{"Ufer, Udo"});
+        link.relabelSlots(kid + 1, 2, "Sieger Gruppe A", "Spieler 999", 99);
+        QCOMPARE(slot->text(), QStringLiteral("Sieger Gruppe A"));
+        link.relabelSlots(kid, 2, "Sieger Gruppe A", "Spieler 000", 100);
         QCOMPARE(slot->text(), QStringLiteral("Spieler 000"));
         QCOMPARE(slot->property("Tag").toInt(), 100);
 
@@ -644,8 +651,8 @@ private slots:
         QTest::newRow("waiting") << "status3" << 1 << QStringList{"spielplanen 3"};
         QTest::newRow("playable") << "status3" << 2 << QStringList{"spielaufrufen1 3"};
         QTest::newRow("called") << "statusx3" << 3 << QStringList{"spielaufgerufen 3"};
-        QTest::newRow("running") << "status3" << 4 << QStringList{"hint 3", "spielstarten 3"};
-        QTest::newRow("running mirrored") << "statusx3" << 4 << QStringList{"hint x", "spielstarten 3"};
+        QTest::newRow("running") << "status3" << 4 << QStringList{"spielstarten 3"};
+        QTest::newRow("running mirrored") << "statusx3" << 4 << QStringList{"spielstarten 3"};
         QTest::newRow("finished") << "statusx3" << 5 << QStringList{"spielbeendet 3"};
         QTest::newRow("no state") << "status3" << 0 << QStringList{};
     }
@@ -685,7 +692,7 @@ private slots:
         QCOMPARE(menu->Tag, 4);
         QVERIFY(!menu->isVisible());
         QTest::mouseRelease(left, Qt::LeftButton);
-        QCOMPARE(f.dialogs.calls, QStringList({"hint x", "spielstarten 5"}));
+        QCOMPARE(f.dialogs.calls, QStringList({"spielstarten 5"}));
         f.dialogs.calls.clear();
 
         PlanIcon* right = f.icon(0, QStringLiteral("status2"));

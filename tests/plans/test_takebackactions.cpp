@@ -7,7 +7,7 @@
 #include "modesfixture.h"
 
 #include "data/dbvalue.h"
-#include "plans/matchrecording.h"
+#include "results/resultrecorder.h"
 #include "results/standings.h"
 #include "results/takeback.h"
 
@@ -32,16 +32,16 @@ public:
 // connects them: recording, correcting and taking back.
 struct ActionsFixture : ModesFixture {
     KeepOrder ties;
-    MatchRecording recording{spielplaene, {&prompter, &clock, [this] { return tdb.db(); }, [] { return kPlanTid; }, &ties}};
+    ResultRecorder recorder{{.prompter = prompter,
+                             .clock = clock,
+                             .database = [this] { return tdb.db(); },
+                             .tid = [] { return kPlanTid; },
+                             .tieResolver = ties,
+                             .plan = spielplaene}};
 
     ActionsFixture()
     {
-        const auto close = [this] { ergebnis.accept(); };
-        dialogLinks.spielBeendet = [this, close](const MatchFinish& finish) { return recording.spielBeendet(finish, close); };
-        dialogLinks.korrigieren = [this, close](const MatchFinish& finish) { return recording.korrigieren(finish, close); };
-        dialogLinks.spielZuruecksetzen = [this](int kid, int n, MatchStage shown) {
-            recording.spielZuruecksetzen(kid, n, shown);
-        };
+        dialogLinks.recorder = &recorder;
         ergebnis.setLinks(dialogLinks);
         // The result list and set entries of the class, as the program sets them up.
         ergebnis.setResultSetup(loadResultDialogSetup(db(), kid, spielplaene.session().klasseninfos));
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(f.tag(a), kAufgerufen);
         QCOMPARE(f.count(QStringLiteral("platte1"), QStringLiteral("T1")), 0);
         QCOMPARE(f.count(QStringLiteral("schiri"), QStringLiteral("Ufer, Udo")), 0);
-        f.spielplaene.addToPool(QStringLiteral("schiri"), QStringLiteral("Ufer, Udo"), 0);
+        f.spielplaene.addToPool(f.kid, QStringLiteral("schiri"), QStringLiteral("Ufer, Udo"), 0);
         f.takeBack(a);
         const MatchDialogRow waiting = f.row(a);
         QCOMPARE(waiting.state(), MatchStage::Open);

@@ -7,7 +7,7 @@
 
 #include "platform/apppaths.h"
 #include "platform/clock.h"
-#include "plans/matchrecording.h"
+#include "results/resultrecorder.h"
 #include "plans/planpanel.h"
 #include "plans/resultdialogmodes.h"
 #include "plans/teamdialogmodes.h"
@@ -42,8 +42,12 @@ struct TeamModesFixture {
     ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
     TeamDialogModes teamModes{spielplaene, ergebnis_team, [this] { return tdb.db(); }};
     Tvergleich vergleich{nullptr};
-    MatchRecording recording{spielplaene,
-                             {&prompter, &clock, [this] { return tdb.db(); }, [] { return kPlanTid; }, &vergleich}};
+    ResultRecorder recorder{{.prompter = prompter,
+                             .clock = clock,
+                             .database = [this] { return tdb.db(); },
+                             .tid = [] { return kPlanTid; },
+                             .tieResolver = vergleich,
+                             .plan = spielplaene}};
     TeamClass c;
 
     TeamModesFixture()
@@ -67,12 +71,7 @@ struct TeamModesFixture {
         teamLinks.matchCalled = [this](int n, const HeldTeamResources& held) { teamModes.matchCalled(n, held); };
         teamLinks.matchStarted = [this](int n) { teamModes.matchStarted(n); };
         teamLinks.rebuildStates = [this] { teamModes.rebuildStates(); };
-        teamLinks.spielBeendet = [this](const TeamMatchFinish& finish) {
-            return recording.spielBeendet(finish, [this] { ergebnis_team.accept(); });
-        };
-        teamLinks.korrigieren = [this](const TeamMatchFinish& finish) {
-            return recording.korrigieren(finish, [this] { ergebnis_team.accept(); });
-        };
+        teamLinks.recorder = &recorder;
         ergebnis_team.setLinks(teamLinks);
 
         c = teamClass(db());

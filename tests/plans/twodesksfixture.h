@@ -14,7 +14,6 @@
 #include "data/sql.h"
 #include "data/takebackrecords.h"
 #include "platform/clock.h"
-#include "plans/matchrecording.h"
 #include "plans/plancanvas.h"
 #include "plans/planpanel.h"
 #include "plans/resultdialogmodes.h"
@@ -22,6 +21,7 @@
 #include "plans/tspielplaene.h"
 #include "results/groupend.h"
 #include "results/resultengine.h"
+#include "results/resultrecorder.h"
 #include "results/takeback.h"
 #include "results/tergebnis.h"
 #include "results/tergebnis_team.h"
@@ -52,12 +52,7 @@ struct TwoDesks {
         dialogLinks.clock = &clock;
         dialogLinks.database = [this] { return tdb.db(); };
         dialogLinks.plan = &modes;
-        dialogLinks.spielBeendet = [this](const MatchFinish& finish) {
-            return recording.spielBeendet(finish, [this] { ergebnis.accept(); });
-        };
-        dialogLinks.korrigieren = [this](const MatchFinish& finish) {
-            return recording.korrigieren(finish, [this] { ergebnis.accept(); });
-        };
+        dialogLinks.recorder = &recorder;
         ergebnis.setLinks(dialogLinks);
     }
 
@@ -72,8 +67,12 @@ struct TwoDesks {
     Tvergleich vergleich{nullptr};
     ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
     TeamDialogModes teamModes{spielplaene, ergebnisTeam, [this] { return tdb.db(); }};
-    MatchRecording recording{spielplaene,
-                             {&prompter, &clock, [this] { return tdb.db(); }, [] { return kPlanTid; }, &vergleich}};
+    ResultRecorder recorder{{.prompter = prompter,
+                             .clock = clock,
+                             .database = [this] { return tdb.db(); },
+                             .tid = [] { return kPlanTid; },
+                             .tieResolver = vergleich,
+                             .plan = spielplaene}};
 
     QSqlDatabase db() { return tdb.db(); }
 
@@ -129,10 +128,10 @@ struct TwoDesks {
         if (row.state() != MatchStage::Running)
             startB(kid, n);
         FakePlan plan;
-        ResultEngine engine(deskB, kPlanTid, clock, plan);
-        engine.groupStep = [](const QSqlDatabase& db, const RecordedResult& r, AfterCommit&) {
+        WritingStep standings([](const QSqlDatabase& db, const RecordedResult& r, AfterCommit&) {
             updateStandings(db, r.kid, r.spielnummer);
-        };
+        });
+        ResultEngine engine(deskB, kPlanTid, clock, plan, &standings);
         ResultEntry entry;
         entry.kid = kid;
         entry.spielnummer = n;

@@ -22,11 +22,11 @@ namespace {
 // Nobody to show the plan or the boxes to.
 class NoPlan : public ResultPlanLink {
 public:
-    bool hasPool(const QString&) const override { return false; }
-    QStringList poolNames() const override { return {}; }
-    QStringList poolTexts(const QString&) const override { return {}; }
-    void addToPool(const QString&, const QString&, int) override {}
-    void relabelSlots(int, const QString&, const QString&, int) override {}
+    bool hasPool(int, const QString&) const override { return false; }
+    QStringList poolNames(int) const override { return {}; }
+    QStringList poolTexts(int, const QString&) const override { return {}; }
+    void addToPool(int, const QString&, const QString&, int) override {}
+    void relabelSlots(int, int, const QString&, const QString&, int) override {}
     void rebuildStates(int) override {}
     void redraw(int) override {}
     void offerNextMatches(int, int) override {}
@@ -56,9 +56,8 @@ int main(int argc, char** argv)
     NoPlan plan;
     NoBoxes boxes;
     ScriptedTies resolver; // keeps the order the ranking gives
-    ResultEngine engine(db, kPlanTid, clock, plan);
     StandingsStep standings(resolver, boxes, plan);
-    standings.attach(engine);
+    ResultEngine engine(db, kPlanTid, clock, plan, &standings);
     try {
         for (;;) {
             QSqlQuery q = execute(db,

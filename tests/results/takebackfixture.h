@@ -35,9 +35,8 @@ public:
 class Desk {
 public:
     explicit Desk(const QSqlDatabase& db)
-        : m_db(db), engine(db, kPlanTid, clock, plan), step(ties, prompter, plan)
+        : m_db(db), step(ties, prompter, plan), engine(db, kPlanTid, clock, plan, &step)
     {
-        step.attach(engine);
     }
 
     // Records match `n` as the dialog does: running first, then the result
@@ -76,8 +75,8 @@ public:
     FakePlan plan;
     AnsweringPrompter prompter;
     ScriptedTies ties; // keeps the order the ranking gives
-    ResultEngine engine;
     StandingsStep step;
+    ResultEngine engine;
 };
 
 // A match's row by column name (Null as an invalid QVariant).

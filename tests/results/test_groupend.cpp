@@ -69,15 +69,15 @@ class PlanStandIn : public ResultPlanLink {
 public:
     QMap<QString, QStringList> pools;
     int redraws = 0;
-    bool hasPool(const QString& name) const override { return pools.contains(name); }
-    QStringList poolNames() const override { return pools.keys(); }
-    QStringList poolTexts(const QString& name) const override { return pools.value(name); }
-    void addToPool(const QString& name, const QString& text, int) override
+    bool hasPool(int, const QString& name) const override { return pools.contains(name); }
+    QStringList poolNames(int) const override { return pools.keys(); }
+    QStringList poolTexts(int, const QString& name) const override { return pools.value(name); }
+    void addToPool(int, const QString& name, const QString& text, int) override
     {
         if (pools.contains(name) && !pools[name].contains(text))
             pools[name] << text;
     }
-    void relabelSlots(int, const QString&, const QString&, int) override {}
+    void relabelSlots(int, int, const QString&, const QString&, int) override {}
     void rebuildStates(int) override {}
     void redraw(int) override { ++redraws; }
     void offerNextMatches(int, int) override {}
@@ -263,9 +263,8 @@ private slots:
         plan.pools.insert(QStringLiteral("allespieler"), {});
         OutsideTransaction resolver(db, QStringLiteral("BCA"));
         FakePrompter prompter;
-        ResultEngine engine(db, kPlanTid, clock, plan);
         StandingsStep standings(resolver, prompter, plan);
-        standings.attach(engine);
+        ResultEngine engine(db, kPlanTid, clock, plan, &standings);
         const auto record = [&](QChar winner, QChar loser) {
             const GroupMatch m = *matchBetween(db, kid, keyOf(winner), keyOf(loser));
             execute(db, s("UPDATE Spielplan SET begonnen=1 WHERE KID=:k AND spielnummer=:n"),
@@ -330,9 +329,8 @@ private slots:
         PlanStandIn plan;
         NoTies resolver;
         FakePrompter prompter;
-        ResultEngine engine(db, kPlanTid, clock, plan);
         StandingsStep standings(resolver, prompter, plan);
-        standings.attach(engine);
+        ResultEngine engine(db, kPlanTid, clock, plan, &standings);
         // Group B holds B, E and H (the snake draw); B wins both, E beats H.
         for (const auto& [winner, loser] : {std::pair{u'B', u'E'}, {u'B', u'H'}, {u'E', u'H'}}) {
             const GroupMatch m = *matchBetween(db, kid, keyOf(winner), keyOf(loser));

@@ -271,10 +271,9 @@ private slots:
         plan.pools[QStringLiteral("sliste2")] = {};
         plan.pools[QStringLiteral("platte2")] = {};
         plan.pools[QStringLiteral("platte3")] = {};
-        ResultEngine engine(db(), kTid, m_clock, plan);
         int steps = 0;
         bool afterCommitRan = false;
-        engine.groupStep = [&](const QSqlDatabase& stepDb, const RecordedResult& r, AfterCommit& after) {
+        WritingStep step([&](const QSqlDatabase& stepDb, const RecordedResult& r, AfterCommit& after) {
             ++steps;
             QVERIFY(Transaction::active(stepDb));
             QCOMPARE(r.gruppe, 2);
@@ -285,7 +284,8 @@ private slots:
                 QVERIFY(!Transaction::active(db()));
                 afterCommitRan = true;
             });
-        };
+        });
+        ResultEngine engine(db(), kTid, m_clock, plan, &step);
         QCOMPARE(engine.recordResult(entryOf(m_kid, 12, QStringLiteral("3:1"), {"-0", "5", "6", "7"}, 2)),
                  RecordOutcome::Recorded);
         QCOMPARE(steps, 1);

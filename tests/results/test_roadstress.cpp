@@ -60,10 +60,10 @@ QString turn(const QSqlDatabase& db, int kid, int desk, QRandomGenerator& random
             startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, {}, clock.now());
         } else if (row.begonnen || row.beendet) {
             FakePlan plan;
-            ResultEngine engine(db, kPlanTid, clock, plan);
-            engine.groupStep = [](const QSqlDatabase& d, const RecordedResult& r, AfterCommit&) {
+            WritingStep standings([](const QSqlDatabase& d, const RecordedResult& r, AfterCommit&) {
                 updateStandings(d, r.kid, r.spielnummer);
-            };
+            });
+            ResultEngine engine(db, kPlanTid, clock, plan, &standings);
             ResultEntry entry;
             entry.kid = kid;
             entry.spielnummer = row.spielnummer;

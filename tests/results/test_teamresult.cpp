@@ -445,8 +445,7 @@ private slots:
         NoTies ties;
         Boxes boxes;
         StandingsStep standings(ties, boxes, plan);
-        ResultEngine engine(db(), kPlanTid, m_clock, plan);
-        standings.attach(engine);
+        ResultEngine engine(db(), kPlanTid, m_clock, plan, &standings);
         TeamResultEntry entry = teamEntry(kid, m->spielnummer, 1, 2, 0);
         entry.spiele[0].saetze = {QStringLiteral("+9"), QStringLiteral("-12"), QStringLiteral("+5"), QStringLiteral("+7")};
         entry.spiele[0].ergebnis = QStringLiteral("3:1");
@@ -616,8 +615,7 @@ private slots:
             NoTies ties;
             Boxes boxes;
             StandingsStep standings(ties, boxes, plan);
-            ResultEngine engine(db(), kPlanTid, m_clock, plan);
-            standings.attach(engine);
+            ResultEngine engine(db(), kPlanTid, m_clock, plan, &standings);
             engine.recordTeamResult(teamEntry(kid, m->spielnummer, 2, 1, 0));
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

@@ -5,12 +5,15 @@
 // result dialogs, and another desk changing the match or taking its umpire
 // while the dialog is open.
 #include "../plans/planfixture.h"
+#include "fakeresultplan.h"
 
 #include "data/dbvalue.h"
 #include "data/faultinjection.h"
 #include "data/matchdialogrecords.h"
 #include "data/sql.h"
+#include "results/resultrecorder.h"
 #include "results/setentry.h"
+#include "results/standings.h"
 #include "results/tergebnis.h"
 #include "results/tergebnis_team.h"
 #include "support/fakeprompter.h"
@@ -39,6 +42,12 @@ namespace {
 const QDate kClassDay(2026, 6, 7);
 
 // The plan panel as the dialog reaches it, recording what it was told.
+// Keeps the order the ranking gives.
+class KeepOrder : public TieResolver {
+public:
+    QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) override { return ranked; }
+};
+
 class RecordingPlan : public MatchDialogPlanLink {
 public:
     QStringList calls;
@@ -504,21 +513,24 @@ private slots:
         QVERIFY(column(m_db, m_kid, n, "aufruf1_sp1").isNull());
         QCOMPARE(m_plan.calls, QStringList{QStringLiteral("started %1: 0 %2 %3 T2 Abel, Eva").arg(n).arg(r.sid1).arg(r.sid2)});
 
-        // "Spiel zurücksetzen" closes and hands the match over with the state
-        // the dialog was filled from.
-        int takenBack = 0;
-        MatchStage shown = MatchStage::Open;
-        links.spielZuruecksetzen = [&](int, int number, MatchStage stage) {
-            takenBack = number;
-            shown = stage;
-        };
+        // "Spiel zurücksetzen" closes and takes the match one state back from
+        // the state the dialog was filled from.
+        FakePlan resultPlan;
+        KeepOrder ties;
+        ResultRecorder recorder({.prompter = *m_prompter,
+                                 .clock = m_clock,
+                                 .database = [this] { return m_db; },
+                                 .tid = [] { return 1; },
+                                 .tieResolver = ties,
+                                 .plan = resultPlan});
+        links.recorder = &recorder;
         dialog().setLinks(links);
         fill(TergebnisMode::Starten, n);
         dialog().show();
         dialog().Spielbeenden1->trigger();
         QVERIFY(!dialog().isVisible());
-        QCOMPARE(takenBack, n);
-        QCOMPARE(shown, MatchStage::Running);
+        QCOMPARE(row(n).state(), MatchStage::Called);
+        QCOMPARE(resultPlan.calls, QStringList{QStringLiteral("rebuild")});
     }
 
     // Another desk called the match meanwhile: nothing stored, the message, the
