@@ -34,6 +34,7 @@
 #include "output/turkundeprepareform.h"
 #include "people/playerpage.h"
 #include "platform/prompter.h"
+#include "plans/dialogrouter.h"
 #include "plans/tplanung.h"
 #include "plans/planpanel.h"
 #include "plans/resultdialogmodes.h"
@@ -134,14 +135,44 @@ Program::Program(Services& services) : m_services(services)
                                                                     .aktuelleTID = context.aktuelleTID,
                                                                     .aktuelleKID = context.aktuelleKID});
     forms.spielplaene = new Tspielplaene(main);
-    forms.ergebnis = new Tergebnis(main, services.prompter);
     forms.vergleich = new Tvergleich(main);
+    m_recorder = std::make_unique<ResultRecorder>(ResultRecorderLinks{.prompter = services.prompter,
+                                                                      .clock = services.clock,
+                                                                      .database = database,
+                                                                      .tid = [this] { return context.aktuelleTID; },
+                                                                      .tieResolver = *forms.vergleich,
+                                                                      .plan = *forms.spielplaene});
+    m_umpireSheets = std::make_unique<PrinterUmpireSheets>(
+        services.prompter, main->printerContext(), services.paths.dataFile(PrinterSetupFile::kUmpireSheets),
+        database);
+    forms.ergebnis = new Tergebnis(main, MatchDialogLinks{.prompter = services.prompter,
+                                                          .clock = services.clock,
+                                                          .database = database,
+                                                          .plan = *forms.spielplaene,
+                                                          .recorder = *m_recorder,
+                                                          .sheets = *m_umpireSheets,
+                                                          .naechstesSpielAnzeigen =
+                                                              [this] { return context.naechstesSpielAnzeigen; },
+                                                          .setWorkAreaEnabled = [this, main](bool enabled) {
+                                                              main->setWorkAreaEnabled(enabled);
+                                                              forms.planung->setEnabled(enabled);
+                                                          }});
     forms.R_Nummer = new TR_Nummer(*main, context, services, *forms.db_procedures);
     forms.tisch_verwaltung = new Ttisch_verwaltung(main, services.prompter, database, context.aktuelleKID);
     forms.teamform = new Tteamform(main, services.prompter, database);
     forms.teamauswahl =
         new Tteamauswahl(main, services.prompter, database, [this] { return context.aktuelleTID; });
-    forms.ergebnis_team = new Tergebnis_team(main, services.prompter);
+    // The team dialog leaves the main window and the planning board enabled.
+    forms.ergebnis_team = new Tergebnis_team(
+        main, MatchDialogLinks{.prompter = services.prompter,
+                               .clock = services.clock,
+                               .database = database,
+                               .plan = *forms.spielplaene,
+                               .recorder = *m_recorder,
+                               .sheets = *m_umpireSheets,
+                               .naechstesSpielAnzeigen = [this] { return context.naechstesSpielAnzeigen; }});
+    forms.ergebnis->setTwin({forms.ergebnis_team->next, forms.ergebnis_team->next1});
+    forms.ergebnis_team->setTwin({forms.ergebnis->next, forms.ergebnis->next1});
     forms.spielplan_form = new Tspielplan_form(
         main, SpielplanFormLinks{.prompter = &services.prompter,
                                  .database = database,
@@ -341,7 +372,7 @@ void Program::addPlanPanel()
     links.ergebnis = forms.ergebnis;
     links.ergebnis_team = forms.ergebnis_team;
     links.Timer1 = main->Timer1;
-    links.dialogs = m_resultModes.get();
+    links.dialogs = m_dialogs.get();
     links.teamSpielZuruecksetzen = [this](int n, MatchStage shown) {
         m_teamModes->spielZuruecksetzen(n, shown);
     };
@@ -357,53 +388,10 @@ void Program::addPlanPanel()
 
 void Program::connectResultDialogs()
 {
-    TMainform* main = m_mainform.get();
     const std::function<QSqlDatabase()> database = forms.db_procedures->databaseAccess();
     m_resultModes = std::make_unique<ResultDialogModes>(*forms.spielplaene, *forms.ergebnis, database);
     m_teamModes = std::make_unique<TeamDialogModes>(*forms.spielplaene, *forms.ergebnis_team, database);
-    m_resultModes->team = m_teamModes.get();
-    m_recorder = std::make_unique<ResultRecorder>(ResultRecorderLinks{.prompter = m_services.prompter,
-                                                                      .clock = m_services.clock,
-                                                                      .database = database,
-                                                                      .tid = [this] { return context.aktuelleTID; },
-                                                                      .tieResolver = *forms.vergleich,
-                                                                      .plan = *forms.spielplaene});
-
-    TergebnisTeamLinks teamLinks;
-    teamLinks.clock = &m_services.clock;
-    teamLinks.database = database;
-    teamLinks.naechstesSpielAnzeigen = [this] { return context.naechstesSpielAnzeigen; };
-    teamLinks.twin = {forms.ergebnis->next, forms.ergebnis->next1};
-    teamLinks.matchCalled = [this](int n, const HeldTeamResources& held) { m_teamModes->matchCalled(n, held); };
-    teamLinks.matchStarted = [this](int n) { m_teamModes->matchStarted(n); };
-    teamLinks.rebuildStates = [this] { m_teamModes->rebuildStates(); };
-    teamLinks.schiedsrichterzettel = [this, main, database](int kid, int spielnummer) {
-        const QSqlDatabase db = database();
-        druckenTeamUmpireSheets(m_services.prompter, main->printerContext(),
-                                m_services.paths.dataFile(PrinterSetupFile::kUmpireSheets), db, kid, spielnummer,
-                                readSetsToWin(db, kid));
-    };
-    teamLinks.recorder = m_recorder.get();
-    forms.ergebnis_team->setLinks(teamLinks);
-
-    TergebnisLinks dialogLinks;
-    dialogLinks.clock = &m_services.clock;
-    dialogLinks.database = database;
-    dialogLinks.naechstesSpielAnzeigen = [this] { return context.naechstesSpielAnzeigen; };
-    dialogLinks.twin = {forms.ergebnis_team->next, forms.ergebnis_team->next1};
-    dialogLinks.setWorkAreaEnabled = [this, main](bool enabled) {
-        main->setWorkAreaEnabled(enabled);
-        forms.planung->setEnabled(enabled);
-    };
-    dialogLinks.plan = m_resultModes.get();
-    dialogLinks.recorder = m_recorder.get();
-    dialogLinks.schiedsrichterzettel = [this, main, database](int kid, int spielnummer) {
-        const QSqlDatabase db = database();
-        druckenUmpireSheet(m_services.prompter, main->printerContext(),
-                           m_services.paths.dataFile(PrinterSetupFile::kUmpireSheets), db, kid, spielnummer,
-                           readSetsToWin(db, kid));
-    };
-    forms.ergebnis->setLinks(dialogLinks);
+    m_dialogs = std::make_unique<DialogRouter>(*forms.spielplaene, *m_resultModes, *m_teamModes);
 }
 
 void Program::showCreateDialog()

@@ -15,6 +15,8 @@ class QCoreApplication;
 namespace bw {
 
 class ResultDialogModes;
+class DialogRouter;
+class PrinterUmpireSheets;
 class ResultRecorder;
 class TeamDialogModes;
 
@@ -47,7 +49,7 @@ private:
     void connectDrawWizard();
     // The plan panel and its links; the result dialogs are connected first.
     void addPlanPanel();
-    // The match dialogs' modes and links, and "Spiel beendet" behind them.
+    // The match dialogs' modes, and what routes the plan's clicks to them.
     void connectResultDialogs();
     void addImportPage();
     // "Spiel bearbeiten" of the planning board: the match dialog for a match of
@@ -62,8 +64,12 @@ private:
     std::unique_ptr<ResultDialogModes> m_resultModes;
     // The modes of the team match dialog.
     std::unique_ptr<TeamDialogModes> m_teamModes;
+    // The plan's clicks to the modes of the dialog of the class shown.
+    std::unique_ptr<DialogRouter> m_dialogs;
     // "Spiel beendet", "Korrigieren" and "Spiel zurücksetzen" of the match dialogs.
     std::unique_ptr<ResultRecorder> m_recorder;
+    // "Drucken" of the match dialogs.
+    std::unique_ptr<PrinterUmpireSheets> m_umpireSheets;
     std::unique_ptr<TMainform> m_mainform;
 };
 

@@ -15,7 +15,7 @@ ResultDialogModes::ResultDialogModes(Tspielplaene& plans, Tergebnis& ergebnis, s
 {
 }
 
-bool ResultDialogModes::fill(int mode, int spielnummer, bool byHand)
+bool ResultDialogModes::fill(TergebnisMode mode, int spielnummer, bool byHand)
 {
     const PlanSession& session = m_plans.session();
     const std::optional<MatchDialogRow> row = readMatchDialogRow(db(), session.kid, spielnummer);
@@ -27,27 +27,22 @@ bool ResultDialogModes::fill(int mode, int spielnummer, bool byHand)
     }
     QStringList tables;
     QStringList umpires;
-    if (TergebnisMode(mode) == TergebnisMode::Planen) {
+    if (mode == TergebnisMode::Planen) {
         // Every table of the match's group and every umpire of the class.
         tables = readGroupTables(db(), session.kid, row->gruppe);
         umpires = readClassUmpires(db(), session.kid);
-    } else if (TergebnisMode(mode) == TergebnisMode::Aufrufen) {
+    } else if (mode == TergebnisMode::Aufrufen) {
         // Only what is free now.
         tables = session.pools.texts(session.pools.tablePool(row->gruppe));
         umpires = session.pools.texts(QStringLiteral("schiri"));
     }
-    m_ergebnis.fillMode(TergebnisMode(mode), session.kid, *row, tables, umpires, session.klasseninfos.atag.date(), byHand);
+    m_ergebnis.fillMode(mode, session.kid, *row, tables, umpires, session.klasseninfos.atag.date(), byHand);
     return true;
 }
 
 void ResultDialogModes::spielplanen(int spielnummer)
 {
-    if (m_plans.teamClass()) {
-        if (team)
-            team->spielplanen(spielnummer);
-        return;
-    }
-    if (!fill(int(TergebnisMode::Planen), spielnummer))
+    if (!fill(TergebnisMode::Planen, spielnummer))
         return;
     m_ergebnis.show();
     m_ergebnis.raise();
@@ -55,17 +50,13 @@ void ResultDialogModes::spielplanen(int spielnummer)
 
 bool ResultDialogModes::spielaufrufen1(int spielnummer)
 {
-    if (m_plans.teamClass())
-        return team && team->spielaufrufen1(spielnummer);
-    if (!fill(int(TergebnisMode::Aufrufen), spielnummer))
+    if (!fill(TergebnisMode::Aufrufen, spielnummer))
         return false;
     return m_ergebnis.exec() == QDialog::Accepted;
 }
 
 bool ResultDialogModes::spielmanuellstarten(int spielnummer)
 {
-    if (m_plans.teamClass())
-        return team && team->spielmanuellstarten(spielnummer);
     const std::optional<MatchStateRow> row = readMatchStateRow(db(), m_plans.session().kid, spielnummer);
     if (!row)
         return false;
@@ -73,7 +64,7 @@ bool ResultDialogModes::spielmanuellstarten(int spielnummer)
         m_ergebnis.prompter().error(kNichtStartbar);
         return false;
     }
-    if (!fill(int(TergebnisMode::Aufrufen), spielnummer, true))
+    if (!fill(TergebnisMode::Aufrufen, spielnummer, true))
         return false;
     return m_ergebnis.exec() == QDialog::Accepted;
 }
@@ -120,12 +111,7 @@ bool ResultDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstD
 
 void ResultDialogModes::spielaufgerufen(int spielnummer)
 {
-    if (m_plans.teamClass()) {
-        if (team)
-            team->spielaufgerufen(spielnummer);
-        return;
-    }
-    if (!fill(int(TergebnisMode::Aufgerufen), spielnummer))
+    if (!fill(TergebnisMode::Aufgerufen, spielnummer))
         return;
     m_ergebnis.show();
     m_ergebnis.raise();
@@ -133,12 +119,7 @@ void ResultDialogModes::spielaufgerufen(int spielnummer)
 
 void ResultDialogModes::spielstarten(int spielnummer)
 {
-    if (m_plans.teamClass()) {
-        if (team)
-            team->spielstarten(spielnummer);
-        return;
-    }
-    if (!fill(int(TergebnisMode::Starten), spielnummer))
+    if (!fill(TergebnisMode::Starten, spielnummer))
         return;
     m_ergebnis.show();
     m_ergebnis.raise();
@@ -147,12 +128,7 @@ void ResultDialogModes::spielstarten(int spielnummer)
 
 void ResultDialogModes::spielbeendet(int spielnummer)
 {
-    if (m_plans.teamClass()) {
-        if (team)
-            team->spielbeendet(spielnummer);
-        return;
-    }
-    if (!fill(int(TergebnisMode::Beendet), spielnummer))
+    if (!fill(TergebnisMode::Beendet, spielnummer))
         return;
     m_ergebnis.show();
     m_ergebnis.raise();
@@ -161,55 +137,12 @@ void ResultDialogModes::spielbeendet(int spielnummer)
 
 bool ResultDialogModes::nextTicked() const
 {
-    return m_ergebnis.next->Checked() && (!team || team->nextTicked());
+    return m_ergebnis.next->Checked();
 }
 
 bool ResultDialogModes::next1Ticked() const
 {
-    return m_ergebnis.next1->Checked() && (!team || team->next1Ticked());
-}
-
-bool ResultDialogModes::shownClass() const
-{
-    return m_ergebnis.kid() == m_plans.session().kid;
-}
-
-void ResultDialogModes::matchCalled(int spielnummer, const HeldResources& match)
-{
-    if (!shownClass()) {
-        hallChanged();
-        return;
-    }
-    m_plans.aufgerufen(spielnummer, MatchResources{match.gruppe, match.sid1, match.sid2, match.platte, match.schiri});
-}
-
-void ResultDialogModes::matchStarted(int spielnummer, const std::optional<HeldResources>& takenNow)
-{
-    if (!shownClass()) {
-        hallChanged();
-        return;
-    }
-    if (takenNow)
-        matchCalled(spielnummer, *takenNow);
-    m_plans.gestartet(spielnummer);
-}
-
-void ResultDialogModes::rebuildStates()
-{
-    // Another desk changed the match: its sides may have changed too, so the
-    // class is drawn anew (slots, pools and states from the database).
-    if (shownClass())
-        m_plans.redraw(m_plans.session().kid);
-    else
-        hallChanged();
-}
-
-void ResultDialogModes::hallChanged()
-{
-    // A match of another class took or gave back a table, an umpire or a
-    // player the shown class shares.
-    if (m_plans.classRunning())
-        m_plans.statusladen(m_plans.session().kid);
+    return m_ergebnis.next1->Checked();
 }
 
 } // namespace bw

@@ -3,12 +3,12 @@
 // planning, call-up, called, running and finished. Each reads the match and
 // fills the dialog (the lists of planning from the database, those of the
 // call-up from the free pools), sets its action and shows it; none writes.
-// The same object is the plan as the dialog reaches it after a confirmed
-// call-up or start, or after another desk changed the match.
+// What the dialog's stored actions change on the plan the plan module
+// (plans/tspielplaene.h) does itself.
 #pragma once
 
 #include "plans/matchdialogs.h"
-#include "results/matchdialoglink.h"
+#include "results/matchdialog.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -22,13 +22,9 @@ namespace bw {
 class Tergebnis;
 class Tspielplaene;
 
-class ResultDialogModes : public MatchDialogs, public MatchDialogPlanLink {
+class ResultDialogModes : public MatchDialogs {
 public:
     ResultDialogModes(Tspielplaene& plans, Tergebnis& ergebnis, std::function<QSqlDatabase()> database);
-
-    // The dialogs of team classes, which their own part fills; a click in a
-    // team class goes there.
-    MatchDialogs* team = nullptr;
 
     // MatchDialogs: the operations of the plan that open the dialog.
     void spielplanen(int spielnummer) override;
@@ -52,19 +48,9 @@ public:
     // is the tournament's first day, the day of a class without its own.
     bool bearbeiten(int kid, int spielnummer, const QDate& firstDay);
 
-    // MatchDialogPlanLink: what the dialog's actions change on the plan.
-    void matchCalled(int spielnummer, const HeldResources& match) override;
-    void matchStarted(int spielnummer, const std::optional<HeldResources>& takenNow) override;
-    void rebuildStates() override;
-
 private:
     // Reads the match and fills the dialog; false when it has no such match.
-    bool fill(int mode, int spielnummer, bool byHand = false);
-    // The dialog holds a match of the class the plan shows.
-    bool shownClass() const;
-    // The shown class, when it runs, rebuilds its states and pools after a
-    // match of another class changed.
-    void hallChanged();
+    bool fill(TergebnisMode mode, int spielnummer, bool byHand = false);
     QSqlDatabase db() const { return m_database(); }
 
     Tspielplaene& m_plans;

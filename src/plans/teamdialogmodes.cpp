@@ -40,7 +40,6 @@ bool TeamDialogModes::fill(TergebnisMode mode, int kid, int spielnummer, const Q
     const std::optional<TeamMatch> match = loadTeamMatch(db(), kid, spielnummer, how);
     if (!match)
         return false;
-    m_kid = kid;
     m_dialog.fillMode(mode, *match, byHand);
     return true;
 }
@@ -195,52 +194,6 @@ void TeamDialogModes::spielZuruecksetzen(int spielnummer, MatchStage shown)
     if (outcome == TakeBackOutcome::Conflict)
         prompter.error(resultConflictMessage());
     m_plans.statusladen(kid);
-}
-
-bool TeamDialogModes::shownClass() const
-{
-    return m_kid == m_plans.session().kid && m_plans.teamClass();
-}
-
-void TeamDialogModes::matchCalled(int spielnummer, const HeldTeamResources& held)
-{
-    if (!shownClass()) {
-        hallChanged();
-        return;
-    }
-    if (held.tische.isEmpty())
-        return;
-    // Every game's table and umpire leave the pools, each once.
-    ResourcePools& pools = m_plans.session().pools;
-    for (qsizetype g = 1; g < held.tische.size(); ++g)
-        pools.takeCallUp({held.gruppe, held.mid1, held.mid2, held.tische[g], held.schiris.value(g)});
-    m_plans.aufgerufen(spielnummer, {held.gruppe, held.mid1, held.mid2, held.tische[0], held.schiris.value(0)});
-}
-
-void TeamDialogModes::matchStarted(int spielnummer)
-{
-    if (shownClass())
-        m_plans.gestartet(spielnummer);
-    else
-        hallChanged();
-}
-
-void TeamDialogModes::rebuildStates()
-{
-    // Another desk changed the match: its teams may have changed too, so the
-    // class is drawn anew (slots, pools and states from the database).
-    if (shownClass())
-        m_plans.redraw(m_plans.session().kid);
-    else
-        hallChanged();
-}
-
-void TeamDialogModes::hallChanged()
-{
-    // A match of another class took or gave back a table, an umpire or a
-    // player the shown class shares.
-    if (m_plans.classRunning())
-        m_plans.statusladen(m_plans.session().kid);
 }
 
 } // namespace bw

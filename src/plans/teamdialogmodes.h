@@ -3,12 +3,12 @@
 // call-up, called, running and finished, and a match started by hand. Each
 // reads the match with its games and fills the dialog (the lists of planning
 // from the database, those of the call-up from the free pools), sets its
-// action and shows it; none writes. It is also what the dialog's stored
-// call-up and start change on the plan.
+// action and shows it; none writes. What the dialog's stored actions change on
+// the plan the plan module (plans/tspielplaene.h) does itself.
 #pragma once
 
 #include "plans/matchdialogs.h"
-#include "results/tergebnis.h"
+#include "results/matchdialog.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -19,7 +19,6 @@ namespace bw {
 
 class Tergebnis_team;
 class Tspielplaene;
-struct HeldTeamResources;
 
 class TeamDialogModes : public MatchDialogs {
 public:
@@ -49,26 +48,16 @@ public:
     // guarded by the state shown; the plan rebuilt after each.
     void spielZuruecksetzen(int spielnummer, MatchStage shown);
 
-    // What the dialog's stored actions change on the plan of the class shown.
-    void matchCalled(int spielnummer, const HeldTeamResources& held);
-    void matchStarted(int spielnummer);
-    void rebuildStates();
-
 private:
     // Reads the match and fills the dialog; false when it has no such match.
     bool fill(TergebnisMode mode, int kid, int spielnummer, const QDate& classDay, bool byHand = false);
     bool fillShown(TergebnisMode mode, int spielnummer, bool byHand = false);
-    bool shownClass() const;
-    // The shown class, when it runs, rebuilds its states and pools after a
-    // match of another class changed.
-    void hallChanged();
     void show(bool focused);
     QSqlDatabase db() const { return m_database(); }
 
     Tspielplaene& m_plans;
     Tergebnis_team& m_dialog;
     std::function<QSqlDatabase()> m_database;
-    int m_kid = 0; // the class of the match the dialog was filled with
     // The dialog was set up for another class's games by bearbeiten.
     bool m_otherSetup = false;
 };

@@ -649,6 +649,41 @@ void Tspielplaene::offerNextMatches(int kid, int phase)
         possiblegames(phase);
 }
 
+void Tspielplaene::matchCalled(int kid, int spielnummer, const HeldResources& held)
+{
+    if (!shows(kid)) {
+        rebuildStates(kid);
+        return;
+    }
+    if (held.tische.isEmpty())
+        return;
+    // The table and umpire of every game of a team match leave the pools, each once.
+    for (qsizetype g = 1; g < held.tische.size(); ++g)
+        m_session.pools.takeCallUp({held.gruppe, held.sid1, held.sid2, held.tische[g], held.schiris.value(g)});
+    aufgerufen(spielnummer, {held.gruppe, held.sid1, held.sid2, held.tische[0], held.schiris.value(0)});
+}
+
+void Tspielplaene::matchStarted(int kid, int spielnummer, const std::optional<HeldResources>& takenNow)
+{
+    if (!shows(kid)) {
+        rebuildStates(kid);
+        return;
+    }
+    if (takenNow)
+        matchCalled(kid, spielnummer, *takenNow);
+    gestartet(spielnummer);
+}
+
+void Tspielplaene::matchChanged(int kid)
+{
+    // Its sides may have changed too, so the class is drawn anew (slots,
+    // pools and states from the database).
+    if (shows(kid))
+        redraw(kid);
+    else
+        rebuildStates(kid);
+}
+
 const QPixmap& Tspielplaene::cardPicture()
 {
     if (!m_cardPicture) {

@@ -7,6 +7,7 @@
 #include "plans/matchflow.h"
 #include "data/matchdialogrecords.h"
 #include "plans/plansession.h"
+#include "results/matchdialoglink.h"
 #include "results/resultplanlink.h"
 
 #include <QDate>
@@ -97,7 +98,7 @@ inline const QString kRedrawLosesResults = QStringLiteral(
     "In dieser Phase wurden bereits Spiele gespielt. Ihre Ergebnisse gehen beim neuen Auslosen verloren. "
     "Trotzdem neu auslosen?");
 
-class Tspielplaene : public QObject, public ResultPlanLink {
+class Tspielplaene : public QObject, public ResultPlanLink, public MatchDialogPlanLink {
     Q_OBJECT
 public:
     explicit Tspielplaene(QObject* parent);
@@ -181,6 +182,14 @@ public:
     void rebuildStates(int kid) override;
     void redraw(int kid) override;
     void offerNextMatches(int kid, int phase) override;
+
+    // What the match dialogs' stored actions change on the plan: those of the
+    // class shown on its pools and icons; another class's (the planning board
+    // opens any class's matches) rebuild a shown class that runs, as it
+    // shares the hall's tables, umpires and players.
+    void matchCalled(int kid, int spielnummer, const HeldResources& held) override;
+    void matchStarted(int kid, int spielnummer, const std::optional<HeldResources>& takenNow) override;
+    void matchChanged(int kid) override;
 
     // Owned by the module (a menu without a parent window).
     PlanPopupMenu* PopupMenu1 = nullptr;

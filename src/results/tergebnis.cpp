@@ -39,41 +39,11 @@ std::optional<int> setsPlayed(const QString& ergebnis)
     return result->saetze1 + result->saetze2;
 }
 
-// Lets wheel events reach a date picker only while it has the focus.
-class WheelWhenFocused : public QObject {
-public:
-    explicit WheelWhenFocused(QWidget* edit) : QObject(edit), m_edit(edit) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_edit && event->type() == QEvent::Wheel && !m_edit->hasFocus()) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* m_edit;
-};
-
-void fillList(QComboBox* box, const QStringList& items)
-{
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(-1);
-    box->setEditText(QString());
-}
-
 } // namespace
 
-Tergebnis::Tergebnis(QWidget* parent, Prompter& prompter) : QDialog(parent), m_page(this, prompter)
+Tergebnis::Tergebnis(QWidget* parent, MatchDialogLinks links) : MatchDialog(parent, std::move(links))
 {
     setObjectName(QStringLiteral("ergebnis"));
-    setWindowTitle(QStringLiteral("Spielverwaltung"));
-    // A fixed frame without window buttons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);
 
     const auto label = [this](const char* name, const QString& text = {}) {
@@ -125,12 +95,6 @@ Tergebnis::Tergebnis(QWidget* parent, Prompter& prompter) : QDialog(parent), m_p
     header->addLayout(start, 4, 0, 1, 2);
     layout->addLayout(header);
 
-    snr = label("snr");
-    gruppetemp = label("gruppetemp");
-    manuell = tagLabel("manuell");
-    for (QLabel* hidden : {snr, gruppetemp, static_cast<QLabel*>(manuell)})
-        hidden->hide();
-
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 144px; }"));
@@ -172,14 +136,7 @@ Tergebnis::Tergebnis(QWidget* parent, Prompter& prompter) : QDialog(parent), m_p
     planning->setColumnStretch(1, 1);
 
     // "Spiel aufgerufen"
-    const std::array<TuiCheckbox*, 6> boxes =
-        addLaterCallBoxes(TabSheet2, QStringLiteral("Spieler 1"), QStringLiteral("Spieler 2"));
-    aufruf2_sp1 = boxes[0];
-    aufruf3_sp1 = boxes[1];
-    aufruf2_sp2 = boxes[2];
-    aufruf3_sp2 = boxes[3];
-    aufruf2_sch = boxes[4];
-    aufruf3_sch = boxes[5];
+    addLaterCallBoxes(QStringLiteral("Spieler 1"), QStringLiteral("Spieler 2"));
 
     // "Fertig"
     auto* finish = new QGridLayout(TabSheet3);
@@ -245,8 +202,6 @@ Tergebnis::Tergebnis(QWidget* parent, Prompter& prompter) : QDialog(parent), m_p
     m_page.handle(drucken, &TuiButton::OnClick, [this] { druckenClick(); });
     m_page.handle(uiButton1, &TuiButton::OnClick, [this] { uiButton1Click(); });
     m_page.handle(JetztButton, &TuiButton::OnClick, [this] { JetztButtonClick(); });
-    for (TuiCheckbox* box : aufrufe())
-        m_page.handle(box, &TuiCheckbox::OnClick, [this, box] { aufruf2_sp1Click(box); });
     m_page.handle(ergebniscombo, &QComboBox::currentTextChanged, [this] { ergebniscomboChange(); });
     m_page.handle(plattencombo, &QComboBox::currentTextChanged, [this] { plattencomboChange(); });
     m_page.handle(MyPopupMenu, &QMenu::aboutToShow, [this] { MyPopupMenuPopup(); });
@@ -272,58 +227,11 @@ void Tergebnis::setResultSetup(const ResultDialogSetup& setup)
     ergebniscombo->setCurrentIndex(-1);
 }
 
-QDateTime Tergebnis::now() const
-{
-    return m_links.clock ? m_links.clock->now() : QDateTime::currentDateTime();
-}
-
 void Tergebnis::setPage(QWidget* page)
 {
     for (int i = 0; i < PageControl1->count(); ++i)
         PageControl1->setTabEnabled(i, PageControl1->widget(i) == page);
     PageControl1->setCurrentWidget(page);
-}
-
-void paintSetEntry(QLineEdit* entry, bool active)
-{
-    entry->setFrame(active);
-    QPalette palette = entry->palette();
-    palette.setColor(QPalette::Base, active ? uiCoreUtils::ColorFromValue(kSatzFarbe) : QColor(Qt::white));
-    entry->setPalette(palette);
-}
-
-std::array<TuiCheckbox*, 6> addLaterCallBoxes(QWidget* page, const QString& side1, const QString& side2)
-{
-    auto* calls = new QGridLayout(page);
-    calls->addWidget(new QLabel(side1, page), 0, 0);
-    calls->addWidget(new QLabel(side2, page), 1, 0);
-    calls->addWidget(new QLabel(QStringLiteral("Schiedsrichter"), page), 2, 0);
-    std::array<TuiCheckbox*, 6> boxes{};
-    for (size_t c = 0; c < kLaterCallColumns.size(); ++c) {
-        const bool third = kLaterCallColumns[c].startsWith(QLatin1String("aufruf3"));
-        boxes[c] = new TuiCheckbox(page, kLaterCallColumns[c],
-                                   third ? QStringLiteral("3. Aufruf") : QStringLiteral("2. Aufruf"));
-        calls->addWidget(boxes[c], int(c / 2), third ? 2 : 1);
-    }
-    calls->setRowStretch(3, 1);
-    calls->setColumnStretch(3, 1);
-    return boxes;
-}
-
-void guardDateEdit(QDateEdit* edit)
-{
-    edit->setFocusPolicy(Qt::StrongFocus);
-    edit->installEventFilter(new WheelWhenFocused(edit));
-}
-
-void setNextBoxes(NextBoxes own, NextBoxes twin, bool anzeigen)
-{
-    for (const NextBoxes& boxes : {own, twin}) {
-        if (boxes.next)
-            boxes.next->SetChecked(anzeigen);
-        if (boxes.next1)
-            boxes.next1->SetChecked(true);
-    }
 }
 
 void Tergebnis::showSetEntry(QLineEdit* entry, bool active)
@@ -335,20 +243,25 @@ void Tergebnis::fillMode(TergebnisMode mode, int kid, const MatchDialogRow& row,
                          const QStringList& umpires, const QDate& classDay, bool byHand)
 {
     const auto filling = m_page.fill();
-    m_mode = mode;
-    m_stage = row.state();
-    m_sides = row.sides();
-    m_zugestimmt.clear();
+    showMatch(mode, kid, row.spielnummer, row.gruppe, row.state(), row.sides(), byHand);
     m_spielende = row.spielende;
-    m_kid = kid;
-    static const QString captions[] = {kUebernehmen, kAufrufen, kSpielStarten, kSpielBeendet, kKorrigieren};
-    ok->SetCaption(captions[int(mode)]);
-    cancel->SetCaption(QStringLiteral("Zurück"));
     setPage(mode == TergebnisMode::Planen || mode == TergebnisMode::Aufrufen ? TabSheet1
             : mode == TergebnisMode::Aufgerufen                              ? TabSheet2
                                                                              : TabSheet3);
+    fillHeader(mode, row, classDay);
+    switch (mode) {
+    case TergebnisMode::Planen:
+    case TergebnisMode::Aufrufen: fillPlanning(mode, row, tables, umpires); break;
+    case TergebnisMode::Aufgerufen: fillCalled(row); break;
+    case TergebnisMode::Starten:
+    case TergebnisMode::Beendet: fillResult(mode, row); break;
+    }
+    // Typing goes where the page's next step is, also before the dialog shows.
+    nextStep()->setFocus();
+}
 
-    // The header.
+void Tergebnis::fillHeader(TergebnisMode mode, const MatchDialogRow& row, const QDate& classDay)
+{
     spieler1->setText(QStringLiteral("Spieler 1: ") + row.spieler1);
     spieler2->setText(QStringLiteral("Spieler 2: ") + row.spieler2);
     spieler1->Tag = row.sid1;
@@ -359,9 +272,6 @@ void Tergebnis::fillMode(TergebnisMode mode, int kid, const MatchDialogRow& row,
         gruppe->setText(QStringLiteral("Gruppe: "));
     else
         gruppe->setText(QStringLiteral("Gruppe :"));
-    gruppetemp->setText(QString::number(row.gruppe));
-    snr->setText(QString::number(row.spielnummer));
-    manuell->Tag = byHand ? 1 : 0;
     // Every mode starts from this match's plan, never from the match shown
     // before: its planned day, else the class's day; its planned time, else none.
     starttag->setDate(row.geplanterTag.isValid() ? row.geplanterTag : classDay);
@@ -381,85 +291,83 @@ void Tergebnis::fillMode(TergebnisMode mode, int kid, const MatchDialogRow& row,
         entry->setEnabled(false);
         showSetEntry(entry, false);
     }
-
     // The result actions store no plan: there the planned start is only shown.
     const bool planStored = mode != TergebnisMode::Starten && mode != TergebnisMode::Beendet;
     for (QWidget* w : std::initializer_list<QWidget*>{starttag, startzeit, JetztButton})
         w->setEnabled(planStored);
+}
 
-    switch (mode) {
-    case TergebnisMode::Planen:
-    case TergebnisMode::Aufrufen: {
-        plattencombo->setEnabled(true);
-        schiricombo->setEnabled(true);
-        schiripool->setEnabled(mode == TergebnisMode::Aufrufen);
-        fillList(plattencombo, tables);
-        fillList(schiricombo, umpires);
-        geplanter_tisch->setText(row.geplanterTisch);
-        QString chosen;
-        if (mode == TergebnisMode::Planen) {
-            // The plan as stored: no table or umpire the organiser never chose.
-            chosen = row.geplanterTisch;
-            schiricombo->setEditText(row.schiri);
-        } else {
-            // Only what is free: the planned table when it is, else the first
-            // free one; the umpire of the plan (or of a call-up taken back)
-            // only while he is free.
-            chosen = tables.contains(row.geplanterTisch) ? row.geplanterTisch : tables.value(0);
-            platte->setText(QStringLiteral("An Tisch : ") + chosen);
-            schiricombo->setCurrentIndex(umpires.indexOf(row.schiri));
-            schiricombo->setEditText(umpires.contains(row.schiri) ? row.schiri : QString());
-        }
-        plattencombo->setCurrentIndex(tables.indexOf(chosen));
-        plattencombo->setEditText(chosen);
-        break;
-    }
-    case TergebnisMode::Aufgerufen:
-        plattencombo->setEnabled(false);
-        schiricombo->setEnabled(false);
-        schiripool->setEnabled(false);
-        fillList(plattencombo, {});
-        fillList(schiricombo, {});
-        for (size_t c = 0; c < kLaterCallColumns.size(); ++c) {
-            const QDateTime& at = row.spaetereAufrufe[c];
-            if (!at.isValid())
-                continue;
-            aufrufe()[c]->SetChecked(true);
-            aufrufe()[c]->setToolTip(at.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
-        }
-        plattencombo->setEditText(row.anPlatte);
+void Tergebnis::fillPlanning(TergebnisMode mode, const MatchDialogRow& row, const QStringList& tables,
+                             const QStringList& umpires)
+{
+    plattencombo->setEnabled(true);
+    schiricombo->setEnabled(true);
+    schiripool->setEnabled(mode == TergebnisMode::Aufrufen);
+    fillList(plattencombo, tables);
+    fillList(schiricombo, umpires);
+    geplanter_tisch->setText(row.geplanterTisch);
+    QString chosen;
+    if (mode == TergebnisMode::Planen) {
+        // The plan as stored: no table or umpire the organiser never chose.
+        chosen = row.geplanterTisch;
         schiricombo->setEditText(row.schiri);
-        platte->setText(QStringLiteral("An Tisch: ") + row.anPlatte);
-        schiri->setText(QStringLiteral("Schiedsrichter: ") + row.schiri);
-        break;
-    case TergebnisMode::Starten:
-    case TergebnisMode::Beendet:
-        plattencombo->setEnabled(false);
-        schiricombo->setEnabled(mode == TergebnisMode::Starten);
-        schiripool->setEnabled(true);
-        fillList(plattencombo, {});
-        fillList(schiricombo, {});
-        plattencombo->setEditText(row.anPlatte);
-        schiricombo->setEditText(row.schiri);
-        platte->setText(QStringLiteral("An Tisch: ") + row.anPlatte);
-        schiri->setText(QStringLiteral("Schiedsrichter: ") + row.schiri);
-        if (mode == TergebnisMode::Beendet) {
-            ergebniscombo->setCurrentIndex(ergebniscombo->findText(row.ergebnis));
-            ergebniscombo->setEditText(row.ergebnis);
-            // The sets of the stored result can be corrected.
-            const int played = setsPlayed(row.ergebnis).value_or(0);
-            for (int k = 0; k < kSaetze; ++k) {
-                QLineEdit* entry = satz[size_t(k)];
-                entry->setText(setEntryText(row.saetze[size_t(k)]));
-                const bool active = k < std::min(played, m_setEntries);
-                entry->setEnabled(active);
-                showSetEntry(entry, active);
-            }
-        }
-        break;
+    } else {
+        // Only what is free: the planned table when it is, else the first
+        // free one; the umpire of the plan (or of a call-up taken back)
+        // only while he is free.
+        chosen = tables.contains(row.geplanterTisch) ? row.geplanterTisch : tables.value(0);
+        platte->setText(QStringLiteral("An Tisch : ") + chosen);
+        schiricombo->setCurrentIndex(umpires.indexOf(row.schiri));
+        schiricombo->setEditText(umpires.contains(row.schiri) ? row.schiri : QString());
     }
-    // Typing goes where the page's next step is, also before the dialog shows.
-    nextStep()->setFocus();
+    plattencombo->setCurrentIndex(tables.indexOf(chosen));
+    plattencombo->setEditText(chosen);
+}
+
+void Tergebnis::fillCalled(const MatchDialogRow& row)
+{
+    plattencombo->setEnabled(false);
+    schiricombo->setEnabled(false);
+    schiripool->setEnabled(false);
+    fillList(plattencombo, {});
+    fillList(schiricombo, {});
+    for (size_t c = 0; c < kLaterCallColumns.size(); ++c) {
+        const QDateTime& at = row.spaetereAufrufe[c];
+        if (!at.isValid())
+            continue;
+        aufrufe()[c]->SetChecked(true);
+        aufrufe()[c]->setToolTip(at.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    }
+    plattencombo->setEditText(row.anPlatte);
+    schiricombo->setEditText(row.schiri);
+    platte->setText(QStringLiteral("An Tisch: ") + row.anPlatte);
+    schiri->setText(QStringLiteral("Schiedsrichter: ") + row.schiri);
+}
+
+void Tergebnis::fillResult(TergebnisMode mode, const MatchDialogRow& row)
+{
+    plattencombo->setEnabled(false);
+    schiricombo->setEnabled(mode == TergebnisMode::Starten);
+    schiripool->setEnabled(true);
+    fillList(plattencombo, {});
+    fillList(schiricombo, {});
+    plattencombo->setEditText(row.anPlatte);
+    schiricombo->setEditText(row.schiri);
+    platte->setText(QStringLiteral("An Tisch: ") + row.anPlatte);
+    schiri->setText(QStringLiteral("Schiedsrichter: ") + row.schiri);
+    if (mode != TergebnisMode::Beendet)
+        return;
+    ergebniscombo->setCurrentIndex(ergebniscombo->findText(row.ergebnis));
+    ergebniscombo->setEditText(row.ergebnis);
+    // The sets of the stored result can be corrected.
+    const int played = setsPlayed(row.ergebnis).value_or(0);
+    for (int k = 0; k < kSaetze; ++k) {
+        QLineEdit* entry = satz[size_t(k)];
+        entry->setText(setEntryText(row.saetze[size_t(k)]));
+        const bool active = k < std::min(played, m_setEntries);
+        entry->setEnabled(active);
+        showSetEntry(entry, active);
+    }
 }
 
 QWidget* Tergebnis::nextStep() const
@@ -474,40 +382,14 @@ QWidget* Tergebnis::nextStep() const
     return ergebniscombo;
 }
 
-void Tergebnis::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    runGuarded(prompter(), [this] { FormActivate(); });
-}
-
-void Tergebnis::hideEvent(QHideEvent* event)
-{
-    QDialog::hideEvent(event);
-    runGuarded(prompter(), [this] { FormClose(); });
-}
-
 void Tergebnis::FormActivate()
 {
     activateWindow();
-    nextStep()->setFocus();
-    ok->setEnabled(true);
-    cancel->setEnabled(true);
-    drucken->setEnabled(true);
-    setNextBoxes({next, next1}, m_links.twin,
-                 m_links.naechstesSpielAnzeigen ? m_links.naechstesSpielAnzeigen() : true);
-    next1->setVisible(ok->Caption() == kAufrufen);
+    MatchDialog::FormActivate();
     if (m_mode != TergebnisMode::Beendet) {
         for (QLineEdit* entry : satz)
             showSetEntry(entry, false);
     }
-    if (m_links.setWorkAreaEnabled)
-        m_links.setWorkAreaEnabled(false);
-}
-
-void Tergebnis::FormClose()
-{
-    if (m_links.setWorkAreaEnabled)
-        m_links.setWorkAreaEnabled(true);
 }
 
 bool Tergebnis::tableListed() const
@@ -544,8 +426,7 @@ MatchPlan Tergebnis::plan() const
 
 HeldResources Tergebnis::heldResources() const
 {
-    return {gruppetemp->text().toInt(), spieler1->Tag, spieler2->Tag, plattencombo->currentText(),
-            schiricombo->currentText()};
+    return {m_gruppe, spieler1->Tag, spieler2->Tag, {plattencombo->currentText()}, {schiricombo->currentText()}};
 }
 
 MatchCall Tergebnis::call() const
@@ -554,179 +435,99 @@ MatchCall Tergebnis::call() const
     return {plattencombo->currentText(), schiricombo->currentText(), !tableListed(), now(), m_zugestimmt};
 }
 
-bool Tergebnis::askPlayersElsewhere(int spielnummer)
+void Tergebnis::db_planen()
 {
-    QList<PlayerElsewhere> elsewhere;
-    if (!runGuarded(prompter(), [&] { elsewhere = playersElsewhere(db(), m_kid, spielnummer); })) {
-        ok->setEnabled(true);
-        return false;
-    }
-    m_zugestimmt.clear();
-    if (elsewhere.isEmpty())
-        return true;
-    if (!prompter().confirm(playersElsewhereQuestion(elsewhere))) {
-        ok->setEnabled(true);
-        return false;
-    }
-    for (const PlayerElsewhere& player : elsewhere)
-        m_zugestimmt << player.sid;
-    return true;
+    planMatch(db(), m_kid, m_spielnummer, m_stage, m_sides, plan());
 }
 
-bool Tergebnis::refuse(const QString& message)
-{
-    prompter().warning(message);
-    ok->setEnabled(true);
-    return false;
-}
-
-bool Tergebnis::store(const std::function<void()>& write)
-{
-    bool conflict = false;
-    bool busy = false;
-    const bool stored = runGuarded(prompter(), [&] {
-        try {
-            write();
-        } catch (const ResourceBusy& e) {
-            busy = true;
-            prompter().prompt(PromptKind::Warning, e.message(), PromptButtons::Ok);
-        } catch (const MatchConflict& e) {
-            conflict = true;
-            prompter().prompt(PromptKind::Warning, e.message(), PromptButtons::Ok);
-        }
-    });
-    if (busy) {
-        // The table or umpire went to another match meanwhile: the dialog
-        // stays with what was chosen, so the organiser picks another.
-        ok->setEnabled(true);
-        return false;
-    }
-    if (conflict) {
-        // Nothing was stored; the plan shows the match as it is now.
-        reject();
-        if (m_links.plan)
-            runGuarded(prompter(), [this] { m_links.plan->rebuildStates(); });
-        return false;
-    }
-    if (!stored)
-        ok->setEnabled(true);
-    return stored;
-}
-
-void Tergebnis::db_planen(int spielnummer)
-{
-    planMatch(db(), m_kid, spielnummer, m_stage, m_sides, plan());
-}
-
-void Tergebnis::db_aufgerufen(int spielnummer)
+void Tergebnis::db_aufgerufen()
 {
     // The plan and the call in one transaction.
-    callMatch(db(), m_kid, spielnummer, m_sides, plan(), call());
+    callMatch(db(), m_kid, m_spielnummer, m_sides, plan(), call());
 }
 
-void Tergebnis::db_starten(int spielnummer)
+void Tergebnis::db_starten()
 {
     // The plan and the start in one transaction; a match started straight
     // from open also takes its table, umpire and manual flag as a call-up does.
-    startMatch(db(), m_kid, spielnummer, m_stage, m_sides, plan(), call(), now());
+    startMatch(db(), m_kid, m_spielnummer, m_stage, m_sides, plan(), call(), now());
 }
 
 bool Tergebnis::okClick()
 {
     ok->setEnabled(false);
-    const int n = snr->text().toInt();
+    const int n = m_spielnummer;
     const QString action = ok->Caption();
     if (action == kUebernehmen) {
         if (!tableListed())
             return refuse(kKeinePlatte);
-        if (!startTimeValid() || !store([&] { db_planen(n); }))
+        if (!startTimeValid() || !store([&] { db_planen(); }))
             return false;
         accept();
         return true;
     } else if (action == kAufrufen) {
-        if (manuell->Tag == 0 && !tableListed())
+        if (!m_byHand && !tableListed())
             return refuse(kKeinePlatte);
-        if (!startTimeValid() || !askPlayersElsewhere(n) || !store([&] { db_aufgerufen(n); }))
+        if (!startTimeValid() || !askPlayersElsewhere() || !store([&] { db_aufgerufen(); }))
             return false;
         const HeldResources held = heldResources();
+        const int kid = m_kid;
         accept();
-        if (m_links.plan)
-            m_links.plan->matchCalled(n, held);
+        m_links.plan.matchCalled(kid, n, held);
         return true;
     } else if (action == kSpielStarten) {
         const bool fromOpen = m_stage == MatchStage::Open;
-        if (fromOpen && manuell->Tag == 0 && !tableListed() && m_mode == TergebnisMode::Aufrufen)
+        if (fromOpen && !m_byHand && !tableListed() && m_mode == TergebnisMode::Aufrufen)
             return refuse(kKeinePlatte);
-        if (!startTimeValid() || (fromOpen && !askPlayersElsewhere(n)) || !store([&] { db_starten(n); }))
+        if (!startTimeValid() || (fromOpen && !askPlayersElsewhere()) || !store([&] { db_starten(); }))
             return false;
         const HeldResources held = heldResources();
+        const int kid = m_kid;
         accept();
-        if (m_links.plan)
-            m_links.plan->matchStarted(n, fromOpen ? std::optional<HeldResources>(held) : std::nullopt);
+        m_links.plan.matchStarted(kid, n, fromOpen ? std::optional<HeldResources>(held) : std::nullopt);
         return true;
     } else if (action == kSpielBeendet || action == kKorrigieren) {
-        if (ergebniscombo->findText(ergebniscombo->currentText(), Qt::MatchExactly) < 0)
-            return refuse(kKeinSatzergebnis);
-        ResultEntry entry;
-        entry.kid = m_kid;
-        entry.spielnummer = n;
-        entry.gruppe = gruppetemp->text().toInt();
-        entry.shown = m_sides;
-        entry.ergebnis = ergebniscombo->currentText();
-        for (int k = 0; k < m_setEntries; ++k) {
-            const QString text = satz[size_t(k)]->text().trimmed();
-            if (!text.isEmpty() && !isSetEntryNumber(text)) {
-                satz[size_t(k)]->setFocus();
-                return refuse(kKeinSatzwert);
-            }
-            entry.saetze[size_t(k)] = text;
-        }
-        entry.verliererAlsSchiri = schiripool->Checked();
-        if (!m_links.recorder) {
-            prompter().information(QStringLiteral("Ergebnisse können hier noch nicht erfasst werden."));
-            ok->setEnabled(true);
-            return false;
-        }
-        const bool beendet = action == kSpielBeendet;
-        const bool next = this->next->Checked();
-        const auto close = [this] { accept(); };
-        bool recorded = false;
-        if (!store([&] {
-                recorded = beendet ? m_links.recorder->spielBeendet(entry, next, close)
-                                   : m_links.recorder->korrigieren(entry, m_spielende, next, close);
-            })
-            || !recorded) {
-            ok->setEnabled(true);
-            return false;
-        }
-        // The recording closes the dialog itself before it offers the next
-        // matches in it.
-        if (isVisible())
-            accept();
-        return true;
+        return finish(action == kKorrigieren);
     }
     ok->setEnabled(true);
     return false;
 }
 
-void Tergebnis::cancelClick()
+bool Tergebnis::finish(bool korrigieren)
 {
-    cancel->setEnabled(false);
-    reject();
-}
-
-void Tergebnis::aufruf2_sp1Click(TuiCheckbox* box)
-{
-    // The box has been ticked or unticked by the click; its name is the column.
-    const bool ticked = box->Checked();
-    const QDateTime moment = ticked ? now() : QDateTime();
-    const int n = snr->text().toInt();
-    if (store([&] { storeLaterCall(db(), m_kid, n, m_stage, m_sides, box->objectName(), moment); })) {
-        box->setToolTip(ticked ? moment.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString());
-        return;
+    if (ergebniscombo->findText(ergebniscombo->currentText(), Qt::MatchExactly) < 0)
+        return refuse(kKeinSatzergebnis);
+    ResultEntry entry;
+    entry.kid = m_kid;
+    entry.spielnummer = m_spielnummer;
+    entry.gruppe = m_gruppe;
+    entry.shown = m_sides;
+    entry.ergebnis = ergebniscombo->currentText();
+    for (int k = 0; k < m_setEntries; ++k) {
+        const QString text = satz[size_t(k)]->text().trimmed();
+        if (!text.isEmpty() && !isSetEntryNumber(text)) {
+            satz[size_t(k)]->setFocus();
+            return refuse(kKeinSatzwert);
+        }
+        entry.saetze[size_t(k)] = text;
     }
-    // Not stored: the box shows the stored call again.
-    box->SetChecked(!ticked);
+    entry.verliererAlsSchiri = schiripool->Checked();
+    const bool offer = next->Checked();
+    const auto close = [this] { accept(); };
+    bool recorded = false;
+    if (!store([&] {
+            recorded = korrigieren ? m_links.recorder.korrigieren(entry, m_spielende, offer, close)
+                                   : m_links.recorder.spielBeendet(entry, offer, close);
+        })
+        || !recorded) {
+        ok->setEnabled(true);
+        return false;
+    }
+    // The recording closes the dialog itself before it offers the next
+    // matches in it.
+    if (isVisible())
+        accept();
+    return true;
 }
 
 void Tergebnis::ergebniscomboChange()
@@ -793,17 +594,9 @@ void Tergebnis::MyPopupMenuPopup()
     Spielstarten1->setText(action + QStringLiteral(" + drucken"));
 }
 
-void Tergebnis::printSheet(int kid, int spielnummer)
-{
-    if (m_links.schiedsrichterzettel)
-        m_links.schiedsrichterzettel(kid, spielnummer);
-    else
-        prompter().information(QStringLiteral("Der Schiedsrichterzettel kann noch nicht gedruckt werden."));
-}
-
 void Tergebnis::druckenClick()
 {
-    printSheet(m_kid, snr->text().toInt());
+    m_links.sheets.printSheet(m_kid, m_spielnummer);
 }
 
 void Tergebnis::Spielstarten1Click()
@@ -812,22 +605,23 @@ void Tergebnis::Spielstarten1Click()
     // it is printed only after the action was stored. The match is taken
     // first: a recording may offer the next match in this dialog.
     const int kid = m_kid;
-    const int n = snr->text().toInt();
+    const int n = m_spielnummer;
     if (okClick())
-        printSheet(kid, n);
+        m_links.sheets.printSheet(kid, n);
 }
 
 void Tergebnis::Spielstartendrucken1Click()
 {
     // Straight from the call-up to a running match: the call-up's check of the
     // table, then the start; a refused start leaves the call-up as it was.
-    const int n = snr->text().toInt();
+    const int kid = m_kid;
+    const int n = m_spielnummer;
     ok->SetCaption(kSpielStarten);
     const bool started = okClick();
     if (isVisible())
         ok->SetCaption(kAufrufen);
     if (started)
-        printSheet(m_kid, n);
+        m_links.sheets.printSheet(kid, n);
 }
 
 void Tergebnis::SaveChanges1Click()
@@ -836,19 +630,18 @@ void Tergebnis::SaveChanges1Click()
         refuse(kKeinePlatte);
         return;
     }
-    const int n = snr->text().toInt();
-    if (!startTimeValid() || !store([&] { db_planen(n); }))
+    if (!startTimeValid() || !store([&] { db_planen(); }))
         return;
     accept();
 }
 
 void Tergebnis::Spielbeenden1Click()
 {
-    const int n = snr->text().toInt();
+    const int kid = m_kid;
+    const int n = m_spielnummer;
     const MatchStage shown = m_stage;
     reject();
-    if (m_links.recorder)
-        m_links.recorder->spielZuruecksetzen(m_kid, n, shown);
+    m_links.recorder.spielZuruecksetzen(kid, n, shown);
 }
 
 bool Tergebnis::eventFilter(QObject* watched, QEvent* event)

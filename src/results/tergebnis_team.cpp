@@ -23,15 +23,6 @@ namespace bw {
 
 namespace {
 
-void fillList(QComboBox* box, const QStringList& items, const QString& text)
-{
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(items.indexOf(text));
-    if (box->isEditable())
-        box->setEditText(text);
-}
-
 QString positionCaption(int index, bool team1)
 {
     const QString caption = index < 4 ? QStringLiteral("Spieler %1").arg(index + 1)
@@ -41,11 +32,9 @@ QString positionCaption(int index, bool team1)
 
 } // namespace
 
-Tergebnis_team::Tergebnis_team(QWidget* parent, Prompter& prompter) : QDialog(parent), m_page(this, prompter)
+Tergebnis_team::Tergebnis_team(QWidget* parent, MatchDialogLinks links) : MatchDialog(parent, std::move(links))
 {
     setObjectName(QStringLiteral("ergebnis_team"));
-    setWindowTitle(QStringLiteral("Spielverwaltung"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);
     const auto named = [](QWidget* w, const QString& name) {
         w->setObjectName(name);
@@ -95,15 +84,6 @@ Tergebnis_team::Tergebnis_team(QWidget* parent, Prompter& prompter) : QDialog(pa
         header->addWidget(d, 2 + i, 3);
     }
     layout->addLayout(header);
-
-    snr = new QLabel(this);
-    snr->setObjectName(QStringLiteral("snr"));
-    gruppetemp = new QLabel(this);
-    gruppetemp->setObjectName(QStringLiteral("gruppetemp"));
-    manuell = new TagLabel(this);
-    manuell->setObjectName(QStringLiteral("manuell"));
-    for (QLabel* hidden : {snr, gruppetemp, static_cast<QLabel*>(manuell)})
-        hidden->hide();
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -155,14 +135,7 @@ Tergebnis_team::Tergebnis_team(QWidget* parent, Prompter& prompter) : QDialog(pa
     planning->setRowStretch(kSpiele + 1, 1);
 
     // "Spiel aufgerufen"
-    const std::array<TuiCheckbox*, 6> boxes =
-        addLaterCallBoxes(TabSheet2, QStringLiteral("Team 1"), QStringLiteral("Team 2"));
-    aufruf2_sp1 = boxes[0];
-    aufruf3_sp1 = boxes[1];
-    aufruf2_sp2 = boxes[2];
-    aufruf3_sp2 = boxes[3];
-    aufruf2_sch = boxes[4];
-    aufruf3_sch = boxes[5];
+    addLaterCallBoxes(QStringLiteral("Team 1"), QStringLiteral("Team 2"));
 
     // "Fertig": the whole match, then one row per game with its sets.
     auto* finish = new QGridLayout(TabSheet3);
@@ -209,8 +182,6 @@ Tergebnis_team::Tergebnis_team(QWidget* parent, Prompter& prompter) : QDialog(pa
     m_page.handle(ok, &TuiButton::OnClick, [this] { okClick(); });
     m_page.handle(cancel, &TuiButton::OnClick, [this] { cancelClick(); });
     m_page.handle(drucken, &TuiButton::OnClick, [this] { druckenClick(); });
-    for (TuiCheckbox* box : aufrufe())
-        m_page.handle(box, &TuiCheckbox::OnClick, [this, box] { aufruf2_sp1Click(box); });
     for (int g = 0; g < kSpiele; ++g)
         m_page.handle(erg[size_t(g)], &QComboBox::currentTextChanged, [this, g] { erg1Change(g + 1); });
 }
@@ -245,11 +216,6 @@ void Tergebnis_team::setResultSetup(const ResultDialogSetup& setup)
     }
 }
 
-QDateTime Tergebnis_team::now() const
-{
-    return m_links.clock ? m_links.clock->now() : QDateTime::currentDateTime();
-}
-
 void Tergebnis_team::setPage(QWidget* page)
 {
     // Every page may be looked at; only the mode's page takes input.
@@ -267,11 +233,8 @@ void Tergebnis_team::showSetEntry(QLineEdit* entry, bool active)
 void Tergebnis_team::fillMode(TergebnisMode mode, const TeamMatch& match, bool byHand)
 {
     const auto filling = m_page.fill();
-    m_mode = mode;
+    showMatch(mode, match.kid, match.spielnummer, match.gruppe, match.stage, match.sides, byHand);
     m_match = match;
-    static const QString captions[] = {kUebernehmen, kAufrufen, kSpielStarten, kSpielBeendet, kKorrigieren};
-    ok->SetCaption(captions[int(mode)]);
-    cancel->SetCaption(QStringLiteral("Zurück"));
     setPage(mode == TergebnisMode::Planen || mode == TergebnisMode::Aufrufen ? TabSheet1
             : mode == TergebnisMode::Aufgerufen                              ? TabSheet2
                                                                              : TabSheet3);
@@ -281,9 +244,6 @@ void Tergebnis_team::fillMode(TergebnisMode mode, const TeamMatch& match, bool b
     team2->setText(match.team2);
     team1->Tag = match.mid1;
     team2->Tag = match.mid2;
-    snr->setText(QString::number(match.spielnummer));
-    gruppetemp->setText(QString::number(match.gruppe));
-    manuell->Tag = byHand ? 1 : 0;
     schiripool->setEnabled(true);
     schiripool->SetChecked(false);
     for (int i = 0; i < 6; ++i) {
@@ -351,81 +311,6 @@ TeamMatch Tergebnis_team::match() const
     return match;
 }
 
-void Tergebnis_team::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    runGuarded(prompter(), [this] { FormActivate(); });
-}
-
-void Tergebnis_team::FormActivate()
-{
-    nextStep()->setFocus();
-    ok->setEnabled(true);
-    cancel->setEnabled(true);
-    drucken->setEnabled(true);
-    setNextBoxes({next, next1}, m_links.twin,
-                 m_links.naechstesSpielAnzeigen ? m_links.naechstesSpielAnzeigen() : true);
-    next1->setVisible(ok->Caption() == kAufrufen);
-}
-
-bool Tergebnis_team::refuse(const QString& message)
-{
-    prompter().warning(message);
-    ok->setEnabled(true);
-    return false;
-}
-
-bool Tergebnis_team::store(const std::function<void()>& write)
-{
-    bool conflict = false;
-    bool busy = false;
-    const bool stored = runGuarded(prompter(), [&] {
-        try {
-            write();
-        } catch (const ResourceBusy& e) {
-            busy = true;
-            prompter().prompt(PromptKind::Warning, e.message(), PromptButtons::Ok);
-        } catch (const MatchConflict& e) {
-            conflict = true;
-            prompter().prompt(PromptKind::Warning, e.message(), PromptButtons::Ok);
-        }
-    });
-    if (busy) {
-        // A game's table or umpire went to another match meanwhile: the
-        // dialog stays with what was chosen, so the organiser picks another.
-        ok->setEnabled(true);
-        return false;
-    }
-    if (conflict) {
-        reject();
-        if (m_links.rebuildStates)
-            runGuarded(prompter(), [this] { m_links.rebuildStates(); });
-        return false;
-    }
-    if (!stored)
-        ok->setEnabled(true);
-    return stored;
-}
-
-bool Tergebnis_team::askPlayersElsewhere(int spielnummer)
-{
-    QList<PlayerElsewhere> elsewhere;
-    if (!runGuarded(prompter(), [&] { elsewhere = playersElsewhere(db(), m_match.kid, spielnummer); })) {
-        ok->setEnabled(true);
-        return false;
-    }
-    m_zugestimmt.clear();
-    if (elsewhere.isEmpty())
-        return true;
-    if (!prompter().confirm(playersElsewhereQuestion(elsewhere))) {
-        ok->setEnabled(true);
-        return false;
-    }
-    for (const PlayerElsewhere& player : elsewhere)
-        m_zugestimmt << player.sid;
-    return true;
-}
-
 std::optional<std::vector<TeamGamePlan>> Tergebnis_team::gamePlans()
 {
     try {
@@ -443,12 +328,12 @@ bool Tergebnis_team::tablesValid()
     return shown.gameWithoutValidTable() == 0;
 }
 
-HeldTeamResources Tergebnis_team::heldResources() const
+HeldResources Tergebnis_team::heldResources() const
 {
-    HeldTeamResources held;
-    held.gruppe = gruppetemp->text().toInt();
-    held.mid1 = team1->Tag;
-    held.mid2 = team2->Tag;
+    HeldResources held;
+    held.gruppe = m_gruppe;
+    held.sid1 = team1->Tag;
+    held.sid2 = team2->Tag;
     for (const TeamGameEntry& game : match().games) {
         held.tische << game.tisch;
         held.schiris << game.schiri;
@@ -459,14 +344,14 @@ HeldTeamResources Tergebnis_team::heldResources() const
 bool Tergebnis_team::okClick()
 {
     ok->setEnabled(false);
-    const int n = snr->text().toInt();
+    const int n = m_spielnummer;
     const QString action = ok->Caption();
     if (action == kUebernehmen || action == kAufrufen || action == kSpielStarten) {
-        const bool byHand = manuell->Tag != 0;
+        const bool byHand = m_byHand;
         if ((action == kUebernehmen || (action == kAufrufen && !byHand)) && !tablesValid())
             return refuse(kKeinePlatte);
         const std::optional<std::vector<TeamGamePlan>> plans = gamePlans();
-        if (!plans || (action == kAufrufen && !askPlayersElsewhere(n)))
+        if (!plans || (action == kAufrufen && !askPlayersElsewhere()))
             return false;
         const QDateTime moment = now();
         const bool stored = store([&] {
@@ -479,12 +364,13 @@ bool Tergebnis_team::okClick()
         });
         if (!stored)
             return false;
-        const HeldTeamResources held = heldResources();
+        const HeldResources held = heldResources();
+        const int kid = m_kid;
         accept();
-        if (action == kAufrufen && m_links.matchCalled)
-            runGuarded(prompter(), [&] { m_links.matchCalled(n, held); });
-        if (action == kSpielStarten && m_links.matchStarted)
-            runGuarded(prompter(), [&] { m_links.matchStarted(n); });
+        if (action == kAufrufen)
+            runGuarded(prompter(), [&] { m_links.plan.matchCalled(kid, n, held); });
+        if (action == kSpielStarten)
+            runGuarded(prompter(), [&] { m_links.plan.matchStarted(kid, n, std::nullopt); });
         return true;
     }
     if (action == kSpielBeendet || action == kKorrigieren)
@@ -519,19 +405,12 @@ bool Tergebnis_team::finish(bool korrigieren)
         g.schiri = game.schiri;
         entry.spiele << g;
     }
-    if (!m_links.recorder) {
-        prompter().information(korrigieren
-                                   ? QStringLiteral("Ein Mannschaftsergebnis kann hier noch nicht korrigiert werden.")
-                                   : QStringLiteral("Mannschaftsergebnisse können hier noch nicht erfasst werden."));
-        ok->setEnabled(true);
-        return false;
-    }
-    const bool next = this->next->Checked();
+    const bool offer = next->Checked();
     const auto close = [this] { accept(); };
     bool recorded = false;
     if (!store([&] {
-            recorded = korrigieren ? m_links.recorder->korrigieren(entry, shown.spielende, next, close)
-                                   : m_links.recorder->spielBeendet(entry, next, close);
+            recorded = korrigieren ? m_links.recorder.korrigieren(entry, shown.spielende, offer, close)
+                                   : m_links.recorder.spielBeendet(entry, offer, close);
         })
         || !recorded) {
         ok->setEnabled(true);
@@ -542,15 +421,9 @@ bool Tergebnis_team::finish(bool korrigieren)
     return true;
 }
 
-void Tergebnis_team::cancelClick()
-{
-    cancel->setEnabled(false);
-    reject();
-}
-
 void Tergebnis_team::druckenClick()
 {
-    const int n = snr->text().toInt();
+    const int n = m_spielnummer;
     if (ok->Caption() == kUebernehmen) {
         // The sheets show the planned games: store them first.
         if (!tablesValid()) {
@@ -561,10 +434,7 @@ void Tergebnis_team::druckenClick()
         if (!plans || !store([&] { planTeamMatch(db(), m_match.kid, n, m_match.stage, m_match.sides, *plans, false); }))
             return;
     }
-    if (m_links.schiedsrichterzettel)
-        m_links.schiedsrichterzettel(m_match.kid, n);
-    else
-        prompter().information(QStringLiteral("Die Schiedsrichterzettel können noch nicht gedruckt werden."));
+    m_links.sheets.printTeamSheets(m_kid, n);
 }
 
 void Tergebnis_team::erg1Change(int game)
@@ -590,19 +460,6 @@ void Tergebnis_team::satz11Exit(QLineEdit* entry)
     entry->clear();
     prompter().warning(kKeinSatzwert);
     entry->setFocus();
-}
-
-void Tergebnis_team::aufruf2_sp1Click(TuiCheckbox* box)
-{
-    // The box has toggled; its name is one of the later-call columns.
-    const bool ticked = box->Checked();
-    const QDateTime moment = ticked ? now() : QDateTime();
-    const int n = snr->text().toInt();
-    if (store([&] { storeLaterCall(db(), m_match.kid, n, m_match.stage, m_match.sides, box->objectName(), moment); })) {
-        box->setToolTip(ticked ? moment.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString());
-        return;
-    }
-    box->SetChecked(!ticked);
 }
 
 bool Tergebnis_team::eventFilter(QObject* watched, QEvent* event)

@@ -182,4 +182,16 @@ bool druckenTeamUmpireSheets(Prompter& prompter, PrinterContext& printers, const
     });
 }
 
+void PrinterUmpireSheets::printSheet(int kid, int spielnummer)
+{
+    const QSqlDatabase db = m_database();
+    druckenUmpireSheet(m_prompter, m_printers, m_setupFile, db, kid, spielnummer, readSetsToWin(db, kid));
+}
+
+void PrinterUmpireSheets::printTeamSheets(int kid, int spielnummer)
+{
+    const QSqlDatabase db = m_database();
+    druckenTeamUmpireSheets(m_prompter, m_printers, m_setupFile, db, kid, spielnummer, readSetsToWin(db, kid));
+}
+
 } // namespace bw

@@ -10,6 +10,7 @@
 
 #include "data/planlistrecords.h"
 #include "platformui/printcanvas.h"
+#include "results/matchdialoglink.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -92,5 +93,25 @@ QList<UmpireSheet> readTeamUmpireSheets(const QSqlDatabase& db, int kid, int spi
 // The team match's sheets, read and printed as druckenUmpireSheets does.
 bool druckenTeamUmpireSheets(Prompter& prompter, PrinterContext& printers, const QString& setupFile,
                              const QSqlDatabase& db, int kid, int spielnummer, int saetze);
+
+// "Drucken" of the result dialogs on the program's printer: the sheets of the
+// match as above, with the sets to win of its class.
+class PrinterUmpireSheets : public UmpireSheetPrinter {
+public:
+    PrinterUmpireSheets(Prompter& prompter, PrinterContext& printers, QString setupFile,
+                        std::function<QSqlDatabase()> database)
+        : m_prompter(prompter), m_printers(printers), m_setupFile(std::move(setupFile)),
+          m_database(std::move(database))
+    {
+    }
+    void printSheet(int kid, int spielnummer) override;
+    void printTeamSheets(int kid, int spielnummer) override;
+
+private:
+    Prompter& m_prompter;
+    PrinterContext& m_printers;
+    QString m_setupFile;
+    std::function<QSqlDatabase()> m_database;
+};
 
 } // namespace bw

@@ -265,7 +265,7 @@ private slots:
         QVERIFY(!dialog->isVisible());
         Tergebnis_team* team = r.program().forms.ergebnis_team;
         QVERIFY(team->isVisible());
-        QCOMPARE(team->snr->text(), QStringLiteral("2"));
+        QCOMPARE(team->spielnummer(), 2);
         team->cancelClick();
         QVERIFY(r.app.prompter().verify());
     }

@@ -4,6 +4,7 @@
 // (one checked in), the class started without the offer of next matches.
 #pragma once
 
+#include "../results/dialoglinks.h"
 #include "planfixture.h"
 
 #include "data/matchdialogrecords.h"
@@ -34,9 +35,9 @@ struct ModesFixture {
     FixedClock clock{QDateTime(QDate(2026, 6, 7), QTime(11, 0))};
     PlanPanel panel{nullptr};
     Tspielplaene spielplaene{nullptr};
-    Tergebnis ergebnis{nullptr, prompter};
+    DialogLinks desk{prompter, clock, [this] { return tdb.db(); }, spielplaene, kPlanTid};
+    Tergebnis ergebnis{nullptr, desk.links(spielplaene)};
     ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
-    TergebnisLinks dialogLinks; // as set on the dialog
     int kid = 0;
 
     ModesFixture()
@@ -51,10 +52,6 @@ struct ModesFixture {
         links.dialogs = &modes;
         spielplaene.attach(&panel, links);
         panel.resize(1000, 700);
-        dialogLinks.clock = &clock;
-        dialogLinks.database = [this] { return tdb.db(); };
-        dialogLinks.plan = &modes;
-        ergebnis.setLinks(dialogLinks);
 
         // Three groups of four (C is group 2), then a knock-out; two umpires,
         // one of them checked in.

@@ -135,13 +135,13 @@ private slots:
         const int a = f.firstOf(0);
         const MatchDialogRow match = f.row(a);
         f.ergebnis.next1->SetChecked(false);
-        f.prompter.expect(PromptKind::Information, QStringLiteral("Der Schiedsrichterzettel kann noch nicht gedruckt werden."));
         f.whileOpen([&] {
             f.ergebnis.plattencombo->setCurrentIndex(f.ergebnis.plattencombo->findText(QStringLiteral("T1")));
             f.ergebnis.schiricombo->setCurrentIndex(0);
             f.ergebnis.Spielstartendrucken1->trigger();
         });
         QVERIFY(f.modes.spielaufrufen1(a));
+        QCOMPARE(f.desk.sheets.printed, QStringList{QString::number(a)});
         QCOMPARE(f.tag(a), 4);
         QCOMPARE(f.row(a).state(), MatchStage::Running);
         QCOMPARE(f.row(a).anPlatte, QStringLiteral("T1"));

@@ -10,6 +10,7 @@
 // ranks taken early from the provisional standings: the match waits for the
 // group end, which fills it, or, when it was played before, keeps its sides
 // and tells the organiser.
+#include "../results/dialoglinks.h"
 #include "planfixture.h"
 #include "planlinks.h"
 
@@ -20,6 +21,7 @@
 #include "data/placementrecords.h"
 #include "data/sql.h"
 #include "platform/clock.h"
+#include "plans/dialogrouter.h"
 #include "plans/plancanvas.h"
 #include "plans/placementpage.h"
 #include "plans/planpanel.h"
@@ -65,17 +67,29 @@ struct RecordingFixture {
     FixedClock clock{QDateTime(QDate(2026, 6, 7), QTime(11, 0))};
     PlanPanel panel{nullptr};
     Tspielplaene spielplaene{nullptr};
-    Tergebnis ergebnis{nullptr, prompter};
-    Tergebnis_team ergebnisTeam{nullptr, prompter};
     Tvergleich vergleich{nullptr};
-    ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
-    TeamDialogModes teamModes{spielplaene, ergebnisTeam, [this] { return tdb.db(); }};
     ResultRecorder recorder{{.prompter = prompter,
                              .clock = clock,
                              .database = [this] { return tdb.db(); },
                              .tid = [] { return kPlanTid; },
                              .tieResolver = vergleich,
                              .plan = spielplaene}};
+    WrittenSheets sheets;
+    Tergebnis ergebnis{nullptr, dialogLinks()};
+    Tergebnis_team ergebnisTeam{nullptr, dialogLinks()};
+    ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
+    TeamDialogModes teamModes{spielplaene, ergebnisTeam, [this] { return tdb.db(); }};
+    DialogRouter router{spielplaene, modes, teamModes};
+
+    MatchDialogLinks dialogLinks()
+    {
+        return {.prompter = prompter,
+                .clock = clock,
+                .database = [this] { return tdb.db(); },
+                .plan = spielplaene,
+                .recorder = recorder,
+                .sheets = sheets};
+    }
     int kid = 0;
 
     QSqlDatabase db() { return tdb.db(); }
@@ -86,20 +100,11 @@ struct RecordingFixture {
         PlanLinks links = planLinks(prompter, [this] { return tdb.db(); }, nullptr);
         links.ergebnis = &ergebnis;
         links.ergebnis_team = &ergebnisTeam;
-        links.dialogs = &modes;
-        modes.team = &teamModes;
+        links.dialogs = &router;
         spielplaene.attach(&panel, links);
-        TergebnisTeamLinks teamLinks;
-        teamLinks.twin = {ergebnis.next, ergebnis.next1};
-        ergebnisTeam.setLinks(teamLinks);
+        ergebnisTeam.setTwin({ergebnis.next, ergebnis.next1});
+        ergebnis.setTwin({ergebnisTeam.next, ergebnisTeam.next1});
         panel.resize(1000, 700);
-        TergebnisLinks dialogLinks;
-        dialogLinks.clock = &clock;
-        dialogLinks.database = [this] { return tdb.db(); };
-        dialogLinks.plan = &modes;
-        dialogLinks.twin = {ergebnisTeam.next, ergebnisTeam.next1};
-        dialogLinks.recorder = &recorder;
-        ergebnis.setLinks(dialogLinks);
 
         ClassRecord record;
         record.saetze = 3;
@@ -318,7 +323,7 @@ private slots:
         QObject::connect(&decline, &QTimer::timeout, [&] {
             if (QApplication::activeModalWidget() != &f.ergebnis)
                 return;
-            offered << f.ergebnis.ok->Caption() + u' ' + f.ergebnis.snr->text();
+            offered << f.ergebnis.ok->Caption() + u' ' + QString::number(f.ergebnis.spielnummer());
             f.ergebnis.cancelClick();
         });
         decline.start(10);

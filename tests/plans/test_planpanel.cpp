@@ -3,6 +3,8 @@
 // redrawing the pages, the start button, the refusals and the question of
 // "Phase neu auslosen", the print dispatch, a rebuild from an icon's own click,
 // controls looked up per page.
+#include "../results/dialoglinks.h"
+#include "platform/clock.h"
 #include "planfixture.h"
 #include "planlinks.h"
 
@@ -57,8 +59,10 @@ struct PanelFixture {
     RecordingPrinter printer;
     PlanPanel panel{nullptr};
     Tspielplaene spielplaene{nullptr};
-    Tergebnis ergebnis{nullptr, prompter};
-    Tergebnis_team ergebnis_team{nullptr, prompter};
+    FixedClock clock{QDateTime(QDate(2026, 6, 7), QTime(11, 0))};
+    DialogLinks desk{prompter, clock, [this] { return tdb.db(); }, spielplaene, kPlanTid};
+    Tergebnis ergebnis{nullptr, desk.links(spielplaene)};
+    Tergebnis_team ergebnis_team{nullptr, desk.links(spielplaene)};
     Tspielplan_form spielplan_form{nullptr, {}};
     QTimer Timer1;
     QList<int> redraws;

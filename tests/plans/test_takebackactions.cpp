@@ -22,27 +22,10 @@ using namespace bw::test;
 
 namespace {
 
-// Keeps the order the ranking gives.
-class KeepOrder : public TieResolver {
-public:
-    QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) override { return ranked; }
-};
-
-// The modes' fixture with the dialog's hand-overs connected as the program
-// connects them: recording, correcting and taking back.
+// The modes' fixture with the class's result list and set entries.
 struct ActionsFixture : ModesFixture {
-    KeepOrder ties;
-    ResultRecorder recorder{{.prompter = prompter,
-                             .clock = clock,
-                             .database = [this] { return tdb.db(); },
-                             .tid = [] { return kPlanTid; },
-                             .tieResolver = ties,
-                             .plan = spielplaene}};
-
     ActionsFixture()
     {
-        dialogLinks.recorder = &recorder;
-        ergebnis.setLinks(dialogLinks);
         // The result list and set entries of the class, as the program sets them up.
         ergebnis.setResultSetup(loadResultDialogSetup(db(), kid, spielplaene.session().klasseninfos));
     }
@@ -268,7 +251,7 @@ private slots:
         f.whileOpen([&] {
             shown = true;
             QCOMPARE(f.ergebnis.ok->Caption(), kAufrufen);
-            QCOMPARE(f.ergebnis.manuell->Tag, 1);
+            QVERIFY(f.ergebnis.byHand());
             QCOMPARE(f.ergebnis.plattencombo->count(), 0);
             QCOMPARE(f.ergebnis.plattencombo->currentText(), QString());
             QCOMPARE(f.ergebnis.platte->text(), QStringLiteral("An Tisch : "));

@@ -7,6 +7,8 @@
 
 #include "platform/apppaths.h"
 #include "platform/clock.h"
+#include "../results/dialoglinks.h"
+#include "plans/dialogrouter.h"
 #include "results/resultrecorder.h"
 #include "plans/planpanel.h"
 #include "plans/resultdialogmodes.h"
@@ -15,6 +17,7 @@
 #include "results/resultengine.h"
 #include "results/takeback.h"
 #include "results/tvergleich.h"
+#include "results/tergebnis.h"
 #include "results/tergebnis_team.h"
 #include "support/fakeprompter.h"
 
@@ -37,10 +40,6 @@ struct TeamModesFixture {
     FixedClock clock{QDateTime(QDate(2026, 6, 7), QTime(11, 0))};
     PlanPanel panel{nullptr};
     Tspielplaene spielplaene{nullptr};
-    Tergebnis ergebnis{nullptr, prompter};
-    Tergebnis_team ergebnis_team{nullptr, prompter};
-    ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
-    TeamDialogModes teamModes{spielplaene, ergebnis_team, [this] { return tdb.db(); }};
     Tvergleich vergleich{nullptr};
     ResultRecorder recorder{{.prompter = prompter,
                              .clock = clock,
@@ -48,11 +47,26 @@ struct TeamModesFixture {
                              .tid = [] { return kPlanTid; },
                              .tieResolver = vergleich,
                              .plan = spielplaene}};
+    WrittenSheets sheets;
+    Tergebnis ergebnis{nullptr, dialogLinks()};
+    Tergebnis_team ergebnis_team{nullptr, dialogLinks()};
+    ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
+    TeamDialogModes teamModes{spielplaene, ergebnis_team, [this] { return tdb.db(); }};
+    DialogRouter router{spielplaene, modes, teamModes};
     TeamClass c;
+
+    MatchDialogLinks dialogLinks()
+    {
+        return {.prompter = prompter,
+                .clock = clock,
+                .database = [this] { return tdb.db(); },
+                .plan = spielplaene,
+                .recorder = recorder,
+                .sheets = sheets};
+    }
 
     TeamModesFixture()
     {
-        modes.team = &teamModes;
         PlanLinks links;
         links.prompter = &prompter;
         links.database = [this] { return tdb.db(); };
@@ -60,19 +74,11 @@ struct TeamModesFixture {
         links.programFile = [](const QString& relative) {
             return AppPaths::resolve(TempProgramFolder::sourceDir() + QStringLiteral("/resources"), relative);
         };
-        links.dialogs = &modes;
+        links.dialogs = &router;
         links.ergebnis = &ergebnis;
         links.ergebnis_team = &ergebnis_team;
         spielplaene.attach(&panel, links);
         panel.resize(1000, 700);
-        TergebnisTeamLinks teamLinks;
-        teamLinks.clock = &clock;
-        teamLinks.database = [this] { return tdb.db(); };
-        teamLinks.matchCalled = [this](int n, const HeldTeamResources& held) { teamModes.matchCalled(n, held); };
-        teamLinks.matchStarted = [this](int n) { teamModes.matchStarted(n); };
-        teamLinks.rebuildStates = [this] { teamModes.rebuildStates(); };
-        teamLinks.recorder = &recorder;
-        ergebnis_team.setLinks(teamLinks);
 
         c = teamClass(db());
         insertRow(db(), "Schiri", {{"SCHIRIID", 1}, {"TID", kPlanTid}, {"snname", "Ufer"}, {"svname", "Udo"}, {"sangemeldet", 1}});
@@ -132,7 +138,7 @@ private slots:
             QCOMPARE(d.schiri[0]->currentText(), QStringLiteral("Ufer, Udo"));
             d.ok->Click();
         });
-        QVERIFY(f.modes.spielaufrufen1(f.c.match));
+        QVERIFY(f.router.spielaufrufen1(f.c.match));
         QCOMPARE(f.tag(f.c.match), 3);
         QCOMPARE(f.pool(QStringLiteral("platte0")), QStringList{QStringLiteral("T2")});
         QVERIFY(f.pool(QStringLiteral("schiri")).isEmpty());
@@ -145,7 +151,7 @@ private slots:
             QVERIFY(d.schiri[0]->currentText().isEmpty());
             d.cancelClick();
         });
-        QVERIFY(!f.modes.spielaufrufen1(f.c.other));
+        QVERIFY(!f.router.spielaufrufen1(f.c.other));
 
         // The plan drawn again: states and pools from the database.
         f.open();
@@ -171,8 +177,8 @@ private slots:
         execute(f.db(), s("UPDATE Teamspiele SET geplanter_tisch='T1',schiri='Ufer, Udo' WHERE KID=:k"),
                 {{s("k"), f.c.kid}});
         f.whileOpen([&] { f.ergebnis_team.ok->Click(); });
-        QVERIFY(f.modes.spielaufrufen1(f.c.match));
-        f.modes.spielaufgerufen(f.c.match);
+        QVERIFY(f.router.spielaufrufen1(f.c.match));
+        f.router.spielaufgerufen(f.c.match);
         QVERIFY(f.ergebnis_team.okClick());
         QCOMPARE(f.tag(f.c.match), 4);
         execute(f.db(), s("UPDATE Teamspiele SET begonnen=1,spielstart=:t WHERE KID=:k AND spielnummer=:n"),
@@ -215,7 +221,7 @@ private slots:
         QVERIFY(!d.isVisible());
 
         f.whileOpen([&] { d.ok->Click(); });
-        QVERIFY(f.modes.spielaufrufen1(n));
+        QVERIFY(f.router.spielaufrufen1(n));
         QCOMPARE(f.tag(n), 3);
         f.spielplaene.statusClick(QStringLiteral("status%1").arg(n), 3);
         QCOMPARE(d.ok->Caption(), kSpielStarten);

@@ -5,6 +5,7 @@
 // table typed by hand.
 #pragma once
 
+#include "../results/dialoglinks.h"
 #include "../results/fakeresultplan.h"
 #include "planfixture.h"
 #include "planlinks.h"
@@ -14,6 +15,7 @@
 #include "data/sql.h"
 #include "data/takebackrecords.h"
 #include "platform/clock.h"
+#include "plans/dialogrouter.h"
 #include "plans/plancanvas.h"
 #include "plans/planpanel.h"
 #include "plans/resultdialogmodes.h"
@@ -44,16 +46,9 @@ struct TwoDesks {
         PlanLinks links = planLinks(prompter, [this] { return tdb.db(); }, nullptr);
         links.ergebnis = &ergebnis;
         links.ergebnis_team = &ergebnisTeam;
-        links.dialogs = &modes;
-        modes.team = &teamModes;
+        links.dialogs = &router;
         spielplaene.attach(&panel, links);
         panel.resize(1000, 700);
-        TergebnisLinks dialogLinks;
-        dialogLinks.clock = &clock;
-        dialogLinks.database = [this] { return tdb.db(); };
-        dialogLinks.plan = &modes;
-        dialogLinks.recorder = &recorder;
-        ergebnis.setLinks(dialogLinks);
     }
 
     TestDatabase tdb;
@@ -62,17 +57,29 @@ struct TwoDesks {
     FixedClock clock{QDateTime(QDate(2026, 6, 7), QTime(11, 0))};
     PlanPanel panel{nullptr};
     Tspielplaene spielplaene{nullptr};
-    Tergebnis ergebnis{nullptr, prompter};
-    Tergebnis_team ergebnisTeam{nullptr, prompter};
     Tvergleich vergleich{nullptr};
-    ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
-    TeamDialogModes teamModes{spielplaene, ergebnisTeam, [this] { return tdb.db(); }};
     ResultRecorder recorder{{.prompter = prompter,
                              .clock = clock,
                              .database = [this] { return tdb.db(); },
                              .tid = [] { return kPlanTid; },
                              .tieResolver = vergleich,
                              .plan = spielplaene}};
+    WrittenSheets sheets;
+    Tergebnis ergebnis{nullptr, dialogLinks()};
+    Tergebnis_team ergebnisTeam{nullptr, dialogLinks()};
+    ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
+    TeamDialogModes teamModes{spielplaene, ergebnisTeam, [this] { return tdb.db(); }};
+    DialogRouter router{spielplaene, modes, teamModes};
+
+    MatchDialogLinks dialogLinks()
+    {
+        return {.prompter = prompter,
+                .clock = clock,
+                .database = [this] { return tdb.db(); },
+                .plan = spielplaene,
+                .recorder = recorder,
+                .sheets = sheets};
+    }
 
     QSqlDatabase db() { return tdb.db(); }
 

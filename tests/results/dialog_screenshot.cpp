@@ -1,5 +1,8 @@
 // Draws the match dialog for docs/match-dialog.png (target docs-pictures): the
 // "Fertig" page of a running match with its result chosen and sets typed.
+#include "dialoglinks.h"
+#include "fakeresultplan.h"
+#include "platform/clock.h"
 #include "../plans/planfixture.h"
 
 #include "data/matchdialogrecords.h"
@@ -15,6 +18,14 @@
 
 namespace {
 
+// Nothing to change on a plan.
+class NoDialogPlan : public bw::MatchDialogPlanLink {
+public:
+    void matchCalled(int, int, const bw::HeldResources&) override {}
+    void matchStarted(int, int, const std::optional<bw::HeldResources>&) override {}
+    void matchChanged(int) override {}
+};
+
 QImage drawDialog()
 {
     using namespace bw;
@@ -28,10 +39,11 @@ QImage drawDialog()
                   "geplante_zeit=:z WHERE KID=:k AND spielnummer=1"),
             {{s("d"), QDate(2026, 6, 7)}, {s("z"), QDateTime(QDate(1899, 12, 30), QTime(10, 30))}, {s("k"), kid}});
     FakePrompter prompter;
-    Tergebnis dialog(nullptr, prompter);
-    TergebnisLinks links;
-    links.database = [db] { return db; };
-    dialog.setLinks(links);
+    FixedClock clock(QDateTime(QDate(2026, 6, 7), QTime(10, 30)));
+    FakePlan plan;
+    DialogLinks desk(prompter, clock, [db] { return db; }, plan, 1);
+    NoDialogPlan dialogPlan;
+    Tergebnis dialog(nullptr, desk.links(dialogPlan));
     ResultDialogSetup setup;
     setup.saetze = 3;
     setup.setEntries = 5;

@@ -1,6 +1,9 @@
 // Draws the team match dialog for docs/team-result.png (target docs-pictures):
 // the "Fertig" page of a running team match of nine games, the results of
 // the first games chosen and their sets typed.
+#include "dialoglinks.h"
+#include "fakeresultplan.h"
+#include "platform/clock.h"
 #include "teamfixture.h"
 
 #include "docpictures/docpicture.h"
@@ -14,6 +17,14 @@
 
 namespace {
 
+// Nothing to change on a plan.
+class NoDialogPlan : public bw::MatchDialogPlanLink {
+public:
+    void matchCalled(int, int, const bw::HeldResources&) override {}
+    void matchStarted(int, int, const std::optional<bw::HeldResources>&) override {}
+    void matchChanged(int) override {}
+};
+
 QImage drawDialog()
 {
     using namespace bw;
@@ -24,10 +35,11 @@ QImage drawDialog()
     execute(db, s("UPDATE Spielplan SET begonnen=1 WHERE KID=:k AND spielnummer=:n"),
             {{s("k"), c.kid}, {s("n"), c.match}});
     FakePrompter prompter;
-    Tergebnis_team dialog(nullptr, prompter);
-    TergebnisTeamLinks links;
-    links.database = [db] { return db; };
-    dialog.setLinks(links);
+    FixedClock clock(QDateTime(QDate(2026, 6, 7), QTime(10, 30)));
+    FakePlan plan;
+    DialogLinks desk(prompter, clock, [db] { return db; }, plan, 1);
+    NoDialogPlan dialogPlan;
+    Tergebnis_team dialog(nullptr, desk.links(dialogPlan));
     // A format of nine games: six singles, two doubles and a last single.
     ResultDialogSetup setup;
     setup.saetze = 3;

@@ -5,15 +5,14 @@
 // result dialogs, and another desk changing the match or taking its umpire
 // while the dialog is open.
 #include "../plans/planfixture.h"
+#include "dialoglinks.h"
 #include "fakeresultplan.h"
 
 #include "data/dbvalue.h"
 #include "data/faultinjection.h"
 #include "data/matchdialogrecords.h"
 #include "data/sql.h"
-#include "results/resultrecorder.h"
 #include "results/setentry.h"
-#include "results/standings.h"
 #include "results/tergebnis.h"
 #include "results/tergebnis_team.h"
 #include "support/fakeprompter.h"
@@ -42,28 +41,26 @@ namespace {
 const QDate kClassDay(2026, 6, 7);
 
 // The plan panel as the dialog reaches it, recording what it was told.
-// Keeps the order the ranking gives.
-class KeepOrder : public TieResolver {
-public:
-    QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) override { return ranked; }
-};
-
 class RecordingPlan : public MatchDialogPlanLink {
 public:
     QStringList calls;
     static QString held(const HeldResources& m)
     {
-        return QStringLiteral("%1 %2 %3 %4 %5").arg(m.gruppe).arg(m.sid1).arg(m.sid2).arg(m.platte, m.schiri);
+        return QStringLiteral("%1 %2 %3 %4 %5")
+            .arg(m.gruppe)
+            .arg(m.sid1)
+            .arg(m.sid2)
+            .arg(m.tische.join(u','), m.schiris.join(u','));
     }
-    void matchCalled(int n, const HeldResources& m) override
+    void matchCalled(int, int n, const HeldResources& m) override
     {
         calls << QStringLiteral("called %1: ").arg(n) + held(m);
     }
-    void matchStarted(int n, const std::optional<HeldResources>& m) override
+    void matchStarted(int, int n, const std::optional<HeldResources>& m) override
     {
         calls << QStringLiteral("started %1").arg(n) + (m ? QStringLiteral(": ") + held(*m) : QString());
     }
-    void rebuildStates() override { calls << QStringLiteral("rebuild"); }
+    void matchChanged(int) override { calls << QStringLiteral("rebuild"); }
 };
 
 QVariant column(const QSqlDatabase& db, int kid, int n, const char* name)
@@ -87,19 +84,18 @@ class TestTergebnis : public QObject {
     FakePrompter* m_prompter = nullptr;
     FixedClock m_clock{QDateTime(QDate(2026, 6, 7), QTime(11, 12, 13))};
     RecordingPlan m_plan;
+    FakePlan m_resultPlan; // the plan as recording and take-back reach it
+    std::unique_ptr<DialogLinks> m_desk;
     std::unique_ptr<Tergebnis> m_dialog;
     bool m_workArea = true;
 
     MatchDialogRow row(int n) const { return *readMatchDialogRow(m_db, m_kid, n); }
     Tergebnis& dialog() { return *m_dialog; }
-    TergebnisLinks links()
+    MatchDialogLinks links()
     {
-        TergebnisLinks links;
-        links.clock = &m_clock;
-        links.database = [this] { return m_db; };
+        MatchDialogLinks links = m_desk->links(m_plan);
         links.naechstesSpielAnzeigen = [] { return true; };
         links.setWorkAreaEnabled = [this](bool enabled) { m_workArea = enabled; };
-        links.plan = &m_plan;
         return links;
     }
     void fill(TergebnisMode mode, int n, const QStringList& tables = {"T1", "T2"},
@@ -149,8 +145,9 @@ private slots:
         m_workArea = true;
         m_prompterOwned = std::make_unique<FakePrompter>();
         m_prompter = m_prompterOwned.get();
-        m_dialog = std::make_unique<Tergebnis>(nullptr, *m_prompterOwned);
-        dialog().setLinks(links());
+        m_resultPlan.calls.clear();
+        m_desk = std::make_unique<DialogLinks>(*m_prompterOwned, m_clock, [this] { return m_db; }, m_resultPlan, 1);
+        m_dialog = std::make_unique<Tergebnis>(nullptr, links());
         ResultDialogSetup setup;
         setup.saetze = 3;
         setup.setEntries = 5;
@@ -201,8 +198,8 @@ private slots:
         QCOMPARE(dialog().ok->Caption(), caption);
         QCOMPARE(dialog().cancel->Caption(), QStringLiteral("Zurück"));
         QCOMPARE(dialog().gruppe->text(), group);
-        QCOMPARE(dialog().snr->text(), QString::number(n));
-        QCOMPARE(dialog().gruppetemp->text(), QString::number(knockOut ? -1 : 2));
+        QCOMPARE(dialog().spielnummer(), n);
+        QCOMPARE(dialog().spielGruppe(), knockOut ? -1 : 2);
         QCOMPARE(dialog().spieler1->text(), QStringLiteral("Spieler 1: ") + row(n).spieler1);
         QCOMPARE(dialog().spieler2->text(), QStringLiteral("Spieler 2: ") + row(n).spieler2);
         const bool planning = TergebnisMode(mode) == TergebnisMode::Planen || TergebnisMode(mode) == TergebnisMode::Aufrufen;
@@ -495,17 +492,10 @@ private slots:
 
         // "Spiel starten + drucken" prints, then starts the playable match with
         // its table and umpire taken, no call times.
-        QList<int> printed;
-        TergebnisLinks links;
-        links.clock = &m_clock;
-        links.database = [this] { return m_db; };
-        links.plan = &m_plan;
-        links.schiedsrichterzettel = [&](int, int number) { printed << number; };
-        dialog().setLinks(links);
         fill(TergebnisMode::Aufrufen, n, {"T1", "T2"}, {"Abel, Eva"});
         dialog().schiricombo->setCurrentIndex(0);
         dialog().Spielstartendrucken1->trigger();
-        QCOMPARE(printed, QList<int>{n});
+        QCOMPARE(m_desk->sheets.printed, QStringList{QString::number(n)});
         const MatchDialogRow r = row(n);
         QCOMPARE(r.state(), MatchStage::Running);
         QCOMPARE(r.anPlatte, QStringLiteral("T2"));
@@ -515,22 +505,12 @@ private slots:
 
         // "Spiel zurücksetzen" closes and takes the match one state back from
         // the state the dialog was filled from.
-        FakePlan resultPlan;
-        KeepOrder ties;
-        ResultRecorder recorder({.prompter = *m_prompter,
-                                 .clock = m_clock,
-                                 .database = [this] { return m_db; },
-                                 .tid = [] { return 1; },
-                                 .tieResolver = ties,
-                                 .plan = resultPlan});
-        links.recorder = &recorder;
-        dialog().setLinks(links);
         fill(TergebnisMode::Starten, n);
         dialog().show();
         dialog().Spielbeenden1->trigger();
         QVERIFY(!dialog().isVisible());
         QCOMPARE(row(n).state(), MatchStage::Called);
-        QCOMPARE(resultPlan.calls, QStringList{QStringLiteral("rebuild")});
+        QCOMPARE(m_resultPlan.calls, QStringList{QStringLiteral("rebuild")});
     }
 
     // Another desk called the match meanwhile: nothing stored, the message, the
@@ -608,14 +588,11 @@ private slots:
     {
         QFETCH(bool, teamActivates);
         QFETCH(int, unticked);
-        Tergebnis_team team(nullptr, *m_prompter);
-        TergebnisTeamLinks teamLinks;
+        MatchDialogLinks teamLinks = m_desk->links(m_plan);
         teamLinks.naechstesSpielAnzeigen = [] { return true; };
-        teamLinks.twin = {dialog().next, dialog().next1};
-        team.setLinks(teamLinks);
-        TergebnisLinks singles = links();
-        singles.twin = {team.next, team.next1};
-        dialog().setLinks(singles);
+        Tergebnis_team team(nullptr, teamLinks);
+        team.setTwin({dialog().next, dialog().next1});
+        dialog().setTwin({team.next, team.next1});
         const QList<TuiCheckbox*> boxes{dialog().next, dialog().next1, team.next, team.next1};
         for (TuiCheckbox* box : boxes)
             box->SetChecked(box != boxes[unticked]);

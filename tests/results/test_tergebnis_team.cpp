@@ -2,6 +2,8 @@
 // sets, what each mode shows, the actions that plan, call up and start a team
 // match with its games, the later calls, the checks of table, time, result and
 // set entries, and another desk calling the match while the dialog is open.
+#include "dialoglinks.h"
+#include "fakeresultplan.h"
 #include "teamfixture.h"
 
 #include "plans/plansession.h"
@@ -41,6 +43,47 @@ QString runTool(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The plan panel as the dialog reaches it: what it was told, in order.
+class ToldPlan : public MatchDialogPlanLink {
+public:
+    QStringList told;
+    void matchCalled(int, int n, const HeldResources& held) override
+    {
+        told << QStringLiteral("called %1: %2 %3 %4 [%5] [%6]")
+                    .arg(n)
+                    .arg(held.gruppe)
+                    .arg(held.sid1)
+                    .arg(held.sid2)
+                    .arg(held.tische.join(QLatin1Char(',')), held.schiris.join(QLatin1Char(',')));
+    }
+    void matchStarted(int, int n, const std::optional<HeldResources>&) override
+    {
+        told << QStringLiteral("started %1").arg(n);
+    }
+    void matchChanged(int) override { told << QStringLiteral("rebuild"); }
+};
+
+// The team match's sheets on the test's own printer, without a set-up file
+// (portrait on the current printer).
+class PdfSheets : public UmpireSheetPrinter {
+public:
+    PdfSheets(Prompter& prompter, PrinterContext& printers, QString setupFile, QSqlDatabase db)
+        : m_prompter(prompter), m_printers(printers), m_setupFile(std::move(setupFile)), m_db(std::move(db))
+    {
+    }
+    void printSheet(int, int) override {}
+    void printTeamSheets(int kid, int n) override
+    {
+        druckenTeamUmpireSheets(m_prompter, m_printers, m_setupFile, m_db, kid, n, 3);
+    }
+
+private:
+    Prompter& m_prompter;
+    PrinterContext& m_printers;
+    QString m_setupFile;
+    QSqlDatabase m_db;
+};
+
 } // namespace
 
 class TestTergebnisTeam : public QObject {
@@ -51,8 +94,11 @@ class TestTergebnisTeam : public QObject {
     TeamClass m_class;
     std::unique_ptr<FakePrompter> m_prompter;
     FixedClock m_clock{QDateTime(QDate(2026, 6, 7), QTime(11, 12, 13))};
+    FakePlan m_resultPlan;
+    std::unique_ptr<DialogLinks> m_desk;
     std::unique_ptr<Tergebnis_team> m_dialog;
-    QStringList m_told; // what the plan was told
+    ToldPlan m_plan;
+    QStringList& m_told = m_plan.told; // what the plan was told
 
     Tergebnis_team& dialog() { return *m_dialog; }
     MatchStage stage(int n) const { return readMatchDialogRow(m_db, m_class.kid, n)->state(); }
@@ -92,21 +138,8 @@ private slots:
                 {{s("k"), m_class.kid}});
         m_told.clear();
         m_prompter = std::make_unique<FakePrompter>();
-        m_dialog = std::make_unique<Tergebnis_team>(nullptr, *m_prompter);
-        TergebnisTeamLinks links;
-        links.clock = &m_clock;
-        links.database = [this] { return m_db; };
-        links.matchCalled = [this](int n, const HeldTeamResources& held) {
-            m_told << QStringLiteral("called %1: %2 %3 %4 [%5] [%6]")
-                          .arg(n)
-                          .arg(held.gruppe)
-                          .arg(held.mid1)
-                          .arg(held.mid2)
-                          .arg(held.tische.join(QLatin1Char(',')), held.schiris.join(QLatin1Char(',')));
-        };
-        links.matchStarted = [this](int n) { m_told << QStringLiteral("started %1").arg(n); };
-        links.rebuildStates = [this] { m_told << QStringLiteral("rebuild"); };
-        dialog().setLinks(std::move(links));
+        m_desk = std::make_unique<DialogLinks>(*m_prompter, m_clock, [this] { return m_db; }, m_resultPlan, 1);
+        m_dialog = std::make_unique<Tergebnis_team>(nullptr, m_desk->links(m_plan));
         dialog().setResultSetup(loadResultDialogSetup(m_db, m_class.kid, loadKlasseninfos(m_db, m_class.kid, kClassDay)));
     }
 
@@ -246,7 +279,6 @@ private slots:
     // per game in the order of the games.
     void printsASheetPerGame()
     {
-        Tergebnis_team& d = dialog();
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("team.pdf"));
         PrinterContext printers;
@@ -254,14 +286,10 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        TergebnisTeamLinks links;
-        links.database = [this] { return m_db; };
-        links.schiedsrichterzettel = [&](int kid, int n) {
-            // No set-up file: portrait on the current printer.
-            druckenTeamUmpireSheets(*m_prompter, printers, dir.filePath(QStringLiteral("printerzettel.ini")), m_db, kid,
-                                    n, 3);
-        };
-        d.setLinks(std::move(links));
+        PdfSheets sheets(*m_prompter, printers, dir.filePath(QStringLiteral("printerzettel.ini")), m_db);
+        m_dialog = std::make_unique<Tergebnis_team>(nullptr, m_desk->links(m_plan, &sheets));
+        Tergebnis_team& d = dialog();
+        d.setResultSetup(loadResultDialogSetup(m_db, m_class.kid, loadKlasseninfos(m_db, m_class.kid, kClassDay)));
         // Stored in another order than the games' numbers.
         execute(m_db, s("UPDATE Teamspiele SET schiri='Abel, Eva' WHERE KID=:k AND spielnummer=:n AND nummer=3"),
                 {{s("k"), m_class.kid}, {s("n"), m_class.match}});

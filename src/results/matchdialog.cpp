@@ -1,0 +1,241 @@
+#include "results/matchdialog.h"
+
+#include "controls/uibuttons.h"
+#include "controls/uicheckctrls.h"
+#include "controls/uicoreutils.h"
+#include "data/hallrecords.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLineEdit>
+
+namespace bw {
+
+namespace {
+
+// Lets wheel events reach a date picker only while it has the focus.
+class WheelWhenFocused : public QObject {
+public:
+    explicit WheelWhenFocused(QWidget* edit) : QObject(edit), m_edit(edit) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_edit && event->type() == QEvent::Wheel && !m_edit->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_edit;
+};
+
+} // namespace
+
+QString actionCaption(TergebnisMode mode)
+{
+    static const QString captions[] = {kUebernehmen, kAufrufen, kSpielStarten, kSpielBeendet, kKorrigieren};
+    return captions[int(mode)];
+}
+
+void paintSetEntry(QLineEdit* entry, bool active)
+{
+    entry->setFrame(active);
+    QPalette palette = entry->palette();
+    palette.setColor(QPalette::Base, active ? uiCoreUtils::ColorFromValue(kSatzFarbe) : QColor(Qt::white));
+    entry->setPalette(palette);
+}
+
+void guardDateEdit(QDateEdit* edit)
+{
+    edit->setFocusPolicy(Qt::StrongFocus);
+    edit->installEventFilter(new WheelWhenFocused(edit));
+}
+
+void setNextBoxes(NextBoxes own, NextBoxes twin, bool anzeigen)
+{
+    for (const NextBoxes& boxes : {own, twin}) {
+        if (boxes.next)
+            boxes.next->SetChecked(anzeigen);
+        if (boxes.next1)
+            boxes.next1->SetChecked(true);
+    }
+}
+
+MatchDialog::MatchDialog(QWidget* parent, MatchDialogLinks links)
+    : QDialog(parent), m_page(this, links.prompter), m_links(std::move(links))
+{
+    // A fixed frame without window buttons.
+    setWindowTitle(QStringLiteral("Spielverwaltung"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+QDateTime MatchDialog::now() const
+{
+    return m_links.clock.now();
+}
+
+void MatchDialog::addLaterCallBoxes(const QString& side1, const QString& side2)
+{
+    QWidget* page = TabSheet2;
+    auto* calls = new QGridLayout(page);
+    calls->addWidget(new QLabel(side1, page), 0, 0);
+    calls->addWidget(new QLabel(side2, page), 1, 0);
+    calls->addWidget(new QLabel(QStringLiteral("Schiedsrichter"), page), 2, 0);
+    std::array<TuiCheckbox*, 6> boxes{};
+    for (size_t c = 0; c < kLaterCallColumns.size(); ++c) {
+        const bool third = kLaterCallColumns[c].startsWith(QLatin1String("aufruf3"));
+        boxes[c] = new TuiCheckbox(page, kLaterCallColumns[c],
+                                   third ? QStringLiteral("3. Aufruf") : QStringLiteral("2. Aufruf"));
+        calls->addWidget(boxes[c], int(c / 2), third ? 2 : 1);
+    }
+    calls->setRowStretch(3, 1);
+    calls->setColumnStretch(3, 1);
+    aufruf2_sp1 = boxes[0];
+    aufruf3_sp1 = boxes[1];
+    aufruf2_sp2 = boxes[2];
+    aufruf3_sp2 = boxes[3];
+    aufruf2_sch = boxes[4];
+    aufruf3_sch = boxes[5];
+    for (TuiCheckbox* box : aufrufe())
+        m_page.handle(box, &TuiCheckbox::OnClick, [this, box] { aufruf2_sp1Click(box); });
+}
+
+void MatchDialog::showMatch(TergebnisMode mode, int kid, int spielnummer, int gruppe, MatchStage stage,
+                            const MatchSides& sides, bool byHand)
+{
+    m_mode = mode;
+    m_kid = kid;
+    m_spielnummer = spielnummer;
+    m_gruppe = gruppe;
+    m_stage = stage;
+    m_sides = sides;
+    m_byHand = byHand;
+    m_zugestimmt.clear();
+    ok->SetCaption(actionCaption(mode));
+    cancel->SetCaption(QStringLiteral("Zurück"));
+}
+
+void MatchDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    runGuarded(prompter(), [this] { FormActivate(); });
+}
+
+void MatchDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    runGuarded(prompter(), [this] { FormClose(); });
+}
+
+void MatchDialog::FormActivate()
+{
+    nextStep()->setFocus();
+    ok->setEnabled(true);
+    cancel->setEnabled(true);
+    drucken->setEnabled(true);
+    setNextBoxes({next, next1}, m_twin, m_links.naechstesSpielAnzeigen ? m_links.naechstesSpielAnzeigen() : true);
+    next1->setVisible(ok->Caption() == kAufrufen);
+    if (m_links.setWorkAreaEnabled)
+        m_links.setWorkAreaEnabled(false);
+}
+
+void MatchDialog::FormClose()
+{
+    if (m_links.setWorkAreaEnabled)
+        m_links.setWorkAreaEnabled(true);
+}
+
+bool MatchDialog::refuse(const QString& message)
+{
+    prompter().warning(message);
+    ok->setEnabled(true);
+    return false;
+}
+
+bool MatchDialog::store(const std::function<void()>& write)
+{
+    bool conflict = false;
+    bool busy = false;
+    const bool stored = runGuarded(prompter(), [&] {
+        try {
+            write();
+        } catch (const ResourceBusy& e) {
+            busy = true;
+            prompter().prompt(PromptKind::Warning, e.message(), PromptButtons::Ok);
+        } catch (const MatchConflict& e) {
+            conflict = true;
+            prompter().prompt(PromptKind::Warning, e.message(), PromptButtons::Ok);
+        }
+    });
+    if (busy) {
+        // A table or umpire went to another match meanwhile: the dialog stays
+        // with what was chosen, so the organiser picks another.
+        ok->setEnabled(true);
+        return false;
+    }
+    if (conflict) {
+        // Nothing was stored; the plan shows the match as it is now.
+        reject();
+        runGuarded(prompter(), [this] { m_links.plan.matchChanged(m_kid); });
+        return false;
+    }
+    if (!stored)
+        ok->setEnabled(true);
+    return stored;
+}
+
+bool MatchDialog::askPlayersElsewhere()
+{
+    QList<PlayerElsewhere> elsewhere;
+    if (!runGuarded(prompter(), [&] { elsewhere = playersElsewhere(db(), m_kid, m_spielnummer); })) {
+        ok->setEnabled(true);
+        return false;
+    }
+    m_zugestimmt.clear();
+    if (elsewhere.isEmpty())
+        return true;
+    if (!prompter().confirm(playersElsewhereQuestion(elsewhere))) {
+        ok->setEnabled(true);
+        return false;
+    }
+    for (const PlayerElsewhere& player : elsewhere)
+        m_zugestimmt << player.sid;
+    return true;
+}
+
+void MatchDialog::fillList(QComboBox* box, const QStringList& items, const QString& text)
+{
+    box->clear();
+    box->addItems(items);
+    box->setCurrentIndex(items.indexOf(text));
+    if (box->isEditable())
+        box->setEditText(text);
+}
+
+void MatchDialog::cancelClick()
+{
+    cancel->setEnabled(false);
+    reject();
+}
+
+void MatchDialog::aufruf2_sp1Click(TuiCheckbox* box)
+{
+    // The box has been ticked or unticked by the click; its name is the column.
+    const bool ticked = box->Checked();
+    const QDateTime moment = ticked ? now() : QDateTime();
+    if (store([&] { storeLaterCall(db(), m_kid, m_spielnummer, m_stage, m_sides, box->objectName(), moment); })) {
+        box->setToolTip(ticked ? moment.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString());
+        return;
+    }
+    // Not stored: the box shows the stored call again.
+    box->SetChecked(!ticked);
+}
+
+} // namespace bw
