@@ -14,8 +14,10 @@ QString sofficeProgram()
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-QString convertWithOffice(const QString& input, const QString& filter, const QString& extension,
-                          const QString& outDir, QString* error)
+namespace {
+
+QString convertOnce(const QString& input, const QString& filter, const QString& extension, const QString& outDir,
+                    QString* error, bool* crashed)
 {
     const QString soffice = sofficeProgram();
     if (soffice.isEmpty()) {
@@ -41,12 +43,27 @@ QString convertWithOffice(const QString& input, const QString& filter, const QSt
         return {};
     }
     const QString log = QString::fromLocal8Bit(office.readAll());
+    // soffice aborts now and then while it sets up a fresh profile on a busy
+    // machine (signal 6, exit 134 or 139): the caller tries once more.
+    *crashed = office.exitStatus() != QProcess::NormalExit || office.exitCode() >= 128;
     if (office.exitStatus() != QProcess::NormalExit || office.exitCode() != 0 || !QFileInfo(output).isFile()
         || QFileInfo(output).size() == 0) {
         *error = QStringLiteral("soffice wrote no %1 (exit %2): %3").arg(output).arg(office.exitCode()).arg(log);
         return {};
     }
     return output;
+}
+
+} // namespace
+
+QString convertWithOffice(const QString& input, const QString& filter, const QString& extension,
+                          const QString& outDir, QString* error)
+{
+    bool crashed = false;
+    const QString output = convertOnce(input, filter, extension, outDir, error, &crashed);
+    if (!output.isEmpty() || !crashed)
+        return output;
+    return convertOnce(input, filter, extension, outDir, error, &crashed);
 }
 
 } // namespace bw::test

@@ -13,7 +13,9 @@ QString sofficeProgram();
 
 // Converts `input` with the export filter `filter` ("pdf", "docx:MS Word 2007 XML")
 // into `outDir`; returns the written file (named as the input with the extension
-// `extension`). Empty on failure, with the reason in *error.
+// `extension`). Empty on failure, with the reason in *error. A run that crashes
+// (soffice now and then aborts while it sets up a fresh profile on a busy
+// machine) is tried once more with a new profile.
 QString convertWithOffice(const QString& input, const QString& filter, const QString& extension,
                           const QString& outDir, QString* error);
 
