@@ -6,6 +6,7 @@
 #include "data/hallrecords.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "results/setentry.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -217,6 +218,26 @@ void MatchDialog::fillList(QComboBox* box, const QStringList& items, const QStri
     box->setCurrentIndex(items.indexOf(text));
     if (box->isEditable())
         box->setEditText(text);
+}
+
+bool MatchDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !m_checking && isVisible() && !m_page.isFilling()) {
+        m_checking = true;
+        runGuarded(prompter(), [this, watched] { leftControl(watched); });
+        m_checking = false;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MatchDialog::satzExit(QLineEdit* entry)
+{
+    const QString text = entry->text().trimmed();
+    if (text.isEmpty() || isSetEntryNumber(text))
+        return;
+    entry->clear();
+    prompter().warning(kKeinSatzwert);
+    entry->setFocus();
 }
 
 void MatchDialog::cancelClick()

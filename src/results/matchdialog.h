@@ -164,12 +164,19 @@ public:
     void cancelClick();
     // A later-call box was ticked or unticked: its moment stored (or cleared).
     void aufruf2_sp1Click(TuiCheckbox* box);
+    // Leaving a set entry: a text that is no set entry number is emptied
+    // with a warning and the entry keeps the focus.
+    void satzExit(QLineEdit* entry);
 
 protected:
     MatchDialog(QWidget* parent, MatchDialogLinks links);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Leaving a control (`leftControl`) is checked once, not while the dialog
+    // fills or is hidden, nor while the check's own warning shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual void leftControl(QObject* watched) = 0;
 
     QSqlDatabase db() const { return m_links.database(); }
     QDateTime now() const;
@@ -212,6 +219,8 @@ protected:
     QList<int> m_zugestimmt; // players let through although they play in another class
     ResultDialogSetup m_setup;
     int m_setEntries = 0;    // the set entries shown: 1 .. 2S-1
+
+private:
     bool m_checking = false; // a leave check shows its warning
 };
 

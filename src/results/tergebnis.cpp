@@ -555,16 +555,6 @@ void Tergebnis::plattencomboChange()
         geplanter_tisch->setText(plattencombo->currentText());
 }
 
-void Tergebnis::satz1Exit(QLineEdit* entry)
-{
-    const QString text = entry->text().trimmed();
-    if (text.isEmpty() || isSetEntryNumber(text))
-        return;
-    entry->clear();
-    prompter().warning(kKeinSatzwert);
-    entry->setFocus();
-}
-
 void Tergebnis::startzeitExit()
 {
     if (startTime())
@@ -650,18 +640,18 @@ bool Tergebnis::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick
             || event->type() == QEvent::Wheel))
         return !PageControl1Changing();
-    if (event->type() == QEvent::FocusOut && !m_checking && isVisible() && !m_page.isFilling()) {
-        // Leaving a set entry or the time: a text that is no number or time is refused.
-        m_checking = true;
-        if (watched == startzeit)
-            runGuarded(prompter(), [this] { startzeitExit(); });
-        for (QLineEdit* entry : satz) {
-            if (watched == entry)
-                runGuarded(prompter(), [this, entry] { satz1Exit(entry); });
-        }
-        m_checking = false;
+    return MatchDialog::eventFilter(watched, event);
+}
+
+void Tergebnis::leftControl(QObject* watched)
+{
+    // Leaving a set entry or the time: a text that is no number or time is refused.
+    if (watched == startzeit)
+        startzeitExit();
+    for (QLineEdit* entry : satz) {
+        if (watched == entry)
+            satzExit(entry);
     }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace bw

@@ -72,7 +72,6 @@ public:
     bool okClick() override;
     void ergebniscomboChange();
     void plattencomboChange();
-    void satz1Exit(QLineEdit* entry);
     void startzeitExit();
     void JetztButtonClick();
     bool PageControl1Changing() const { return false; } // the user never switches pages
@@ -91,6 +90,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void leftControl(QObject* watched) override;
 
 private:
     void setPage(QWidget* page);

@@ -452,26 +452,10 @@ void Tergebnis_team::erg1Change(int game)
     }
 }
 
-void Tergebnis_team::satz11Exit(QLineEdit* entry)
+void Tergebnis_team::leftControl(QObject* watched)
 {
-    const QString text = entry->text().trimmed();
-    if (text.isEmpty() || isSetEntryNumber(text))
-        return;
-    entry->clear();
-    prompter().warning(kKeinSatzwert);
-    entry->setFocus();
-}
-
-bool Tergebnis_team::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::FocusOut && !m_checking && isVisible() && !m_page.isFilling()) {
-        if (auto* entry = qobject_cast<QLineEdit*>(watched)) {
-            m_checking = true;
-            runGuarded(prompter(), [this, entry] { satz11Exit(entry); });
-            m_checking = false;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    if (auto* entry = qobject_cast<QLineEdit*>(watched))
+        satzExit(entry);
 }
 
 } // namespace bw

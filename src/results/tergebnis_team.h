@@ -70,10 +70,9 @@ public:
     bool okClick() override;
     void druckenClick();
     void erg1Change(int game);
-    void satz11Exit(QLineEdit* entry);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void leftControl(QObject* watched) override;
 
 private:
     void setPage(QWidget* page);

@@ -443,7 +443,7 @@ private slots:
             dialog().ergebniscombo->setCurrentIndex(dialog().ergebniscombo->findText(QStringLiteral("3:0")));
             dialog().satz[1]->setText(check);
             m_prompter->expect(PromptKind::Warning, kKeinSatzwert, PromptAnswer::Cancel);
-            dialog().satz1Exit(dialog().satz[1]);
+            dialog().satzExit(dialog().satz[1]);
             QCOMPARE(dialog().satz[1]->text(), QString());
         }
         QVERIFY(dialog().ok->isEnabled());

@@ -179,7 +179,7 @@ private slots:
         // A set entry that is no number is refused when left.
         d.satz[0][0]->setText(QStringLiteral("+"));
         m_prompter->expect(PromptKind::Warning, kKeinSatzwert, PromptAnswer::Cancel);
-        d.satz11Exit(d.satz[0][0]);
+        d.satzExit(d.satz[0][0]);
         QVERIFY(d.satz[0][0]->text().isEmpty());
     }
 
