@@ -327,7 +327,7 @@ QStringList HtmlSite::klassenseite(const SiteClass& c) const
         {"verfügbare Tische", text(c.platten)},
         // The date of the day, the hours and minutes of the time.
         {"Austragungstag", htmlEscaped(storedText(c.atag).left(10))},
-        {"Uhrzeit", htmlEscaped(storedText(c.uhrzeit).mid(11, 5))},
+        {"Uhrzeit", htmlEscaped(timeOfDayText(c.uhrzeit))},
     };
     for (const auto& [label, value] : facts)
         lines << QStringLiteral("<tr>") << QStringLiteral("<td>%1</td>").arg(QString::fromUtf8(label))

@@ -1,11 +1,18 @@
 #include "output/pdflists.h"
 
 #include "output/storedtext.h"
+#include "pdf/pdffonts.h"
 #include "platform/apperror.h"
 #include "platform/apppaths.h"
 #include "platform/germantext.h"
 
 #include <QDir>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <span>
+#include <vector>
 
 namespace bw {
 
@@ -16,8 +23,60 @@ namespace {
 constexpr int kLine = 13;
 // A row whose line position passed this goes onto a new page.
 constexpr int kPageEnd = 470;
+// The space kept free between a column's texts and the next column.
+constexpr int kColumnGap = 4;
+// Titles are made no smaller than this; a longer one is cut.
+constexpr float kSmallestTitle = 10;
 
 const QDateTime kCreationDate(QDate(2006, 9, 9), QTime(14, 4, 54));
+
+// One column of a list: its heading and its left edge. Its texts end before
+// the next column, those of the last one at the panel's right edge.
+struct Column {
+    const char* heading; // UTF-8
+    int left;
+};
+
+// The room of each column's texts.
+std::vector<int> roomsOf(std::span<const Column> columns, int right)
+{
+    std::vector<int> rooms;
+    for (size_t i = 0; i < columns.size(); ++i)
+        rooms.push_back((i + 1 < columns.size() ? columns[i + 1].left - kColumnGap : right) - columns[i].left);
+    return rooms;
+}
+
+// The birth date ("dd.MM.yyyy", 50 points) ends before "Verein".
+constexpr Column kPlayerColumns[] = {
+    {"Nachname, Vorname", 0}, {"Geb.Dat.", 174}, {"Verein", 230}, {"M/W", 390}, {"Email", 430}, {"Verband", 580}};
+constexpr Column kMatchColumns[] = {
+    {"Klasse", 20}, {"Spiel", 100},    {"Spieler/Team 1", 150}, {"Spieler/Team 2", 300},
+    {"Ergebnis", 450}, {"Tisch", 520}, {"Gruppe", 570},         {"Spielbeginn", 620}};
+constexpr Column kTeamColumns[] = {
+    {"Teamname", 10}, {"Verein", 130}, {"Spieler", 270}, {"Reservespieler", 430}, {"Doppel", 580}};
+constexpr Column kStandingColumns[] = {
+    {"Pos", 20}, {"Spieler", 50}, {"Spiele", 250}, {"Sätze", 300}, {"Punkte", 350}, {"Bälle", 400}};
+
+// The text cut to `room` points: whole characters and "…".
+QString cutTo(const QString& text, double room, const std::function<double(QByteArrayView)>& width)
+{
+    const double ellipsis = width("\x85");
+    QString cut;
+    double used = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, n);
+        const double w = width(pdfText(character));
+        if (used + w + ellipsis > room)
+            break;
+        used += w;
+        cut += character;
+        i += n;
+    }
+    while (cut.endsWith(QLatin1Char(' ')))
+        cut.chop(1);
+    return cut + QChar(0x2026);
+}
 
 } // namespace
 
@@ -65,6 +124,48 @@ private:
     PdfListPages& m_pages;
 };
 
+// The rows of a flat list under its column headings: the headings at the
+// given top on the first page and at 10 on every further one, the first row
+// `rowGap` below them; a row that would start below the page's depth begins
+// a new page (so a full last page gets no page of headings alone).
+class PdfListPages::Table {
+public:
+    Table(PdfListPages& pages, std::span<const Column> columns, int headingTop, int rowGap)
+        : m_pages(pages), m_columns(columns), m_rooms(roomsOf(columns, pages.PRLayoutPanel1.Width())), m_rowGap(rowGap)
+    {
+        headings(headingTop);
+    }
+
+    void startRow()
+    {
+        if (m_y > kPageEnd) {
+            m_pages.newPage();
+            headings(10);
+        }
+    }
+    // The text of a column on a line of the row.
+    void cell(size_t column, const QString& text, int line = 0)
+    {
+        m_pages.textIn(text, m_columns[column].left, m_rooms[column], m_y + line * kLine, 10);
+    }
+    // The row took `height` points.
+    void endRow(int height) { m_y += height; }
+
+private:
+    void headings(int top)
+    {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            m_pages.textIn(QString::fromUtf8(m_columns[i].heading), m_columns[i].left, m_rooms[i], top, 10, true);
+        m_y = top + m_rowGap;
+    }
+
+    PdfListPages& m_pages;
+    std::span<const Column> m_columns;
+    std::vector<int> m_rooms;
+    int m_rowGap;
+    int m_y = 0;
+};
+
 PdfListPages::PdfListPages(const Clock* clock) : report(clock), PRLayoutPanel1(PRPage1.Create<TRepLayoutPanel>())
 {
     PRPage1.SetWidth(596);
@@ -82,9 +183,7 @@ void PdfListPages::PDFSeiteVorbereiten(bool landscape, const QString& turniernam
     report.BeginDoc();
     PRPage1.SetWidth(landscape ? 800 : 596);
     PRPage1.SetHeight(landscape ? 596 : 800);
-    title(turniername, landscape ? 760 : 560);
-    aktlabel->SetTop(10);
-    aktlabel->SetFontSize(26);
+    title(turniername, landscape ? 760 : 560, 10, 26);
     if (!QDir().mkpath(folder))
         throw AppError(QStringLiteral("Das AusgabeVerzeichnis konnte nicht erstellt werden:\r") +
                        QDir::toNativeSeparators(folder));
@@ -105,17 +204,50 @@ TRepLabel& PdfListPages::PDFLabelSetzen(const QString& text, int left, int width
     return label;
 }
 
-// The list's title under the tournament's name: centred, 22 points, bold.
-void PdfListPages::title(const QString& text, int width)
+double PdfListPages::arialWidth(QByteArrayView text, bool isBold, float size)
 {
-    TRepLabel& label = PDFLabelSetzen(text, 0, width, 40, 22);
-    label.Alignment = TPdfAlignment::taCenter;
-    label.SetFontBold(true);
+    const TPdfType1Font*& font = m_arial[isBold ? 1 : 0];
+    if (!font) {
+        TPdfCanvas& canvas = PRPage1.MeasureCanvas();
+        canvas.SetFont(isBold ? "Arial-Bold" : "Arial", size);
+        font = dynamic_cast<const TPdfType1Font*>(canvas.Attribute().Font());
+        if (!font)
+            throw AppError(QStringLiteral("Die Schrift Arial hat keine Breitentabelle."));
+    }
+    int units = 0;
+    for (const char c : text)
+        units += font->widthOf(static_cast<unsigned char>(c));
+    return units * double(size) / 1000;
 }
 
-void PdfListPages::bold(const QString& text, int left, int width, int top)
+TRepLabel& PdfListPages::textIn(const QString& text, int left, int room, int top, float size, bool isBold)
 {
-    PDFLabelSetzen(text, left, width, top, 10).SetFontBold(true);
+    TRepLabel& label = PDFLabelSetzen(text, left, room, top, size);
+    label.SetFontBold(isBold);
+    if (arialWidth(label.Text(), isBold, size) > room)
+        label.SetCaption(cutTo(text, room, [&](QByteArrayView t) { return arialWidth(t, isBold, size); }));
+    return label;
+}
+
+void PdfListPages::title(const QString& text, int width, int top, float size)
+{
+    TRepLabel& label = PDFLabelSetzen(text, 0, width, top, size);
+    label.Alignment = TPdfAlignment::taCenter;
+    label.SetFontBold(true);
+    const int room = PRLayoutPanel1.Width();
+    const double textWidth = arialWidth(label.Text(), true, size);
+    // Centred on its label, the title stays between the page's margins.
+    if (textWidth <= 2 * std::min(width / 2.0, room - width / 2.0))
+        return;
+    // Else it is centred between the margins, and smaller where it is wider.
+    label.SetWidth(room);
+    if (textWidth <= room)
+        return;
+    // Half points, rounded down, so that the text fits.
+    const float fitted = std::max(kSmallestTitle, float(std::floor(size * room / textWidth * 2) / 2));
+    label.SetFontSize(fitted);
+    if (arialWidth(label.Text(), true, fitted) > room)
+        label.SetCaption(cutTo(text, room, [&](QByteArrayView t) { return arialWidth(t, true, fitted); }));
 }
 
 void PdfListPages::newPage()
@@ -129,31 +261,17 @@ QString PdfListPages::PDFSpielerliste(const ListRows<ExportPlayer>& list, const 
                                       const QString& folder, ListProgress& progress)
 {
     Document document(*this, QStringLiteral("Spielerliste.pdf"), true, turniername, folder);
-    title(list.title, 760);
-    const auto headings = [this](int top) {
-        bold(QStringLiteral("Nachname, Vorname"), 0, 100, top);
-        bold(QStringLiteral("Geb.Dat."), 180, 100, top);
-        bold(QStringLiteral("Verein"), 230, 100, top);
-        bold(QStringLiteral("M/W"), 390, 450, top);
-        bold(QStringLiteral("Email"), 430, 100, top);
-        bold(QStringLiteral("Verband"), 580, 100, top);
-    };
-    headings(100);
-    int y = 114;
+    title(list.title, 760, 40, 22);
+    Table table(*this, kPlayerColumns, 100, 14);
     for (const ExportPlayer& p : list.rows) {
-        // A full page ends only when another row follows.
-        if (y > kPageEnd) {
-            newPage();
-            headings(10);
-            y = 24;
-        }
-        PDFLabelSetzen(memberText({p.nachname, p.vorname}), 0, 100, y, 10);
-        PDFLabelSetzen(p.geb.isValid() ? german::formatDate(p.geb) : QString(), 180, 100, y, 10);
-        PDFLabelSetzen(p.verein, 230, 100, y, 10);
-        PDFLabelSetzen(p.mann ? QStringLiteral("M") : QStringLiteral("W"), 390, 450, y, 10);
-        PDFLabelSetzen(p.email, 430, 100, y, 10);
-        PDFLabelSetzen(verbandText(p), 580, 100, y, 10);
-        y += kLine;
+        table.startRow();
+        table.cell(0, memberText({p.nachname, p.vorname}));
+        table.cell(1, p.geb.isValid() ? german::formatDate(p.geb) : QString());
+        table.cell(2, p.verein);
+        table.cell(3, p.mann ? QStringLiteral("M") : QStringLiteral("W"));
+        table.cell(4, p.email);
+        table.cell(5, verbandText(p));
+        table.endRow(kLine);
         progress.step(1);
     }
     return document.finish();
@@ -163,38 +281,22 @@ QString PdfListPages::PDFSpielplan(const ListRows<ExportMatch>& list, const QStr
                                    const QString& folder, ListProgress& progress)
 {
     Document document(*this, QStringLiteral("Spielplan.pdf"), true, turniername, folder);
-    title(list.title, 760);
-    const auto headings = [this](int top) {
-        bold(QStringLiteral("Klasse"), 20, 100, top);
-        bold(QStringLiteral("Spiel"), 100, 100, top);
-        bold(QStringLiteral("Spieler/Team 1"), 150, 100, top);
-        bold(QStringLiteral("Spieler/Team 2"), 300, 450, top);
-        bold(QStringLiteral("Ergebnis"), 450, 100, top);
-        bold(QStringLiteral("Tisch"), 520, 100, top);
-        bold(QStringLiteral("Gruppe"), 570, 100, top);
-        bold(QStringLiteral("Spielbeginn"), 620, 100, top);
-    };
-    headings(100);
-    int y = 114;
+    title(list.title, 760, 40, 22);
+    Table table(*this, kMatchColumns, 100, 14);
     for (const ExportMatch& m : list.rows) {
         if (!m.spieler1.isEmpty() && !m.spieler2.isEmpty()) {
-            if (y > kPageEnd) {
-                newPage();
-                headings(10);
-                y = 24;
-            }
-            PDFLabelSetzen(m.kbezeichnung + QLatin1Char('-') + QString::number(m.phase), 20, 100, y, 10);
-            PDFLabelSetzen(QString::number(m.spielnummer), 100, 100, y, 10);
-            PDFLabelSetzen(m.spieler1, 150, 100, y, 10);
-            PDFLabelSetzen(m.spieler2, 300, 100, y, 10);
-            const QString result = resultText(m.ergebnis);
-            if (!result.isEmpty())
-                PDFLabelSetzen(result, 450, 100, y, 10);
-            PDFLabelSetzen(m.an_platte, 520, 100, y, 10);
+            table.startRow();
+            table.cell(0, m.kbezeichnung + QLatin1Char('-') + QString::number(m.phase));
+            table.cell(1, QString::number(m.spielnummer));
+            table.cell(2, m.spieler1);
+            table.cell(3, m.spieler2);
+            if (const QString result = resultText(m.ergebnis); !result.isEmpty())
+                table.cell(4, result);
+            table.cell(5, m.an_platte);
             if (m.gruppe >= 0)
-                PDFLabelSetzen(groupLetter(m.gruppe), 570, 100, y, 10);
-            PDFLabelSetzen(spielbeginnText(m), 620, 100, y, 10);
-            y += kLine;
+                table.cell(6, groupLetter(m.gruppe));
+            table.cell(7, spielbeginnText(m));
+            table.endRow(kLine);
         }
         progress.step(1);
     }
@@ -205,7 +307,13 @@ QString PdfListPages::PDFGruppenTabellen(const ListRows<ExportStanding>& list, c
                                          const QString& folder, ListProgress& progress)
 {
     Document document(*this, QStringLiteral("GruppenTabellen.pdf"), false, turniername, folder);
-    title(list.title, 560);
+    title(list.title, 560, 40, 22);
+    const int right = PRLayoutPanel1.Width();
+    const std::vector<int> rooms = roomsOf(kStandingColumns, right);
+    const auto columns = [&](const std::array<QString, std::size(kStandingColumns)>& texts, int top, bool isBold) {
+        for (size_t i = 0; i < texts.size(); ++i)
+            textIn(texts[i], kStandingColumns[i].left, rooms[i], top, 10, isBold);
+    };
     int b = 50;
     int lastPhase = -1;
     int lastGroup = -1;
@@ -220,7 +328,7 @@ QString PdfListPages::PDFGruppenTabellen(const ListRows<ExportStanding>& list, c
                 b = -30;
             }
             b += 50;
-            PDFLabelSetzen(QStringLiteral("Phase %1").arg(row.phase), 20, 100, b, 16).SetFontBold(true);
+            textIn(QStringLiteral("Phase %1").arg(row.phase), 20, right - 20, b, 16, true);
             b += 5;
         }
         if (row.gid == lastGroup) {
@@ -235,23 +343,20 @@ QString PdfListPages::PDFGruppenTabellen(const ListRows<ExportStanding>& list, c
                 b = -10;
             }
             b += 26;
-            PDFLabelSetzen(QStringLiteral("Gruppe ") + groupLetter(row.gid), 20, 100, b, 14);
+            textIn(QStringLiteral("Gruppe ") + groupLetter(row.gid), 20, right - 20, b, 14);
             b += 20;
-            bold(QStringLiteral("Pos"), 20, 100, b);
-            bold(QStringLiteral("Spieler"), 50, 100, b);
-            bold(QStringLiteral("Spiele"), 250, 100, b);
-            bold(QStringLiteral("Sätze"), 300, 100, b);
-            bold(QStringLiteral("Punkte"), 350, 100, b);
-            bold(QStringLiteral("Bälle"), 400, 100, b);
+            std::array<QString, std::size(kStandingColumns)> headings;
+            for (size_t i = 0; i < headings.size(); ++i)
+                headings[i] = QString::fromUtf8(kStandingColumns[i].heading);
+            columns(headings, b, true);
             b += kLine;
             lastGroup = row.gid;
         }
-        PDFLabelSetzen(QString::number(row.pos + 1), 20, 100, b, 10);
-        PDFLabelSetzen(row.bez, 50, 100, b, 10);
-        PDFLabelSetzen(QString::number(row.spielanzahl), 250, 100, b, 10);
-        PDFLabelSetzen(QStringLiteral("%1:%2").arg(row.saetzegewonnen).arg(row.saetzeverloren), 300, 100, b, 10);
-        PDFLabelSetzen(QStringLiteral("%1:%2").arg(row.spielegewonnen).arg(row.spieleverloren), 350, 100, b, 10);
-        PDFLabelSetzen(QStringLiteral("%1:%2").arg(row.punktegewonnen).arg(row.punkteverloren), 400, 100, b, 10);
+        columns({QString::number(row.pos + 1), row.bez, QString::number(row.spielanzahl),
+                 QStringLiteral("%1:%2").arg(row.saetzegewonnen).arg(row.saetzeverloren),
+                 QStringLiteral("%1:%2").arg(row.spielegewonnen).arg(row.spieleverloren),
+                 QStringLiteral("%1:%2").arg(row.punktegewonnen).arg(row.punkteverloren)},
+                b, false);
         progress.step(1);
     }
     return document.finish();
@@ -275,43 +380,31 @@ QString PdfListPages::PDFTeamliste(const ListRows<ExportTeam>& list, const QStri
                                    const QString& folder, ListProgress& progress)
 {
     Document document(*this, QStringLiteral("Teamliste.pdf"), true, turniername, folder);
-    title(list.title, 760);
-    const auto headings = [this](int top) {
-        bold(QStringLiteral("Teamname"), 10, 100, top);
-        bold(QStringLiteral("Verein"), 130, 100, top);
-        bold(QStringLiteral("Spieler"), 270, 100, top);
-        bold(QStringLiteral("Reservespieler"), 430, 100, top);
-        bold(QStringLiteral("Doppel"), 580, 100, top);
-    };
-    headings(90);
-    int y = 110;
+    title(list.title, 760, 40, 22);
+    Table table(*this, kTeamColumns, 90, 20);
     for (const ExportTeam& t : list.rows) {
         // A block that would start below the page's depth goes onto a new page.
-        if (y > kPageEnd) {
-            newPage();
-            headings(10);
-            y = 30;
-        }
+        table.startRow();
         int h = 1;
-        PDFLabelSetzen(t.teamname, 10, 100, y, 10);
-        PDFLabelSetzen(t.verein, 130, 100, y, 10);
+        table.cell(0, t.teamname);
+        table.cell(1, t.verein);
         for (int k = 1; k <= 4; ++k) {
             if (const auto& name = t.spieler[size_t(k - 1)]) {
                 h = std::max(h, k);
-                PDFLabelSetzen(shortened(QStringLiteral("%1. ").arg(k), *name, 25), 270, 100, y + (k - 1) * kLine, 10);
+                table.cell(2, shortened(QStringLiteral("%1. ").arg(k), *name, 25), k - 1);
             }
         }
         for (int k = 1; k <= 2; ++k) {
             if (const auto& name = t.reserve[size_t(k - 1)]) {
                 h = std::max(h, k);
-                PDFLabelSetzen(shortened(QString(), *name, 22), 430, 100, y + (k - 1) * kLine, 10);
+                table.cell(3, shortened(QString(), *name, 22), k - 1);
             }
         }
         for (int k = 1; k <= 2; ++k) {
             if (const auto& surnames = t.doppel[size_t(k - 1)])
-                PDFLabelSetzen(doubleText(*surnames), 580, 100, y + (k - 1) * kLine, 10);
+                table.cell(4, doubleText(*surnames), k - 1);
         }
-        y += h * kLine + kLine;
+        table.endRow(h * kLine + kLine);
         progress.step(1);
     }
     return document.finish();

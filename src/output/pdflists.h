@@ -1,6 +1,8 @@
 // The four lists as PDF files: pages of placed labels on the report layer, the
-// tournament's name and the list's title on the first page, column headings
+// tournament's name and the list's title on the first page (each within the
+// page's margins, made smaller where it is wider than they leave), column headings
 // repeated on every page of the player list, the match plan and the team list.
+// A text ends before the next column: a longer one is cut and ends in "…".
 // Positions are points from the top-left corner of the layout panel (inside
 // margins of 32). The files "Spielerliste.pdf", "Spielplan.pdf",
 // "GruppenTabellen.pdf" and "Teamliste.pdf" in the output folder are replaced
@@ -12,7 +14,13 @@
 
 #include <QString>
 
+#include <array>
+
 namespace bw {
+
+namespace pdf {
+class TPdfType1Font;
+}
 
 class AppPaths;
 class Clock;
@@ -53,9 +61,20 @@ public:
 
 private:
     class Document;
-    void title(const QString& text, int width);
-    void bold(const QString& text, int left, int width, int top);
+    class Table;
+    // A bold title of `size` points centred on a label of `width`; a text that
+    // would pass the page's margins there is centred between them and, where it
+    // is wider, made smaller.
+    void title(const QString& text, int width, int top, float size);
+    // A label of `size` points whose text is cut to `room` with "…".
+    pdf::TRepLabel& textIn(const QString& text, int left, int room, int top, float size, bool isBold = false);
+    // The width of Windows-1252 text in Arial (bold) of `size` points.
+    double arialWidth(QByteArrayView text, bool isBold, float size);
     void newPage();
+
+    // The width tables of Arial and Arial bold, taken from the page's
+    // measuring canvas when first needed.
+    std::array<const pdf::TPdfType1Font*, 2> m_arial{};
 };
 
 } // namespace bw

@@ -32,6 +32,21 @@ QString storedText(const QVariant& value)
     }
 }
 
+QString timeOfDayText(const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().time().toString(QStringLiteral("hh:mm"));
+    default:
+        // A text of the form date, blank, time.
+        return value.toString().mid(11, 5);
+    }
+}
+
 QString amountText(double value)
 {
     // Rounded first, so that -0.001 shows "0,00" and not "-0,00".

@@ -13,6 +13,10 @@ namespace bw {
 // int, bool, QString); empty for Null.
 QString storedText(const QVariant& value);
 
+// The hours and minutes "hh:mm" of a stored time of day (a QTime, or the time
+// part of a QDateTime, "00:00" at midnight); empty for Null.
+QString timeOfDayText(const QVariant& value);
+
 // An amount of money: always two decimals with a decimal comma, "12,50".
 QString amountText(double value);
 

@@ -208,6 +208,8 @@ public:
 
     const QString& Caption() const { return m_caption; }
     void SetCaption(const QString& caption);
+    // The caption as printed, in Windows-1252.
+    const QByteArray& Text() const { return m_text; }
     TPdfAlignment Alignment = TPdfAlignment::taLeftJustify;
     bool AlignJustified = false;
     bool Clipping = false;

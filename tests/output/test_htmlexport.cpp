@@ -530,6 +530,43 @@ private slots:
         QVERIFY(leer.contains(s("<td>Mixed</td>")));
     }
 
+    // The class's time of day as hours and minutes, midnight included, on both backends.
+    void classTimes_data()
+    {
+        addBackendColumn();
+        addBackendRows();
+    }
+    void classTimes()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const struct {
+            QVariant stored;
+            const char* shown;
+        } cases[] = {
+            {at(1899, 12, 30, 0, 0), "00:00"},  {at(1899, 12, 30, 23, 59), "23:59"},
+            {at(1899, 12, 30, 9, 5), "09:05"},  {at(2026, 6, 13, 0, 0), "00:00"},
+            {at(2026, 6, 13, 12, 0), "12:00"},  {QVariant(QMetaType::fromType<QDateTime>()), ""},
+        };
+        int kid = 0;
+        for (const auto& c : cases) {
+            ++kid;
+            row(tdb.db(), "Turnierklassen", {{s("KID"), kid}, {s("TID"), 1}, {s("system"), 0},
+                                             {s("kbezeichnung"), QStringLiteral("Klasse %1").arg(kid)},
+                                             {s("uhrzeit"), c.stored}});
+        }
+        const HtmlSite site = smallSite(tdb.db());
+        QCOMPARE(site.classes().size(), kid);
+        for (int i = 0; i < kid; ++i) {
+            const QStringList lines = site.klassenseite(site.classes()[i]);
+            const qsizetype label = lines.indexOf(s("<td>Uhrzeit</td>"));
+            QVERIFY(label > 0);
+            QCOMPARE(lines[label + 1], QStringLiteral("<td>%1</td>").arg(s(cases[i].shown)));
+        }
+    }
+
     // Sets: Null as the filler, -100 as "-0"; rows only with both sides named.
     void matchRows()
     {

@@ -15,11 +15,15 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace bw;
 using namespace bw::test;
@@ -221,11 +225,14 @@ QStringList pdfPages(const QString& path)
     return pages;
 }
 
-// The words of a PDF file with their page (from 1) and top edge, in reading order.
+// The words of a PDF file with their page (from 1), top edge and left and
+// right edges, in reading order.
 struct Word {
     int page;
     double top;
     QString text;
+    double left = 0;
+    double right = 0;
 };
 
 QList<Word> pdfWords(const QString& path)
@@ -233,16 +240,34 @@ QList<Word> pdfWords(const QString& path)
     const Run bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     QList<Word> words;
     int page = 0;
-    static const QRegularExpression tag(
-        QStringLiteral(R"re(<page |<word xMin="[^"]*" yMin="([^"]*)"[^>]*>([^<]*)</word>)re"));
+    static const QRegularExpression tag(QString::fromLatin1(
+        "<page |<word xMin=\"([^\"]*)\" yMin=\"([^\"]*)\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
     for (auto it = tag.globalMatch(bbox.out); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(0).startsWith(QLatin1String("<page")))
             ++page;
         else
-            words.append({page, m.captured(1).toDouble(), m.captured(2)});
+            words.append({page, m.captured(2).toDouble(), m.captured(4), m.captured(1).toDouble(), m.captured(3).toDouble()});
     }
     return words;
+}
+
+// Where the layout panel begins on the page: margin 32 and the page's bevel.
+constexpr double kPanel = 33;
+
+// The lines of words of page 1 whose words start in a column of the panel
+// ([left, right)), each joined by blanks, from top to bottom.
+QStringList columnLines(const QList<Word>& words, int left, int right)
+{
+    QMap<long, QStringList> lines;
+    for (const Word& w : words) {
+        if (w.page == 1 && w.left - kPanel >= left - 0.5 && w.left - kPanel < right)
+            lines[std::lround(w.top)] << w.text;
+    }
+    QStringList texts;
+    for (const QStringList& line : std::as_const(lines))
+        texts << line.join(QLatin1Char(' '));
+    return texts;
 }
 
 std::optional<Word> findWord(const QList<Word>& words, const QString& text)
@@ -682,6 +707,110 @@ private slots:
         QVERIFY2(text[0].contains(QStringLiteral("1. Langername-Mustermann, Fr.")), qPrintable(text[0]));
         QVERIFY(text[0].contains(QStringLiteral("Mustermann, Anna")));
         QVERIFY(text[0].contains(QStringLiteral("Mustermann, An.")));
+    }
+
+    // Long texts in the lists (a doubles pair, a club, an email address, a class
+    // and a team) end before the next column, cut with "…" where they do not fit;
+    // a tournament name of 54 characters stands whole within the page's margins.
+    void pdfTextsStayInTheirColumns()
+    {
+        QTemporaryDir dir;
+        PdfListPages pages;
+        NoProgress progress;
+        const QString name = QStringLiteral("Offene Gießener Stadtmeisterschaft im Tischtennis 2026");
+        const QString pair = QStringLiteral("Müller-Lüdenscheidt, Hans-Jürgen / Schäfer-Oberländer, Günther");
+        const QString club = QStringLiteral("Tischtennisgemeinschaft Rot-Weiß Großauheim-Steinheim");
+        const QString email = QStringLiteral("hans-juergen.mueller-luedenscheidt@tischtennis-grossauheim.de");
+
+        ListRows<ExportPlayer> players{QStringLiteral("Turnier-Spielerliste"), {player(1)}};
+        ExportPlayer& p = players.rows[0];
+        p.nachname = QStringLiteral("Müller-Lüdenscheidt");
+        p.vorname = QStringLiteral("Hans-Jürgen");
+        p.geb = QDate(1994, 5, 5);
+        p.verein = club;
+        p.mann = true;
+        p.email = email;
+        p.bverband = QStringLiteral("Bezirk Main-Kinzig");
+
+        ExportMatch m;
+        m.kbezeichnung = QStringLiteral("Herren-Doppel Leistungsklasse");
+        m.phase = 1;
+        m.spielnummer = 117;
+        m.spieler1 = pair;
+        m.spieler2 = pair;
+        m.ergebnis = QStringLiteral("3:2");
+        m.an_platte = QStringLiteral("12");
+        m.gruppe = 3;
+        m.spielstart = QDateTime(QDate(2026, 5, 5), QTime(23, 59, 59));
+        const ListRows<ExportMatch> matches{QStringLiteral("Spielplan für Herren-Doppel Leistungsklasse"), {m}};
+
+        ListRows<ExportTeam> teams{QStringLiteral("Teamliste für Mannschaft"), {team(1)}};
+        teams.rows[0].teamname = QStringLiteral("Tischtennisfreunde Großauheim-Steinheim III");
+        teams.rows[0].verein = club;
+        teams.rows[0].spieler[0] = ExportMemberName{QStringLiteral("Lüdenscheidt"), QStringLiteral("Hans")};
+        teams.rows[0].doppel[0] = std::pair(QStringLiteral("Müller-Lüdenscheidt"), QStringLiteral("Schäfer-Oberländer"));
+
+        ListRows<ExportStanding> standings{QStringLiteral("Tabellen/Gruppen für Herren-Doppel"),
+                                           {ExportStanding{1, 0, 0, pair, 3, 9, 2, 3, 0, 99, 70}}};
+
+        const struct {
+            QString path;
+            int right; // of the panel
+            std::vector<int> lefts;
+            QStringList whole;   // texts that fit their column
+            QStringList cut;     // texts cut in their column, in the order of the columns
+        } cases[] = {
+            {pages.PDFSpielerliste(players, name, dir.path(), progress), 734, {0, 174, 230, 390, 430, 580},
+             {s("Müller-Lüdenscheidt, Hans-Jürgen"), s("05.05.1994"), s("M"), s("Bezirk Main-Kinzig")}, {club, email}},
+            {pages.PDFSpielplan(matches, name, dir.path(), progress), 734, {20, 100, 150, 300, 450, 520, 570, 620},
+             {s("117"), s("3:2"), s("12"), s("D"), s("05.05.2026 23:59:59")}, {s("Herren-Doppel Leistungsklasse-1"), pair, pair}},
+            {pages.PDFTeamliste(teams, name, dir.path(), progress), 734, {10, 130, 270, 430, 580},
+             {s("1. Lüdenscheidt, Hans")},
+             {teams.rows[0].teamname, club, s("Müller-Lüdenscheidt / Schäfer-Oberländer")}},
+            {pages.PDFGruppenTabellen(standings, name, dir.path(), progress), 530, {20, 50, 250, 300, 350, 400},
+             {s("1"), s("3"), s("9:2"), s("3:0"), s("99:70")}, {pair}},
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(checkPdf(c.path), QString());
+            const QStringList text = pdfPages(c.path);
+            QCOMPARE(text.size(), 1);
+            QVERIFY2(text[0].contains(name), qPrintable(text[0]));
+            const QList<Word> words = pdfWords(c.path);
+            // The name within the margins.
+            for (const Word& w : words) {
+                if (name.contains(w.text) && w.top < kPanel + 40)
+                    QVERIFY2(w.left >= kPanel && w.right <= kPanel + c.right, qPrintable(w.text));
+            }
+            // Below the titles every word ends before the next column; the phase
+            // and group headings of the group tables stand over the whole width.
+            QMap<long, QList<Word>> lines;
+            for (const Word& w : words) {
+                if (w.top > kPanel + 70)
+                    lines[std::lround(w.top)] << w;
+            }
+            for (const QList<Word>& line : std::as_const(lines)) {
+                if (line[0].text == QLatin1String("Phase") || line[0].text == QLatin1String("Gruppe"))
+                    continue;
+                for (const Word& w : line) {
+                    const auto next = std::upper_bound(c.lefts.begin(), c.lefts.end(), int(w.left - kPanel + 0.5));
+                    const int end = next == c.lefts.end() ? c.right : *next;
+                    QVERIFY2(w.right <= kPanel + end, qPrintable(QStringLiteral("%1 ends at %2, the column at %3")
+                                                                     .arg(w.text).arg(w.right - kPanel).arg(end)));
+                }
+            }
+            QStringList all;
+            for (size_t i = 0; i < c.lefts.size(); ++i)
+                all << columnLines(words, c.lefts[i], i + 1 < c.lefts.size() ? c.lefts[i + 1] : c.right);
+            for (const QString& whole : c.whole)
+                QVERIFY2(all.contains(whole), qPrintable(whole + QStringLiteral(" in ") + all.join(QLatin1Char('|'))));
+            for (const QString& full : c.cut) {
+                const auto shown = std::find_if(all.begin(), all.end(), [&](const QString& line) {
+                    return line.endsWith(QChar(0x2026)) && line.size() > 5 && full.startsWith(line.chopped(1));
+                });
+                QVERIFY2(shown != all.end(), qPrintable(full + QStringLiteral(" in ") + all.join(QLatin1Char('|'))));
+                all.erase(shown);
+            }
+        }
     }
 
     // Group tables break before a group that starts below 650.
