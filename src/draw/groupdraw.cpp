@@ -76,6 +76,10 @@ public:
         }
         for (const DrawEntrant& e : entrants)
             ++m_total[m_keys.key(e)];
+        for (const auto& [k, n] : m_total) {
+            if (k >= 0)
+                m_bound[k] = (n + m_grid.groups - 1) / std::max(1, m_grid.groups);
+        }
     }
 
     // The next free row in snake order, or none.
@@ -178,7 +182,7 @@ public:
             }
             const Filling target = snakeFilling();
             std::optional<std::size_t> at;
-            if (m_apart != Apart::Nobody)
+            if (m_spreading)
                 at = firstThatSpreads(order, rest, cell->first, target);
             if (!at)
                 at = exchangedWithoutLookAhead(rest, cell->first);
@@ -277,30 +281,71 @@ private:
         return std::nullopt;
     }
 
-    // Places a drawn entrant; when that leaves the rest unable to be spread,
-    // the draw keeps fewer apart from then on.
+    // Places a drawn entrant; when that leaves the rest unable to be spread
+    // (the order of filling fixed it so), the bounds give way as little as
+    // will do.
     void placeSpread(int entrant, int group, int row, const Filling& target)
     {
         forget(entrant);
         place(entrant, group, row);
-        if (m_apart != Apart::Nobody && !separable(target))
+        if (m_spreading && !separable(target))
             chooseApart(target);
     }
 
+    // Keeps the bounds where the entrants left can be spread within them;
+    // otherwise raises one key's bound by one, the first whose raising is
+    // enough (the best-placed qualifiers first, then the largest keys), or
+    // failing that the first of them, until they can. Nothing is kept apart
+    // only when no bounds at all would do.
     void chooseApart(const Filling& target)
     {
-        m_apart = Apart::All;
-        while (m_apart != Apart::Nobody && !separable(target))
-            m_apart = Apart(int(m_apart) - 1);
+        m_spreading = true;
+        if (separable(target))
+            return;
+        const std::map<int, int> bounds = m_bound;
+        for (const auto& [k, n] : m_total) {
+            if (k >= 0)
+                m_bound[k] = m_grid.places;
+        }
+        const bool any = separable(target);
+        m_bound = bounds;
+        if (!any) {
+            m_spreading = false;
+            return;
+        }
+        while (!separable(target)) {
+            std::vector<int> order;
+            for (const auto& [k, n] : m_total) {
+                if (k >= 0 && bound(k) < m_grid.places)
+                    order.push_back(k);
+            }
+            std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+                const bool bestA = a == SeparationKeys::kBestPlaced, bestB = b == SeparationKeys::kBestPlaced;
+                if (bestA != bestB)
+                    return bestA;
+                return m_total.at(a) > m_total.at(b);
+            });
+            bool done = false;
+            for (const int k : order) {
+                ++m_bound[k];
+                if (separable(target)) {
+                    done = true;
+                    break;
+                }
+                --m_bound[k];
+            }
+            if (done || order.empty())
+                break;
+            ++m_bound[order.front()];
+        }
     }
 
-    int key(const DrawEntrant& e) const { return SeparationKeys::atLevel(m_keys.key(e), m_apart); }
+    int key(const DrawEntrant& e) const { return m_keys.key(e); }
 
     int bound(int k) const
     {
-        const auto total = m_total.find(k);
-        const int count = total == m_total.end() ? 0 : total->second;
-        return (count + m_grid.groups - 1) / std::max(1, m_grid.groups);
+        const auto b = m_bound.find(k);
+        return b == m_bound.end() ? m_grid.places : b->second;
     }
 
     // Whether the pending entrants can be spread, with `entrant` (when not -1)
@@ -341,7 +386,7 @@ private:
     // Whether `entrant` (no longer pending) may go into group `g`.
     bool keepsApart(int entrant, int g, const Filling& target) const
     {
-        return m_apart == Apart::Nobody || separable(target, entrant, g);
+        return !m_spreading || separable(target, entrant, g);
     }
 
     // The groups with a free row in the order the rule prefers them for `e`:
@@ -381,7 +426,8 @@ private:
     SeparationKeys m_keys;
     std::map<int, int> m_total;  // entrants per key, in the groups or to draw
     std::vector<int> m_pending;  // entrants still to draw
-    Apart m_apart = Apart::Nobody;
+    std::map<int, int> m_bound;  // most of a key in one group: an even spread, raised where it cannot be
+    bool m_spreading = false;
 };
 
 } // namespace

@@ -24,13 +24,16 @@
 //
 // Clubs and Sources take a group (Clubs) or a participant for a row (Sources)
 // only when everyone still to draw can afterwards be spread so that no group
-// holds more of one club or one source group than an even spread needs (a
-// club or source group of c entrants no more than ceil(c/G) in one of G
-// groups; the best-placed qualifiers count as one source group where that is
-// possible too), with every group as full as the order of filling makes it
-// (separation.h). Otherwise the next choice in the same order of preference
-// that keeps this possible is taken. A draw that cannot spread them so at all
-// goes by the preferences alone.
+// holds more of one club or one source group than its bound, with every group
+// as full as the order of filling makes it (separation.h). A bound starts as
+// an even spread (a club or source group of c entrants no more than ceil(c/G)
+// in one of G groups; the best-placed qualifiers count as one source group);
+// where what is fixed (the seeds, rows filled by hand, the order of filling)
+// leaves no such spread, one key's bound is raised by one at a time, the
+// best-placed first, else the first key whose raising is enough, else the
+// largest, so that a club too large for the groups never lets the others
+// crowd together. Otherwise the next choice in the same order of preference
+// that keeps within the bounds is taken.
 //
 // "At random among the k left" is one RandomSource::below(k) over the list
 // order, so a random seed reproduces a draw.

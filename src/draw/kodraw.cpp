@@ -76,9 +76,7 @@ public:
             m_pending.push_back(m_keys.key(item.who));
         for (int b = 0; b < byes; ++b)
             m_pending.push_back(m_keys.key(DrawEntrant::freilos()));
-        m_apart = Apart::All;
-        while (m_apart != Apart::Nobody && !bracketSeparable(slotKeys(), pendingKeys()))
-            m_apart = Apart(int(m_apart) - 1);
+        m_bounds = bracketBounds(slotKeys(), m_pending, {SeparationKeys::kBye}, SeparationKeys::kBestPlaced);
 
         if (m_in.rule == KoRule::Clubs) {
             drawClubs(pool, plan);
@@ -234,7 +232,7 @@ private:
         return false;
     }
 
-    int key(const DrawEntrant& who) const { return SeparationKeys::atLevel(m_keys.key(who), m_apart); }
+    int key(const DrawEntrant& who) const { return m_keys.key(who); }
 
     std::vector<int> slotKeys() const
     {
@@ -244,25 +242,12 @@ private:
         return keys;
     }
 
-    std::vector<int> pendingKeys() const
-    {
-        std::vector<int> keys;
-        for (const int k : m_pending)
-            keys.push_back(SeparationKeys::atLevel(k, m_apart));
-        return keys;
-    }
-
-    // Whether `item` in free slot `s` keeps everyone apart who is to be.
+    // Whether `item` in free slot `s` keeps everyone within the bounds.
     bool keepsApart(const Item& item, int s) const
     {
-        if (m_apart == Apart::Nobody)
-            return true;
         std::vector<int> keys = slotKeys();
-        const int k = key(item.who);
-        if (k >= 0 && keys[std::size_t(partnerSlot(s))] == k)
-            return false;
-        keys[std::size_t(s)] = k;
-        return bracketSeparable(keys, pendingKeys());
+        keys[std::size_t(s)] = key(item.who);
+        return bracketSeparable(keys, m_pending, m_bounds);
     }
 
     int otherHalf(int s) const { return s < m_size / 2 ? 2 : 1; }
@@ -403,8 +388,8 @@ private:
     SeparationKeys m_keys;
     // Per KO_System row the entrant index of its seed, -1 for a seed placed by hand.
     const std::vector<int> m_seedsByRow;
-    std::vector<int> m_pending; // keys of the entrants and byes still to draw, all apart
-    Apart m_apart = Apart::Nobody;
+    std::vector<int> m_pending; // keys of the entrants and byes still to draw
+    BracketBounds m_bounds;     // what the draw keeps to, worked out when it starts
     int m_entrantsLeft = 0; // entrants still to place
 };
 

@@ -33,13 +33,17 @@
 //      a bye, then into its marked half beside nobody of its own source group,
 //      then anywhere beside nobody of it, then the first empty slot.
 //    Whatever slot these prefer is taken only when everyone still to draw can
-//    afterwards be kept apart from those he should not meet (separation.h):
-//    byes from byes, clubmates (Clubs) or qualifiers of one source group
-//    (Sources) from each other, and where that also holds the best-placed
-//    qualifiers from each other. Otherwise the next slot in the same order of
-//    preference that keeps this possible is taken, looking beyond the first
-//    slots too. A draw that cannot keep them apart at all goes by the
-//    preferences alone.
+//    afterwards be placed within the bounds worked out once the seeds and
+//    their byes stand (separation.h): each key (the byes, every club
+//    (Clubs) or source group and the best-placed qualifiers (Sources)) in
+//    no more first-round matches of two of it than it must, which is none
+//    unless it is too large for the matches left to it; each half holding no
+//    more of a key than half of it rounded up (the byes aside), as far as
+//    that can be kept for all keys at once; and a key too large to be kept
+//    apart spread over halves, quarters, ... as evenly as the bracket allows
+//    once the others have their halves. One key too large never lets the
+//    others meet. Otherwise the next slot in the same order of preference
+//    that keeps within them is taken, looking beyond the first slots too.
 // 4. Every slot still empty becomes a bye.
 //
 // "At random among the k left" is one RandomSource::below(k) over the list

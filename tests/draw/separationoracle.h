@@ -92,6 +92,68 @@ inline bool bracketByBruteForce(std::vector<int> cells, std::map<int, int> pendi
     return bracketByBruteForce(cells, pending);
 }
 
+// The fewest first-round matches of two of `key` that `n` more of it make in
+// the free slots of `cells`: one goes into each match with a free slot and
+// none of it; each one beyond makes a pair.
+inline int fewestPairs(const std::vector<int>& cells, int key, int n)
+{
+    int reach = 0;
+    for (std::size_t s = 0; s + 1 < cells.size(); s += 2) {
+        const bool freeA = cells[s] == kFree, freeB = cells[s + 1] == kFree;
+        if ((freeA || freeB) && !(freeA && !freeB && cells[s + 1] == key) && !(freeB && !freeA && cells[s] == key))
+            ++reach;
+    }
+    return std::max(0, n - reach);
+}
+
+// Matches of two of `key` in `cells`.
+inline int pairsOf(const std::vector<int>& cells, int key)
+{
+    int pairs = 0;
+    for (std::size_t s = 0; s + 1 < cells.size(); s += 2)
+        pairs += int(key >= 0 && cells[s] == key && cells[s + 1] == key);
+    return pairs;
+}
+
+// Every way of filling all free slots of `cells` with `pending`: one where
+// no key makes more new pairs than `pairs` allows it and no half holds more
+// of a key than `halves` allows (upper, lower; keys not listed unbound).
+inline bool bracketWithin(std::vector<int>& cells, std::map<int, int>& pending, std::map<int, int>& pairs,
+                          std::map<int, std::pair<int, int>>& halves)
+{
+    const auto free = std::find(cells.begin(), cells.end(), kFree);
+    if (free == cells.end())
+        return true;
+    const std::size_t s = std::size_t(free - cells.begin());
+    const bool upper = s < cells.size() / 2;
+    const int partner = cells[s ^ 1U];
+    for (auto& [key, n] : pending) {
+        if (n == 0)
+            continue;
+        const bool pair = clash(key, partner);
+        if (pair && pairs[key] == 0)
+            continue;
+        const auto half = halves.find(key);
+        int* room = half == halves.end() ? nullptr : (upper ? &half->second.first : &half->second.second);
+        if (room && *room == 0)
+            continue;
+        --n;
+        pairs[key] -= int(pair);
+        if (room)
+            --*room;
+        cells[s] = key;
+        const bool done = bracketWithin(cells, pending, pairs, halves);
+        cells[s] = kFree;
+        ++n;
+        pairs[key] += int(pair);
+        if (room)
+            ++*room;
+        if (done)
+            return true;
+    }
+    return false;
+}
+
 // Keys -> matches (one of a key per match, none into a match that holds it) ->
 // the sink (as many as the match has free slots).
 inline bool bracketByFlow(const std::vector<int>& cells, const std::map<int, int>& pending)

@@ -1,10 +1,14 @@
 // Keeping apart who should not meet. The separation test against an oracle of
 // its own (brute force for small cases, a flow for larger ones), then every
-// draw over thousands of random seeds: whenever the oracle finds a way to keep
-// clubmates, qualifiers of one source group, best-placed qualifiers and byes
-// apart around what the draw's rules fix (seeds and their byes), the draw does
-// keep them apart; and every "nach System" set-up of 2-8 groups with 2 or 3
-// qualifiers into each group count that can hold them.
+// draw over thousands of random seeds, clubs too large to be kept apart
+// among them: every club, source group, the best-placed qualifiers and the
+// byes meet in a first-round match no more often than they must; where the
+// oracle finds a way to keep each to half of it per half besides, the draw
+// does; a club too large is spread over halves, quarters, ... as evenly as
+// the bracket allows; in groups every key is spread evenly where possible,
+// and else none holds more in one group than it must; and every "nach
+// System" set-up of 2-8 groups with 2 or 3 qualifiers into each group count
+// that can hold them.
 #include "data/kosystem.h"
 #include "draw/groupdraw.h"
 #include "draw/kodraw.h"
@@ -16,7 +20,9 @@
 
 #include <QTest>
 
+#include <functional>
 #include <map>
+#include <numeric>
 #include <set>
 
 using namespace bw;
@@ -95,6 +101,166 @@ std::vector<int> fixedBracket(const KoPlan& plan, const std::vector<DrawEntrant>
     }
     pending.insert(pending.end(), std::size_t(byes), 0);
     return cells;
+}
+
+// What the plan holds in each slot, by key.
+std::vector<int> finalKeys(const KoPlan& plan, const std::vector<DrawEntrant>& entrants, Keys& keys)
+{
+    std::vector<int> cells;
+    for (const KoFill& f : plan.bracket) {
+        if (f.from == KoFill::From::Bye)
+            cells.push_back(0);
+        else
+            cells.push_back(f.from == KoFill::From::Entrant ? keys.of(entrants[std::size_t(f.index)])
+                                                            : oracle::kAnybody);
+    }
+    return cells;
+}
+
+// The most of `key` one sub-bracket of each size (from the halves down to
+// two matches) can hold when it is in one match of every match it can reach
+// in `fixed` and in `must` matches of two: the matches of two shared out from
+// the halves down, each time as evenly as the sub-brackets' room allows.
+std::vector<int> evenSpread(const std::vector<int>& fixed, int key, int must)
+{
+    const int matches = int(fixed.size() / 2);
+    const std::size_t count = std::size_t(matches);
+    std::vector<int> base(count, 0), room(count, 0), share(count, 0);
+    for (int m = 0; m < matches; ++m) {
+        const int a = fixed[std::size_t(2 * m)], b = fixed[std::size_t(2 * m + 1)];
+        const bool freeA = a == oracle::kFree, freeB = b == oracle::kFree;
+        const int beside = freeA && !freeB ? b : (freeB && !freeA ? a : oracle::kFree);
+        base[std::size_t(m)] = int(a == key) + int(b == key) + int((freeA || freeB) && beside != key);
+        room[std::size_t(m)] = int((freeA && freeB) || beside == key);
+    }
+    const auto sum = [](const std::vector<int>& v, int from, int to) {
+        return std::accumulate(v.begin() + from, v.begin() + to, 0);
+    };
+    std::function<void(int, int, int)> split = [&](int from, int to, int q) {
+        if (to - from == 1) {
+            share[std::size_t(from)] = q;
+            return;
+        }
+        const int mid = (from + to) / 2;
+        int best = -1, bestMost = 0;
+        for (int left = std::max(0, q - sum(room, mid, to)); left <= std::min(q, sum(room, from, mid)); ++left) {
+            const int most = std::max(sum(base, from, mid) + left, sum(base, mid, to) + q - left);
+            if (best < 0 || most < bestMost) {
+                best = left;
+                bestMost = most;
+            }
+        }
+        split(from, mid, best);
+        split(mid, to, q - best);
+    };
+    split(0, matches, must);
+    std::vector<int> most;
+    for (int width = matches / 2; width >= 2; width /= 2) {
+        int m = 0;
+        for (int from = 0; from < matches; from += width)
+            m = std::max(m, sum(base, from, from + width) + sum(share, from, from + width));
+        most.push_back(m);
+    }
+    return most;
+}
+
+// The most of `key` in one sub-bracket of each size in `cells`.
+std::vector<int> spreadOf(const std::vector<int>& cells, int key)
+{
+    std::vector<int> most;
+    for (std::size_t width = cells.size() / 2; width >= 4; width /= 2) {
+        int m = 0;
+        for (std::size_t from = 0; from < cells.size(); from += width)
+            m = std::max(m, int(std::count(cells.begin() + long(from), cells.begin() + long(from + width), key)));
+        most.push_back(m);
+    }
+    return most;
+}
+
+struct KeptApart {
+    bool someMustMeet = false; // a key too large to be kept apart
+    bool halvesChecked = false;
+};
+
+int inHalf(const std::vector<int>& cells, int key, bool upper)
+{
+    const long half = long(cells.size() / 2);
+    return int(upper ? std::count(cells.begin(), cells.begin() + half, key)
+                     : std::count(cells.begin() + half, cells.end(), key));
+}
+
+// Whatever the rules fixed (`fixed`, with `pending` to place):
+// - every key meets itself in no more first-round matches than it must;
+// - where the oracle finds a way (brute force, small brackets) to keep every
+//   other key (the byes aside) to half of it per half besides, the plan does,
+//   and a key that must meet itself holds no more in one half than such a way
+//   needs;
+// - a key that must meet itself, the others all kept to half of them per
+//   half, is spread over halves, quarters, ... as evenly as the bracket allows.
+KeptApart checkKeptApart(const std::vector<int>& fixed, const std::vector<int>& pending, const std::vector<int>& got,
+                         const QByteArray& where)
+{
+    KeptApart result;
+    std::map<int, int> count, total;
+    for (const int k : pending)
+        ++count[k];
+    for (const int k : got)
+        ++total[k];
+    std::map<int, int> pairs;
+    std::map<int, std::pair<int, int>> halves;
+    int large = -1;
+    for (const auto& entry : count) {
+        const int key = entry.first;
+        if (key < 0)
+            continue;
+        const int must = oracle::fewestPairs(fixed, key, entry.second);
+        pairs[key] = must;
+        [&] { QVERIFY2(oracle::pairsOf(got, key) <= oracle::pairsOf(fixed, key) + must, where); }();
+        if (must > 0 && key != 0) {
+            result.someMustMeet = true;
+            large = key;
+        } else if (key != 0 && total[key] >= 2 && fixed.size() >= 4) {
+            const int share = (total[key] + 1) / 2;
+            halves[key] = {std::max(share, inHalf(fixed, key, true)) - inHalf(fixed, key, true),
+                           std::max(share, inHalf(fixed, key, false)) - inHalf(fixed, key, false)};
+        }
+    }
+    const auto halvesKept = [&] {
+        for (const auto& [key, room] : halves) {
+            const int share = (total[key] + 1) / 2;
+            if (inHalf(got, key, true) > std::max(share, inHalf(fixed, key, true)) ||
+                inHalf(got, key, false) > std::max(share, inHalf(fixed, key, false)))
+                return false;
+        }
+        return true;
+    };
+    if (std::count(fixed.begin(), fixed.end(), oracle::kFree) > 10) {
+        if (large >= 0 && halvesKept())
+            [&] { QCOMPARE(spreadOf(got, large), evenSpread(fixed, large, pairs[large])); }();
+        return result;
+    }
+    std::vector<int> cells = fixed;
+    if (!oracle::bracketWithin(cells, count, pairs, halves)) {
+        if (large >= 0)
+            [&] { QCOMPARE(spreadOf(got, large), evenSpread(fixed, large, pairs[large])); }();
+        return result;
+    }
+    result.halvesChecked = true;
+    [&] { QVERIFY2(halvesKept(), where); }();
+    if (large < 0)
+        return result;
+    // The fewest of the large key in one half that still lets the others
+    // keep their halves.
+    const int lots = total[large];
+    for (int most = (lots + 1) / 2; most <= lots; ++most) {
+        std::map<int, std::pair<int, int>> bound = halves;
+        bound[large] = {std::max(0, most - inHalf(fixed, large, true)), std::max(0, most - inHalf(fixed, large, false))};
+        if (oracle::bracketWithin(cells, count, pairs, bound)) {
+            [&] { QVERIFY2(std::max(inHalf(got, large, true), inHalf(got, large, false)) <= most, where); }();
+            break;
+        }
+    }
+    return result;
 }
 
 // Every entrant once, the right number of byes, no two byes where avoidable.
@@ -315,15 +481,18 @@ void TestDrawSeparation::groupsSeparable_againstTheOracle()
 
 void TestDrawSeparation::ko_clubsApartWheneverPossible()
 {
-    int kept = 0, impossible = 0;
+    // Seeds, byes and clubs of every size, one of them now and then too large
+    // to be kept apart.
+    int kept = 0, mustMeet = 0, halves = 0;
     for (quint32 run = 0; run < 3000; ++run) {
         SeededRandom gen(run + 300000);
         const int n = 2 + gen.below(run % 4 == 0 ? 127 : 15);
         const int size = bracketFor(n);
         const int clubCount = 1 + gen.below(8);
+        const bool oversized = gen.below(4) == 0;
         std::vector<DrawEntrant> entrants;
         for (int i = 0; i < n; ++i) {
-            const int c = gen.below(3) == 0 ? 0 : gen.below(clubCount);
+            const int c = gen.below(3) == 0 || (oversized && gen.below(3) != 0) ? 0 : gen.below(clubCount);
             entrants.push_back(club(gen.below(10) == 0 ? QString() : QStringLiteral("Verein %1").arg(c)));
         }
         const int seeds = gen.below(3) == 0 ? 0 : gen.below(std::min(n, size / 2) + 1);
@@ -335,25 +504,26 @@ void TestDrawSeparation::ko_clubsApartWheneverPossible()
         const QByteArray where =
             runText(run, QStringLiteral("%1 entrants, %2 seeds, %3 clubs").arg(n).arg(seeds).arg(clubCount));
         checkWhole(plan, entrants.size(), where);
-        for (int k = 0; k < seeds; ++k)
-            QVERIFY2(plan.bracket[std::size_t(positions[std::size_t(k)] - 1)].index < seeds, where);
+        for (int k = 0; k < seeds; ++k) {
+            const int at = plan.bracket[std::size_t(positions[std::size_t(k)] - 1)].index;
+            QVERIFY2(randomSeeds ? at < seeds : at == k, where);
+        }
 
         Keys keys;
         std::vector<int> pending;
         const std::vector<int> fixed = fixedBracket(plan, entrants, seeds, positions, randomByes, keys, pending);
-        if (!oracle::bracketCanKeepApart(fixed, pending)) {
-            ++impossible;
-            continue;
-        }
-        ++kept;
-        QVERIFY2(!clashInBracket(plan, entrants, keys), where);
+        const KeptApart r = checkKeptApart(fixed, pending, finalKeys(plan, entrants, keys), where);
+        if (QTest::currentTestFailed())
+            return;
+        (r.someMustMeet ? mustMeet : kept)++;
+        halves += r.halvesChecked ? 1 : 0;
     }
-    QVERIFY(kept > 2000 && impossible > 500);
+    QVERIFY(kept > 1500 && mustMeet > 500 && halves > 1000);
 }
 
 void TestDrawSeparation::ko_sourceGroupsApartWheneverPossible()
 {
-    int kept = 0, impossible = 0, bestKept = 0;
+    int kept = 0, halves = 0;
     for (quint32 run = 0; run < 3000; ++run) {
         SeededRandom gen(run + 400000);
         const int groups = 1 + gen.below(16);
@@ -370,36 +540,35 @@ void TestDrawSeparation::ko_sourceGroupsApartWheneverPossible()
         checkWhole(plan, entrants.size(), where);
         const int seeds = std::min(groups, size / 2);
 
-        for (const bool bestApart : {false, true}) {
-            Keys keys;
-            keys.bestPlacedApart = bestApart;
-            std::vector<int> pending;
-            const std::vector<int> fixed = fixedBracket(plan, entrants, seeds, positions, randomByes, keys, pending);
-            if (!oracle::bracketCanKeepApart(fixed, pending)) {
-                impossible += bestApart ? 0 : 1;
-                continue;
-            }
-            (bestApart ? bestKept : kept)++;
-            QVERIFY2(!clashInBracket(plan, entrants, keys), where + (bestApart ? " (best-placed)" : ""));
-        }
+        // The best-placed among themselves too: each key is kept apart on
+        // its own.
+        Keys keys;
+        std::vector<int> pending;
+        const std::vector<int> fixed = fixedBracket(plan, entrants, seeds, positions, randomByes, keys, pending);
+        const KeptApart r = checkKeptApart(fixed, pending, finalKeys(plan, entrants, keys), where);
+        if (QTest::currentTestFailed())
+            return;
+        kept += r.someMustMeet ? 0 : 1;
+        halves += r.halvesChecked ? 1 : 0;
     }
-    QVERIFY(kept > 2500 && impossible > 50 && bestKept > 2500);
+    QVERIFY(kept > 2500 && halves > 500);
 }
 
 void TestDrawSeparation::groups_clubsSpreadWheneverPossible()
 {
-    int kept = 0;
+    int kept = 0, uneven = 0;
     for (quint32 run = 0; run < 3000; ++run) {
         SeededRandom gen(run + 500000);
         const int groups = 1 + gen.below(8), places = 2 + gen.below(5);
         const int n = std::max(1, (groups * places) - gen.below(groups + 1));
         const int clubCount = 1 + gen.below(6);
+        const bool oversized = gen.below(3) == 0; // one club in most groups twice
         std::vector<DrawEntrant> entrants;
         for (int i = 0; i < n; ++i) {
-            const int c = gen.below(3) == 0 ? 0 : gen.below(clubCount);
+            const int c = gen.below(3) == 0 || (oversized && gen.below(2) == 0) ? 0 : gen.below(clubCount);
             entrants.push_back(club(gen.below(8) == 0 ? QString() : QStringLiteral("TTC %1").arg(c)));
         }
-        const int seeds = gen.below(4) == 0 ? 0 : gen.below(std::min(n, 2 * groups) + 1);
+        const int seeds = gen.below(4) == 0 && !oversized ? 0 : gen.below(std::min(n, (oversized ? 3 : 2) * groups) + 1);
         const bool randomSeeds = gen.below(2) == 1;
         const GroupGrid grid(groups, places);
         const auto placed = planGroupDraw(grid, entrants, iota(seeds), GroupRule::Clubs, randomSeeds, gen);
@@ -431,12 +600,35 @@ void TestDrawSeparation::groups_clubsSpreadWheneverPossible()
             ++taken[std::size_t(placed[k].group)];
         // every level filled before the next, whatever else holds
         QVERIFY2(oracle::levelFilled(c, taken), where);
-        if (!oracle::groupsCanKeepApart(c))
+        const auto count = perGroup(placed, grid, entrants, keys);
+        if (oracle::groupsCanKeepApart(c)) {
+            ++kept;
+            QVERIFY2(evenlySpread(count, c.bound, c.held), where);
             continue;
-        ++kept;
-        QVERIFY2(evenlySpread(perGroup(placed, grid, entrants, keys), c.bound, c.held), where);
+        }
+        // Not every club can be spread evenly: none holds more in one group
+        // than it must while the others hold no more than they do.
+        ++uneven;
+        std::map<int, int> most;
+        for (const auto& [at, k] : count) {
+            if (at.first >= 0)
+                most[at.first] = std::max(most[at.first], k);
+        }
+        for (const auto& [key, m] : most) {
+            const auto& held = c.held;
+            int fixedMost = 0;
+            for (const auto& inGroup : held)
+                fixedMost = std::max(fixedMost, int(std::count(inGroup.begin(), inGroup.end(), key)));
+            if (m <= std::max(c.bound.at(key), fixedMost))
+                continue;
+            oracle::GroupCase fewer = c;
+            for (auto& [other, b] : fewer.bound)
+                b = std::max(b, most[other]);
+            fewer.bound[key] = m - 1;
+            QVERIFY2(!oracle::groupsCanKeepApart(fewer), where + " club " + QByteArray::number(key));
+        }
     }
-    QVERIFY(kept > 2500);
+    QVERIFY(kept > 2500 && uneven >= 10);
 }
 
 void TestDrawSeparation::groups_sourceGroupsSpreadWheneverPossible()
@@ -563,6 +755,21 @@ void TestDrawSeparation::cases()
                 {emptyBracket(8), seven, {}, seedPositions(8), KoRule::Sources, randomSeeds, false}, r2);
             QVERIFY(!clashInBracket(p2, seven, keys));
         }
+    }
+
+    // A knock-out of 8: seeds of clubs B, A, C, A and A, B, A to draw. A
+    // cannot be kept apart (one A-A match is needed), which must not let
+    // it meet itself twice nor B meet B.
+    const DrawEntrant c = club(QStringLiteral("C"));
+    const std::vector<DrawEntrant> tooManyA{b, a, c, a, a, b, a};
+    for (quint32 seed = 0; seed < 50; ++seed) {
+        SeededRandom random(seed);
+        const KoPlan plan = planKnockoutDraw(
+            {emptyBracket(8), tooManyA, iota(4), seedPositions(8), KoRule::Clubs, false, false}, random);
+        Keys keys;
+        const std::vector<int> got = finalKeys(plan, tooManyA, keys);
+        QCOMPARE(oracle::pairsOf(got, keys.of(a)), 1);
+        QCOMPARE(oracle::pairsOf(got, keys.of(b)), 0);
     }
 
     // 2 groups of 3, 5 entrants, seed 2 of club "03" as one unseeded player;
