@@ -23,6 +23,10 @@ public:
     {
         m_page.append(PrintItem::textAt(x, -depth, kFont, height, text));
     }
+    void textIn(int x, int depth, int width, int height, const QString& text)
+    {
+        m_page.append(PrintItem::textIn(x, -depth, width, kFont, height, text));
+    }
     void line(int x1, int d1, int x2, int d2) { m_page.append(PrintItem::lineFrom(x1, -d1, x2, -d2)); }
     void across(int d, int x1, int x2) { line(x1, d, x2, d); }
     void down(int x, int d1, int d2) { line(x, d1, x, d2); }
@@ -61,13 +65,16 @@ void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g
     page.text(x2 + nw + m.R(230), dh, small, words.at(2));
 
     const int font = m.R(20);
+    // A name ends before its column's right line, as far from it as it starts
+    // from the line on its left; a longer one is shortened with "…".
+    const int nameRoom = nw - m.R(35) - (m.R(35) - m.R(30));
     for (int j = 0; j < T; ++j)
         page.text(x0 + nw + j * cw + 10, dh, font, QString::number(j + 1));
     for (int i = 0; i < T; ++i) {
         const int di = d0 + i * rh;
         const int dn = d0 + (i + 1) * rh;
         if (i < g.places.size() && !g.places.at(i).bez.isEmpty())
-            page.text(x0 + m.R(35), di + m.R(4), font, g.places.at(i).bez);
+            page.textIn(x0 + m.R(35), di + m.R(4), nameRoom, font, g.places.at(i).bez);
         page.text(x0 + m.R(5), di + m.R(4), font, QString::number(i + 1));
         page.across(di, x0, x0 + nw);
         for (const int x : {x0, x0 + m.R(30), x0 + nw})
@@ -117,7 +124,7 @@ void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g
             continue;
         const int dr = d0 + int(r) * rh + m.R(4);
         page.text(x2 + m.R(5), dr, font, QString::number(row.pos + 1));
-        page.text(x2 + m.R(35), dr, font, row.bez);
+        page.textIn(x2 + m.R(35), dr, nameRoom, font, row.bez);
         const QStringList values = standingsValues(row, in.punkteProSieg, in.team);
         const int at[] = {7, 37, 67, 97, 157, 217};
         for (int c = 0; c < 6; ++c)
@@ -175,15 +182,16 @@ QString mirrored(const QString& ergebnis)
 QList<PrintPage> layout(const Input& in, const TextWidthFn& textWidth)
 {
     const Measures m = measuresOf(in.teilnehmer, in.page);
-    const int ph = in.page.heightMm * 10;
     QList<PrintPage> pages{PrintPage()};
     PageBuilder first(pages.last());
     header(first, in, m, textWidth);
     int k = 0;
+    // The depth the printer prints to, below the printable area's top edge.
+    const int depth = in.page.areaHeight();
     for (const Group& g : in.groups) {
-        // A group that does not fit below the ones before starts a new page;
-        // the first group of a page stays on it whatever its size.
-        if (k > 0 && m.top + k * m.bh - in.page.topOffsetMm + m.R(150) > ph) {
+        // A group whose closing line would pass the printable area's foot starts
+        // a new page; the first group of a page stays on it whatever its size.
+        if (k > 0 && m.top + k * m.bh + in.teilnehmer * m.rh > depth) {
             pages.append(PrintPage());
             PageBuilder next(pages.last());
             header(next, in, m, textWidth);

@@ -9,6 +9,10 @@
 // printer's offsets are whole millimetres added to tenths, as the printout has
 // always placed them.
 //
+// A group goes on the page when its closing line lies within the printer's
+// printable area (its real depth: top and bottom margins may differ), else it
+// starts the next page. Names are shortened with "…" to their column.
+//
 // The layout is built from rows read before (groupPlanPrintOf) and measured by
 // a function handed in, so it is checked without a printer.
 #pragma once

@@ -23,9 +23,14 @@ QString printFontFamily(const QString& fontName)
 
 PageMetrics PageMetrics::of(const QPrinter& printer)
 {
-    const int dpi = printer.resolution();
-    const double f = 25.4 / (dpi > 0 ? dpi : 72);
-    const QPageLayout layout = printer.pageLayout();
+    return of(printer.pageLayout(), printer.resolution());
+}
+
+PageMetrics PageMetrics::of(const QPageLayout& layout, int dpi)
+{
+    if (dpi <= 0)
+        dpi = 72;
+    const double f = 25.4 / dpi;
     const QRect full = layout.fullRectPixels(dpi);
     const QRect paint = layout.paintRectPixels(dpi);
     PageMetrics m;
@@ -33,6 +38,11 @@ PageMetrics PageMetrics::of(const QPrinter& printer)
     m.heightMm = int(std::lround(full.height() * f));
     m.leftOffsetMm = int(std::lround(paint.left() * f));
     m.topOffsetMm = int(std::lround(paint.top() * f));
+    // The area in tenths, from millimetres rather than whole dots, so it never
+    // reaches past what the printer prints.
+    const QRectF area = layout.paintRect(QPageLayout::Millimeter);
+    m.printableWidth = int(std::floor(area.width() * 10 + 1e-6));
+    m.printableHeight = int(std::floor(area.height() * 10 + 1e-6));
     return m;
 }
 

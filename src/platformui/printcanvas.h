@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPageLayout>
 #include <QList>
 #include <QString>
 
@@ -27,16 +28,28 @@ namespace bw {
 // Liberation Serif; any other name is kept.
 QString printFontFamily(const QString& fontName);
 
-// What a layout needs of the printer, in whole millimetres: the physical page
-// and the offset of its printable area from the paper's edge.
+// What a layout needs of the printer: the physical page and the offset of its
+// printable area from the paper's top-left edge in whole millimetres, and the
+// printable area itself in tenths of a millimetre. A printer's margins need not
+// be equal: the area is what it really prints, rounded down.
 struct PageMetrics {
     int widthMm = 0;
     int heightMm = 0;
     int leftOffsetMm = 0;
     int topOffsetMm = 0;
+    // The printable area; 0 when not known (a page given by hand), which then
+    // counts as the paper less twice the left and the top offset.
+    int printableWidth = 0;
+    int printableHeight = 0;
+
+    int areaWidth() const { return printableWidth > 0 ? printableWidth : (widthMm - 2 * leftOffsetMm) * 10; }
+    int areaHeight() const { return printableHeight > 0 ? printableHeight : (heightMm - 2 * topOffsetMm) * 10; }
 
     // From the printer's current page, rounding dots with 25.4 / its resolution.
     static PageMetrics of(const QPrinter& printer);
+    // From a page layout at a resolution: the printer's page in another
+    // orientation, before a job runs.
+    static PageMetrics of(const QPageLayout& layout, int dpi);
 };
 
 // One thing drawn on a page.

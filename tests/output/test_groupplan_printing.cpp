@@ -16,6 +16,7 @@
 #include "support/testdatabase.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
@@ -182,6 +183,72 @@ private slots:
         QVERIFY(textsOf(pages.at(1), s("Gruppe I")).isEmpty());
     }
 
+    // 3 to 8 places per group, 20 groups, on A4 with equal margins, with a
+    // larger bottom margin and with a larger top one: the lowest item of every
+    // page lies within the printable area, every group is printed once with
+    // every row, and the groups follow each other.
+    void pagesWithinThePrintableArea()
+    {
+        const QList<PageMetrics> pages{{210, 297, 0, 0, 2100, 2970}, {210, 297, 5, 5, 2000, 2870},
+                                       {210, 297, 4, 3, 2000, 2820}, {210, 297, 6, 10, 1980, 2850}};
+        for (int T = 3; T <= 8; ++T) {
+            for (const PageMetrics& metrics : pages) {
+                const QString what = s("%1 places, printable depth %2").arg(T).arg(metrics.printableHeight);
+                QList<Group> groups;
+                for (int g = 0; g < 20; ++g)
+                    groups.append(groupOf(QString(QChar(u'A' + g)), 100 * g, T));
+                Input in = inputOf(groups, T);
+                in.page = metrics;
+                const QList<PrintPage> printed = layout(in, tenPerChar);
+                QStringList order;
+                QHash<QString, int> names;
+                for (const PrintPage& page : printed) {
+                    int lowest = 0;
+                    for (const PrintItem& item : page) {
+                        lowest = std::max(lowest, item.kind == PrintItem::Kind::Text ? -item.y + item.height
+                                                                                      : -std::min(item.y, item.y2));
+                        if (item.kind == PrintItem::Kind::Text && item.text.startsWith(s("Gruppe ")))
+                            order << item.text.mid(7);
+                        else if (item.kind == PrintItem::Kind::Text && item.text.size() > 1 && item.text.at(0).isLetter()
+                                 && item.text.at(1).isDigit())
+                            ++names[item.text];
+                    }
+                    QVERIFY2(lowest <= metrics.printableHeight, qPrintable(what + s(": %1").arg(lowest)));
+                }
+                QCOMPARE(order.join(QString()), s("ABCDEFGHIJKLMNOPQRST"));
+                QCOMPARE(names.size(), 20 * T);
+                for (auto it = names.cbegin(); it != names.cend(); ++it)
+                    QVERIFY2(it.value() == 2, qPrintable(what + s(": ") + it.key())); // cross table and standings
+                // A page holds as many groups as fit, not fewer.
+                const Measures m = measuresOf(T, metrics);
+                const int perPage = (metrics.printableHeight - m.top - T * m.rh) / m.bh + 1;
+                QCOMPARE(printed.size(), (20 + perPage - 1) / perPage);
+            }
+        }
+    }
+
+    // A name longer than its column ends in "…" before the column's line, in
+    // the cross table and in the standings, never over the first cell.
+    void namesWithinTheirColumn()
+    {
+        Group a = groupOf(s("A"), 0);
+        const QString pair = s("Müller-Lüdenscheidt, Jürgen / Schäfer-Großkopf, Günther");
+        a.places[1].bez = pair;
+        a.standings[1].bez = pair;
+        const PrintPage page = layout(inputOf({a}), printTextWidth).first();
+        const Measures m = measuresOf(4, kA4);
+        const QList<PrintItem> shown = textsOf(page, pair);
+        QCOMPARE(shown.size(), 2);
+        for (const PrintItem& item : shown) {
+            const int column = item.x < m.x2 ? m.x0 : m.x2;
+            QCOMPARE(item.x, column + m.R(35));
+            QVERIFY(item.width > 0);
+            QVERIFY(item.x + item.width < column + m.nw);
+        }
+        // Short names are drawn as they are, with the same room.
+        QCOMPARE(textsOf(page, s("A1")).first().width, shown.first().width);
+    }
+
     // A first group larger than the page stays on the first page, no page of
     // the header alone.
     void oversizedGroupStaysOnFirstPage()
@@ -342,6 +409,45 @@ private slots:
         const QList<StandingsRow> rows = readGroupStandings(db, f.kid, 0);
         QCOMPARE(rows.first().sid, fourth);
         QCOMPARE(rows.last().sid, second);
+    }
+
+    // Twenty groups of five through a printer whose bottom margin is larger
+    // than its top one: every entrant once in the cross tables and once in the
+    // standings, a long doubles pair shortened with "…" in both.
+    void unequalMarginsToPdf()
+    {
+        PrintFixture f;
+        QVERIFY(f.tdb.ready());
+        const QSqlDatabase db = f.db();
+        f.kid = drawnClass(db, s("Herren"), {groupPhase(20, 5)}, 100);
+        const QString pair = s("Müller-Lüdenscheidt, Jürgen / Schäfer-Großkopf, Günther");
+        const int sid = readPlanPlaces(db, f.kid, 1).at(4).sid;
+        execute(db, s("UPDATE Gruppen SET bez=:b WHERE KID=:k AND SID=:s"), {{s("b"), pair}, {s("k"), f.kid}, {s("s"), sid}});
+        execute(db, s("UPDATE Tabellen SET bez=:b WHERE KID=:k AND SID=:s"), {{s("b"), pair}, {s("k"), f.kid}, {s("s"), sid}});
+        f.drucken.PrintDialog1 = [&f](QPrinter& p, QWidget*) {
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(f.pdf);
+            p.setPageSize(QPageSize(QPageSize::A4));
+            p.setPageMargins(QMarginsF(5, 3, 5, 14), QPageLayout::Millimeter);
+            return true;
+        };
+        f.drucken.gruppenplan(1, 1, 1);
+        QVERIFY(f.prompter.verify());
+        const QString all = run(s("pdftotext"), {f.pdf, s("-")});
+        for (const PlanPlaceRow& place : readPlanPlaces(db, f.kid, 1)) {
+            if (place.sid == sid)
+                continue;
+            QVERIFY2(all.count(place.bez) == 2, qPrintable(place.bez + s(" in:\n") + all));
+        }
+        QVERIFY(!all.contains(pair));
+        QCOMPARE(all.count(s("Müller-Lüdenscheidt")), 2);
+        QVERIFY2(all.contains(QRegularExpression(s("Müller-Lüdenscheidt, [^\n]*…"))), qPrintable(all));
+        // The printable area is 280 mm deep: a group passing it starts the next page.
+        const QString info = run(s("pdfinfo"), {f.pdf});
+        const Measures m = measuresOf(5, {210, 297, 5, 3});
+        const int perPage = (2800 - m.top - 5 * m.rh) / m.bh + 1;
+        QVERIFY2(info.contains(QRegularExpression(s("Pages:\\s+%1\\n").arg((20 + perPage - 1) / perPage))),
+                 qPrintable(info));
     }
 
     // A database error while reading: the error is shown and nothing is sent.
