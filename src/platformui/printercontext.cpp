@@ -132,11 +132,17 @@ PrinterContext::Loaded PrinterContext::loadSetup(const QString& path)
     return applied ? Loaded::Applied : Loaded::NotInstalled;
 }
 
+bool PrinterContext::printsToFile() const
+{
+    return m_printer->outputFormat() == QPrinter::PdfFormat || !m_printer->outputFileName().isEmpty();
+}
+
 bool PrinterContext::setUp(const PrintDialogFn& dialog, QWidget* parent)
 {
     const PrinterSettings before = settings();
     const QString heldBefore = m_heldName;
-    if (!(dialog ? dialog(*m_printer, parent) : runPrintDialog(*m_printer, parent))) {
+    const PrintDialogFn& run = dialog ? dialog : m_printDialog;
+    if (!(run ? run(*m_printer, parent) : runPrintDialog(*m_printer, parent))) {
         applySettings(*m_printer, before);
         m_heldName = heldBefore;
         return false;

@@ -65,13 +65,22 @@ public:
     Loaded loadSetup(const QString& path);
 
     // Runs a dialog on a copy of the current printer and takes what the user
-    // chose only when confirmed.
+    // chose only when confirmed. Without a dialog: the print dialog below.
     bool setUp(const PrintDialogFn& dialog, QWidget* parent);
+
+    // The print dialog setUp runs when given none: the platform's, or a
+    // stand-in in tests.
+    void setPrintDialog(PrintDialogFn dialog) { m_printDialog = std::move(dialog); }
+
+    // True when the current printer writes into a file (a PDF file, or a
+    // printer's output sent to a file) rather than to paper.
+    bool printsToFile() const;
 
 private:
     bool selectPrinter(const QString& name);
 
     PrinterList m_installed;
+    PrintDialogFn m_printDialog;
     std::unique_ptr<QPrinter> m_printer;
     // The name of an installed printer the printing system did not take.
     QString m_heldName;

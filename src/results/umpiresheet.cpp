@@ -132,6 +132,10 @@ bool druckenUmpireSheets(Prompter& prompter, PrinterContext& printers, const QSt
                          const std::function<QList<UmpireSheet>()>& sheets)
 {
     prepareUmpireSheetPrinter(prompter, printers, setupFile);
+    // A printer that writes into a file still names the file of the job before:
+    // the organiser chooses the file anew before anything is written.
+    if (printers.printsToFile() && !printers.setUp({}, nullptr))
+        return false;
     try {
         printUmpireSheets(printers.printer(), sheets());
         return true;

@@ -77,7 +77,10 @@ void prepareUmpireSheetPrinter(Prompter& prompter, PrinterContext& printers, con
 // The print operation behind the result dialogs' "Drucken": prepares the
 // printer, reads the sheets (database errors count as printing failures),
 // prints them and on any failure shows "Druckerfehler". True when the sheets
-// were printed.
+// were printed. When the printer writes into a file, the print dialog comes
+// first (the context's, PrinterContext::setUp), so the file of an earlier
+// printout is never written over unless chosen again; cancelled, nothing is
+// printed and false is returned.
 bool druckenUmpireSheets(Prompter& prompter, PrinterContext& printers, const QString& setupFile,
                          const std::function<QList<UmpireSheet>()>& sheets);
 

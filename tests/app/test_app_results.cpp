@@ -136,6 +136,12 @@ private slots:
         QPrinter& printer = r.app.main().printerContext().printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(sheet);
+        // The print dialog before every sheet into a file: that file chosen again.
+        int dialogs = 0;
+        r.app.main().printerContext().setPrintDialog([&](QPrinter&, QWidget*) {
+            ++dialogs;
+            return true;
+        });
 
         // "Aufrufen + drucken": the sheet shows the table and umpire just called.
         QCOMPARE(r.icon(1)->Tag, 2);
@@ -150,6 +156,7 @@ private slots:
         QTest::mouseClick(r.icon(1), Qt::LeftButton);
         QCOMPARE(r.row(r.u18, 1).state(), MatchStage::Called);
         QCOMPARE(r.icon(1)->Tag, 3);
+        QCOMPARE(dialogs, 1);
         const QString text = pdfText(sheet);
         const MatchDialogRow called = r.row(r.u18, 1);
         for (const QString& expected :

@@ -282,6 +282,7 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("team.pdf"));
         PrinterContext printers;
+        printers.setPrintDialog([](QPrinter&, QWidget*) { return true; }); // the file chosen in it
         QPrinter& printer = printers.printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);

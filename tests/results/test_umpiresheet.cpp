@@ -239,6 +239,8 @@ private slots:
         const QString target = dir.filePath(s("zettel.pdf"));
         const QString setup = dir.filePath(s("printerzettel.ini"));
         PrinterContext printers([] { return QStringList{s("Zettel")}; });
+        // The print dialog that comes first on a file: the same file chosen again.
+        printers.setPrintDialog([](QPrinter&, QWidget*) { return true; });
         QPrinter& printer = printers.printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(target);
@@ -264,10 +266,17 @@ private slots:
         zettel.pageSizeId = int(QPageSize::A5);
         zettel.landscape = true;
         PrinterSetupFile::save(setup, zettel);
+        // The set-up's printer is current when the dialog opens (here it still
+        // writes into the file, "Zettel" being no printer of this system).
+        QString openedOn;
+        printers.setPrintDialog([&](QPrinter&, QWidget*) {
+            openedOn = printers.printerName();
+            return true;
+        });
         QVERIFY(druckenUmpireSheet(prompter, printers, setup, tdb.db(), 4, 12, 3));
+        QCOMPARE(openedOn, s("Zettel"));
         const QString a5 = run(s("pdfinfo"), {target});
         QVERIFY2(a5.contains(QRegularExpression(s("Page size:\\s+595[.\\d]* x 419[.\\d]*|Page size:\\s+595[.\\d]* x 420 pts"))), qPrintable(a5));
-        QCOMPARE(printers.printerName(), s("Zettel"));
 
         // A damaged set-up is told; the sheet still prints, in portrait.
         QFile(setup).resize(20);
@@ -297,6 +306,75 @@ private slots:
         QVERIFY(!text.contains(s("()")));
     }
 
+    // After a printout into a file the print dialog comes first, with or
+    // without a saved sheet set-up: cancelled, nothing is written; another file
+    // chosen, the earlier one stays as it was; the same file chosen again, it
+    // is written over.
+    void dialogFirstAfterAPrintoutToAFile_data()
+    {
+        QTest::addColumn<bool>("withSetup");
+        QTest::addColumn<QString>("answer"); // cancel, other, same
+        for (const bool setup : {false, true}) {
+            const char* kind = setup ? "with printerzettel.ini" : "without a set-up";
+            QTest::addRow("%s, cancelled", kind) << setup << s("cancel");
+            QTest::addRow("%s, another file", kind) << setup << s("other");
+            QTest::addRow("%s, the same file again", kind) << setup << s("same");
+        }
+    }
+    void dialogFirstAfterAPrintoutToAFile()
+    {
+        QFETCH(bool, withSetup);
+        QFETCH(QString, answer);
+        TestDatabase tdb(Backend::SQLite);
+        QVERIFY(tdb.ready());
+        seedMatch(tdb.db());
+        QTemporaryDir dir;
+        const QString earlier = dir.filePath(s("koplan.pdf"));
+        const QString other = dir.filePath(s("zettel.pdf"));
+        const QString setup = dir.filePath(s("printerzettel.ini"));
+        PrinterContext printers([] { return QStringList{s("Zettel")}; });
+        if (withSetup) {
+            PrinterSettings zettel;
+            zettel.printerName = s("Zettel");
+            PrinterSetupFile::save(setup, zettel);
+        }
+        // The knock-out plan printed into a file before.
+        QPrinter& printer = printers.printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(earlier);
+        {
+            QFile plan(earlier);
+            QVERIFY(plan.open(QIODevice::WriteOnly));
+            plan.write("the plan printed before");
+        }
+        int dialogs = 0;
+        printers.setPrintDialog([&](QPrinter& p, QWidget*) {
+            ++dialogs;
+            // Nothing written yet, and the dialog offers the file of before.
+            QFile plan(earlier);
+            if (plan.open(QIODevice::ReadOnly) && plan.readAll() != "the plan printed before")
+                return false;
+            if (QFile::exists(other) || p.outputFileName() != earlier)
+                return false;
+            if (answer == s("other"))
+                p.setOutputFileName(other);
+            return answer != s("cancel");
+        });
+        FakePrompter prompter;
+        QCOMPARE(druckenUmpireSheet(prompter, printers, setup, tdb.db(), 4, 12, 3), answer != s("cancel"));
+        QVERIFY(prompter.verify());
+        QCOMPARE(dialogs, 1);
+        QFile plan(earlier);
+        QVERIFY(plan.open(QIODevice::ReadOnly));
+        const QByteArray kept = plan.readAll();
+        QCOMPARE(kept == "the plan printed before", answer != s("same"));
+        QCOMPARE(QFile::exists(other), answer == s("other"));
+        if (answer != s("cancel")) {
+            const QString text = run(s("pdftotext"), {answer == s("other") ? other : earlier, s("-")});
+            QVERIFY2(text.contains(s("Schiedsrichterzettel")), qPrintable(text));
+        }
+    }
+
     // A printer that cannot print, or a match that is gone: "Druckerfehler"
     // and no file.
     void failures()
@@ -306,6 +384,7 @@ private slots:
         seedMatch(tdb.db());
         QTemporaryDir dir;
         PrinterContext printers;
+        printers.setPrintDialog([](QPrinter&, QWidget*) { return true; });
         QPrinter& printer = printers.printer();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(dir.filePath(s("fehlt/zettel.pdf")));
