@@ -42,21 +42,45 @@ public:
         if (!text.isEmpty())
             m_plan.items.append(PrintItem::textAt(x, -depth, kArial, height, text));
     }
+    // An entrant's name on a line ending at `lineEnd`: the pages need not
+    // reach as far as the name does.
+    void name(int x, int depth, int height, const QString& name, int lineEnd)
+    {
+        if (name.isEmpty())
+            return;
+        m_plan.names.append({m_plan.items.size(), lineEnd});
+        text(x, depth, height, name);
+    }
     int width(int height, const QString& text) const
     {
         return m_textWidth(PrintItem::textAt(0, 0, kArial, height, text));
     }
 
     // The tournament name and the plan's title centred on the plan's width.
-    void header(const PlanHeader& header, int o, int oy)
+    // A line wider than the plan starts at its left edge, so nothing lies left
+    // of the first page; one wider than a page is set smaller to fit it.
+    void header(const PlanHeader& header, int o, int oy, int pageWidth)
     {
-        const int nameHeight = 2 * o;
-        const int titleHeight = roundHalfEven(1.5 * o);
-        text(m_plan.width / 2 - width(nameHeight, header.tournament) / 2, oy + 50, nameHeight, header.tournament);
-        text(m_plan.width / 2 - width(titleHeight, header.title) / 2, oy + 50 + 3 * o, titleHeight, header.title);
+        headerLine(header.tournament, 2 * o, oy + 50, pageWidth);
+        headerLine(header.title, roundHalfEven(1.5 * o), oy + 50 + 3 * o, pageWidth);
     }
 
 private:
+    void headerLine(const QString& line, int height, int depth, int pageWidth)
+    {
+        int w = width(height, line);
+        while (pageWidth > 0 && w > pageWidth && height > 1) {
+            height = std::max(1, std::min(height - 1, int(qint64(height) * pageWidth / w)));
+            w = width(height, line);
+        }
+        int left = std::max(0, m_plan.width / 2 - w / 2);
+        // Not across a page edge: onto the page that holds most of it.
+        const int edge = pageWidth > 0 ? (left / pageWidth + 1) * pageWidth : left + w;
+        if (left + w > edge)
+            left = edge - left >= left + w - edge ? edge - w : edge;
+        text(left, depth, height, line);
+    }
+
     PlanPrint& m_plan;
     const TextWidthFn& m_textWidth;
 };
@@ -129,10 +153,11 @@ PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int 
     const int half = b.slotCount / 2;
 
     PlanPrint laidOut;
+    laidOut.fontHeight = o;
     laidOut.width = (r + 2) * u + h;
     laidOut.height = half * 3 * l + m + l;
     PlanWriter out(laidOut, textWidth);
-    out.header(header, o, page.topOffsetMm);
+    out.header(header, o, page.topOffsetMm, page.areaWidth());
 
     // The records are taken one after the other as the bracket needs them.
     qsizetype next = 0;
@@ -154,8 +179,8 @@ PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int 
         const PlanMatchRow* row = take();
         if (!row)
             continue;
-        out.text(h + 3, upper - t, o, row->spieler1);
-        out.text(h + 3, lower - t, o, row->spieler2);
+        out.name(h + 3, upper - t, o, row->spieler1, h + u);
+        out.name(h + 3, lower - t, o, row->spieler2, h + u);
         if (hasResult(row->ergebnis))
             out.text(h + u + 8 * s, upper + l / 2 + 4 * s - t, o, row->ergebnis);
     }
@@ -171,7 +196,8 @@ PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int 
         const int x = h + (c + 1) * u;
         for (int e = 0; e < E; ++e) {
             const int D = mc + e * O;
-            out.line(x + w, D, h + (c + 2) * u, D);
+            const int lineEnd = h + (c + 2) * u;
+            out.line(x + w, D, lineEnd, D);
             if (c > 0)
                 out.line(x, D - O / 4, x, D + O / 4);
             const int textX = x + w + 3 * s;
@@ -180,10 +206,10 @@ PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int 
                 if (!last)
                     break;
                 if (hasResult(last->ergebnis)) {
-                    out.text(textX, textDepth, o, resultWinner(last->ergebnis, last->spieler1, last->spieler2));
+                    out.name(textX, textDepth, o, resultWinner(last->ergebnis, last->spieler1, last->spieler2), lineEnd);
                     out.text(x + 3 * s + 8, textDepth, o, last->ergebnis);
                 } else {
-                    out.text(textX, textDepth, o, QStringLiteral("Sieger Spiel %1").arg(last->spielnummer));
+                    out.name(textX, textDepth, o, QStringLiteral("Sieger Spiel %1").arg(last->spielnummer), lineEnd);
                 }
                 break;
             }
@@ -191,9 +217,9 @@ PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int 
             if (!row)
                 continue;
             if (e % 2 == 0) {
-                out.text(textX, textDepth, o, row->spieler1);
+                out.name(textX, textDepth, o, row->spieler1, lineEnd);
             } else {
-                out.text(textX, textDepth, o, row->spieler2);
+                out.name(textX, textDepth, o, row->spieler2, lineEnd);
                 take();
             }
         }
@@ -211,10 +237,11 @@ PlanPrint doubleKoPlan(const DoubleKoPlan& block, const QList<PlanMatchRow>& cla
     const int m = 10 * o + page.topOffsetMm;
 
     PlanPrint laidOut;
+    laidOut.fontHeight = o;
     laidOut.width = (block.columns + 1) * u;
     laidOut.height = (block.rows + 1) * rh + m;
     PlanWriter out(laidOut, textWidth);
-    out.header(header, o, page.topOffsetMm);
+    out.header(header, o, page.topOffsetMm, page.areaWidth());
 
     QHash<int, const PlanMatchRow*> byNumber;
     for (const PlanMatchRow& match : classMatches)
@@ -230,9 +257,10 @@ PlanPrint doubleKoPlan(const DoubleKoPlan& block, const QList<PlanMatchRow>& cla
         const int y9 = m + line.f9 * rh;
         if (line.isLabel()) {
             out.line(x1, y8, x2, y8);
-            out.text(x1 + 3, y8 - t, o,
+            out.name(x1 + 3, y8 - t, o,
                      (line.slot1IsWinner() ? QStringLiteral("Sieger Spiel %1") : QStringLiteral("Verlierer Spiel %1"))
-                         .arg(line.f1 + offset));
+                         .arg(line.f1 + offset),
+                     x2);
             continue;
         }
         out.line(x1, y8, x2, y8);
@@ -241,8 +269,8 @@ PlanPrint doubleKoPlan(const DoubleKoPlan& block, const QList<PlanMatchRow>& cla
         const PlanMatchRow* row = byNumber.value(line.f0 + offset);
         if (!row)
             continue;
-        out.text(x1 + 3, y8 - t, o, row->spieler1);
-        out.text(x1 + 3, y9 - t, o, row->spieler2);
+        out.name(x1 + 3, y8 - t, o, row->spieler1, x2);
+        out.name(x1 + 3, y9 - t, o, row->spieler2, x2);
         if (hasResult(row->ergebnis))
             out.text(x2 + zero, (y8 + y9 - t) / 2, o, row->ergebnis);
     }
@@ -251,7 +279,69 @@ PlanPrint doubleKoPlan(const DoubleKoPlan& block, const QList<PlanMatchRow>& cla
 
 QSize tileSize(const PageMetrics& page)
 {
-    return QSize((page.widthMm - 2 * page.leftOffsetMm) * 10, (page.heightMm - 2 * page.topOffsetMm) * 10);
+    return QSize(page.areaWidth(), page.areaHeight());
+}
+
+namespace {
+
+// An item's box in plan coordinates (x to the right, depth downwards).
+struct Box {
+    int left, top, right, bottom;
+};
+
+Box boxOf(const PrintItem& item, const TextWidthFn& textWidth)
+{
+    if (item.kind == PrintItem::Kind::Text) {
+        const int width = item.width > 0 ? std::min(item.width, textWidth(item)) : textWidth(item);
+        return {item.x, -item.y, item.x + width, -item.y + item.height};
+    }
+    // From (x, y) to the opposite point (x2, y2).
+    return {std::min(item.x, item.x2), -std::max(item.y, item.y2), std::max(item.x, item.x2),
+            -std::min(item.y, item.y2)};
+}
+
+struct Grid {
+    int across = 0;
+    int down = 0;
+};
+
+// The tiles that cover what the plan draws: its lines, results and header, and
+// its names as far as they start; nothing beyond, so no row or column of pages
+// holds nothing.
+Grid gridOf(const PlanPrint& plan, QSize tile, const QList<Box>& boxes)
+{
+    QList<bool> isName(boxes.size(), false);
+    for (const PlanPrint::Name& name : plan.names)
+        if (name.item >= 0 && name.item < isName.size())
+            isName[name.item] = true;
+    int right = 0;
+    int bottom = 0;
+    for (qsizetype k = 0; k < boxes.size(); ++k) {
+        const Box& box = boxes[k];
+        const bool name = isName[k];
+        right = std::max(right, name ? box.left + 1 : box.right);
+        bottom = std::max(bottom, box.bottom);
+    }
+    return {std::max(1, ceilDiv(right, tile.width())), std::max(1, ceilDiv(bottom, tile.height()))};
+}
+
+QList<Box> boxesOf(const PlanPrint& plan, const TextWidthFn& textWidth)
+{
+    QList<Box> boxes;
+    boxes.reserve(plan.items.size());
+    for (const PrintItem& item : plan.items)
+        boxes.append(boxOf(item, textWidth));
+    return boxes;
+}
+
+} // namespace
+
+SheetEstimate sheetsOf(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth)
+{
+    if (tile.width() <= 0 || tile.height() <= 0)
+        return {plan.width, plan.height, 0, 0};
+    const Grid grid = gridOf(plan, tile, boxesOf(plan, textWidth));
+    return {plan.width, plan.height, grid.across, grid.down};
 }
 
 QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth)
@@ -261,32 +351,24 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
     if (tw <= 0 || th <= 0)
         return {};
 
-    // Each item's box in plan coordinates (x to the right, depth downwards).
-    struct Box {
-        int left, top, right, bottom;
-    };
-    QList<Box> boxes;
-    boxes.reserve(plan.items.size());
-    int right = plan.width;
-    int bottom = plan.height;
-    for (const PrintItem& item : plan.items) {
-        Box box;
-        if (item.kind == PrintItem::Kind::Text) {
-            const int width = item.width > 0 ? std::min(item.width, textWidth(item)) : textWidth(item);
-            box = {item.x, -item.y, item.x + width, -item.y + item.height};
-        } else { // from (x, y) to the opposite point (x2, y2)
-            box = {std::min(item.x, item.x2), -std::max(item.y, item.y2), std::max(item.x, item.x2),
-                   -std::min(item.y, item.y2)};
-        }
-        // The pages cover everything drawn, also what reaches beyond the plan's size.
-        right = std::max(right, box.right);
-        bottom = std::max(bottom, box.bottom);
-        boxes.append(box);
-    }
-    const int cx = std::max(1, ceilDiv(right, tw));
-    const int cy = std::max(1, ceilDiv(bottom, th));
+    QList<Box> boxes = boxesOf(plan, textWidth);
+    const Grid grid = gridOf(plan, tile, boxes);
+    const int cx = grid.across;
+    const int cy = grid.down;
+    const int rightEdge = cx * tw;
 
-    // Tile i spans [i tw, (i + 1) tw]; an item on a tile's edge goes on both pages.
+    // A name ends at the first page edge at or after its line's end (and its
+    // own start): what reaches further is shortened with "…".
+    QList<int> nameEnd(boxes.size(), rightEdge);
+    for (const PlanPrint::Name& name : plan.names) {
+        if (name.item < 0 || name.item >= boxes.size())
+            continue;
+        const int left = std::max(0, boxes[name.item].left);
+        const int end = std::max(left / tw + 1, ceilDiv(name.lineEnd, tw)) * tw;
+        nameEnd[name.item] = std::min(rightEdge, end);
+    }
+
+    // Tile i spans [i tw, (i + 1) tw].
     auto firstTile = [](int from, int step, int count) {
         return std::clamp(from <= 0 ? 0 : ceilDiv(from, step) - 1, 0, count - 1);
     };
@@ -294,10 +376,27 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
 
     QList<PrintPage> pages(qsizetype(cx) * cy);
     for (qsizetype k = 0; k < plan.items.size(); ++k) {
-        const Box& box = boxes[k];
-        const PrintItem& item = plan.items[k];
-        for (int j = firstTile(box.top, th, cy); j <= lastTile(box.bottom, th, cy); ++j) {
-            for (int i = firstTile(box.left, tw, cx); i <= lastTile(box.right, tw, cx); ++i) {
+        Box box = boxes[k];
+        PrintItem item = plan.items[k];
+        const int end = nameEnd[k];
+        if (item.kind == PrintItem::Kind::Text && box.right > end) {
+            item.width = std::max(1, end - item.x);
+            box.right = end;
+        }
+        // A text drawn on a printer may come out a little wider than measured:
+        // it also goes on the page its end may reach.
+        const int reach = item.kind == PrintItem::Kind::Text
+                              ? std::min(end, box.right + 10 + (box.right - box.left) / 20)
+                              : box.right;
+        // A line on a tile's edge shows on both pages, a text only on the page
+        // it lies on.
+        const int edge = item.kind == PrintItem::Kind::Text ? 1 : 0;
+        const int firstRow = firstTile(box.top + edge, th, cy);
+        const int lastRow = lastTile(std::max(box.top, box.bottom - edge), th, cy);
+        const int firstColumn = firstTile(box.left + edge, tw, cx);
+        const int lastColumn = lastTile(std::max(box.left, reach - edge), tw, cx);
+        for (int j = firstRow; j <= lastRow; ++j) {
+            for (int i = firstColumn; i <= lastColumn; ++i) {
                 PrintItem moved = item;
                 moved.x -= i * tw;
                 moved.y += j * th;
@@ -309,7 +408,23 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
             }
         }
     }
+    // A sheet the bracket leaves blank (beside the later rounds of a tall one)
+    // still belongs to the sheets laid side by side: it tells its place.
+    for (qsizetype k = 0; k < pages.size(); ++k) {
+        if (pages[k].isEmpty())
+            pages[k].append(sheetMark(int(k % cx), int(k / cx), cx, cy, plan.fontHeight));
+    }
     return pages;
+}
+
+PrintItem sheetMark(int column, int row, int across, int down, int height)
+{
+    return PrintItem::textAt(0, 0, kArial, height,
+                             QStringLiteral("Blatt %1 von %2: Spalte %3, Reihe %4")
+                                 .arg(row * across + column + 1)
+                                 .arg(across * down)
+                                 .arg(column + 1)
+                                 .arg(row + 1));
 }
 
 } // namespace bw::koprint

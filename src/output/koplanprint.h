@@ -16,7 +16,8 @@
 // The plan starts at the left edge h = 100 + the printer's left offset and the
 // top edge m = 10 o + its top offset (offsets in whole millimetres, added to
 // tenths unchanged). Above the bracket the tournament name (Arial, 2 o) and the
-// plan's title (Arial, 1.5 o) are centred on the plan's width.
+// plan's title (Arial, 1.5 o) are centred on the plan's width; a line wider
+// than the plan starts at its left edge, one wider than a page is set smaller.
 #pragma once
 
 #include "data/planviewrecords.h"
@@ -82,6 +83,15 @@ struct PlanPrint {
     int width = 0;
     int height = 0;
     PrintPage items;
+    // The items that are entrants' names (or the placeholders in their
+    // slots), each with the right end of the line it is written on.
+    struct Name {
+        qsizetype item = 0;
+        int lineEnd = 0;
+        bool operator==(const Name&) const = default;
+    };
+    QList<Name> names;
+    int fontHeight = 36; // the bracket's texts
 };
 
 struct PlanHeader {
@@ -101,13 +111,26 @@ PlanPrint doubleKoPlan(const DoubleKoPlan& plan, const QList<PlanMatchRow>& clas
                        const PlanHeader& header, int size, const PageMetrics& page,
                        const TextWidthFn& textWidth = printTextWidth);
 
-// The tile of a page: its width (paper width less twice the left offset) and
-// height (paper height less twice the top offset).
+// The tile of a page: the printer's printable area, whose margins need not be
+// equal (a page given without it: the paper less twice its offsets).
 QSize tileSize(const PageMetrics& page);
 
 // The pages of a plan, row by row from the top, each row from the left: as many
-// tiles as cover the plan's size and everything it draws; every page holds the
-// items that touch its tile, moved by the tile's corner.
+// tiles as cover what it draws (its lines, results and header, and every name
+// as far as it starts), so no row or column of pages is left empty; every page
+// holds the items that touch its tile, moved by the tile's corner. A name runs
+// onto the next page only where its line does: one that reaches past the page
+// edge after its line's end is shortened with "…" to end there. A
+// page the plan leaves blank (beside the later rounds of a tall bracket) holds
+// its sheet mark, so the sheets are all there to lay side by side.
 QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth = printTextWidth);
+
+// The mark of a blank sheet in its top-left corner, in the bracket's font:
+// "Blatt 5 von 6: Spalte 1, Reihe 3".
+PrintItem sheetMark(int column, int row, int across, int down, int height);
+
+// The pages tilePages gives, across and down, with the plan's size: what the
+// print-size dialog tells for the printer the plan is laid out for.
+SheetEstimate sheetsOf(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth = printTextWidth);
 
 } // namespace bw::koprint

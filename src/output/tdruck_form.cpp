@@ -118,8 +118,11 @@ void Tdruck_form::RadioGroup2Click()
 
 void Tdruck_form::writeEntries(koprint::Orientation orientation)
 {
-    for (int i = 0; i < kSizes; ++i)
-        m_sizes->button(i)->setText(koprint::sizeEntryText(i, koprint::estimateSheets(m_figures, i, orientation)));
+    for (int i = 0; i < kSizes; ++i) {
+        const koprint::SheetEstimate estimate =
+            m_estimator ? m_estimator(i, orientation) : koprint::estimateSheets(m_figures, i, orientation);
+        m_sizes->button(i)->setText(koprint::sizeEntryText(i, estimate));
+    }
 }
 
 } // namespace bw

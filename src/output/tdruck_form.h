@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QButtonGroup;
 class QGroupBox;
 class TuiButton;
@@ -30,6 +32,12 @@ public:
     // Records the plan and writes the five entries for portrait.
     void fillEntries(const koprint::PlanFigures& figures);
 
+    // The pages a size takes in an orientation, as the printout will print
+    // them; without it the entries count A4 sheets without margins
+    // (koprint::estimateSheets). Set before fillEntries.
+    using Estimator = std::function<koprint::SheetEstimate(int size, koprint::Orientation orientation)>;
+    void setEstimator(Estimator estimator) { m_estimator = std::move(estimator); }
+
     // The chosen size (RadioGroup1's index) and orientation (RadioGroup2's).
     int size() const;
     koprint::Orientation orientation() const;
@@ -48,6 +56,7 @@ private:
     QButtonGroup* m_sizes;
     QButtonGroup* m_formats;
     koprint::PlanFigures m_figures;
+    Estimator m_estimator;
 };
 
 } // namespace bw

@@ -96,28 +96,40 @@ void Tdrucken::printKnockOut(bool doubleKo, int phase)
         figures.rows = block.rows;
     }
 
+    const int offset = doubleKo && phase > 1 ? lastMatchNumber(db, kid, phase - 1) : 0;
+    const koprint::PlanHeader header{m_links.turniername(), m_links.spielplantext()};
+    // The plan laid out for a page. Texts are measured the same way for the
+    // dialog's estimates and for the printout, so both count the same pages.
+    const auto layOut = [&](int size, const PageMetrics& page) {
+        return doubleKo ? koprint::doubleKoPlan(block, classMatches, offset, header, size, page, printTextWidth)
+                        : koprint::koPlan(rows, header, size, page, printTextWidth);
+    };
+    QPrinter& printer = m_links.printer();
+
     Tdruck_form& form = *m_links.druck_form;
+    // The pages of each size on the current printer's paper and margins.
+    form.setEstimator([&](int size, koprint::Orientation orientation) {
+        QPageLayout layout = printer.pageLayout();
+        layout.setOrientation(orientation == koprint::Orientation::Landscape ? QPageLayout::Landscape
+                                                                             : QPageLayout::Portrait);
+        const PageMetrics page = PageMetrics::of(layout, printer.resolution());
+        return koprint::sheetsOf(layOut(size, page), koprint::tileSize(page));
+    });
     form.fillEntries(figures);
     const int answer = showPrintSize ? showPrintSize(form) : form.exec();
+    form.setEstimator({});
     if (answer != QDialog::Accepted)
         return;
     const int size = form.size();
     const bool landscape = form.orientation() == koprint::Orientation::Landscape;
 
-    QPrinter& printer = m_links.printer();
     if (!(PrintDialog1 ? PrintDialog1 : runPrintDialog)(printer, form.parentWidget()))
         return;
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    const int offset = doubleKo && phase > 1 ? lastMatchNumber(db, kid, phase - 1) : 0;
     // A failure aborts the job: nothing half-printed is sent.
     PrintJob job(printer);
     const PageMetrics page = PageMetrics::of(printer);
-    const koprint::PlanHeader header{m_links.turniername(), m_links.spielplantext()};
-    const TextWidthFn measure = job.canvas().measure();
-    const koprint::PlanPrint laidOut = doubleKo
-                                           ? koprint::doubleKoPlan(block, classMatches, offset, header, size, page, measure)
-                                           : koprint::koPlan(rows, header, size, page, measure);
-    job.printPages(koprint::tilePages(laidOut, koprint::tileSize(page), measure));
+    job.printPages(koprint::tilePages(layOut(size, page), koprint::tileSize(page)));
     job.finish();
 }
 

@@ -15,6 +15,7 @@
 #include "output/tdrucken.h"
 #include "plans/planfixture.h"
 #include "plans/tspielplaene.h"
+#include "platformui/printercontext.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -63,6 +64,9 @@ private slots:
         emit open->ListBox1->itemDoubleClicked(open->ListBox1->item(0));
         main.spielplanbuttonItemClick(0);
 
+        // The sizes count the sheets of the current printer: A4 printed to its
+        // edges, the sheet the plan's measures are made for.
+        main.printerContext().printer().setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         Tdruck_form* form = app.program->forms.druck_form;
         QStringList seen;
         QTimer::singleShot(0, form, [&] {

@@ -55,8 +55,8 @@ QString pdfPageText(const QString& file, int page)
 
 // How many texts a page of the PDF file draws (its text objects, counted in
 // the uncompressed file qpdf writes): pdftotext leaves out what lies off the
-// page, this does not.
-int textsDrawn(const QString& file, int page)
+// page, this does not. With `lines`, its lines are counted too.
+int textsDrawn(const QString& file, int page, bool withLines = false)
 {
     QTemporaryDir dir;
     const QString plain = dir.filePath(s("plain.pdf"));
@@ -71,7 +71,7 @@ int textsDrawn(const QString& file, int page)
     for (const QByteArray& line : lines) {
         if (line.startsWith("%% Contents for page"))
             inPage = line == start;
-        else if (inPage && line == "BT")
+        else if (inPage && (line == "BT" || (withLines && line.endsWith(" l"))))
             ++count;
     }
     return count;
@@ -92,6 +92,8 @@ struct PrintFixture {
     QTemporaryDir dir;
     QString programFolder = TempProgramFolder::sourceDir() + s("/resources");
     int kid = 0;
+    QString turniername = s("Pokal");
+    QMarginsF margins{5, 5, 5, 5};
     int printDialogs = 0;
     int sizeDialogs = 0;
     QString pdf;
@@ -102,7 +104,7 @@ struct PrintFixture {
             .prompter = &prompter,
             .database = [this] { return tdb.db(); },
             .aktuelleKID = [this] { return kid; },
-            .turniername = [] { return s("Pokal"); },
+            .turniername = [this] { return turniername; },
             .spielplantext = [] { return s("Spielplan für Herren (Einzel)"); },
             .programFile = [this](const QString& relative) { return AppPaths::resolve(programFolder, relative); },
             .printer = [this]() -> QPrinter& { return printer; },
@@ -114,10 +116,18 @@ struct PrintFixture {
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(pdf);
             p.setPageSize(QPageSize(QPageSize::A4));
-            p.setPageMargins(QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+            p.setPageMargins(margins, QPageLayout::Millimeter);
             return true;
         };
         pdf = dir.filePath(s("plan.pdf"));
+    }
+
+    // The printer set up before: A4 with the margins, as the print dialog leaves it.
+    void setUpPrinter()
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(margins, QPageLayout::Millimeter);
     }
     QSqlDatabase db() const { return tdb.db(); }
 
@@ -230,17 +240,15 @@ private slots:
         QVERIFY(!first.contains(s("Spieler 015")));
         QVERIFY(pdfPageText(f.pdf, 5).contains(s("Spieler 015")));
         // Page 1 draws the texts of its own tile and no others; the tiles laid
-        // out again with texts measured on a printer set up the same way.
+        // out again for a printer set up the same way.
         QPrinter same;
         f.drucken.PrintDialog1(same, nullptr);
-        same.setOutputFileName(f.dir.filePath(s("same.pdf")));
-        PrintJob job(same);
         const PageMetrics page = PageMetrics::of(same);
         QCOMPARE(page.leftOffsetMm, 5);
+        QCOMPARE(page.printableHeight, 2870);
         const koprint::PlanPrint plan =
-            koprint::koPlan(readPlanMatches(f.db(), f.kid), {s("Pokal"), s("Spielplan für Herren (Einzel)")}, 3, page,
-                            job.canvas().measure());
-        const QList<PrintPage> tiles = koprint::tilePages(plan, koprint::tileSize(page), job.canvas().measure());
+            koprint::koPlan(readPlanMatches(f.db(), f.kid), {s("Pokal"), s("Spielplan für Herren (Einzel)")}, 3, page);
+        const QList<PrintPage> tiles = koprint::tilePages(plan, koprint::tileSize(page));
         QCOMPARE(tiles.size(), 6);
         QCOMPARE(textsDrawn(f.pdf, 1), textItems(tiles[0]));
         QCOMPARE(textsDrawn(f.pdf, 6), textItems(tiles[5]));
@@ -250,6 +258,106 @@ private slots:
         f.drucken.koplan(1, 1, 1);
         QCOMPARE(pdfPages(f.pdf), 2 * 4);
         QCOMPARE(f.printer.pageLayout().orientation(), QPageLayout::Landscape);
+    }
+
+    // The pages the dialog tells for the chosen size and orientation are the
+    // pages printed, on a printer without margins, with 5 mm and with unequal
+    // ones; a played final names its winner, which stays on the pages.
+    void pagesAsTheDialogTells_data()
+    {
+        QTest::addColumn<bool>("doubleKo");
+        QTest::addColumn<int>("entrants");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QMarginsF>("margins");
+        const QMarginsF none(0, 0, 0, 0), five(5, 5, 5, 5), unequal(4, 3, 6, 14);
+        QTest::newRow("16, size 2, no margins") << false << 16 << 2 << false << none;
+        QTest::newRow("16, size 2, 5 mm") << false << 16 << 2 << false << five;
+        QTest::newRow("8, size 3 landscape, 5 mm") << false << 8 << 3 << true << five;
+        QTest::newRow("8, size 3 landscape, no margins") << false << 8 << 3 << true << none;
+        QTest::newRow("32, size 4, unequal") << false << 32 << 4 << false << unequal;
+        QTest::newRow("2, size 0, unequal") << false << 2 << 0 << false << unequal;
+        QTest::newRow("double 16, size 2, 5 mm") << true << 16 << 2 << false << five;
+        QTest::newRow("double 8, size 4 landscape, unequal") << true << 8 << 4 << true << unequal;
+    }
+    void pagesAsTheDialogTells()
+    {
+        QFETCH(bool, doubleKo);
+        QFETCH(int, entrants);
+        QFETCH(int, size);
+        QFETCH(bool, landscape);
+        QFETCH(QMarginsF, margins);
+        PrintFixture f;
+        f.margins = margins;
+        f.setUpPrinter();
+        f.kid = drawnClass(f.db(), s("Herren"), {knockOut(doubleKo ? PlaySystem::DoppeltesKO : PlaySystem::EinfachesKO)}, entrants);
+        const QString winner = s("Neumann-Großkopf, Lukas-Maximilian (1)");
+        if (!doubleKo) {
+            const QList<PlanMatchRow> rows = readPlanMatches(f.db(), f.kid);
+            execute(f.db(), s("UPDATE Spielplan SET spieler1=:w, ergebnis='3:1' WHERE KID=:k AND spielnummer=:n"),
+                    {{s("w"), winner}, {s("k"), f.kid}, {s("n"), rows.last().spielnummer}});
+        }
+        QString told;
+        f.drucken.showPrintSize = [&](Tdruck_form& form) {
+            form.setSize(size);
+            form.setOrientation(landscape ? koprint::Orientation::Landscape : koprint::Orientation::Portrait);
+            told = form.entryText(size);
+            return int(QDialog::Accepted);
+        };
+        if (doubleKo)
+            f.drucken.doppelterkoplan(2, 1, 1);
+        else
+            f.drucken.koplan(1, 1, 1);
+        QVERIFY(f.prompter.verify());
+        const QRegularExpressionMatch sheets = QRegularExpression(s("\\((\\d+)x(\\d+)\\)")).match(told);
+        QVERIFY2(sheets.hasMatch(), qPrintable(told));
+        const int pages = pdfPages(f.pdf);
+        QCOMPARE(pages, sheets.captured(1).toInt() * sheets.captured(2).toInt());
+        QString all;
+        for (int p = 1; p <= pages; ++p) {
+            QVERIFY2(textsDrawn(f.pdf, p, true) > 0, qPrintable(s("page %1 empty").arg(p)));
+            all += run(s("pdftotext"), {s("-f"), QString::number(p), s("-l"), QString::number(p), f.pdf, s("-")});
+        }
+        QVERIFY2(all.contains(s("Pokal")), qPrintable(all));
+        if (!doubleKo)
+            QVERIFY2(all.contains(winner.left(16)), qPrintable(all));
+    }
+
+    // A tournament name of 50 characters over a bracket of 2 or 4 entrants:
+    // printed whole on the first page, nothing left of it.
+    void longNameOverASmallBracket_data()
+    {
+        QTest::addColumn<int>("entrants");
+        QTest::addColumn<int>("size");
+        for (const int entrants : {2, 4}) {
+            for (const int size : {0, 2, 4})
+                QTest::addRow("%d entrants, size %d", entrants, size) << entrants << size;
+        }
+    }
+    void longNameOverASmallBracket()
+    {
+        QFETCH(int, entrants);
+        QFETCH(int, size);
+        PrintFixture f;
+        f.margins = QMarginsF(4, 3, 6, 14);
+        f.setUpPrinter();
+        f.turniername = s("Offene Gießener Stadtmeisterschaft Tischtennis '26");
+        QCOMPARE(f.turniername.size(), 50);
+        f.kid = drawnClass(f.db(), s("Herren"), {knockOut()}, entrants);
+        f.choose(size, koprint::Orientation::Portrait);
+        f.drucken.koplan(1, 1, 1);
+        QVERIFY(f.prompter.verify());
+        const QString text = run(s("pdftotext"), {s("-f"), s("1"), s("-l"), s("1"), f.pdf, s("-")});
+        QVERIFY2(text.contains(f.turniername), qPrintable(text));
+        QVERIFY2(text.contains(s("Spielplan für Herren (Einzel)")), qPrintable(text));
+
+        QPrinter same;
+        f.drucken.PrintDialog1(same, nullptr);
+        const PageMetrics page = PageMetrics::of(same);
+        const koprint::PlanPrint plan = koprint::koPlan(readPlanMatches(f.db(), f.kid),
+                                                        {f.turniername, s("Spielplan für Herren (Einzel)")}, size, page);
+        for (const PrintItem& item : plan.items)
+            QVERIFY2(item.x >= 0 && (item.kind == PrintItem::Kind::Text || item.x2 >= 0), qPrintable(item.text));
     }
 
     void doubleKoIntoPdf()

@@ -7,6 +7,7 @@
 #include "output/koplanprint.h"
 #include "support/tempprogramfolder.h"
 
+#include <QHash>
 #include <QTest>
 
 #include <algorithm>
@@ -349,6 +350,111 @@ private slots:
         QVERIFY(texts(plan.items).contains(s("Spieler 16")));
     }
 
+    // Every size and orientation of 2 to 128 slots, single and double
+    // knock-out, with long names and a played final, on A4 without margins,
+    // with 5 mm and with unequal margins: the pages the dialog tells are the
+    // pages printed, none of them empty; nothing lies left of or above the
+    // first page, no text passes the last column or row of pages, and the
+    // header is printed whole.
+    void pagesAsEstimated()
+    {
+        QHash<QString, int> widths;
+        const TextWidthFn measure = [&](const PrintItem& item) {
+            const QString key = item.text + QLatin1Char('|') + QString::number(item.height);
+            const auto found = widths.constFind(key);
+            if (found != widths.constEnd())
+                return *found;
+            return *widths.insert(key, printTextWidth(item));
+        };
+        const QString folder = test::TempProgramFolder::sourceDir() + s("/resources/Files/ko_system.txt");
+        const PlanHeader header{s("Offene Gießener Stadtmeisterschaft im Tischtennis 2026 der Vereine"),
+                                s("Spielplan für Herren A (Einzel)")};
+        const QList<PageMetrics> pages{{210, 297, 0, 0, 2100, 2970}, {210, 297, 5, 5, 2000, 2870},
+                                       {210, 297, 4, 3, 2000, 2820}};
+        int checked = 0;
+        int blank = 0;
+        for (const bool doubleKo : {false, true}) {
+            for (int slotCount = 2; slotCount <= 128; slotCount *= 2) {
+                const int n = slotCount / 2;
+                QList<PlanMatchRow> rows = koRows(n);
+                for (PlanMatchRow& row : rows) {
+                    if (row.spielnummer <= n) {
+                        row.spieler1 += s(" Müller-Lüdenscheidt, Hans-Jürgen");
+                        row.ergebnis = s("3:1");
+                    }
+                }
+                rows.last().spieler1 = s("Schäfer-Großkopf, Maximilian-Alexander (1)");
+                rows.last().ergebnis = s("3:2");
+                const DoubleKoPlan block = readDoubleKoPlan(folder, slotCount);
+                QVERIFY(!doubleKo || block.found());
+                for (const PageMetrics& page : pages) {
+                    for (const bool landscape : {false, true}) {
+                        PageMetrics turned = page;
+                        if (landscape) {
+                            turned = {page.heightMm, page.widthMm, page.topOffsetMm, page.leftOffsetMm,
+                                      page.printableHeight, page.printableWidth};
+                        }
+                        const QSize tile = tileSize(turned);
+                        for (int size = 0; size <= 4; ++size) {
+                            const QString what = s("%1 slots%2, size %3, %4 mm, %5")
+                                                     .arg(slotCount)
+                                                     .arg(doubleKo ? s(" double") : QString())
+                                                     .arg(size)
+                                                     .arg(page.leftOffsetMm)
+                                                     .arg(landscape ? s("landscape") : s("portrait"));
+                            const PlanPrint plan = doubleKo ? doubleKoPlan(block, rows, 0, header, size, turned, measure)
+                                                            : koPlan(rows, header, size, turned, measure);
+                            const SheetEstimate estimate = sheetsOf(plan, tile, measure);
+                            const QList<PrintPage> printed = tilePages(plan, tile, measure);
+                            QVERIFY2(estimate.across * estimate.down == printed.size(), qPrintable(what));
+                            // No page holds nothing: one the bracket leaves blank holds its mark.
+                            for (qsizetype k = 0; k < printed.size(); ++k) {
+                                QVERIFY2(!printed[k].isEmpty(), qPrintable(what + s(": page %1 empty").arg(k + 1)));
+                                if (printed[k].size() == 1 && printed[k].first().text.startsWith(s("Blatt ")))
+                                    ++blank;
+                            }
+                            const int right = estimate.across * tile.width();
+                            const int bottom = estimate.down * tile.height();
+                            for (const PrintItem& item : plan.items) {
+                                QVERIFY2(std::min(item.x, item.kind == PrintItem::Kind::Text ? item.x : item.x2) >= 0,
+                                         qPrintable(what + s(": left of the first page: ") + item.text));
+                                QVERIFY2(-item.y >= 0, qPrintable(what));
+                                if (item.kind != PrintItem::Kind::Text) {
+                                    QVERIFY2(std::max(item.x, item.x2) <= right && -std::min(item.y, item.y2) <= bottom,
+                                             qPrintable(what));
+                                }
+                            }
+                            // Texts as the pages draw them: within the last column and row.
+                            for (qsizetype k = 0; k < printed.size(); ++k) {
+                                const int i = int(k % estimate.across);
+                                const int j = int(k / estimate.across);
+                                for (const PrintItem& item : printed[k]) {
+                                    if (item.kind != PrintItem::Kind::Text)
+                                        continue;
+                                    const int width = item.width > 0 ? std::min(item.width, measure(item)) : measure(item);
+                                    QVERIFY2(item.x + i * tile.width() + width <= right,
+                                             qPrintable(what + s(": past the last page: ") + item.text));
+                                    QVERIFY2(-item.y + j * tile.height() + item.height <= bottom,
+                                             qPrintable(what + s(": below the last page: ") + item.text));
+                                    // The header whole and on one page (a page its end
+                                    // may reach on a printer has it outside).
+                                    const bool shown = item.x < tile.width() && item.x + width > 0;
+                                    if (shown && (item.text == header.tournament || item.text == header.title)) {
+                                        QCOMPARE(item.width, 0);
+                                        QVERIFY2(item.x >= 0 && item.x + width <= tile.width(), qPrintable(what));
+                                    }
+                                }
+                            }
+                            ++checked;
+                        }
+                    }
+                }
+            }
+        }
+        QCOMPARE(checked, 2 * 7 * 3 * 2 * 5);
+        QVERIFY(blank > 0); // tall brackets leave sheets blank beside their later rounds
+    }
+
     void tiles()
     {
         PlanPrint plan;
@@ -361,15 +467,36 @@ private slots:
             text(1950, 2950, 40, s("abc")),             // page of row 2, column 1
             text(-50, 10, 40, s("links")),              // left of the plan: the first page
         };
+        // The pages cover what is drawn, not the plan's size: 2 x 3.
         const QList<PrintPage> pages = tilePages(plan, QSize(1000, 1000), tenPerChar);
-        QCOMPARE(pages.size(), 3 * 3);
+        QCOMPARE(pages.size(), 2 * 3);
+        QCOMPARE(sheetsOf(plan, QSize(1000, 1000), tenPerChar), (SheetEstimate{2500, 3000, 2, 3}));
         compareItems(pages[0], {line(100, 100, 200, 100), line(900, 500, 1100, 500), text(-50, 10, 40, s("links"))});
         compareItems(pages[1], {line(-100, 500, 100, 500)});
-        compareItems(pages[3], {line(1000, 200, 1000, 300)});
-        compareItems(pages[4], {line(0, 200, 0, 300)});
-        compareItems(pages[7], {text(950, 950, 40, s("abc"))});
-        for (int k : {2, 5, 6, 8})
-            QVERIFY(pages[k].isEmpty());
+        compareItems(pages[2], {line(1000, 200, 1000, 300)});
+        compareItems(pages[3], {line(0, 200, 0, 300)});
+        compareItems(pages[5], {text(950, 950, 40, s("abc"))});
+        // The sheet the plan leaves blank tells its place.
+        QCOMPARE(pages[4], (PrintPage{sheetMark(0, 2, 2, 3, 36)}));
+        QCOMPARE(sheetMark(0, 2, 2, 3, 36).text, s("Blatt 5 von 6: Spalte 1, Reihe 3"));
+
+        // A name runs onto the next page only where its line does, and needs
+        // no page of its own: one passing the last column ends there, one whose
+        // line ends before a page edge ends at that edge.
+        PlanPrint named = plan;
+        named.names.append({named.items.size(), 1950});
+        named.items.append(text(1900, 2000, 40, s("Langer Name")));
+        named.names.append({named.items.size(), 980});
+        named.items.append(text(900, 100, 40, s("Auf der Kante")));
+        named.names.append({named.items.size(), 1100});
+        named.items.append(text(950, 200, 40, s("Weiter")));
+        const QList<PrintPage> shortened = tilePages(named, QSize(1000, 1000), tenPerChar);
+        QCOMPARE(shortened.size(), 2 * 3);
+        QVERIFY(shortened[5].contains(PrintItem::textIn(900, 0, 100, s("Arial"), 40, s("Langer Name"))));
+        QVERIFY(shortened[0].contains(PrintItem::textIn(900, -100, 100, s("Arial"), 40, s("Auf der Kante"))));
+        QVERIFY(!shortened[1].contains(PrintItem::textIn(-100, -100, 100, s("Arial"), 40, s("Auf der Kante"))));
+        QVERIFY(shortened[0].contains(text(950, 200, 40, s("Weiter"))));
+        QVERIFY(shortened[1].contains(text(-50, 200, 40, s("Weiter"))));
 
         // What reaches beyond the plan's size gets pages of its own.
         plan.items.append(line(3100, 2000, 3200, 2000));
@@ -381,5 +508,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKoPlanPrint)
+QTEST_MAIN(TestKoPlanPrint)
 #include "test_koplanprint.moc"
