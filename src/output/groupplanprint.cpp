@@ -4,6 +4,8 @@
 #include "data/standingsrecords.h"
 #include "results/standings.h"
 
+#include <algorithm>
+
 namespace bw::groupprint {
 
 namespace {
@@ -38,11 +40,18 @@ private:
 
 void header(PageBuilder& page, const Input& in, const Measures& m, const TextWidthFn& textWidth)
 {
-    const int height = m.R(32);
     const int pw = in.page.widthMm * 10;
+    // Centred on the paper; a line wider than the printable area is set
+    // smaller to fit it, and none starts left of it or ends right of it.
+    const int room = in.page.areaWidth();
     const auto centred = [&](int depth, const QString& text) {
-        const int width = textWidth(PrintItem::textAt(0, 0, kFont, height, text));
-        page.text(pw / 2 - width / 2, depth, height, text);
+        int height = m.R(32);
+        int width = textWidth(PrintItem::textAt(0, 0, kFont, height, text));
+        while (room > 0 && width > room && height > 1) {
+            height = std::max(1, std::min(height - 1, int(qint64(height) * room / width)));
+            width = textWidth(PrintItem::textAt(0, 0, kFont, height, text));
+        }
+        page.text(std::clamp(pw / 2 - width / 2, 0, std::max(0, room - width)), depth, height, text);
     };
     centred(m.y0, in.turniername);
     centred(m.y0 + m.R(40), in.spielplantext);

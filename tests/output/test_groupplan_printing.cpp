@@ -249,6 +249,24 @@ private slots:
         QCOMPARE(textsOf(page, s("A1")).first().width, shown.first().width);
     }
 
+    // A tournament name wider than the printable area is printed whole, set
+    // smaller to fit it; a short one keeps its size and place.
+    void longTitleWithinThePage()
+    {
+        Input in = inputOf({groupOf(s("A"), 0)});
+        in.page = {210, 297, 5, 5, 2000, 2870};
+        in.turniername = s("Offene Gießener Stadtmeisterschaft im Tischtennis der Damen, Herren, Seniorinnen, Senioren und Jugend 2026");
+        const PrintPage page = layout(in, printTextWidth).first();
+        const QList<PrintItem> title = textsOf(page, in.turniername);
+        QCOMPARE(title.size(), 1);
+        QVERIFY(title.first().height < measuresOf(4, in.page).R(32));
+        QVERIFY(title.first().x >= 0);
+        QVERIFY(title.first().x + printTextWidth(title.first()) <= 2000);
+        in.turniername = s("Pokal");
+        QCOMPARE(textsOf(layout(in, tenPerChar).first(), s("Pokal")),
+                 (QList<PrintItem>{PrintItem::textAt(1050 - 25, -55, s("Arial"), 54, s("Pokal"))}));
+    }
+
     // A first group larger than the page stays on the first page, no page of
     // the header alone.
     void oversizedGroupStaysOnFirstPage()
