@@ -43,6 +43,12 @@ void addOnce(QList<int>& list, int id)
 
 } // namespace
 
+bool HallMatch::holdsTable(const QString& platte) const
+{
+    const QString name = platte.trimmed();
+    return !name.isEmpty() && tische.contains(name, Qt::CaseInsensitive);
+}
+
 QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
 {
     const SqlParams k{{s("k"), kid}};

@@ -32,6 +32,10 @@ struct HallMatch {
     QStringList tische;  // the tables it holds, trimmed, each once
     QStringList schiris; // its umpires, trimmed, each once
     QList<int> spieler;  // its players, each once
+
+    // Whether it holds the table of that name (trimmed, in any letter case:
+    // a table typed by hand names the hall's table too); an empty name none.
+    bool holdsTable(const QString& platte) const;
 };
 
 // Every called or running match of the tournament that class `kid` belongs

@@ -62,9 +62,9 @@ void updateGuarded(const QSqlDatabase& db, const QString& assignments, MatchStag
 
 // Inside the call-up's transaction, after the match was found as shown: its
 // sides can meet, no other called or running match of the class holds its
-// entrants, none of the tournament holds its table (unless it is started by
-// hand) or its umpire, and every player of it who plays in another class
-// right now was let through by the organiser.
+// entrants, none of the tournament holds its table (also one typed by hand)
+// or its umpire, and every player of it who plays in another class right now
+// was let through by the organiser.
 void checkResources(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& own, const MatchCall& call)
 {
     // Only a match whose sides can meet is sent to a table, also by hand.
@@ -84,7 +84,7 @@ void checkResources(const QSqlDatabase& db, int kid, int spielnummer, const Matc
                                             .arg(busy.spielnummer));
             }
         }
-        if (!call.manuell && !platte.isEmpty() && busy.tische.contains(platte))
+        if (busy.holdsTable(platte))
             throw ResourceBusy(QStringLiteral("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(platte).arg(busy.spielnummer)
                                + otherClassNote(busy, kid));
         if (!schiri.isEmpty() && busy.schiris.contains(schiri))

@@ -15,9 +15,10 @@
 // the match's sides can meet (two entrants, not the same one, none taken early
 // from a group that has not ended: unplayableReason), that no other called or
 // running match of the class holds its entrants, and that no called or running
-// match of any class of the tournament holds its table (by name; unless the
-// match is started by hand) or its umpire (ResourceBusy), so two desks never
-// send two matches to one table of the hall (hallrecords.h). A player of the
+// match of any class of the tournament holds its table (by name, also one
+// typed for a match started by hand) or its umpire (ResourceBusy), so two
+// desks never send two matches to one table of the hall (hallrecords.h). A
+// player of the
 // match who plays in another class right now is let through only when the
 // organiser was asked and agreed (MatchCall::zugestimmt).
 #pragma once

@@ -35,6 +35,11 @@ PlacementMatchRow matchRow(const QSqlQuery& q)
 
 } // namespace
 
+PlacementSlots slotsOf(const PlacementMatchRow& row)
+{
+    return {row.sid1, row.spieler1, row.sid2, row.spieler2};
+}
+
 PlacementNumbers readPlacementNumbers(const QSqlDatabase& db, int kid)
 {
     PlacementNumbers numbers;
@@ -108,13 +113,17 @@ bool sameEntrant(const PlacementSlotValue& value, int otherId, const QString& ot
     return value.id == -1 && otherId == -1 && !value.text.isEmpty() && value.text == otherText;
 }
 
-void writePlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int side, const PlacementSlotValue& value)
+void writePlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int side, const PlacementSlotValue& value,
+                        const PlacementSlots& shown)
 {
     Transaction transaction(db);
     lockClassMatches(db, kid);
+    // Every writer of a match's slots holds the class's lock: what is read
+    // here stays until the commit.
     const std::optional<PlacementMatchRow> row = readMatchOfPlacement(db, kid, spielnummer);
-    if (row && !row->played
-        && sameEntrant(value, side == 1 ? row->sid2 : row->sid1, side == 1 ? row->spieler2 : row->spieler1))
+    if (!row || row->played || slotsOf(*row) != shown)
+        throw StaleRecord::changed(QStringLiteral("Das Spiel %1").arg(spielnummer));
+    if (sameEntrant(value, side == 1 ? row->sid2 : row->sid1, side == 1 ? row->spieler2 : row->spieler1))
         throw SameEntrant();
     const QString sql = side == 1
         ? s("UPDATE Spielplan SET SID1=:id, spieler1=:t, parentspiel1=:ps, parentGID1=:pg, parentpos1=:pp "

@@ -2,8 +2,9 @@
 // numbers and groups, the placement matches (phase 4) with their slots, the
 // outcome of a match and the holder of a group rank a candidate names, the
 // delete of all placement matches with their games, and the slot writes, each
-// guarded so that no slot of a called, running or finished match changes and
-// no match pairs an entrant with himself.
+// guarded so that no slot of a called, running or finished match changes, no
+// slot changes that another desk changed since the page showed it, and no
+// match pairs an entrant with himself.
 #pragma once
 
 #include "platform/apperror.h"
@@ -38,6 +39,18 @@ struct PlacementMatchRow {
     bool played = false; // called, running or finished
     bool operator==(const PlacementMatchRow&) const = default;
 };
+
+// The two slots of a placement match as the page shows them: each entrant's id
+// (-1 for a placeholder or an empty slot, -2 for a bye) and text.
+struct PlacementSlots {
+    int sid1 = -1;
+    QString spieler1;
+    int sid2 = -1;
+    QString spieler2;
+    bool operator==(const PlacementSlots&) const = default;
+};
+// The slots of a row as stored.
+PlacementSlots slotsOf(const PlacementMatchRow& row);
 // The phase-4 rows by match number.
 QList<PlacementMatchRow> readPlacementMatches(const QSqlDatabase& db, int kid);
 std::optional<PlacementMatchRow> readMatchOfPlacement(const QSqlDatabase& db, int kid, int spielnummer);
@@ -80,9 +93,11 @@ public:
 };
 
 // Writes side 1 or 2 of a placement match, in one transaction under the
-// class's lock, while the match is neither called, running nor finished
-// (else StaleRecord) and the other side does not hold the same entrant (else
-// SameEntrant): a match against oneself is never played.
-void writePlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int side, const PlacementSlotValue& value);
+// class's lock, while the match is neither called, running nor finished and
+// holds the slots `shown` as the page showed them (else StaleRecord: another
+// desk changed it; nothing is written), and the other side does not hold the
+// same entrant (else SameEntrant): a match against oneself is never played.
+void writePlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int side, const PlacementSlotValue& value,
+                        const PlacementSlots& shown);
 
 } // namespace bw

@@ -68,12 +68,11 @@ void writeGames(const QSqlDatabase& db, int kid, int spielnummer, const std::vec
     }
 }
 
-// Inside the call-up's transaction: the games' tables (unless the match is
-// started by hand) and umpires must not be in use by another called or running
-// match of any class of the tournament, be it a team match's game or a match
-// of its own.
-void checkGameResources(const QSqlDatabase& db, int kid, int spielnummer, const std::vector<TeamGamePlan>& games,
-                        bool manuell)
+// Inside the call-up's transaction: the games' tables (also those typed for a
+// match started by hand) and umpires must not be in use by another called or
+// running match of any class of the tournament, be it a team match's game or
+// a match of its own.
+void checkGameResources(const QSqlDatabase& db, int kid, int spielnummer, const std::vector<TeamGamePlan>& games)
 {
     for (const HallMatch& busy : readHallMatches(db, kid)) {
         if (busy.kid == kid && busy.spielnummer == spielnummer)
@@ -81,7 +80,7 @@ void checkGameResources(const QSqlDatabase& db, int kid, int spielnummer, const 
         for (const TeamGamePlan& game : games) {
             const QString platte = game.plan.tisch.trimmed();
             const QString schiri = game.plan.schiri.trimmed();
-            if (!manuell && !platte.isEmpty() && busy.tische.contains(platte))
+            if (busy.holdsTable(platte))
                 throw ResourceBusy(
                     QStringLiteral("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(platte).arg(busy.spielnummer)
                     + otherClassNote(busy, kid));
@@ -160,7 +159,7 @@ void callTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const Match
         lockClassMatches(db, kid);
         lockHall(db, kid);
         expectMatchStage(db, kid, spielnummer, MatchStage::Open, shown);
-        checkGameResources(db, kid, spielnummer, games, manuell);
+        checkGameResources(db, kid, spielnummer, games);
         writeGames(db, kid, spielnummer, games, true);
         // The match row keeps no table and umpire of its own: its games carry them.
         MatchCall call{QString(), QString(), manuell, moment, zugestimmt};

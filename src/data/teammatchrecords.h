@@ -70,9 +70,9 @@ void planTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage 
 
 // Calls an open team match of the two teams `shown` up: its games with their
 // tables, then the match row as a call-up stores it, without table and umpire
-// of its own (the games carry them). Unless started by hand, no game table may
-// be in use by another called or running match of the tournament; no game
-// umpire ever; a player of the teams who plays in another class right now
+// of its own (the games carry them). No game table may be in use by another
+// called or running match of the tournament, also when the match is started
+// by hand, nor any game umpire; a player of the teams who plays in another class right now
 // only when he is among `zugestimmt`. One transaction.
 void callTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
                    const std::vector<TeamGamePlan>& games, bool manuell, const QDateTime& moment,

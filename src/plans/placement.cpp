@@ -137,7 +137,8 @@ std::optional<SlotRef> slotRef(const QString& name)
 
 namespace bw {
 
-void replacePlacementMatches(const QSqlDatabase& db, int kid, bool knockOut, int count, bool playedAccepted)
+void replacePlacementMatches(const QSqlDatabase& db, int kid, bool knockOut, int count, bool playedAccepted,
+                             const QMap<int, PlacementSlots>& shown)
 {
     const std::optional<ClassData> cls = readClassData(db, kid);
     if (!cls)
@@ -146,6 +147,11 @@ void replacePlacementMatches(const QSqlDatabase& db, int kid, bool knockOut, int
     Transaction transaction(db);
     lockClassMatches(db, kid);
     if (!playedAccepted && phaseHasPlayedMatch(db, kid, 4))
+        throw StaleRecord::changed(QStringLiteral("Ein Plazierungsspiel"));
+    QMap<int, PlacementSlots> stored;
+    for (const PlacementMatchRow& row : readPlacementMatches(db, kid))
+        stored.insert(row.spielnummer, slotsOf(row));
+    if (stored != shown)
         throw StaleRecord::changed(QStringLiteral("Ein Plazierungsspiel"));
     deletePlacementMatches(db, kid);
     const plan::PlacementClass placement{knockOut, maxMatchNumber(db, kid)};

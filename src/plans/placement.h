@@ -14,6 +14,7 @@
 #include "data/placementrecords.h"
 
 #include <QList>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -104,11 +105,14 @@ std::optional<SlotRef> slotRef(const QString& name);
 namespace bw {
 
 // Replaces every placement match of the class (with its games) by the empty
-// matches of `count` places, in one transaction. `playedAccepted`: the user
-// agreed to lose placement matches that are called, running or finished; when
-// he was not asked and such a match exists by now (another desk), nothing is
-// changed and StaleRecord is thrown.
-void replacePlacementMatches(const QSqlDatabase& db, int kid, bool knockOut, int count, bool playedAccepted);
+// matches of `count` places, in one transaction. `shown`: the placement
+// matches (phase 4) the page showed, by number, with their slots; when the
+// stored ones differ (another desk changed the count or a slot) nothing is
+// changed and StaleRecord is thrown. `playedAccepted`: the user agreed to lose
+// placement matches that are called, running or finished; when he was not
+// asked and such a match exists by now (another desk), the same.
+void replacePlacementMatches(const QSqlDatabase& db, int kid, bool knockOut, int count, bool playedAccepted,
+                             const QMap<int, PlacementSlots>& shown);
 
 // The slot value a candidate dropped on a slot stores, read from the database.
 std::optional<plan::SlotValue> resolveCandidate(const QSqlDatabase& db, int kid, const plan::Candidate& candidate);

@@ -6,6 +6,7 @@
 #include "platform/pagestate.h"
 #include "platform/prompter.h"
 #include "plans/plancanvas.h"
+#include "plans/matchstates.h"
 #include "plans/planpanel.h"
 
 #include <QApplication>
@@ -275,10 +276,17 @@ void PlacementPage::anzahlchange()
         box->setEditText(m_shownCount);
         return;
     }
+    // The rows as shown: every placement match stored, not the fixed final.
+    QMap<int, PlacementSlots> shown;
+    for (int k = 1; k <= plan::placementRows(m_shownCount.toInt()); ++k) {
+        if (!m_class.fixedRow(k))
+            shown.insert(m_class.rowMatch(k), shownSlots(k));
+    }
     try {
-        replacePlacementMatches(database, m_kid, m_class.knockOut, *count, played);
+        replacePlacementMatches(database, m_kid, m_class.knockOut, *count, played, shown);
     } catch (const StaleRecord&) {
         box->setEditText(m_shownCount);
+        emit changedElsewhere();
         throw;
     }
     m_shownCount = text;
@@ -294,11 +302,29 @@ std::optional<int> PlacementPage::changeableMatch(const QString& slot, int* side
     if (!ref || m_class.fixedRow(ref->row))
         return std::nullopt;
     const int spielnummer = m_class.rowMatch(ref->row);
-    const std::optional<PlacementMatchRow> row = readMatchOfPlacement(db(), m_kid, spielnummer);
-    if (!row || row->played)
+    QWidget* page = pageWidget();
+    const auto* icon = page ? page->findChild<PlanIcon*>(QStringLiteral("status%1").arg(spielnummer)) : nullptr;
+    if (!icon || icon->Tag >= kAufgerufen)
         return std::nullopt;
     *side = ref->side;
     return spielnummer;
+}
+
+PlacementSlots PlacementPage::shownSlots(int row) const
+{
+    PlacementSlots shown;
+    QWidget* page = pageWidget();
+    if (!page)
+        return shown;
+    const auto slot = [&](int side, int* id, QString* text) {
+        if (const auto* label = page->findChild<QLabel*>(plan::slotName(side, row), Qt::FindDirectChildrenOnly)) {
+            *id = label->property("Tag").toInt();
+            *text = label->text();
+        }
+    };
+    slot(1, &shown.sid1, &shown.spieler1);
+    slot(2, &shown.sid2, &shown.spieler2);
+    return shown;
 }
 
 void PlacementPage::feldDragDrop(const QString& slot, const plan::Candidate& candidate)
@@ -310,7 +336,7 @@ void PlacementPage::feldDragDrop(const QString& slot, const plan::Candidate& can
     const std::optional<plan::SlotValue> value = resolveCandidate(db(), m_kid, candidate);
     if (!value)
         return;
-    if (!writeSlot(*spielnummer, side, *value))
+    if (!writeSlot(*spielnummer, side, *value, shownSlots(plan::slotRef(slot)->row)))
         return;
     if (QWidget* page = pageWidget())
         if (auto* label = page->findChild<QLabel*>(slot, Qt::FindDirectChildrenOnly)) {
@@ -325,7 +351,8 @@ void PlacementPage::platzDragDrop(const QString& slot)
     const std::optional<int> spielnummer = changeableMatch(slot, &side);
     if (!spielnummer)
         return;
-    writeSlot(*spielnummer, side, plan::SlotValue{});
+    if (!writeSlot(*spielnummer, side, plan::SlotValue{}, shownSlots(plan::slotRef(slot)->row)))
+        return;
     if (QWidget* page = pageWidget())
         if (auto* label = page->findChild<QLabel*>(slot, Qt::FindDirectChildrenOnly)) {
             label->clear();
@@ -333,16 +360,18 @@ void PlacementPage::platzDragDrop(const QString& slot)
         }
 }
 
-bool PlacementPage::writeSlot(int spielnummer, int side, const plan::SlotValue& value)
+bool PlacementPage::writeSlot(int spielnummer, int side, const plan::SlotValue& value, const PlacementSlots& shown)
 {
     try {
-        writePlacementSlot(db(), m_kid, spielnummer, side, value);
+        writePlacementSlot(db(), m_kid, spielnummer, side, value, shown);
     } catch (const SameEntrant& e) {
         m_prompter->warning(e.message());
         return false;
     } catch (const StaleRecord&) {
-        // Another desk called or played the match meanwhile: the slots as stored.
+        // Another desk called, played or filled the match meanwhile: the
+        // slots and states as stored.
         platzierungsspielefuellen();
+        emit changedElsewhere();
         throw;
     }
     return true;

@@ -2,8 +2,12 @@
 // per placement match with its two slot labels and its status icon on
 // sp_ScrollBox4, and the candidate list `platz`. A candidate is dragged onto a
 // slot (the drag carries it); a slot dragged back onto the list is emptied.
-// The slots of a called, running or finished match, and in a knock-out class
-// those of the final, do not change; no match gets one entrant on both sides.
+// The slots of a match the page shows called, running or finished, and in a
+// knock-out class those of the final, do not change; no match gets one entrant
+// on both sides. A drop, an emptied slot and a new count are guarded by what
+// the page shows (the slots of its rows, each match open): when another desk
+// changed it meanwhile nothing is written, the page says so and the plan is
+// drawn anew (changedElsewhere).
 #pragma once
 
 #include "plans/placement.h"
@@ -57,6 +61,9 @@ signals:
     // The rows were built (with the page, or after a change of the count):
     // their status icons are to show the states of their matches.
     void rowsBuilt();
+    // A write found the placement matches changed by another desk: the plan
+    // is to be drawn anew from the database.
+    void changedElsewhere();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,10 +73,13 @@ private:
     QWidget* pageWidget() const;
     void buildRows(int rows, int top);
     void removeRows();
-    // The row's match, or nothing when its slots may not change now.
+    // The row's match, or nothing when its slots may not change: the final of
+    // a knock-out class, a match the page shows called, running or finished.
     std::optional<int> changeableMatch(const QString& slot, int* side) const;
+    // The slots of row k as its labels show them.
+    PlacementSlots shownSlots(int row) const;
     // False (after the warning) when the other side holds the same entrant.
-    bool writeSlot(int spielnummer, int side, const plan::SlotValue& value);
+    bool writeSlot(int spielnummer, int side, const plan::SlotValue& value, const PlacementSlots& shown);
 
     PlanPanel* m_panel;
     Prompter* m_prompter;

@@ -89,6 +89,8 @@ void Tspielplaene::attach(PlanPanel* panel, PlanLinks links)
                    [this](const QString& name, int tag, Qt::MouseButton button, QPoint at) {
                        statusMouseDown(name, tag, button, at);
                    });
+    connectGuarded(m_placement, &PlacementPage::changedElsewhere, this, prompter,
+                   [this] { planshow(m_session.kid); });
     connectGuarded(m_placement, &PlacementPage::rowsBuilt, this, prompter, [this] {
         QWidget* page = m_panel->sp_ScrollBox4->widget();
         for (PlanIcon* icon : page ? page->findChildren<PlanIcon*>() : QList<PlanIcon*>())

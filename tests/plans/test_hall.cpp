@@ -6,8 +6,9 @@
 //     Damen match of Adler waits, and all comes back at the rebuild after the
 //     Herren match ended (also when this desk records it);
 //   - a Damen call-up or start to T1 or with Huber is refused, the message
-//     naming the Herren class; one of Adler is refused unless the organiser
-//     agreed, and the dialog asks him first (Ja/Nein);
+//     naming the Herren class, also when the match is started by hand with
+//     the table typed (in any letter case); one of Adler is refused unless
+//     the organiser agreed, and the dialog asks him first (Ja/Nein);
 //   - two desks calling a Herren and a Damen match to T2 at the same moment:
 //     the second is refused.
 #include "twodesksfixture.h"
@@ -135,21 +136,28 @@ private slots:
     {
         QTest::addColumn<Backend>("backend");
         QTest::addColumn<bool>("start");
+        QTest::addColumn<bool>("byHand");
         QTest::addColumn<int>("match");
         QTest::addColumn<QString>("platte");
         QTest::addColumn<QString>("schiri");
         QTest::addColumn<QString>("message");
         for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
             for (const bool start : {false, true}) {
-                const char* how = start ? "start" : "call-up";
-                QTest::addRow("%s %s to the table", name, how) << backend << start << 2 << s("T1") << QString()
-                                                                << busyTable(s("T1"), 1);
-                QTest::addRow("%s %s with the umpire", name, how)
-                    << backend << start << 2 << s("T2") << kHuber
-                    << s("Der Schiedsrichter Huber, Hans ist inzwischen in Spiel 1 eingesetzt. Das Spiel gehört zur "
-                         "Klasse Herren (Einzel).");
-                QTest::addRow("%s %s of the player", name, how) << backend << start << 1 << s("T2") << kAbel
-                                                                 << kAdlerElsewhere;
+                for (const bool byHand : {false, true}) {
+                    const char* how = start ? (byHand ? "start by hand" : "start")
+                                            : (byHand ? "call-up by hand" : "call-up");
+                    QTest::addRow("%s %s to the table", name, how)
+                        << backend << start << byHand << 2 << s("T1") << QString() << busyTable(s("T1"), 1);
+                    QTest::addRow("%s %s with the umpire", name, how)
+                        << backend << start << byHand << 2 << s("T2") << kHuber
+                        << s("Der Schiedsrichter Huber, Hans ist inzwischen in Spiel 1 eingesetzt. Das Spiel gehört "
+                             "zur Klasse Herren (Einzel).");
+                    QTest::addRow("%s %s of the player", name, how)
+                        << backend << start << byHand << 1 << s("T2") << kAbel << kAdlerElsewhere;
+                }
+                // Typed by hand in another letter case and with blanks: the hall's table all the same.
+                QTest::addRow("%s %s by hand to the table typed", name, start ? "start" : "call-up")
+                    << backend << start << true << 2 << s(" t1 ") << QString() << busyTable(s("t1"), 1);
             }
         }
     }
@@ -157,6 +165,7 @@ private slots:
     {
         QFETCH(Backend, backend);
         QFETCH(bool, start);
+        QFETCH(bool, byHand);
         QFETCH(int, match);
         QFETCH(QString, platte);
         QFETCH(QString, schiri);
@@ -168,7 +177,7 @@ private slots:
         d.callB(h.herren, 1, QStringLiteral("T1"), kHuber, false);
         const QSqlDatabase db = d.db();
         const MatchSides sides = readMatchDialogRow(db, h.damen, match)->sides();
-        MatchCall call{platte, schiri, false, d.clock.now()};
+        MatchCall call{platte, schiri, byHand, d.clock.now()};
         const auto attempt = [&] {
             if (start)
                 startMatch(db, h.damen, match, MatchStage::Open, sides, {}, call, d.clock.now());
@@ -195,7 +204,8 @@ private slots:
     }
 
     // Started by hand, a Damen match of Adler asks first: Nein stores
-    // nothing and keeps the dialog, Ja calls it up.
+    // nothing and keeps the dialog; Ja with T1 typed is refused as T1 is
+    // held, the dialog kept; Ja with T2 calls it up.
     void askedFirst()
     {
         TwoDesks d(Backend::SQLite);
@@ -208,6 +218,8 @@ private slots:
         const QString question = kAdlerElsewhere + s("\rSoll das Spiel trotzdem aufgerufen werden?");
         d.prompter.expect(PromptKind::Question, question, PromptAnswer::No);
         d.prompter.expect(PromptKind::Question, question, PromptAnswer::Yes);
+        d.prompter.expect(PromptKind::Warning, busyTable(s("T1"), 1));
+        d.prompter.expect(PromptKind::Question, question, PromptAnswer::Yes);
         QStringList before;
         QTimer::singleShot(0, &d.ergebnis, [&] {
             QCOMPARE(d.ergebnis.plattencombo->currentText(), s("T2"));
@@ -215,6 +227,11 @@ private slots:
             QTest::mouseClick(d.ergebnis.ok, Qt::LeftButton);
             QVERIFY(d.ergebnis.isVisible());
             QCOMPARE(dumpTables(d.db()), before);
+            d.ergebnis.plattencombo->setEditText(s("T1"));
+            QTest::mouseClick(d.ergebnis.ok, Qt::LeftButton);
+            QVERIFY(d.ergebnis.isVisible());
+            QCOMPARE(dumpTables(d.db()), before);
+            d.ergebnis.plattencombo->setEditText(s("T2"));
             QTest::mouseClick(d.ergebnis.ok, Qt::LeftButton);
         });
         QVERIFY(d.modes.spielmanuellstarten(1));

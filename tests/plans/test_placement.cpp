@@ -3,7 +3,9 @@
 // classes drawn for real on both backends: the count shown and changed (with
 // the question before played placement matches are lost, atomic, no games left
 // behind in a team class), the drops onto slots and back onto the list, the
-// slots that do not change, and no entrant on both sides of a match.
+// slots that do not change, writes refused when another desk changed the
+// match or its slots since the page showed them, and no entrant on both sides
+// of a match.
 #include "planfixture.h"
 
 #include "data/matchdialogrecords.h"
@@ -12,7 +14,9 @@
 #include "data/sql.h"
 #include "platform/apperror.h"
 #include "plans/placement.h"
+#include "plans/matchstates.h"
 #include "plans/placementpage.h"
+#include "plans/plancanvas.h"
 #include "plans/planpanel.h"
 #include "support/fakeprompter.h"
 #include "support/testdatabase.h"
@@ -90,6 +94,19 @@ struct PageFixture {
             .arg(q.value(4).toInt());
     }
     void update(const QString& sql) { execute(db(), sql, {{s("k"), kid}}); }
+    // The status icon of match n shows `tag`, as the plan panel sets it.
+    void showState(int n, int tag)
+    {
+        panel.sp_ScrollBox4->widget()->findChild<PlanIcon*>(QStringLiteral("status%1").arg(n))->Tag = tag;
+    }
+    // The placement matches as stored, as the page shows them after a fill.
+    QMap<int, PlacementSlots> storedSlots()
+    {
+        QMap<int, PlacementSlots> stored;
+        for (const PlacementMatchRow& row : readPlacementMatches(db(), kid))
+            stored.insert(row.spielnummer, slotsOf(row));
+        return stored;
+    }
 };
 
 } // namespace
@@ -238,11 +255,16 @@ private slots:
         f.page.feldDragDrop(QStringLiteral("platz13"), {QStringLiteral("Sieger Spiel 2"), 2});
         QCOMPARE(f.side(9, 1), QStringLiteral("-2|Freilos|2|-1|-1"));
 
-        // Back onto the list empties the slot; a finished placement match keeps its slots.
+        // Back onto the list empties the slot; a placement match shown
+        // finished keeps its slots. One finished by another desk while the
+        // page showed it open: the message, nothing written.
         f.page.platzDragDrop(QStringLiteral("platz12"));
         QCOMPARE(f.side(8, 1), QStringLiteral("-1||-1|-1|-1"));
         QCOMPARE(f.label(QStringLiteral("platz12"))->text(), QString());
         f.update(s("UPDATE Spielplan SET beendet=1 WHERE KID=:k AND spielnummer=9"));
+        QVERIFY_THROWS_EXCEPTION(StaleRecord, f.page.platzDragDrop(QStringLiteral("platz13")));
+        QCOMPARE(f.side(9, 1), QStringLiteral("-2|Freilos|2|-1|-1"));
+        f.showState(9, kBeendet);
         f.page.platzDragDrop(QStringLiteral("platz13"));
         f.page.feldDragDrop(QStringLiteral("platz23"), {QStringLiteral("Sieger Spiel 3"), 3});
         QCOMPARE(f.side(9, 1), QStringLiteral("-2|Freilos|2|-1|-1"));
@@ -374,7 +396,7 @@ private slots:
         // Not asked, but another desk started a placement match meanwhile: nothing changes.
         f.update(s("UPDATE Spielplan SET beendet=1 WHERE KID=:k AND spielnummer=14"));
         const QStringList played = dumpTables(f.db(), {QStringLiteral("Spielplan")});
-        QVERIFY_THROWS_EXCEPTION(StaleRecord, replacePlacementMatches(f.db(), f.kid, false, 2, false));
+        QVERIFY_THROWS_EXCEPTION(StaleRecord, replacePlacementMatches(f.db(), f.kid, false, 2, false, f.storedSlots()));
         QCOMPARE(dumpTables(f.db(), {QStringLiteral("Spielplan")}), played);
 
         // A slot write after another desk started the match: the message, the slots as stored.
@@ -382,10 +404,21 @@ private slots:
         QVERIFY(f.page.placementClass().rowMatch(3) == 15);
         f.page.feldDragDrop(QStringLiteral("platz13"), {QStringLiteral("Sieger Spiel 1"), 1});
         QCOMPARE(f.label(QStringLiteral("platz13"))->text(), QStringLiteral("Sieger Spiel 1"));
+        const PlacementSlots shown = slotsOf(*readMatchOfPlacement(f.db(), f.kid, 15));
         f.update(s("UPDATE Spielplan SET begonnen=1, spieler1='x' WHERE KID=:k AND spielnummer=15"));
-        QVERIFY_THROWS_EXCEPTION(StaleRecord, writePlacementSlot(f.db(), f.kid, 15, 1, {}));
+        QVERIFY_THROWS_EXCEPTION(StaleRecord, writePlacementSlot(f.db(), f.kid, 15, 1, {}, shown));
+        // Open again but with the slot another desk changed: the same.
+        f.update(s("UPDATE Spielplan SET begonnen=0 WHERE KID=:k AND spielnummer=15"));
+        QVERIFY_THROWS_EXCEPTION(StaleRecord, writePlacementSlot(f.db(), f.kid, 15, 1, {}, shown));
+        QVERIFY_THROWS_EXCEPTION(StaleRecord, replacePlacementMatches(f.db(), f.kid, false, 8, true, [&] {
+                                     QMap<int, PlacementSlots> seen = f.storedSlots();
+                                     seen[15] = shown;
+                                     return seen;
+                                 }()));
+        QCOMPARE(f.side(15, 1).section(QLatin1Char('|'), 1, 1), QStringLiteral("x"));
 
-        const QString failure = checkAtomic(f.db(), [&] { replacePlacementMatches(f.db(), f.kid, false, 8, true); });
+        const QString failure =
+            checkAtomic(f.db(), [&] { replacePlacementMatches(f.db(), f.kid, false, 8, true, f.storedSlots()); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 

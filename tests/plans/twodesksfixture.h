@@ -2,7 +2,7 @@
 // is wired (the plan panel, the match dialogs, the recording) on the fixture's
 // connection; desk B stores on a connection of its own, each action as the
 // program stores it (call-up, start, result, take-back), matches called with a
-// table typed by hand.
+// table typed by hand, one of the hall's tables per match.
 #pragma once
 
 #include "../results/dialoglinks.h"
@@ -111,10 +111,11 @@ struct TwoDesks {
 
     // Desk B's actions.
     MatchSides sidesB(int kid, int n) { return readMatchDialogRow(deskB, kid, n)->sides(); }
-    void callB(int kid, int n, const QString& platte = QStringLiteral("T9"), const QString& schiri = {},
-               bool byHand = true)
+    // Without a table: typed by hand, one of the hall's of its own per match.
+    void callB(int kid, int n, const QString& platte = {}, const QString& schiri = {}, bool byHand = true)
     {
-        callMatch(deskB, kid, n, sidesB(kid, n), {}, {platte, schiri, byHand, clock.now()});
+        const QString table = platte.isEmpty() ? QStringLiteral("H%1.%2").arg(kid).arg(n) : platte;
+        callMatch(deskB, kid, n, sidesB(kid, n), {}, {table, schiri, byHand, clock.now()});
     }
     // Started with the table and umpire it was called with.
     void startCalledB(int kid, int n)

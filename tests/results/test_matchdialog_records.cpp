@@ -224,8 +224,9 @@ private slots:
             second = call("T1");
             message = QStringLiteral("Tisch T1 ist inzwischen mit Spiel %1 belegt.").arg(p.first);
         } else if (what == QLatin1String("manual table")) {
+            // Typed for a match started by hand: the hall's table all the same.
             second = call("T1", {}, true);
-            refused = false;
+            message = QStringLiteral("Tisch T1 ist inzwischen mit Spiel %1 belegt.").arg(p.first);
         } else if (what == QLatin1String("umpire")) {
             second = call("T2", QStringLiteral("Huber, Hans"));
             message = QStringLiteral("Der Schiedsrichter Huber, Hans ist inzwischen in Spiel %1 eingesetzt.").arg(p.first);

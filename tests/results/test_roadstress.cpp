@@ -49,7 +49,8 @@ QString turn(const QSqlDatabase& db, int kid, int desk, QRandomGenerator& random
     const MatchStateRow row = rows.at(int(random.bounded(int(rows.size()))));
     const MatchSides seen{row.sid1, row.sid2};
     QThread::usleep(random.bounded(5000)); // the dialog is open a moment
-    const QString table = QStringLiteral("Tisch %1").arg(desk);
+    // A table of its own for every match: the desks meet over the match.
+    const QString table = QStringLiteral("Tisch %1").arg(row.spielnummer);
     try {
         if (row.open()) {
             if (!row.sidesDecided())

@@ -244,13 +244,26 @@ private slots:
                      .toInt(),
                  4);
 
-        // The other match cannot be called to T2 now, only by hand.
+        // The other match cannot be called to T2 now, by hand neither (one
+        // game typed " t2 " names the same table); by hand to a table of the
+        // hall that is free it can.
         TeamMatch other = loaded(db, c, c.other);
         for (TeamGameEntry& game : other.games)
-            game.tisch = QStringLiteral("T2");
+            game.tisch = QStringLiteral("T9");
         const QStringList before = dumpTables(db, {s("Teamspiele"), s("Spielplan")});
-        QVERIFY_THROWS_EXCEPTION(MatchConflict, callTeamMatch(db, c.kid, c.other, other.sides, other.gamePlans(), false, kMoment));
-        QCOMPARE(dumpTables(db, {s("Teamspiele"), s("Spielplan")}), before);
+        for (const QString& typed : {s("T2"), s(" t2 ")}) {
+            other.games[1].tisch = typed;
+            for (const bool byHand : {false, true}) {
+                try {
+                    callTeamMatch(db, c.kid, c.other, other.sides, other.gamePlans(), byHand, kMoment);
+                    QFAIL("not refused");
+                } catch (const ResourceBusy& e) {
+                    QCOMPARE(e.message(), s("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(typed.trimmed()).arg(c.match));
+                }
+                QCOMPARE(dumpTables(db, {s("Teamspiele"), s("Spielplan")}), before);
+            }
+        }
+        other.games[1].tisch = QStringLiteral("T9");
         callTeamMatch(db, c.kid, c.other, other.sides, other.gamePlans(), true, kMoment);
         QVERIFY(readMatchDialogRow(db, c.kid, c.other)->manuell);
 
