@@ -373,9 +373,6 @@ void Program::addPlanPanel()
     links.ergebnis_team = forms.ergebnis_team;
     links.Timer1 = main->Timer1;
     links.dialogs = m_dialogs.get();
-    links.teamSpielZuruecksetzen = [this](int n, MatchStage shown) {
-        m_teamModes->spielZuruecksetzen(n, shown);
-    };
     links.tabelleRechnen = [this](int kid, int gid) { forms.Data_Unit->Tabelle_Rechnen(kid, gid); };
     links.prepareCertificate = [this, main](const QString& name, const QString& club, const QString& title,
                                             QPoint at) {

@@ -20,6 +20,9 @@ const char* const kRowColumns =
     "parentspiel1,parentsieger1,parentspiel2,parentsieger2,siegerSID,verliererSID,in_planung,begonnen,beendet,"
     "manuell,an_platte,schiri,spielende";
 
+// The guard of a write by the sides a desk showed (:s1, :s2).
+const char* const kShownSides = " AND COALESCE(SID1,-1)=:s1 AND COALESCE(SID2,-1)=:s2";
+
 QList<TakeBackRow> readRows(QSqlQuery q)
 {
     QList<TakeBackRow> rows;
@@ -181,22 +184,24 @@ bool setRunningAgain(const QSqlDatabase& db, int kid, int spielnummer)
                .numRowsAffected() > 0;
 }
 
-bool clearCall(const QSqlDatabase& db, int kid, int spielnummer)
+bool clearCall(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown)
 {
     return execute(db,
                    s("UPDATE Spielplan SET aufruf1_sp1=NULL,aufruf1_sp2=NULL,aufruf1_sch=NULL,aufruf2_sp1=NULL,"
                      "aufruf2_sp2=NULL,aufruf2_sch=NULL,aufruf3_sp1=NULL,aufruf3_sp2=NULL,aufruf3_sch=NULL,"
-                     "in_planung=0 WHERE KID=:k AND spielnummer=:n AND in_planung<>0 AND begonnen=0 AND beendet=0"),
-                   {{s("k"), kid}, {s("n"), spielnummer}})
+                     "in_planung=0 WHERE KID=:k AND spielnummer=:n AND in_planung<>0 AND begonnen=0 AND beendet=0") +
+                       s(kShownSides),
+                   {{s("k"), kid}, {s("n"), spielnummer}, {s("s1"), shown.sid1}, {s("s2"), shown.sid2}})
                .numRowsAffected() > 0;
 }
 
-bool clearStart(const QSqlDatabase& db, int kid, int spielnummer)
+bool clearStart(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown)
 {
     return execute(db,
                    s("UPDATE Spielplan SET spielstart=NULL,begonnen=0,in_planung=1 "
-                     "WHERE KID=:k AND spielnummer=:n AND begonnen<>0 AND beendet=0"),
-                   {{s("k"), kid}, {s("n"), spielnummer}})
+                     "WHERE KID=:k AND spielnummer=:n AND begonnen<>0 AND beendet=0") +
+                       s(kShownSides),
+                   {{s("k"), kid}, {s("n"), spielnummer}, {s("s1"), shown.sid1}, {s("s2"), shown.sid2}})
                .numRowsAffected() > 0;
 }
 

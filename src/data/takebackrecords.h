@@ -37,6 +37,8 @@ struct TakeBackRow {
     QDateTime spielende; // invalid for Null
 
     MatchStage stage() const;
+    // SID1 and SID2 as read, to be compared with the sides a desk showed.
+    MatchSides matchSides() const { return {sides[0].id, sides[1].id}; }
 };
 
 std::optional<TakeBackRow> readTakeBackRow(const QSqlDatabase& db, int kid, int spielnummer);
@@ -72,11 +74,13 @@ int resetFedPlaces(const QSqlDatabase& db, int kid, int parentGID, int parentpos
 // while it is not finished. False when no row changed.
 bool setRunningAgain(const QSqlDatabase& db, int kid, int spielnummer);
 // A called match waiting again: its nine call times cleared and in_planung
-// off, only while it is called. False when it is not called (any more).
-bool clearCall(const QSqlDatabase& db, int kid, int spielnummer);
+// off, only while it is called with the sides `shown`. False when it is not
+// called (any more) or holds other sides.
+bool clearCall(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown);
 // A running match called again: spielstart cleared, begonnen off, in_planung
-// on, only while it is running. False when it is not running (any more).
-bool clearStart(const QSqlDatabase& db, int kid, int spielnummer);
+// on, only while it is running with the sides `shown`. False when it is not
+// running (any more) or holds other sides.
+bool clearStart(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown);
 
 // What the slots and places fed by the match, its group and the best-placed
 // list of its phase hold (id per slot, in a fixed order), to tell whether a

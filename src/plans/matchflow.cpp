@@ -22,6 +22,24 @@ MatchState finishedState(const MatchStateRow& row)
     return state;
 }
 
+namespace {
+
+// The sides of a row as a guard compares them: a Null side reads -1.
+MatchSides sidesOf(const MatchStateRow& row)
+{
+    return {row.sid1 == 0 ? -1 : row.sid1, row.sid2 == 0 ? -1 : row.sid2};
+}
+
+MatchState stateOf(int tag, const MatchStateRow& row)
+{
+    MatchState state;
+    state.tag = tag;
+    state.sides = sidesOf(row);
+    return state;
+}
+
+} // namespace
+
 MatchFlow::MatchFlow(PlanSession& session, std::function<void(int)> changed)
     : m_session(session), m_changed(std::move(changed))
 {
@@ -41,7 +59,10 @@ bool MatchFlow::spielmoeglich(int, int gruppe, int spielnummer, int sid1, int si
     const ResourcePools& pools = m_session.pools;
     if (!pools.entrantsFree(gruppe, sid1, sid2) || !pools.tableFree(gruppe))
         return false;
-    setState(spielnummer, MatchState{kSpielbar, {}, {}, {}});
+    MatchState state;
+    state.tag = kSpielbar;
+    state.sides = {sid1, sid2};
+    setState(spielnummer, state);
     return true;
 }
 
@@ -50,7 +71,7 @@ void MatchFlow::planupdate(const QSqlDatabase& db)
     const ResourcePools& pools = m_session.pools;
     for (const MatchStateRow& row : readOpenMatchRows(db, m_session.kid)) {
         if (!row.sidesDecided() || !pools.tableFree(row.gruppe) || !pools.entrantsFree(row.gruppe, row.sid1, row.sid2))
-            setState(row.spielnummer, MatchState{});
+            setState(row.spielnummer, stateOf(kWartend, row));
     }
 }
 
@@ -58,7 +79,7 @@ void MatchFlow::markStart(const QSqlDatabase& db)
 {
     for (const MatchStateRow& row : readMatchStateRows(db, m_session.kid))
         if (row.phase == 1 && !row.spieler1.isEmpty() && !row.spieler2.isEmpty())
-            setState(row.spielnummer, MatchState{kSpielbar, {}, {}, {}});
+            setState(row.spielnummer, stateOf(kSpielbar, row));
 }
 
 void MatchFlow::possiblegames(const QSqlDatabase& db, int phase, MatchDialogs& dialogs)
@@ -126,16 +147,19 @@ bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
     takeHall(db);
     for (const MatchStateRow& row : rows) {
         if (row.open()) {
-            setState(row.spielnummer, MatchState{});
+            setState(row.spielnummer, stateOf(kWartend, row));
             if (row.sidesDecided())
                 spielmoeglich(row.phase, row.gruppe, row.spielnummer, row.sid1, row.sid2);
             continue;
         }
         started = true;
-        if (row.beendet)
-            setState(row.spielnummer, finishedState(row));
-        else
-            setState(row.spielnummer, MatchState{row.begonnen ? kLaeuft : kAufgerufen, {}, {}, {}});
+        if (row.beendet) {
+            MatchState state = finishedState(row);
+            state.sides = sidesOf(row);
+            setState(row.spielnummer, state);
+        } else {
+            setState(row.spielnummer, stateOf(row.begonnen ? kLaeuft : kAufgerufen, row));
+        }
     }
     return started;
 }

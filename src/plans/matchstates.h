@@ -4,6 +4,8 @@
 // row. The icons on the pages only show these states.
 #pragma once
 
+#include "data/matchdialogrecords.h"
+
 #include <QHash>
 #include <QString>
 
@@ -22,6 +24,9 @@ struct MatchState {
     QString ergebnis;     // a finished match's result, first-named side first
     QString hint;         // its set hint
     QString mirroredHint; // the hint from the second-named side
+    // The sides as the state was read (SID1 and SID2, -1 for none): what the
+    // desk shows, by which a change from the icon is guarded.
+    MatchSides sides;
     bool operator==(const MatchState&) const = default;
 };
 

@@ -173,8 +173,10 @@ public:
     QList<int> gruppenversatz{0};
     // The state of every match shown.
     MatchStates states;
-    // The match number of the status icon pressed last (its context menu acts on it).
+    // The match number of the status icon pressed last (its context menu acts on
+    // it) and the sides its state was shown with.
     int popupspielnummer = 0;
+    MatchSides popupsides;
 };
 
 } // namespace bw

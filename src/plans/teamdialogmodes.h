@@ -41,12 +41,6 @@ public:
     // non-modal. `firstDay` is the tournament's first day.
     void bearbeiten(int kid, int spielnummer, const QDate& firstDay);
 
-    // "Spiel zurücksetzen" of a team match shown in state `shown`: waiting or
-    // playable cannot go back; called -> waiting with both teams and every
-    // game's table (one of the class's) and umpire back in the pools;
-    // running -> called. The match row and its games in one transaction,
-    // guarded by the state shown; the plan rebuilt after each.
-    void spielZuruecksetzen(int spielnummer, MatchStage shown);
 
 private:
     // Reads the match and fills the dialog; false when it has no such match.

@@ -445,13 +445,20 @@ void Tspielplaene::statusladen(int /*kid: the class shown*/)
 void Tspielplaene::aufgerufen(int spielnummer, const MatchResources& resources)
 {
     m_session.pools.takeCallUp(resources);
-    m_flow.setState(spielnummer, MatchState{kAufgerufen, {}, {}, {}});
+    MatchState state;
+    state.tag = kAufgerufen;
+    state.sides = {resources.sid1, resources.sid2};
+    m_flow.setState(spielnummer, state);
     planupdate();
 }
 
 void Tspielplaene::gestartet(int spielnummer)
 {
-    m_flow.setState(spielnummer, MatchState{kLaeuft, {}, {}, {}});
+    // Started as it was called: with the same sides.
+    MatchState state;
+    state.tag = kLaeuft;
+    state.sides = m_session.states.state(spielnummer).sides;
+    m_flow.setState(spielnummer, state);
 }
 
 void Tspielplaene::showIcon(PlanIcon* icon, const MatchState& state, bool mirrored)
@@ -552,6 +559,7 @@ void Tspielplaene::statusClick(const QString& name, int tag)
 void Tspielplaene::statusMouseDown(const QString& name, int tag, Qt::MouseButton button, QPoint globalPos)
 {
     m_session.popupspielnummer = getid(name);
+    m_session.popupsides = m_session.states.state(m_session.popupspielnummer).sides;
     PopupMenu1->Tag = tag;
     if (button == Qt::RightButton)
         PopupMenu1->popup(globalPos);
@@ -560,24 +568,18 @@ void Tspielplaene::statusMouseDown(const QString& name, int tag, Qt::MouseButton
 void Tspielplaene::Spielzurcksetzen1Click()
 {
     const int n = m_session.popupspielnummer;
+    const MatchSides& sides = m_session.popupsides;
+    const auto takeBack = [&](MatchStage stage) {
+        bw::spielZuruecksetzen(db(), *m_links.prompter, *this, m_session.kid, n, stage, sides);
+    };
     switch (PopupMenu1->Tag) {
     case kWartend:
-    case kSpielbar: spielZuruecksetzen(n, MatchStage::Open); break;
-    case kAufgerufen: spielZuruecksetzen(n, MatchStage::Called); break;
-    case kLaeuft: spielZuruecksetzen(n, MatchStage::Running); break;
-    case kBeendet: spielZuruecksetzen(n, MatchStage::Finished); break;
+    case kSpielbar: takeBack(MatchStage::Open); break;
+    case kAufgerufen: takeBack(MatchStage::Called); break;
+    case kLaeuft: takeBack(MatchStage::Running); break;
+    case kBeendet: takeBack(MatchStage::Finished); break;
     default: statusladen(m_session.kid); break;
     }
-}
-
-void Tspielplaene::spielZuruecksetzen(int spielnummer, MatchStage shown)
-{
-    if (teamClass()) {
-        if (m_links.teamSpielZuruecksetzen)
-            m_links.teamSpielZuruecksetzen(spielnummer, shown);
-        return;
-    }
-    bw::spielZuruecksetzen(db(), *m_links.prompter, *this, m_session.kid, spielnummer, shown);
 }
 
 void Tspielplaene::Spielmauellstarten1Click()

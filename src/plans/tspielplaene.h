@@ -83,8 +83,6 @@ struct PlanLinks {
     MatchDialogs* dialogs = nullptr;
     // Ranks a group's standings and stores its positions (TData_Unit::Tabelle_Rechnen).
     std::function<void(int kid, int gid)> tabelleRechnen;
-    // "Spiel zurücksetzen" of a team class (it comes with the team matches).
-    std::function<void(int spielnummer, MatchStage shown)> teamSpielZuruecksetzen;
     // Fills the certificate dialog with an entrant's name and club and the plan's
     // title, and pops up "Urkunde drucken" at the pointer.
     std::function<void(const QString& name, const QString& club, const QString& planTitle, QPoint globalPos)>
@@ -166,10 +164,6 @@ public:
     // it up with a table the pools do not offer.
     void Spielzurcksetzen1Click();
     void Spielmauellstarten1Click();
-    // Moves match `spielnummer` of the class shown one state back from the
-    // state `shown`; a team class's through its own take-back.
-    void spielZuruecksetzen(int spielnummer, MatchStage shown);
-
     // What result entry reaches of the plan (after its transaction). The
     // pools, slot labels, redraw and offer of next matches are those of the
     // class shown: for another class's match (the planning board records any

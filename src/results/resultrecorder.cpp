@@ -43,9 +43,9 @@ bool ResultRecorder::korrigieren(const TeamResultEntry& entry, const QDateTime& 
     });
 }
 
-void ResultRecorder::spielZuruecksetzen(int kid, int spielnummer, MatchStage shown)
+void ResultRecorder::spielZuruecksetzen(int kid, int spielnummer, MatchStage stage, const MatchSides& sides)
 {
-    bw::spielZuruecksetzen(m_links.database(), m_links.prompter, m_links.plan, kid, spielnummer, shown);
+    bw::spielZuruecksetzen(m_links.database(), m_links.prompter, m_links.plan, kid, spielnummer, stage, sides);
 }
 
 } // namespace bw

@@ -47,8 +47,9 @@ public:
     bool korrigieren(const TeamResultEntry& entry, const QDateTime& spielende, bool next,
                      const std::function<void()>& close);
     // The dialog's "Spiel zurücksetzen": the match of class `kid` one state
-    // back from the state the dialog was filled from (results/takeback.h).
-    void spielZuruecksetzen(int kid, int spielnummer, MatchStage shown);
+    // back from the stage and sides the dialog was filled with
+    // (results/takeback.h).
+    void spielZuruecksetzen(int kid, int spielnummer, MatchStage stage, const MatchSides& sides);
 
 private:
     // Runs `work` with a result engine whose group step is the standings.

@@ -4,6 +4,7 @@
 #include "data/planrecords.h"
 #include "data/resultrecords.h"
 #include "data/standingsrecords.h"
+#include "data/teammatchrecords.h"
 #include "data/transaction.h"
 #include "draw/byes.h"
 #include "draw/drawmodel.h"
@@ -241,35 +242,59 @@ void TakeBack::bestplatzierte_zurueck(int phase)
                [place](int rank, int) { return bestPlacedText(rank + 1, place); });
 }
 
-TakeBackOutcome zuruecksetzenAufgerufen(const QSqlDatabase& db, int kid, int spielnummer, TakeBackRow* before)
+namespace {
+
+// The match as the desk showed it, read under the class's lock.
+std::optional<TakeBackRow> readAsShown(const QSqlDatabase& db, int kid, int spielnummer, MatchStage stage,
+                                       const MatchSides& shown)
+{
+    std::optional<TakeBackRow> row = readTakeBackRow(db, kid, spielnummer);
+    if (!row || row->stage() != stage || row->matchSides() != shown)
+        return std::nullopt;
+    return row;
+}
+
+} // namespace
+
+TakeBackOutcome zuruecksetzenAufgerufen(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
+                                        TakeBackRow* before, std::vector<TeamGameRow>* games)
 {
     return inTransaction(db, [&] {
         lockClassMatches(db, kid);
-        const std::optional<TakeBackRow> row = readTakeBackRow(db, kid, spielnummer);
-        if (!row || row->stage() != MatchStage::Called || !clearCall(db, kid, spielnummer))
+        const std::optional<TakeBackRow> row = readAsShown(db, kid, spielnummer, MatchStage::Called, shown);
+        if (!row || !clearCall(db, kid, spielnummer, shown))
             return TakeBackOutcome::Conflict;
+        if (isTeamClass(db, kid)) {
+            if (games)
+                *games = readTeamGames(db, kid, spielnummer);
+            setTeamGamesBack(db, kid, spielnummer, false);
+        }
         if (before)
             *before = *row;
         return TakeBackOutcome::Done;
     });
 }
 
-TakeBackOutcome zuruecksetzenLaufend(const QSqlDatabase& db, int kid, int spielnummer)
+TakeBackOutcome zuruecksetzenLaufend(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown)
 {
     return inTransaction(db, [&] {
         lockClassMatches(db, kid);
-        return clearStart(db, kid, spielnummer) ? TakeBackOutcome::Done : TakeBackOutcome::Conflict;
+        if (!readAsShown(db, kid, spielnummer, MatchStage::Running, shown) || !clearStart(db, kid, spielnummer, shown))
+            return TakeBackOutcome::Conflict;
+        if (isTeamClass(db, kid))
+            setTeamGamesBack(db, kid, spielnummer, true);
+        return TakeBackOutcome::Done;
     });
 }
 
-TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const QDateTime& spielende,
-                                     QList<TakeBackRow>* affected)
+TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
+                                     const QDateTime& spielende, QList<TakeBackRow>* affected)
 {
     MatchSlotWriter byeWriter(db, kid); // prepared before the transaction it writes in
     return inTransaction(db, [&] {
         lockClassMatches(db, kid);
-        const std::optional<TakeBackRow> row = readTakeBackRow(db, kid, spielnummer);
-        if (!row || !row->beendet || (spielende.isValid() && row->spielende != spielende))
+        const std::optional<TakeBackRow> row = readAsShown(db, kid, spielnummer, MatchStage::Finished, shown);
+        if (!row || (spielende.isValid() && row->spielende != spielende))
             return TakeBackOutcome::Conflict;
         const std::unique_ptr<TakeBack> takeBack = takeBackFor(db, kid);
         takeBack->db_zuruecksetzen(spielnummer);
@@ -319,35 +344,59 @@ void giveResourcesBack(ResultPlanLink& plan, int kid, int gruppe, int sid1, int 
         plan.addToPool(kid, alleplatten, platte, 0);
 }
 
+namespace {
+
+// What a called match gives back once it waits again: entrants, table and
+// umpire; of a team match both teams, and each game's table when it is one of
+// the class's and its umpire when he is one of the class's.
+void giveCallBack(const QSqlDatabase& db, ResultPlanLink& plan, int kid, const TakeBackRow& before,
+                  const std::vector<TeamGameRow>& games, bool team)
+{
+    const int plattensystem = readPlattensystem(db, kid, before.gruppe);
+    const int sid1 = before.sides[0].id, sid2 = before.sides[1].id;
+    if (!team) {
+        giveResourcesBack(plan, kid, before.gruppe, sid1, sid2, before.anPlatte, before.schiri, before.manuell,
+                          plattensystem);
+        return;
+    }
+    giveResourcesBack(plan, kid, before.gruppe, sid1, sid2, {}, {}, false, plattensystem);
+    for (const TeamGameRow& game : games) {
+        const QString tisch = plattencheck(db, kid, game.geplanterTisch) ? game.geplanterTisch : QString();
+        giveResourcesBack(plan, kid, before.gruppe, sid1, sid2, tisch, game.schiri, false, plattensystem);
+    }
+}
+
+} // namespace
+
 void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLink& plan, int kid, int spielnummer,
-                        MatchStage shown)
+                        MatchStage stage, const MatchSides& sides)
 {
     TakeBackOutcome outcome = TakeBackOutcome::Done;
     try {
-        switch (shown) {
+        switch (stage) {
         case MatchStage::Open:
             prompter.information(kNichtWeiterZurueck);
             break;
         case MatchStage::Called: {
             TakeBackRow before;
-            outcome = zuruecksetzenAufgerufen(db, kid, spielnummer, &before);
+            std::vector<TeamGameRow> games;
+            outcome = zuruecksetzenAufgerufen(db, kid, spielnummer, sides, &before, &games);
             if (outcome == TakeBackOutcome::Done)
-                giveResourcesBack(plan, kid, before.gruppe, before.sides[0].id, before.sides[1].id, before.anPlatte,
-                                  before.schiri, before.manuell, readPlattensystem(db, kid, before.gruppe));
+                giveCallBack(db, plan, kid, before, games, isTeamClass(db, kid));
             break;
         }
         case MatchStage::Running:
-            outcome = zuruecksetzenLaufend(db, kid, spielnummer);
+            outcome = zuruecksetzenLaufend(db, kid, spielnummer, sides);
             break;
         case MatchStage::Finished: {
             const std::optional<TakeBackRow> row = readTakeBackRow(db, kid, spielnummer);
-            if (!row || !row->beendet) {
+            if (!row || !row->beendet || row->matchSides() != sides) {
                 outcome = TakeBackOutcome::Conflict;
                 break;
             }
             if (prompter.prompt(PromptKind::Warning, kMehrereSpiele, PromptButtons::OkCancel) != PromptAnswer::Ok)
                 return; // nothing changes, not even the icons
-            outcome = zuruecksetzenBeendet(db, kid, spielnummer, row->spielende);
+            outcome = zuruecksetzenBeendet(db, kid, spielnummer, sides, row->spielende);
             if (outcome == TakeBackOutcome::Done)
                 plan.redraw(kid);
             break;
@@ -362,8 +411,12 @@ void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLi
         }
         throw;
     }
-    if (outcome == TakeBackOutcome::Conflict)
+    if (outcome == TakeBackOutcome::Conflict) {
         prompter.error(resultConflictMessage());
+        // Another desk may have changed the match's sides too: the class as
+        // it is stored, slots and states.
+        plan.redraw(kid);
+    }
     plan.rebuildStates(kid);
 }
 

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "data/takebackrecords.h"
+#include "data/teammatchrecords.h"
 
 #include <QHash>
 #include <QList>
@@ -35,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bw {
 
@@ -121,21 +123,29 @@ QString groupPlacePlaceholder(int gid, int pos, int phase);
 // What the commands of "Spiel zurücksetzen" tell their caller.
 enum class TakeBackOutcome {
     Done,
-    Conflict, // nothing changed: the match is no longer in the state shown
+    Conflict, // nothing changed: the match is no longer in the state and with the sides shown
 };
 
-// A called match waiting again (one transaction, guarded by the called
-// state): its call times cleared; the row as it was, for its resources.
-TakeBackOutcome zuruecksetzenAufgerufen(const QSqlDatabase& db, int kid, int spielnummer, TakeBackRow* before);
-// A running match called again (guarded by the running state); it keeps its
-// table, entrants and umpire.
-TakeBackOutcome zuruecksetzenLaufend(const QSqlDatabase& db, int kid, int spielnummer);
+// Each command runs in one transaction under lockClassMatches() and is guarded
+// by the stage it expects and by the sides the desk showed (`shown`: SID1 and
+// SID2 as read; of a team match the teams): when another desk moved the match
+// or set a side back or filled it anew meanwhile, nothing is written
+// (Conflict). Of a team class the games go back with the match.
+
+// A called match waiting again: its call times cleared, of a team match its
+// games no longer called. `before` receives the row as it was and `games` the
+// games as they were, for the resources they give back.
+TakeBackOutcome zuruecksetzenAufgerufen(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
+                                        TakeBackRow* before, std::vector<TeamGameRow>* games = nullptr);
+// A running match called again; it keeps its table, entrants and umpire, a
+// team match's games are called again.
+TakeBackOutcome zuruecksetzenLaufend(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown);
 // A finished match running again: its result taken back with everything that
-// followed (TakeBack), then begonnen set, and the byes settled; one
-// transaction, guarded by the finished state and the `spielende` read
-// before (an invalid one: any). `affected` receives the matches set back.
-TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const QDateTime& spielende,
-                                     QList<TakeBackRow>* affected = nullptr);
+// followed (TakeBack), then begonnen set, and the byes settled; guarded also
+// by the `spielende` read before (an invalid one: any). `affected` receives
+// the matches set back.
+TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
+                                     const QDateTime& spielende, QList<TakeBackRow>* affected = nullptr);
 
 // Gives the resources of a match that was called back to the plan's pools as
 // recording does: its entrants to its group's player pool (else the knock-out
@@ -149,14 +159,18 @@ void giveResourcesBack(ResultPlanLink& plan, int kid, int gruppe, int sid1, int 
 inline const QString kNichtWeiterZurueck = QStringLiteral("Spiel kann nicht weiter zurückgesetzt werden");
 inline const QString kMehrereSpiele = QStringLiteral("Es können mehrere Spiele betroffen sein. Fortsetzten?");
 
-// "Spiel zurücksetzen" for the match shown in state `shown` (from the plan's
-// icon, or the state the result dialog was filled from): waiting or playable
-// cannot go back; called -> waiting with its resources back to the pools;
-// running -> called; finished -> running after the question (Cancel changes
-// nothing), the class drawn again. The plan is rebuilt after each; a match
-// another desk changed meanwhile gets the message and the rebuild. Failures
-// reach the caller's error box after the plan was rebuilt.
+// "Spiel zurücksetzen", the one entry of the plan's context menu (also on the
+// placement page) and of the result dialog, for singles, doubles and team
+// classes alike: match `spielnummer` shown in `stage` with the sides `sides`
+// (from the plan's icon, or as the result dialog was filled). Waiting or
+// playable cannot go back; called -> waiting with its resources back to the
+// pools (of a team match both teams, and each game's table when it is one of
+// the class's and its umpire); running -> called; finished -> running after
+// the question (Cancel changes nothing), the class drawn again. The plan is
+// rebuilt after each; a match another desk changed meanwhile gets the message,
+// nothing is written and the class is drawn anew. Failures reach the caller's
+// error box after the plan was rebuilt.
 void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLink& plan, int kid, int spielnummer,
-                        MatchStage shown);
+                        MatchStage stage, const MatchSides& sides);
 
 } // namespace bw

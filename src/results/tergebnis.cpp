@@ -629,9 +629,10 @@ void Tergebnis::Spielbeenden1Click()
 {
     const int kid = m_kid;
     const int n = m_spielnummer;
-    const MatchStage shown = m_stage;
+    const MatchStage stage = m_stage;
+    const MatchSides sides = m_sides;
     reject();
-    m_links.recorder.spielZuruecksetzen(kid, n, shown);
+    m_links.recorder.spielZuruecksetzen(kid, n, stage, sides);
 }
 
 bool Tergebnis::eventFilter(QObject* watched, QEvent* event)

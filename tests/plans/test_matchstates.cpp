@@ -163,7 +163,7 @@ private slots:
         }
         QList<int> changed;
         MatchFlow flow(session, [&](int n) { changed << n; });
-        session.states.set(7, MatchState{before, {}, {}, {}});
+        session.states.set(7, MatchState{before, {}, {}, {}, {}});
         QCOMPARE(flow.spielmoeglich(1, gruppe, 7, sid1, sid2), before == 1 && after == 2);
         QCOMPARE(session.states.tag(7), after);
         QCOMPARE(changed, after != before ? QList<int>{7} : QList<int>{});
@@ -216,13 +216,13 @@ private slots:
 
     void lookOfTheStates()
     {
-        const MatchState finished{kBeendet, "3:1", "+7, -9, -0", "-7, +9, +0"};
+        const MatchState finished{kBeendet, "3:1", "+7, -9, -0", "-7, +9, +0", {}};
         QCOMPARE(statusLook(finished, false), (StatusLook{5, {}, "3:1", "+7, -9, -0"}));
         QCOMPARE(statusLook(finished, true), (StatusLook{5, {}, "1:3", "-7, +9, +0"}));
         QCOMPARE(statusLook(MatchState{}, true), (StatusLook{1, "images\\GreyDot.gif", {}, {}}));
-        QCOMPARE(statusLook(MatchState{kSpielbar, {}, {}, {}}, false).picture, QStringLiteral("images\\warning.gif"));
-        QCOMPARE(statusLook(MatchState{kAufgerufen, {}, {}, {}}, false).picture, QStringLiteral("images\\test3.gif"));
-        QCOMPARE(statusLook(MatchState{kLaeuft, {}, {}, {}}, true).picture, QStringLiteral("images\\test4.gif"));
+        QCOMPARE(statusLook(MatchState{kSpielbar, {}, {}, {}, {}}, false).picture, QStringLiteral("images\\warning.gif"));
+        QCOMPARE(statusLook(MatchState{kAufgerufen, {}, {}, {}, {}}, false).picture, QStringLiteral("images\\test3.gif"));
+        QCOMPARE(statusLook(MatchState{kLaeuft, {}, {}, {}, {}}, true).picture, QStringLiteral("images\\test4.gif"));
         QCOMPARE(mirroredErgebnis("0:3"), QStringLiteral("3:0"));
 
         // A finished row's hints come from the score model.

@@ -95,6 +95,13 @@ struct TeamModesFixture {
     void open() { QVERIFY(spielplaene.openClass(kPlanTid, QStringLiteral("Liga (Team)"))); }
     QSqlDatabase db() { return tdb.db(); }
     int tag(int n) { return spielplaene.session().states.tag(n); }
+    // "Spiel zurücksetzen" from the context menu of the match's icon showing
+    // `shownTag` (its state now unless given).
+    void takeBack(int n, int shownTag = 0)
+    {
+        spielplaene.statusMouseDown(QStringLiteral("status%1").arg(n), shownTag ? shownTag : tag(n), Qt::LeftButton, {});
+        spielplaene.PopupMenu1->Spielzurcksetzen1->trigger();
+    }
     QStringList pool(const QString& name) { return spielplaene.session().pools.texts(name); }
     static void whileOpen(const std::function<void()>& inside) { QTimer::singleShot(0, inside); }
 };
@@ -165,7 +172,9 @@ private slots:
     }
 
     // Running back to called keeps the games' tables; called back to waiting
-    // returns both teams and every game's table and umpire.
+    // returns both teams and every game's table and umpire. Another desk's
+    // change first (a team set anew, the match taken back): the message,
+    // nothing written.
     void takingBack()
     {
         TeamModesFixture f;
@@ -184,12 +193,27 @@ private slots:
         execute(f.db(), s("UPDATE Teamspiele SET begonnen=1,spielstart=:t WHERE KID=:k AND spielnummer=:n"),
                 {{s("t"), f.clock.now()}, {s("k"), f.c.kid}, {s("n"), f.c.match}});
 
-        f.teamModes.spielZuruecksetzen(f.c.match, MatchStage::Running);
+        // Another desk put another team into the match meanwhile.
+        const auto setSecond = [&](int mid) {
+            execute(f.db(), s("UPDATE Spielplan SET SID2=:m WHERE KID=:k AND spielnummer=:n"),
+                    {{s("m"), mid}, {s("k"), f.c.kid}, {s("n"), f.c.match}});
+        };
+        const int second = readMatchDialogRow(f.db(), f.c.kid, f.c.match)->sid2;
+        setSecond(readMatchDialogRow(f.db(), f.c.kid, f.c.other)->sid1);
+        const QStringList changed = dumpTables(f.db());
+        f.prompter.expect(PromptKind::Error, resultConflictMessage());
+        f.takeBack(f.c.match);
+        QVERIFY(f.prompter.verify());
+        QCOMPARE(dumpTables(f.db()), changed);
+        setSecond(second);
+        f.spielplaene.statusladen(f.c.kid);
+
+        f.takeBack(f.c.match);
         QCOMPARE(f.tag(f.c.match), 3);
         QCOMPARE(games("in_planung<>0 AND begonnen=0 AND spielstart IS NULL"), 4);
         QCOMPARE(f.pool(QStringLiteral("platte0")), QStringList{QStringLiteral("T2")});
 
-        f.teamModes.spielZuruecksetzen(f.c.match, MatchStage::Called);
+        f.takeBack(f.c.match);
         QCOMPARE(readMatchDialogRow(f.db(), f.c.kid, f.c.match)->state(), MatchStage::Open);
         QCOMPARE(games("in_planung=0"), 4);
         QCOMPARE(f.pool(QStringLiteral("platte0")), (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
@@ -198,9 +222,9 @@ private slots:
 
         // Another desk took it back first; a waiting match goes no further back.
         f.prompter.expect(PromptKind::Error, resultConflictMessage());
-        f.teamModes.spielZuruecksetzen(f.c.match, MatchStage::Called);
+        f.takeBack(f.c.match, kAufgerufen);
         f.prompter.expect(PromptKind::Information, kNichtWeiterZurueck);
-        f.teamModes.spielZuruecksetzen(f.c.match, MatchStage::Open);
+        f.takeBack(f.c.match);
         QVERIFY(f.prompter.verify());
     }
 
@@ -275,10 +299,10 @@ private slots:
 
         // Taken back from its icon: running again, the games without results.
         f.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Cancel);
-        f.teamModes.spielZuruecksetzen(n, MatchStage::Finished);
+        f.takeBack(n);
         QCOMPARE(readMatchDialogRow(f.db(), f.c.kid, n)->state(), MatchStage::Finished);
         f.prompter.expect(PromptKind::Warning, kMehrereSpiele);
-        f.teamModes.spielZuruecksetzen(n, MatchStage::Finished);
+        f.takeBack(n);
         QCOMPARE(readMatchDialogRow(f.db(), f.c.kid, n)->state(), MatchStage::Running);
         QCOMPARE(f.tag(n), 4);
         QCOMPARE(queryRows(f.db(), QStringLiteral("SELECT COUNT(*) FROM Teamspiele WHERE KID=%1 AND spielnummer=%2 "

@@ -153,7 +153,8 @@ struct TwoDesks {
     // Taken back to running.
     void takeBackB(int kid, int n)
     {
-        QCOMPARE(zuruecksetzenBeendet(deskB, kid, n, readTakeBackRow(deskB, kid, n)->spielende), TakeBackOutcome::Done);
+        const TakeBackRow row = *readTakeBackRow(deskB, kid, n);
+        QCOMPARE(zuruecksetzenBeendet(deskB, kid, n, row.matchSides(), row.spielende), TakeBackOutcome::Done);
     }
 
     int matchOf(int kid, int a, int b)

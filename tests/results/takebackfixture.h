@@ -20,6 +20,13 @@
 
 namespace bw::test {
 
+// The sides of a match as stored: what a desk that read it just now shows.
+inline MatchSides storedSides(const QSqlDatabase& db, int kid, int spielnummer)
+{
+    const std::optional<TakeBackRow> row = readTakeBackRow(db, kid, spielnummer);
+    return row ? row->matchSides() : MatchSides{};
+}
+
 // Answers every box with `answer` and keeps the texts shown.
 class AnsweringPrompter : public Prompter {
 public:

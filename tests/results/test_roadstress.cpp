@@ -90,7 +90,7 @@ QString turn(const QSqlDatabase& db, int kid, int desk, QRandomGenerator& random
             } else {
                 const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
                 if (shown && shown->beendet)
-                    zuruecksetzenBeendet(db, kid, row.spielnummer, shown->spielende);
+                    zuruecksetzenBeendet(db, kid, row.spielnummer, shown->matchSides(), shown->spielende);
             }
         }
     } catch (const MatchConflict&) {

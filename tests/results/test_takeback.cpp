@@ -101,7 +101,8 @@ private slots:
         QCOMPARE(sideText(db(), kid, 7, 1), s("100 Spieler 000"));
 
         QList<TakeBackRow> affected;
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, spielendeOf(db(), kid, 1), &affected), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1),
+                                      spielendeOf(db(), kid, 1), &affected), TakeBackOutcome::Done);
 
         const QVariantMap first = rowOf(db(), kid, 1);
         QCOMPARE(first.value(s("beendet")).toInt(), 0);
@@ -155,7 +156,7 @@ private slots:
         QVERIFY(desk.win(kid, 1));
         QCOMPARE(sideText(db(), kid, 7, 1), s("11 Adler"));
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, {}), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1), {}), TakeBackOutcome::Done);
         QCOMPARE(classDump(db(), kid, 1), before);
     }
 
@@ -185,7 +186,7 @@ private slots:
         // The placement match itself is taken back: it no longer keeps its
         // result, and what it fed waits again.
         QList<TakeBackRow> affected;
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, 4, {}, &affected), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, 4, storedSides(db(), kid, 4), {}, &affected), TakeBackOutcome::Done);
         QCOMPARE(rowOf(db(), kid, 4).value(s("beendet")).toInt(), 0);
         QCOMPARE(sideText(db(), kid, 5, 1), s("-1 Sieger Spiel 4"));
         QCOMPARE(sideText(db(), kid, 5, 2), s("13 Conrad"));
@@ -195,7 +196,7 @@ private slots:
         // Through a knock-out match: 4 loses its loser of 1, 5 its winner of 4.
         QVERIFY(desk.win(kid, 4, 2));
         QCOMPARE(sideText(db(), kid, 5, 1), s("14 Dietz"));
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, {}, &affected), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1), {}, &affected), TakeBackOutcome::Done);
         QCOMPARE(sideText(db(), kid, 4, 1), s("-1 Verlierer Spiel 1"));
         QCOMPARE(sideText(db(), kid, 4, 2), s("14 Dietz"));
         QCOMPARE(sideText(db(), kid, 3, 1), s("-1 Sieger Spiel 1"));
@@ -226,7 +227,7 @@ private slots:
         const QStringList groupB = queryRows(db(), s("SELECT * FROM Tabellen WHERE KID=%1 AND GID=1 ORDER BY SID").arg(kid));
         const QStringList otherClass = queryRows(db(), s("SELECT * FROM Tabellen WHERE KID=%1 ORDER BY GID,SID").arg(other));
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, a, {}), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, a, storedSides(db(), kid, a), {}), TakeBackOutcome::Done);
         QCOMPARE(queryRows(db(), s("SELECT * FROM Tabellen WHERE KID=%1 AND GID=1 ORDER BY SID").arg(kid)), groupB);
         QCOMPARE(queryRows(db(), s("SELECT * FROM Tabellen WHERE KID=%1 ORDER BY GID,SID").arg(other)), otherClass);
         // Group A holds no match any more: every counter is back at 0.
@@ -259,7 +260,7 @@ private slots:
         QVERIFY(desk.win(kid, n, readGroupMatch(db(), kid, n)->sid1 == last[0].toInt() ? 1 : 2));
         QCOMPARE(positions().first(), last[0] + s("|0"));
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, n, {}), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, n, storedSides(db(), kid, n), {}), TakeBackOutcome::Done);
         QCOMPARE(positions(), drawn);
         Tabelle_Rechnen(db(), kid, 0);
         QCOMPARE(positions(), drawn);
@@ -290,7 +291,7 @@ private slots:
         QCOMPARE(counters(100), s("2|2|0|6|1|66|47"));
         QCOMPARE(counters(101), s("1|0|1|1|3|32|33"));
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, first, {}), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, first, storedSides(db(), kid, first), {}), TakeBackOutcome::Done);
         QCOMPARE(counters(100), s("1|1|0|3|0|33|15"));
         QCOMPARE(counters(101), s("0|0|0|0|0|0|0"));
     }
@@ -330,7 +331,8 @@ private slots:
 
         QList<TakeBackRow> affected;
         const int last = groupMatchNumbers(db(), kid, 0).last();
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, last, {}, &affected), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, last, storedSides(db(), kid, last),
+                                      {}, &affected), TakeBackOutcome::Done);
         QVERIFY(numbers(affected).contains(fourthOfA));
         // The places fed by A are open qualifiers with counters 0 again, as drawn.
         QCOMPARE(placesOfA(), drawnPlaces);
@@ -385,7 +387,8 @@ private slots:
 
         const QString fromA = sideText(db(), kid, fromC, 1);
         const QString fromB = sideText(db(), kid, other, 1);
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, groupMatchNumbers(db(), kid, 2).first(), {}), TakeBackOutcome::Done);
+        const int first = groupMatchNumbers(db(), kid, 2).first();
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, first, storedSides(db(), kid, first), {}), TakeBackOutcome::Done);
         // Group C fed only slot 2 of its match: that slot and the final wait
         // again, and so does the best-placed slot, as the phase is open again.
         QCOMPARE(sideText(db(), kid, fromC, 1), fromA);
@@ -439,7 +442,7 @@ private slots:
         QVERIFY(desk.record(kid, n, s("3:1"), {s("+5"), s("-0"), s("+7"), s("+9")}));
         QVERIFY(classDump(db(), kid, n, positions) != before);
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, n, {}), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, n, storedSides(db(), kid, n), {}), TakeBackOutcome::Done);
         QCOMPARE(classDump(db(), kid, n, positions), before);
         const QVariantMap row = rowOf(db(), kid, n);
         QVERIFY(row.value(s("ergebnis")).isNull());
@@ -585,7 +588,7 @@ private slots:
         TakeBackOutcome firstOutcome = TakeBackOutcome::Conflict;
         const CorrectionOutcome secondOutcome =
             second.engine.correctResult(Desk::entry(kid, 1, -1, s("0:3"), {s("-5"), s("-5"), s("-5")}), shown, [&] {
-                firstOutcome = zuruecksetzenBeendet(db(), kid, 1, shown);
+                firstOutcome = zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1), shown);
                 return true;
             });
         QCOMPARE(firstOutcome, TakeBackOutcome::Done);
@@ -601,7 +604,7 @@ private slots:
         QCOMPARE(second.engine.correctResult(Desk::entry(kid, 1, -1, s("3:1"), {s("+5"), s("-5"), s("+5"), s("+5")}),
                                              seen, {}),
                  CorrectionOutcome::Corrected);
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, seen), TakeBackOutcome::Conflict);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1), seen), TakeBackOutcome::Conflict);
         QCOMPARE(rowOf(db(), kid, 1).value(s("ergebnis")).toString(), s("3:1"));
         QCOMPARE(inconsistency(db(), kid), QString());
     }
@@ -617,11 +620,13 @@ private slots:
             if (outcome != TakeBackOutcome::Done)
                 throw AppError(s("not done"));
         };
-        QString failure = checkAtomic(db(), [&] { must(zuruecksetzenBeendet(db(), kid, 1, {})); });
+        QString failure = checkAtomic(db(), [&] { must(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1),
+                                                                            {})); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        failure = checkAtomic(db(), [&] { must(zuruecksetzenLaufend(db(), kid, 1)); });
+        failure = checkAtomic(db(), [&] { must(zuruecksetzenLaufend(db(), kid, 1, storedSides(db(), kid, 1))); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        failure = checkAtomic(db(), [&] { must(zuruecksetzenAufgerufen(db(), kid, 1, nullptr)); });
+        failure = checkAtomic(db(), [&] { must(zuruecksetzenAufgerufen(db(), kid, 1, storedSides(db(), kid, 1),
+                                                                       nullptr)); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(rowOf(db(), kid, 1).value(s("in_planung")).toInt(), 0);
         QCOMPARE(rowOf(db(), kid, 1).value(s("begonnen")).toInt(), 0);

@@ -708,7 +708,7 @@ private slots:
         const QDateTime ended = readTakeBackRow(db(), m_kid, 1)->spielende;
         // The feeder taken back and recorded again with Süd winning; 3 is
         // running again, now Süd against Ost.
-        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 1, ended), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 1, storedSides(db(), m_kid, 1), ended), TakeBackOutcome::Done);
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 1, 0, 5)), RecordOutcome::Recorded);
         setRunning(db(), m_kid, 3);
         QCOMPARE(slotsOf(db(), m_kid, 3, 1), repeated(QStringLiteral("%1 %2").arg(kSued.id).arg(kSued.text), 10));
@@ -734,7 +734,7 @@ private slots:
         const QStringList before = classDump(db(), m_kid, 2) + gamesDump(db(), m_kid, 2);
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 2, 0, 5)), RecordOutcome::Recorded);
         QVERIFY(classDump(db(), m_kid, 2) + gamesDump(db(), m_kid, 2) != before);
-        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 2, {}), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 2, storedSides(db(), m_kid, 2), {}), TakeBackOutcome::Done);
         QCOMPARE(classDump(db(), m_kid, 2) + gamesDump(db(), m_kid, 2), before);
 
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 1, 5, 4)), RecordOutcome::Recorded);
@@ -743,7 +743,8 @@ private slots:
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 3, 2, 5)), RecordOutcome::Recorded);
         QCOMPARE(slotsOf(db(), m_kid, 5, 1), repeated(QStringLiteral("3 Team Ost"), 10));
         QList<TakeBackRow> affected;
-        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 1, {}, &affected), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 1, storedSides(db(), m_kid, 1),
+                                      {}, &affected), TakeBackOutcome::Done);
         for (const int n : {1, 3}) {
             QVERIFY(rowOf(db(), m_kid, n).value("ergebnis").isNull());
             QCOMPARE(gameResults(db(), m_kid, n), repeated(QStringLiteral("NULL NULL 0"), 9));
@@ -758,7 +759,7 @@ private slots:
 
         setRunning(db(), m_kid, 6);
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 6, 5, 1)), RecordOutcome::Recorded);
-        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 6, {}), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 6, storedSides(db(), m_kid, 6), {}), TakeBackOutcome::Done);
         QVERIFY(rowOf(db(), m_kid, 6).value("ergebnis").isNull());
         QCOMPARE(gameResults(db(), m_kid, 6), repeated(QStringLiteral("NULL NULL 0"), 9));
     }
@@ -804,7 +805,7 @@ private slots:
         QVERIFY2(!sent[0].startsWith(QLatin1String("-")), qPrintable(sent[0]));
         QCOMPARE(sent, repeated(sent[0], 4));
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, last, {}), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(db(), kid, last, storedSides(db(), kid, last), {}), TakeBackOutcome::Done);
         QCOMPARE(slotsOf(db(), kid, fed, side), repeated(QStringLiteral("-1 4. Gruppe A"), 4));
         QList<GroupMatch> played = readGroupMatches(db(), kid, 0);
         readGroupGames(db(), kid, 0, played);
@@ -878,7 +879,7 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(slotsOf(db(), m_kid, 3, 1), repeated(QStringLiteral("2 Team Süd"), 10));
         failure = checkAtomic(db(), [&] {
-            if (zuruecksetzenBeendet(db(), m_kid, 1, {}) != TakeBackOutcome::Done)
+            if (zuruecksetzenBeendet(db(), m_kid, 1, storedSides(db(), m_kid, 1), {}) != TakeBackOutcome::Done)
                 throw AppError(QStringLiteral("not taken back"));
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
