@@ -61,15 +61,64 @@ QDateTime readDateTime(const QVariant& value)
     return dt;
 }
 
+namespace {
+
+// The number written by the n digits at p, or -1 when one is not a digit.
+int digitsAt(const QChar* p, int n)
+{
+    int number = 0;
+    for (int i = 0; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        number = number * 10 + (c - u'0');
+    }
+    return number;
+}
+
+// The canonical text "yyyy-MM-dd hh:mm:ss" (or the date alone) read without
+// the format parser, which costs more than the rest of a row; invalid for any
+// other text.
+QDateTime canonicalWallClock(const QString& text)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return {};
+    const QChar* p = text.constData();
+    if (p[4] != u'-' || p[7] != u'-')
+        return {};
+    const QDate date(digitsAt(p, 4), digitsAt(p + 5, 2), digitsAt(p + 8, 2));
+    if (!date.isValid() || digitsAt(p, 4) < 1000)
+        return {};
+    if (text.size() == 10)
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+    if (p[13] != u':' || p[16] != u':')
+        return {};
+    const int h = digitsAt(p + 11, 2);
+    const int m = digitsAt(p + 14, 2);
+    const int s = digitsAt(p + 17, 2);
+    if (h < 0 || m < 0 || s < 0 || !QTime::isValid(h, m, s))
+        return {};
+    return QDateTime(date, QTime(h, m, s), Qt::UTC);
+}
+
+} // namespace
+
 QDateTime readWallClock(const QVariant& value)
 {
     if (value.isNull())
         return {};
-    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
-        const QDateTime dt = readDateTime(value);
+    if (value.typeId() == QMetaType::QDateTime) {
+        // The driver's own reading of the wall clock, whatever zone it gave it.
+        const QDateTime dt = value.toDateTime();
         return dt.isValid() ? QDateTime(dt.date(), dt.time(), Qt::UTC) : QDateTime();
     }
+    if (value.typeId() == QMetaType::QDate) {
+        const QDate date = value.toDate();
+        return date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC) : QDateTime();
+    }
     const QString text = value.toString().trimmed();
+    if (const QDateTime canonical = canonicalWallClock(text); canonical.isValid())
+        return canonical;
     const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
         return {};

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <vector>
 
 namespace bw {
 
@@ -46,7 +47,7 @@ public:
 
     QVariant operator()(const char* name)
     {
-        const Column& c = column(name);
+        const Column c = column(name);
         const QVariant value = m_query.value(c.index);
         return c.def ? typed(value, c.def->type) : value;
     }
@@ -55,27 +56,34 @@ public:
 
 private:
     struct Column {
+        const char* name = nullptr;
         int index = -1;
         const ColumnDef* def = nullptr;
     };
 
-    const Column& column(const char* name)
+    // The names are literals, found again by their address (by their text
+    // when another copy of the literal is passed): a few comparisons per value
+    // instead of a new string and a hash.
+    Column column(const char* name)
     {
+        for (const Column& c : m_columns)
+            if (c.name == name)
+                return c;
+        for (const Column& c : m_columns)
+            if (qstrcmp(c.name, name) == 0)
+                return c;
         const QString key = QLatin1String(name);
-        auto it = m_columns.find(key);
-        if (it == m_columns.end()) {
-            const int index = m_record.indexOf(key);
-            if (index < 0)
-                throw DbError(QStringLiteral("Die Abfrage liefert die Spalte %1 nicht.").arg(key));
-            it = m_columns.insert(key, {index, m_table ? m_table->column(key) : nullptr});
-        }
-        return *it;
+        const int index = m_record.indexOf(key);
+        if (index < 0)
+            throw DbError(QStringLiteral("Die Abfrage liefert die Spalte %1 nicht.").arg(key));
+        m_columns.push_back({name, index, m_table ? m_table->column(key) : nullptr});
+        return m_columns.back();
     }
 
     const QSqlQuery& m_query;
     const QSqlRecord m_record;
     const TableDef* m_table;
-    QHash<QString, Column> m_columns;
+    std::vector<Column> m_columns;
 };
 
 QVariantHash readTournament(const QSqlDatabase& db, int tid)

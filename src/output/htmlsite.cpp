@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -117,6 +118,10 @@ const TournamentRow kTournamentRows[] = {
 
 QString htmlEscaped(const QString& text)
 {
+    // Most texts need no entity: they are handed back as they are, uncopied.
+    const auto plain = [](QChar c) { return c != u'&' && c != u'<' && c != u'>' && c != u'"'; };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
@@ -154,39 +159,61 @@ QString safeFileStem(const QString& name)
 
 QByteArray htmlPageBytes(const QStringList& lines)
 {
+    // Mostly one byte per character: written through a pointer into a buffer
+    // of that size, grown only where a character takes more bytes than it has.
     qsizetype size = 0;
     for (const QString& line : lines)
         size += line.size() + 2;
-    QByteArray bytes;
-    bytes.reserve(size);
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    // The bytes the characters not yet written may take without growing it.
+    qsizetype rest = size;
+    const auto put = [&](QByteArrayView written, qsizetype consumed) {
+        const qsizetype used = out - bytes.constData();
+        if (used + written.size() + rest - consumed > bytes.size()) {
+            bytes.resize(std::max(used + written.size() + rest - consumed, 2 * bytes.size()));
+            out = bytes.data() + used;
+        }
+        out = std::copy(written.begin(), written.end(), out);
+        rest -= consumed;
+    };
     for (const QString& line : lines) {
         const qsizetype n = line.size();
+        const QChar* text = line.constData();
         for (qsizetype i = 0; i < n; ++i) {
-            char32_t c = line[i].unicode();
+            char32_t c = text[i].unicode();
+            if (c < 0x80 && c != '\r' && c != '\n') {
+                *out++ = char(c);
+                --rest;
+                continue;
+            }
             if (c == '\r' || c == '\n') {
                 // A line break inside a value ends with CR LF like the lines.
-                if (c == '\r' && i + 1 < n && line[i + 1] == QLatin1Char('\n'))
-                    ++i;
-                bytes += "\r\n";
+                const qsizetype consumed = c == '\r' && i + 1 < n && text[i + 1] == QLatin1Char('\n') ? 2 : 1;
+                put("\r\n", consumed);
+                i += consumed - 1;
                 continue;
             }
-            if (c < 0x80) {
-                bytes += char(c);
-                continue;
-            }
-            if (QChar::isHighSurrogate(c) && i + 1 < n && line[i + 1].isLowSurrogate()) {
-                c = QChar::surrogateToUcs4(line[i].unicode(), line[i + 1].unicode());
-                ++i;
-            } else if (QChar::isSurrogate(c))
+            qsizetype consumed = 1;
+            if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+                consumed = 2;
+            } else if (QChar::isSurrogate(c)) {
                 c = QChar::ReplacementCharacter;
-            const int byte = cp1252::byteFor(c);
-            if (byte >= 0)
-                bytes += char(byte);
-            else
-                bytes += "&#" + QByteArray::number(uint(c)) + ';';
+            }
+            i += consumed - 1;
+            if (const int byte = cp1252::byteFor(c); byte >= 0) {
+                *out++ = char(byte);
+                rest -= consumed;
+            } else {
+                put(QByteArray("&#" + QByteArray::number(uint(c)) + ';'), consumed);
+            }
         }
-        bytes += "\r\n";
+        *out++ = '\r';
+        *out++ = '\n';
+        rest -= 2;
     }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 

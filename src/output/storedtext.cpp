@@ -20,7 +20,7 @@ QString storedText(const QVariant& value)
         const QDateTime moment = value.toDateTime();
         if (moment.time() == QTime(0, 0))
             return german::formatDate(moment.date());
-        return moment.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return german::formatDateTime(moment);
     }
     case QMetaType::Double:
     case QMetaType::Float:

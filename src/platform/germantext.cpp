@@ -108,9 +108,61 @@ std::optional<QDate> parseDate(const QString& input)
     return date;
 }
 
+namespace {
+
+// Writes n >= 0 as `width` digits, ending before `end`; returns the new end.
+char16_t* putDigits(char16_t* end, int n, int width)
+{
+    for (int i = 0; i < width; ++i, n /= 10)
+        *--end = char16_t(u'0' + n % 10);
+    return end;
+}
+
+// "dd.MM.yyyy" into 10 characters at p, for the years 1000 to 9999 (the format
+// functions of the date go through the locale's calendar, which counts over the
+// rows of an export).
+bool putDate(char16_t* p, const QDate& date)
+{
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    if (y < 1000 || y > 9999)
+        return false;
+    putDigits(p + 2, d, 2);
+    p[2] = u'.';
+    putDigits(p + 5, m, 2);
+    p[5] = u'.';
+    putDigits(p + 10, y, 4);
+    return true;
+}
+
+} // namespace
+
 QString formatDate(const QDate& date)
 {
-    return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (!date.isValid())
+        return QString();
+    char16_t text[10];
+    if (putDate(text, date))
+        return QString(reinterpret_cast<const QChar*>(text), 10);
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString formatDateTime(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return QString();
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    char16_t text[19];
+    if (!putDate(text, date))
+        return moment.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    text[10] = u' ';
+    putDigits(text + 13, time.hour(), 2);
+    text[13] = u':';
+    putDigits(text + 16, time.minute(), 2);
+    text[16] = u':';
+    putDigits(text + 19, time.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
 }
 
 std::optional<QTime> parseTime(const QString& input)

@@ -5,6 +5,8 @@
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +50,8 @@ QString formatFixed(double value, int decimals);
 // "dd.MM.yyyy", also "d.M.yyyy" and two-digit years as the user types them.
 std::optional<QDate> parseDate(const QString& text);
 QString formatDate(const QDate& date);
+// "dd.MM.yyyy hh:mm:ss"; empty for an invalid moment.
+QString formatDateTime(const QDateTime& moment);
 // "hh:mm", also "h:mm".
 std::optional<QTime> parseTime(const QString& text);
 QString formatTime(const QTime& time);
@@ -56,21 +60,33 @@ template <typename Rows, typename Key>
 void sortByNames(Rows& rows, Key key)
 {
     const QCollator c = collator();
-    std::vector<std::vector<QCollatorSortKey>> keys;
+    // A name's sort key is made once however often it occurs (first names and
+    // clubs repeat): the keys cost more than the rest of the sort.
+    std::vector<QCollatorSortKey> pool;
+    QHash<QString, size_t> made;
+    std::vector<std::vector<size_t>> keys;
     keys.reserve(size_t(rows.size()));
     for (const auto& row : rows) {
-        std::vector<QCollatorSortKey> names;
-        for (const QString& name : key(row))
-            names.push_back(c.sortKey(name));
+        std::vector<size_t> names;
+        for (const QString& name : key(row)) {
+            auto it = made.constFind(name);
+            if (it == made.cend()) {
+                pool.push_back(c.sortKey(name));
+                it = made.insert(name, pool.size() - 1);
+            }
+            names.push_back(*it);
+        }
         keys.push_back(std::move(names));
     }
     std::vector<size_t> order(keys.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
-        const std::vector<QCollatorSortKey>& x = keys[a];
-        const std::vector<QCollatorSortKey>& y = keys[b];
+    std::stable_sort(order.begin(), order.end(), [&keys, &pool](size_t a, size_t b) {
+        const std::vector<size_t>& x = keys[a];
+        const std::vector<size_t>& y = keys[b];
         for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
-            if (const int d = x[i].compare(y[i]))
+            if (x[i] == y[i])
+                continue;
+            if (const int d = pool[x[i]].compare(pool[y[i]]))
                 return d < 0;
         }
         return x.size() < y.size();

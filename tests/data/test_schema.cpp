@@ -491,12 +491,43 @@ private slots:
         QCOMPARE(readDate(q.value("geplanter_tag")), QDate(1990, 12, 31));
         QCOMPARE(readDateTime(q.value("geplante_zeit")).time(), QTime(2, 30, 0));
         QVERIFY(!readDateTime(q.value("aufruf1_sp1")).isValid());
+        for (const char* column : {"spielstart", "spielende", "geplanter_tag", "geplante_zeit"}) {
+            const QDateTime wall = readWallClock(q.value(column));
+            QCOMPARE(QDateTime(wall.date(), wall.time()), readDateTime(q.value(column)));
+        }
+        QVERIFY(!readWallClock(q.value("aufruf1_sp1")).isValid());
         // Dates compare and sort by their stored form on both backends.
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Spielplan WHERE spielstart > :d"),
                        {{"d", QDateTime(QDate(2026, 7, 4), QTime(23, 30, 4))}}),
                  1);
         // A yes/no column holds nothing but 0 and 1.
         QVERIFY_THROWS_EXCEPTION(DbError, execute(db, QStringLiteral("UPDATE Spielplan SET beendet=-1")));
+    }
+
+    // The wall-clock reading of the texts a date column may hold.
+    void wallClockTexts_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QDateTime>("read");
+        const auto at = [](int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+            return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+        };
+        QTest::newRow("canonical") << "2026-07-04 23:30:05" << at(2026, 7, 4, 23, 30, 5);
+        QTest::newRow("midnight") << "2026-01-02 00:00:00" << at(2026, 1, 2);
+        QTest::newRow("date alone") << "1990-12-31" << at(1990, 12, 31);
+        QTest::newRow("T between") << "2026-07-04T08:15:00" << at(2026, 7, 4, 8, 15);
+        QTest::newRow("blanks around") << " 2026-07-04 08:15:00 " << at(2026, 7, 4, 8, 15);
+        QTest::newRow("time without seconds") << "2026-07-04 08:15" << at(2026, 7, 4);
+        QTest::newRow("hour 24") << "2026-07-04 24:00:00" << at(2026, 7, 4);
+        QTest::newRow("day past the month") << "2026-02-30 10:00:00" << QDateTime();
+        QTest::newRow("month 13") << "2026-13-01" << QDateTime();
+        QTest::newRow("no date") << "gestern" << QDateTime();
+    }
+    void wallClockTexts()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QDateTime, read);
+        QCOMPARE(readWallClock(stored), read);
     }
 
     // A text pasted with U+0000 in it is stored without it (PostgreSQL cannot

@@ -646,6 +646,12 @@ private slots:
     {
         QCOMPARE(htmlPageBytes({s("<td>Bälle ł €</td>"), s("a\nb\r\nc\rd"), s("😀")}),
                  QByteArray("<td>B\xE4lle &#322; \x80</td>\r\na\r\nb\r\nc\r\nd\r\n&#128512;\r\n"));
+        // Lines of characters that all take more bytes than they are long, a
+        // surrogate without its partner.
+        const QString many = QString(300, QChar(0x142)) + s("\n\n");
+        QCOMPARE(htmlPageBytes({many, s("x"), many + QChar(0xD800)}),
+                 QByteArray("&#322;").repeated(300) + "\r\n\r\n\r\nx\r\n" + QByteArray("&#322;").repeated(300) +
+                     "\r\n\r\n&#65533;\r\n");
         QCOMPARE(htmlEscaped(s("<a href=\"x\">&amp;</a>'")), s("&lt;a href=&quot;x&quot;&gt;&amp;amp;&lt;/a&gt;'"));
         QCOMPARE(hrefTarget(s("sp_Mädchen U15#2?.html")), s("sp_M%C3%A4dchen%20U15%232%3F.html"));
     }

@@ -161,6 +161,14 @@ void TestPlatform::german_sumOfFractionsPrintsShort()
 void TestPlatform::german_dates()
 {
     QCOMPARE(german::formatDate(QDate(2026, 3, 7)), QStringLiteral("07.03.2026"));
+    // The first and last years of four digits, and those beyond them as Qt writes them.
+    for (const QDate& date : {QDate(1000, 1, 1), QDate(9999, 12, 31), QDate(999, 5, 6), QDate(10000, 5, 6)}) {
+        QCOMPARE(german::formatDate(date), date.toString(QStringLiteral("dd.MM.yyyy")));
+        const QDateTime moment(date, QTime(23, 59, 8));
+        QCOMPARE(german::formatDateTime(moment), moment.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    }
+    QCOMPARE(german::formatDateTime(QDateTime(QDate(2026, 3, 7), QTime(0, 0), Qt::UTC)), QStringLiteral("07.03.2026 00:00:00"));
+    QVERIFY(german::formatDate(QDate()).isEmpty() && german::formatDateTime(QDateTime()).isEmpty());
     QCOMPARE(german::parseDate(QStringLiteral("07.03.2026")), std::optional<QDate>(QDate(2026, 3, 7)));
     QVERIFY(!german::parseDate(QStringLiteral("31.02.2026")).has_value());
     QCOMPARE(german::formatTime(QTime(9, 5)), QStringLiteral("09:05"));
