@@ -48,12 +48,23 @@ SourceDatabase::SourceDatabase(const QString& path)
     m_hasEmail = players.contains(s("email"));
 }
 
+namespace {
+
+// A text of the other database, which may be any file: cut after
+// kMaxImportText characters as the sheet's cells are.
+QString sourceText(const QVariant& value)
+{
+    return value.toString().left(kMaxImportText);
+}
+
+} // namespace
+
 QList<SourceTournament> SourceDatabase::tournaments() const
 {
     QList<SourceTournament> list;
     QSqlQuery q = execute(m_connection.db(), s("SELECT TID, turniername FROM Turnierdaten"));
     while (q.next())
-        list.append({q.value(0).toInt(), q.value(1).toString()});
+        list.append({q.value(0).toInt(), sourceText(q.value(1))});
     return list;
 }
 
@@ -70,19 +81,19 @@ QList<ImportItem> SourceDatabase::players(int tid) const
     while (q.next()) {
         ImportItem item;
         item.id = q.value(0).toInt();
-        item.nachname = q.value(1).toString();
-        item.vorname = q.value(2).toString();
-        item.verein = q.value(3).toString();
-        item.spielstaerke = q.value(4).toString();
-        item.email = q.value(5).toString();
+        item.nachname = sourceText(q.value(1));
+        item.vorname = sourceText(q.value(2));
+        item.verein = sourceText(q.value(3));
+        item.spielstaerke = sourceText(q.value(4));
+        item.email = sourceText(q.value(5));
         const QDate geb = readDate(q.value(6));
         item.geb = geb.isValid() ? german::formatDate(geb) : QString();
         item.mann = q.value(7).toInt() != 0;
         item.frau = q.value(8).toInt() != 0;
-        item.kverband = q.value(9).toString();
-        item.lverband = q.value(10).toString();
-        item.bverband = q.value(11).toString();
-        item.land = q.value(12).toString();
+        item.kverband = sourceText(q.value(9));
+        item.lverband = sourceText(q.value(10));
+        item.bverband = sourceText(q.value(11));
+        item.land = sourceText(q.value(12));
         items.append(item);
     }
     return items;

@@ -46,6 +46,10 @@ struct ImportItem {
     bool operator==(const ImportItem&) const = default;
 };
 
+// The longest text the import takes from another database; the rest is cut
+// off. No player field is longer.
+inline constexpr qsizetype kMaxImportText = 255;
+
 // A tournament of another database.
 struct SourceTournament {
     int tid = 0;
@@ -67,6 +71,7 @@ public:
     // The tournaments in the order the database returns them.
     QList<SourceTournament> tournaments() const;
     // The players of one of them by key, as entries (geb as "dd.MM.yyyy").
+    // Texts, the tournaments' names too, are cut after kMaxImportText characters.
     QList<ImportItem> players(int tid) const;
 
 private:

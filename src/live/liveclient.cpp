@@ -1,5 +1,6 @@
 #include "live/liveclient.h"
 
+#include "live/liverecords.h"
 #include "platform/germantext.h"
 
 #include <QEventLoop>
@@ -17,6 +18,8 @@ namespace bw {
 namespace {
 
 const QString kCancelledText = QStringLiteral("Der Vorgang wurde abgebrochen.");
+// How often the description's GET follows a redirect.
+constexpr int kMaxRedirects = 5;
 
 QString sizeText(qint64 bytes)
 {
@@ -35,8 +38,6 @@ QString networkReason(QNetworkReply::NetworkError error)
     case QNetworkReply::RemoteHostClosedError: return QStringLiteral("der Server hat die Verbindung geschlossen");
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("die verschlüsselte Verbindung kam nicht zustande (Zertifikat ungültig?)");
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError: return QStringLiteral("die Weiterleitung wurde nicht befolgt");
     case QNetworkReply::ProtocolUnknownError: return QStringLiteral("das Protokoll wird nicht unterstützt");
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
@@ -206,6 +207,8 @@ LiveClient::Transfer LiveClient::transfer(const QNetworkRequest& prepared, const
         upload = std::make_unique<SingleUseBody>(*body);
         reply = m_network->post(request, upload.get());
     } else {
+        // A description that moves more often than this moves in a circle.
+        request.setMaximumRedirectsAllowed(kMaxRedirects);
         reply = m_network->get(request);
     }
     std::unique_ptr<QNetworkReply> owner(reply);
@@ -255,8 +258,13 @@ LiveClient::Transfer LiveClient::transfer(const QNetworkRequest& prepared, const
                 cancel->m_abort = nullptr;
         }
     } abortOnCancel{m_cancel};
+    // A reply that is complete stands, even when the cancel comes in the same
+    // turn of the loop: the service has acted on the call (a new class has its
+    // id), so the caller keeps the answer and the next call is the one refused.
     if (m_cancel)
         m_cancel->m_abort = [&] {
+            if (reply->isFinished())
+                return;
             cancelled = true;
             reply->abort();
         };
@@ -280,6 +288,15 @@ LiveClient::Transfer LiveClient::transfer(const QNetworkRequest& prepared, const
                                        "Sekunden vollständig an.")
                             .arg(serviceAt(url), seconds(m_limits.deadline)));
     const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::TooManyRedirectsError)
+        throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 leitet die Anfrage mehr als %2-mal weiter; "
+                                       "die Weiterleitungen laufen im Kreis.")
+                            .arg(serviceAt(url))
+                            .arg(kMaxRedirects));
+    if (error == QNetworkReply::InsecureRedirectError)
+        throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 leitet die Anfrage an eine unverschlüsselte "
+                                       "Adresse weiter; ihr wird nicht gefolgt.")
+                            .arg(serviceAt(url)));
     if (!status.isValid()) {
         if (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError)
             throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat die Verbindung ohne Antwort geschlossen.%2")
@@ -328,7 +345,7 @@ QString LiveClient::call(const QString& operationName, const QList<QPair<QString
     // a readable Fault is the server's failure.
     const SoapReply answer = readSoapReply(reply.body);
     if (answer.kind == SoapReply::Kind::Fault && (reply.status == 200 || reply.status == 500))
-        throw LiveError(QStringLiteral("Der Courtcast-Dienst meldet einen Fehler: ") + answer.text);
+        throw LiveError(QStringLiteral("Der Courtcast-Dienst meldet einen Fehler: ") + shownServiceText(answer.text));
     if (reply.status != 200)
         throw LiveError(QStringLiteral("Der Courtcast-Dienst antwortete mit dem HTTP-Status %1.").arg(reply.status));
     if (answer.kind != SoapReply::Kind::Result)

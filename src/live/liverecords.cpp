@@ -15,7 +15,23 @@ const QString kErrorLineSpaced = QStringLiteral("Achtung es trat folgender Fehle
 
 QString errorBox(const QString& line, const QString& detail)
 {
-    return line + QLatin1Char('\r') + detail;
+    return line + QLatin1Char('\r') + shownServiceText(detail);
+}
+
+// How many items a split at `separator` gives, counted before splitting so
+// that an oversized reply is refused without being taken apart.
+qsizetype itemCount(const QString& text, const QString& separator)
+{
+    return text.count(separator) + 1;
+}
+
+// The first item longer than `limit`, as its index; -1 when none is.
+qsizetype overlongItem(const QStringList& items, qsizetype from, qsizetype limit)
+{
+    for (qsizetype i = from; i < items.size(); ++i)
+        if (items.at(i).size() > limit)
+            return i;
+    return -1;
 }
 
 bool holdsSeparator(const QString& text)
@@ -31,6 +47,13 @@ void field(QString& record, const QString& value)
 }
 
 } // namespace
+
+QString shownServiceText(const QString& text)
+{
+    if (text.size() <= kMaxShownServiceText)
+        return text;
+    return text.left(kMaxShownServiceText) + QStringLiteral(" … (gekürzt)");
+}
 
 QStringList splitRecord(const QString& text, const QString& separator)
 {
@@ -86,7 +109,21 @@ LoginCheck checkLoginReply(const QString& reply)
         check.error = errorBox(kErrorLine, reply);
         return check;
     }
-    const QStringList items = splitRecord(reply.mid(kLoginSeparator.size()), kLoginSeparator);
+    const QString rest = reply.mid(kLoginSeparator.size());
+    if (itemCount(rest, kLoginSeparator) > 1 + 3 * kMaxOnlineTournaments) {
+        check.error = errorBox(kErrorLine, QStringLiteral("Der Server lieferte mehr als %1 Turniere.")
+                                               .arg(kMaxOnlineTournaments));
+        return check;
+    }
+    const QStringList items = splitRecord(rest, kLoginSeparator);
+    const qsizetype overlong = overlongItem(items, 0, kMaxLiveText);
+    if (overlong >= 0) {
+        check.error = errorBox(kErrorLine, QStringLiteral("Der Server lieferte einen Text von mehr als %1 Zeichen "
+                                                          "(Feld %2 der Antwort).")
+                                               .arg(kMaxLiveText)
+                                               .arg(overlong + 1));
+        return check;
+    }
     const std::optional<int> userId = decimalInteger(items.first());
     if (!userId || *userId <= 0) {
         check.error = errorBox(kErrorLine, QStringLiteral("Der Server lieferte keine gültige Benutzerkennung: ") +
@@ -133,10 +170,21 @@ ClassListCheck checkClassList(const QString& reply)
         check.error = errorBox(kErrorLineSpaced, reply);
         return check;
     }
-    const QStringList items = splitRecord(reply, kFieldSeparator);
     const QString broken = errorBox(kErrorLine, QStringLiteral("Die Liste der Klassen wurde nicht korrekt geladen!"));
+    if (itemCount(reply, kFieldSeparator) > 1 + 5 * kMaxOnlineClasses) {
+        check.error = broken + QStringLiteral("\rSie nennt mehr als %1 Klassen.").arg(kMaxOnlineClasses);
+        return check;
+    }
+    const QStringList items = splitRecord(reply, kFieldSeparator);
     if ((items.size() - 1) % 5 != 0) {
         check.error = broken;
+        return check;
+    }
+    const qsizetype overlong = overlongItem(items, 1, kMaxLiveText);
+    if (overlong >= 0) {
+        check.error = broken + QStringLiteral("\rDie Klasse %1 hat einen Text von mehr als %2 Zeichen.")
+                                   .arg((overlong - 1) / 5 + 1)
+                                   .arg(kMaxLiveText);
         return check;
     }
     for (qsizetype i = 1; i + 4 < items.size(); i += 5) {
@@ -168,11 +216,34 @@ RegistrationCheck checkRegistrations(const QString& reply)
         }
         return check;
     }
-    const QStringList items = splitRecord(reply.mid(kFieldSeparator.size()), kFieldSeparator);
+    const QString rest = reply.mid(kFieldSeparator.size());
+    if (itemCount(rest, kFieldSeparator) > 1 + kRegistrationFields * kMaxRegistrations) {
+        check.outcome = Outcome::WrongCount;
+        check.message = QStringLiteral("Die Anmeldungen konnten nicht korrekt abgefragt werden: die Antwort nennt mehr "
+                                       "als %1 Anmeldungen.")
+                            .arg(kMaxRegistrations);
+        return check;
+    }
+    const QStringList items = splitRecord(rest, kFieldSeparator);
     if ((items.size() - 1) % kRegistrationFields != 0) {
         check.outcome = Outcome::WrongCount;
         check.message = QStringLiteral("Die Anmeldungen konnten nicht korrekt abgefragt werden. (%1)").arg(items.size());
         return check;
+    }
+    // The texts go into the players' rows: none longer than the tournament
+    // keeps them, the class ids a list of their own.
+    for (qsizetype i = 0; i + 1 < items.size(); ++i) {
+        const qsizetype field = i % kRegistrationFields;
+        const qsizetype limit = field == 10 ? kMaxLiveClassIdsText : kMaxLiveText;
+        if (items.at(i).size() > limit) {
+            check.outcome = Outcome::WrongCount;
+            check.message = QStringLiteral("Die Anmeldungen konnten nicht korrekt abgefragt werden: Feld %1 der "
+                                           "Anmeldung %2 ist länger als %3 Zeichen.")
+                                .arg(field + 1)
+                                .arg(i / kRegistrationFields + 1)
+                                .arg(limit);
+            return check;
+        }
     }
     // Every item but the last belongs to a registration, 14 fields each.
     for (qsizetype i = 0; i + kRegistrationFields < items.size(); i += kRegistrationFields) {

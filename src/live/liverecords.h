@@ -41,6 +41,23 @@ QStringList splitRecord(const QString& text, const QString& separator);
 // the range of a 32-bit int; nothing for anything else (blanks, "+", "1e3").
 std::optional<int> decimalInteger(const QString& text);
 
+// What the desk takes from one reply of the service: at most so many online
+// tournaments, classes and registrations, and texts of at most so many
+// characters (a registration's class ids at most kMaxLiveClassIdsText). A
+// reply beyond them is refused with its message; no row of it is shown or
+// stored. The service's own texts shown in a message are cut after
+// kMaxShownServiceText characters.
+inline constexpr qsizetype kMaxOnlineTournaments = 1000;
+inline constexpr qsizetype kMaxOnlineClasses = 1000;
+inline constexpr qsizetype kMaxRegistrations = 2000;
+inline constexpr qsizetype kMaxLiveText = 255;
+inline constexpr qsizetype kMaxLiveClassIdsText = 4000;
+inline constexpr qsizetype kMaxShownServiceText = 1000;
+
+// A text of the service as a message shows it: cut after kMaxShownServiceText
+// characters with " … (gekürzt)".
+QString shownServiceText(const QString& text);
+
 // The short suffix of a class kind in the mapping: " (Ez)", " (Dp)", " (Mx)",
 // " (Te)"; empty for no kind.
 QString shortKindSuffix(std::optional<ClassKind> kind);

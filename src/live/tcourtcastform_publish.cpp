@@ -196,6 +196,10 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
     // One client for the action's three calls, bound with the first.
     std::unique_ptr<LiveClient> service;
     const auto call = [&](const std::function<QString(LiveClient&)>& operation) {
+        // "Abbrechen" that came together with the last answer: that answer is
+        // kept (stored above), nothing more is sent.
+        if (service && m_cancel.isCancelled())
+            throw LiveCancelled();
         Busy busy(*this);
         if (!service)
             service = bindService();
@@ -214,7 +218,7 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
         // later step fails.
         showOnlineClass(label, onlineClass);
     } else if (reply != kOkay) {
-        m_links.prompter.error(reply);
+        m_links.prompter.error(shownServiceText(reply));
         return;
     }
 
@@ -223,7 +227,7 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
     const QString players = playerString(tournament, readLivePlayers(db, m_links.aktuelleTID, kid));
     reply = call([&](LiveClient& service) { return service.SetLokalPlayer(players); });
     if (reply != kOkay) {
-        m_links.prompter.error(QStringLiteral("Spieler: ") + reply);
+        m_links.prompter.error(QStringLiteral("Spieler: ") + shownServiceText(reply));
         return;
     }
 
@@ -233,7 +237,7 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
         publishString(tournament, onlineClass, liveMatches(readLiveMatches(db, m_links.aktuelleTID, kid), phases));
     reply = call([&](LiveClient& service) { return service.ResultPublish(results); });
     if (reply != kOkay) {
-        m_links.prompter.error(reply);
+        m_links.prompter.error(shownServiceText(reply));
         return;
     }
 

@@ -212,6 +212,18 @@ private:
 
 } // namespace
 
+bool isEncryptedPackage(const QByteArray& bytes)
+{
+    // Directory names are UTF-16LE; the name stands in a directory entry.
+    static const QByteArray name = [] {
+        QByteArray utf16;
+        for (const char c : QByteArrayView("EncryptedPackage"))
+            utf16.append(c).append('\0');
+        return utf16;
+    }();
+    return bytes.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")) && bytes.contains(name);
+}
+
 std::optional<QString> compoundFileDamage(const QByteArray& bytes)
 {
     try {

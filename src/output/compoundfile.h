@@ -26,4 +26,9 @@ namespace bw {
 //   entry is the root.
 std::optional<QString> compoundFileDamage(const QByteArray& bytes);
 
+// Whether a compound file holds an Office document saved with a password
+// (.xlsx or .docx encrypted: a stream "EncryptedPackage" beside its
+// "EncryptionInfo"), which no reader here can open.
+bool isEncryptedPackage(const QByteArray& bytes);
+
 } // namespace bw

@@ -1,5 +1,6 @@
 #include "output/registrationformreader.h"
 
+#include "output/compoundfile.h"
 #include "output/ooxmlpackage.h"
 #include "output/registrationform.h"
 #include "platform/apperror.h"
@@ -379,6 +380,9 @@ ReturnedForm RegistrationFormReader::read(const QByteArray& docx)
 {
     // The signature of a compound file: what Word 97 to 2003 saved.
     static const QByteArray compoundFile = QByteArray::fromHex("d0cf11e0a1b11ae1");
+    if (isEncryptedPackage(docx))
+        fail(QStringLiteral("Das Anmeldeformular ist mit einem Kennwort verschlüsselt. Bitte speichern Sie es ohne "
+                            "Kennwort und lesen Sie diese Datei ein."));
     if (docx.startsWith(compoundFile))
         fail(QStringLiteral("Die Datei ist ein Word-97-Dokument (.doc). Bitte speichern Sie das Anmeldeformular "
                             "als Word-Dokument (.docx) und lesen Sie diese Datei ein."));

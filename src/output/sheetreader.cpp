@@ -297,10 +297,15 @@ QStringList readSharedStrings(const OoxmlPackageReader& package, const QString& 
     QStringList strings;
     if (partName.isEmpty() || !package.hasPart(partName))
         return strings;
+    // A sheet's cells name no more texts than the table may hold.
     XmlPart xml(package, partName);
-    while (xml.next())
-        if (xml.startOf("si"))
+    while (xml.next()) {
+        if (xml.startOf("si")) {
+            if (strings.size() >= kMaxSheetCells)
+                unreadable(QStringLiteral("Die Arbeitsmappe hat mehr als %1 Texte.").arg(kMaxSheetCells));
             strings.append(richText(xml, "si"));
+        }
+    }
     return strings;
 }
 
@@ -509,6 +514,9 @@ TextTable SheetReader::readXls(const QString& path)
     file.close();
     if (const std::optional<QString> damage = compoundFileDamage(bytes))
         unreadable(QStringLiteral("Die Datei ist beschädigt: %1.").arg(*damage));
+    if (isEncryptedPackage(bytes))
+        unreadable(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort verschlüsselt. Bitte speichern Sie sie "
+                                  "ohne Kennwort und lesen Sie diese Datei ein."));
 
     XlsHandle xls;
     checkFreexl(freexl_open(QFile::encodeName(path).constData(), &xls.handle));

@@ -298,6 +298,9 @@ void FakeLiveService::send(QTcpSocket* socket, const Answer& answer, const QStri
         break;
     case Answer::Kind::Silence:
         return;
+    case Answer::Kind::Stall:
+        socket->write(answer.text.toLatin1());
+        return;
     }
     socket->disconnectFromHost();
 }

@@ -37,9 +37,9 @@ public:
     enum class Binding { Encoded, Literal };
 
     struct Answer {
-        enum class Kind { Text, Fault, Http500, Garbage, TooLarge, Silence, Close, Drip, Redirect, Raw };
+        enum class Kind { Text, Fault, Http500, Garbage, TooLarge, Silence, Close, Drip, Redirect, Raw, Stall };
         Kind kind = Kind::Text;
-        QString text;     // Text: the result; Fault: the faultstring; Redirect: the target; Raw: the body
+        QString text;     // Text: the result; Fault: the faultstring; Redirect: the target; Raw, Stall: the bytes
         qint64 bytes = 0; // TooLarge: how many bytes are sent; Drip: milliseconds per byte; Redirect: the status
 
         static Answer reply(const QString& text) { return {Kind::Text, text, 0}; }
@@ -58,6 +58,9 @@ public:
         static Answer redirect(int status, const QString& target) { return {Kind::Redirect, target, status}; }
         // These bytes as the body of a reply with status 200 (or a description).
         static Answer raw(const QByteArray& body) { return {Kind::Raw, QString::fromLatin1(body), 0}; }
+        // These bytes as they are (the start of a reply cut short), then nothing
+        // more while the connection stays open.
+        static Answer stall(const QByteArray& bytes) { return {Kind::Stall, QString::fromLatin1(bytes), 0}; }
     };
 
     struct Call {

@@ -7,7 +7,9 @@
 #include "live/liveclient.h"
 #include "live/soapmessages.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -65,6 +67,29 @@ QByteArray nestedEnvelope(bool fault, int depth)
                        "</faultstring></e:Fault></e:Body></e:Envelope>"
                  : env + "<r:GetKlassenResponse xmlns:r=\"urn:x\"><return>" + text +
                        "</return></r:GetKlassenResponse></e:Body></e:Envelope>";
+}
+
+const QStringList kOperations{QStringLiteral("CheckLogIn"),     QStringLiteral("GetAllGroups"),
+                               QStringLiteral("GetAnmeldung"),   QStringLiteral("GetKlassen"),
+                               QStringLiteral("SetLokalPlayer"), QStringLiteral("SetKlasse"),
+                               QStringLiteral("ResultPublish")};
+
+// Calls an operation of IServerInfo by its name with small arguments.
+QString callOperation(LiveClient& client, const QString& operation)
+{
+    if (operation == QLatin1String("CheckLogIn"))
+        return client.CheckLogIn(QString(), QStringLiteral("anna"), QStringLiteral("geheim"));
+    if (operation == QLatin1String("GetAllGroups"))
+        return client.GetAllGroups();
+    if (operation == QLatin1String("GetAnmeldung"))
+        return client.GetAnmeldung(QStringLiteral("4711"), QStringLiteral("quimbex"));
+    if (operation == QLatin1String("GetKlassen"))
+        return client.GetKlassen(QStringLiteral("4711"));
+    if (operation == QLatin1String("SetLokalPlayer"))
+        return client.SetLokalPlayer(QStringLiteral("#-#4711"));
+    if (operation == QLatin1String("SetKlasse"))
+        return client.SetKlasse(QStringLiteral("#-#4711#-#0"));
+    return client.ResultPublish(QStringLiteral("#-#4711#-#31"));
 }
 
 } // namespace
@@ -179,29 +204,67 @@ private slots:
     void closedWithoutReply_data()
     {
         QTest::addColumn<QString>("operation");
-        QTest::newRow("a new class") << QStringLiteral("SetKlasse");
-        QTest::newRow("the players") << QStringLiteral("SetLokalPlayer");
-        QTest::newRow("a question") << QStringLiteral("GetKlassen");
+        for (const QString& operation : kOperations)
+            QTest::newRow(qPrintable(operation)) << operation;
     }
     void closedWithoutReply()
     {
         QFETCH(QString, operation);
         const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), m_small);
         m_fake->script(operation, Answer::close());
-        const auto callIt = [&] {
-            return operation == QLatin1String("SetKlasse")        ? client->SetKlasse(QStringLiteral("#-#4711#-#0"))
-                   : operation == QLatin1String("SetLokalPlayer") ? client->SetLokalPlayer(QStringLiteral("#-#4711"))
-                                                                  : client->GetKlassen(QStringLiteral("4711"));
-        };
-        QCOMPARE(errorOf([&] { callIt(); }),
+        QCOMPARE(errorOf([&] { callOperation(*client, operation); }),
                  QStringLiteral("Der Courtcast-Dienst unter %1 hat die Verbindung ohne Antwort geschlossen. Ob die "
                                 "Daten angekommen sind, ist nicht bekannt; bitte prüfen Sie es vor einem neuen Versuch.")
                      .arg(client->description().endpoint.toString()));
         QCOMPARE(m_fake->operations(), QStringList{operation});
         // The next call of the same client goes through, once.
         m_fake->script(operation, Answer::reply(QStringLiteral("okay")));
-        QCOMPARE(callIt(), QStringLiteral("okay"));
+        QCOMPARE(callOperation(*client, operation), QStringLiteral("okay"));
         QCOMPARE(m_fake->operations(), (QStringList{operation, operation}));
+    }
+
+    // Every transfer ends at its deadline, counted from its start: the
+    // description's GET and every call, whether the service says nothing, stops
+    // inside its headers or drips its body.
+    void deadlines_data()
+    {
+        QTest::addColumn<QString>("operation"); // empty: the description
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("message");
+        const QString none = QStringLiteral("Der Courtcast-Dienst unter %1 hat nicht innerhalb von 0,3 Sekunden geantwortet.");
+        const QString partly = QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 kam nicht innerhalb von 0,3 "
+                                              "Sekunden vollständig an.");
+        const Answer inHeaders = Answer::stall("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Le");
+        QTest::newRow("description, stalled in its headers") << QString() << inHeaders << none;
+        QTest::newRow("description, dripping")
+            << QString() << Answer::stall("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<defin") << partly;
+        for (const QString& operation : kOperations) {
+            QTest::newRow(qPrintable(operation + QStringLiteral(", stalled in its headers")))
+                << operation << inHeaders << none;
+            QTest::newRow(qPrintable(operation + QStringLiteral(", dripping")))
+                << operation << Answer::drip(QString(2000, QLatin1Char('x')), 40) << partly;
+        }
+    }
+    void deadlines()
+    {
+        QFETCH(QString, operation);
+        QFETCH(Answer, answer);
+        QFETCH(QString, message);
+        QElapsedTimer clock;
+        if (operation.isEmpty()) {
+            m_fake->scriptDescription(answer);
+            clock.start();
+            QCOMPARE(errorOf([&] { GetIServerInfo(m_fake->baseUrl(), m_quick); }),
+                     message.arg(m_fake->baseUrl() + QStringLiteral("/XML/IServerInfo25.xml")));
+        } else {
+            const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), m_quick);
+            m_fake->script(operation, answer);
+            clock.start();
+            QCOMPARE(errorOf([&] { callOperation(*client, operation); }),
+                     message.arg(client->description().endpoint.toString()));
+            QCOMPARE(m_fake->operations(), QStringList{operation});
+        }
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // A reply that drips in byte by byte ends at the call's deadline, counted
@@ -229,29 +292,117 @@ private slots:
         QCOMPARE(patient->GetKlassen(QStringLiteral("4711")), QStringLiteral("#-#"));
     }
 
+    // Cancelling ends a call at once in every phase: while its body is still
+    // being sent (a service that does not read), while it waits for an answer
+    // and while the answer drips in.
+    void cancelInEveryPhase_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("sending") << QStringLiteral("sending");
+        QTest::newRow("waiting") << QStringLiteral("waiting");
+        QTest::newRow("reading") << QStringLiteral("reading");
+    }
+    void cancelInEveryPhase()
+    {
+        QFETCH(QString, phase);
+        // A service that takes connections and never reads from them.
+        QTcpServer deaf;
+        QVERIFY(deaf.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket*> held;
+        connect(&deaf, &QTcpServer::newConnection, &deaf, [&] {
+            while (QTcpSocket* socket = deaf.nextPendingConnection()) {
+                socket->setReadBufferSize(1);
+                held << socket;
+            }
+        });
+        LiveLimits limits{std::chrono::milliseconds(30000), 64 * 1024, {}};
+        if (phase == QLatin1String("sending")) {
+            const QString there = QStringLiteral("http://127.0.0.1:%1/Webservice/soap/IServerInfo").arg(deaf.serverPort());
+            m_fake->scriptDescription(Answer::raw(m_fake->description(Binding::Encoded, there)));
+            limits.trustedEndpoints = {QStringLiteral("http://127.0.0.1:%1").arg(deaf.serverPort())};
+        } else {
+            m_fake->script(QStringLiteral("SetLokalPlayer"), phase == QLatin1String("waiting")
+                                                                 ? Answer::silence()
+                                                                 : Answer::drip(QString(2000, QLatin1Char('x')), 40));
+        }
+        LiveCancel cancel;
+        const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), limits, &cancel);
+        QTimer::singleShot(300, [&] { cancel.cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        const QString players = QStringLiteral("#-#4711") + QString(16 * 1024 * 1024, QLatin1Char('x'));
+        QCOMPARE(errorOf([&] { client->SetLokalPlayer(phase == QLatin1String("sending") ? players
+                                                                                         : QStringLiteral("#-#4711")); }),
+                 QStringLiteral("Der Vorgang wurde abgebrochen."));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_fake->operations().size(), phase == QLatin1String("sending") ? 0 : 1);
+        qDeleteAll(held);
+    }
+
     // What the user typed goes nowhere but to the configured server: a call
     // follows no redirect, and a description may name another server only when
     // the desk's settings trust it.
     void redirectsNotFollowed_data()
     {
         QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("operation");
         for (int status : {301, 302, 303, 307, 308})
-            QTest::newRow(qPrintable(QString::number(status))) << status;
+            QTest::newRow(qPrintable(QStringLiteral("CheckLogIn, %1").arg(status))) << status << QStringLiteral("CheckLogIn");
+        for (const QString& operation : kOperations)
+            QTest::newRow(qPrintable(operation + QStringLiteral(", 307"))) << 307 << operation;
     }
     void redirectsNotFollowed()
     {
         QFETCH(int, status);
+        QFETCH(QString, operation);
         FakeLiveService other;
         QVERIFY(other.start());
-        other.setResponder([](const FakeLiveService::Call&) { return Answer::reply(QStringLiteral("#*#17")); });
+        other.setResponder([](const FakeLiveService::Call&) { return Answer::reply(QStringLiteral("okay")); });
         const QString target = QStringLiteral("http://127.0.0.1:%1/Webservice/soap/IServerInfo").arg(other.port());
         const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), m_small);
-        m_fake->script(QStringLiteral("CheckLogIn"), Answer::redirect(status, target));
-        QCOMPARE(errorOf([&] { client->CheckLogIn(QString(), QStringLiteral("anna"), QStringLiteral("geheim")); }),
+        m_fake->script(operation, Answer::redirect(status, target));
+        QCOMPARE(errorOf([&] { callOperation(*client, operation); }),
                  QStringLiteral("Der Courtcast-Dienst unter %1 leitet den Aufruf nach %2 weiter; Aufrufe werden nicht "
                                 "weitergeleitet.")
                      .arg(client->description().endpoint.toString(), target));
         QVERIFY(other.calls().isEmpty());
+        QCOMPARE(m_fake->operations(), QStringList{operation});
+    }
+
+    // The description's GET may move, to another server too: what it names is
+    // checked against the configured address all the same. A redirect in a
+    // circle ends with its message.
+    void descriptionRedirects()
+    {
+        FakeLiveService other;
+        QVERIFY(other.start());
+        const QString wsdl = m_fake->baseUrl() + QStringLiteral("/XML/IServerInfo25.xml");
+        const QString otherWsdl = other.baseUrl() + QStringLiteral("/XML/IServerInfo25.xml");
+
+        // Moved to another server whose description sends the calls back here.
+        const QString home = m_fake->baseUrl() + QStringLiteral("/soap/IServerInfo");
+        other.scriptDescription(Answer::raw(other.description(Binding::Encoded, home)));
+        m_fake->scriptDescription(Answer::redirect(302, otherWsdl));
+        const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), m_small);
+        QCOMPARE(client->description().endpoint.toString(), home);
+
+        // Moved to another server that names itself: refused, nothing sent there.
+        m_fake->scriptDescription(Answer::redirect(301, otherWsdl));
+        QVERIFY(errorOf([&] { GetIServerInfo(m_fake->baseUrl(), m_small); })
+                    .startsWith(QStringLiteral("Die Dienstbeschreibung %1 schickt die Aufrufe an http://127.0.0.1:%2,")
+                                    .arg(wsdl)
+                                    .arg(other.port())));
+        QVERIFY(other.calls().isEmpty());
+
+        // In a circle.
+        const int before = m_fake->descriptionFetches();
+        for (int i = 0; i < 100; ++i)
+            m_fake->scriptDescription(Answer::redirect(302, wsdl));
+        QCOMPARE(errorOf([&] { GetIServerInfo(m_fake->baseUrl(), m_small); }),
+                 QStringLiteral("Der Courtcast-Dienst unter %1 leitet die Anfrage mehr als 5-mal weiter; die "
+                                "Weiterleitungen laufen im Kreis.")
+                     .arg(wsdl));
+        QVERIFY(m_fake->descriptionFetches() - before < 20);
     }
 
     void foreignEndpoint()
@@ -279,6 +430,48 @@ private slots:
         QCOMPARE(client->CheckLogIn(QString(), QStringLiteral("anna"), QStringLiteral("geheim")), QStringLiteral("#*#17"));
         QCOMPARE(other.operations(), QStringList{QStringLiteral("CheckLogIn")});
         QVERIFY(m_fake->calls().isEmpty());
+    }
+
+    // The endpoint must lie on the configured origin: another port, another
+    // scheme or another name of the same machine is another server.
+    void endpointOrigins_data()
+    {
+        QTest::addColumn<QString>("location"); // %1 the service's port, %2 another one
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("same origin") << QStringLiteral("http://127.0.0.1:%1/Webservice/soap/IServerInfo") << true;
+        QTest::newRow("scheme in capitals") << QStringLiteral("HTTP://127.0.0.1:%1/Webservice/soap/IServerInfo") << true;
+        QTest::newRow("another port") << QStringLiteral("http://127.0.0.1:%2/Webservice/soap/IServerInfo") << false;
+        QTest::newRow("no port") << QStringLiteral("http://127.0.0.1/Webservice/soap/IServerInfo") << false;
+        QTest::newRow("https on the same port") << QStringLiteral("https://127.0.0.1:%1/Webservice/soap/IServerInfo")
+                                                << false;
+        QTest::newRow("another name of the machine") << QStringLiteral("http://localhost:%1/Webservice/soap/IServerInfo")
+                                                     << false;
+        QTest::newRow("the origin as user info") << QStringLiteral("http://127.0.0.1:%1@127.0.0.1:%2/Webservice/soap/IServerInfo")
+                                                 << false;
+    }
+    void endpointOrigins()
+    {
+        QFETCH(QString, location);
+        QFETCH(bool, accepted);
+        FakeLiveService other;
+        QVERIFY(other.start());
+        other.setResponder([](const FakeLiveService::Call&) { return Answer::reply(QStringLiteral("#*#17")); });
+        m_fake->setResponder([](const FakeLiveService::Call&) { return Answer::reply(QStringLiteral("#*#18")); });
+        const QString endpoint = QString(location)
+                                     .replace(QLatin1String("%1"), QString::number(m_fake->port()))
+                                     .replace(QLatin1String("%2"), QString::number(other.port()));
+        m_fake->scriptDescription(Answer::raw(m_fake->description(Binding::Encoded, endpoint)));
+        std::unique_ptr<LiveClient> client;
+        const QString error = errorOf([&] { client = GetIServerInfo(m_fake->baseUrl(), m_quick); });
+        if (!accepted) {
+            QVERIFY2(error.startsWith(QStringLiteral("Die Dienstbeschreibung ")) &&
+                         error.contains(QStringLiteral(" schickt die Aufrufe an ")),
+                     qPrintable(error));
+            QVERIFY(other.calls().isEmpty());
+            return;
+        }
+        QCOMPARE(error, QStringLiteral("(kein Fehler)"));
+        QCOMPARE(client->CheckLogIn(QString(), QStringLiteral("anna"), QStringLiteral("geheim")), QStringLiteral("#*#18"));
     }
 
     // Markup nested deep inside a result or a faultstring is refused as a

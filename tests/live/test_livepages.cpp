@@ -509,6 +509,12 @@ private slots:
                                              << s("kam nicht innerhalb von 1,2 Sekunden vollständig an.") << 0;
         QTest::newRow("new class, cancelled") << 1 << QList<Answer>{Answer::drip(s("31"), 50)} << true
                                               << s("Der Vorgang wurde abgebrochen.") << 0;
+        QTest::newRow("results, closed")
+            << 3 << QList<Answer>{Answer::reply(s("okay")), Answer::reply(s("okay")), Answer::close()} << false
+            << closed << 7;
+        QTest::newRow("players cancelled after a new class")
+            << 1 << QList<Answer>{Answer::reply(s("31")), Answer::drip(s("okay"), 50)} << true
+            << s("Der Vorgang wurde abgebrochen.") << 31;
         QTest::newRow("results, cancelled")
             << 3 << QList<Answer>{Answer::reply(s("okay")), Answer::reply(s("okay")), Answer::drip(s("okay"), 50)}
             << true << s("Der Vorgang wurde abgebrochen.") << 7;
@@ -570,6 +576,8 @@ private slots:
                                      << s("Die Klasse konnte nicht korrekt erstellt werden") << 0;
         QTest::newRow("class id 0") << 1 << QStringList{s("0")} << s("Die Klasse konnte nicht korrekt erstellt werden")
                                     << 0;
+        QTest::newRow("a refusal of 20000 characters, cut")
+            << 3 << QStringList{QString(20000, QLatin1Char('x'))} << QString(1000, QLatin1Char('x')) + s(" … (gekürzt)") << 7;
         QTest::newRow("HTTP 500 at the players") << 1 << QStringList{s("44"), s("")}
                                                  << s("Der Courtcast-Dienst antwortete mit dem HTTP-Status 500.") << 44;
     }

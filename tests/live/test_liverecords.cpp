@@ -149,6 +149,18 @@ private slots:
         QTest::newRow("user id 0") << QStringLiteral("#*#0#*#1#*#a#*#b") << false << 0 << List() << badId + QStringLiteral("0");
         QTest::newRow("user id negative") << QStringLiteral("#*#-3") << false << 0 << List() << badId + QStringLiteral("-3");
         QTest::newRow("user id empty") << QStringLiteral("#*#") << false << 0 << List() << badId;
+        // Replies too large to show: refused, or cut where they are shown.
+        QString many = QStringLiteral("#*#17");
+        for (int i = 1; i <= 1001; ++i)
+            many += QStringLiteral("#*#%1#*#T#*#").arg(i);
+        QTest::newRow("more than 1000 tournaments") << many << false << 0 << List()
+                                                    << errorLine + QStringLiteral("Der Server lieferte mehr als 1000 Turniere.");
+        QTest::newRow("a text of 256 characters")
+            << QStringLiteral("#*#17#*#1#*#") + QString(256, QLatin1Char('x')) + QStringLiteral("#*#b") << false << 0
+            << List() << errorLine + QStringLiteral("Der Server lieferte einen Text von mehr als 255 Zeichen (Feld 3 der Antwort).");
+        QTest::newRow("an error text of 5000 characters")
+            << QString(5000, QLatin1Char('x')) << false << 0 << List()
+            << errorLine + QString(1000, QLatin1Char('x')) + QStringLiteral(" … (gekürzt)");
     }
     void login()
     {
@@ -163,12 +175,12 @@ private slots:
     void loginManyTournaments()
     {
         QString reply = QStringLiteral("#*#9");
-        for (int i = 1; i <= 300; ++i)
+        for (int i = 1; i <= 1000; ++i)
             reply += QStringLiteral("#*#%1#*#Turnier %1#*#").arg(i);
         const LoginCheck check = checkLoginReply(reply);
         QVERIFY(check.ok);
-        QCOMPARE(check.tournaments->size(), 300);
-        QCOMPARE(check.tournaments->last().caption(), QStringLiteral("300 - Turnier 300 - "));
+        QCOMPARE(check.tournaments->size(), 1000);
+        QCOMPARE(check.tournaments->last().caption(), QStringLiteral("1000 - Turnier 1000 - "));
     }
 
     void classList_data()
@@ -194,6 +206,15 @@ private slots:
         QTest::newRow("separator alone") << QStringLiteral("#-#") << false << QStringList{} << QList<int>{} << broken;
         QTest::newRow("error text") << QStringLiteral("Turnier unbekannt") << false << QStringList{} << QList<int>{}
                                     << QStringLiteral("Achtung es trat folgender Fehler auf :\rTurnier unbekannt");
+        QString many;
+        for (int i = 1; i <= 1001; ++i)
+            many += QStringLiteral("#-#%1#-#0#-#K#-#0#-#").arg(i);
+        QTest::newRow("more than 1000 classes") << many << false << QStringList{} << QList<int>{}
+                                                << broken + QStringLiteral("\rSie nennt mehr als 1000 Klassen.");
+        QTest::newRow("a name of 256 characters")
+            << QStringLiteral("#-#7#-#0#-#A#-#0#-#x#-#8#-#0#-#") + QString(256, QLatin1Char('n')) + QStringLiteral("#-#0#-#x")
+            << false << QStringList{} << QList<int>{}
+            << broken + QStringLiteral("\rDie Klasse 2 hat einen Text von mehr als 255 Zeichen.");
     }
     void classList()
     {
@@ -264,6 +285,29 @@ private slots:
             << QStringLiteral("Die Anmeldungen konnten nicht korrekt abgefragt werden. (14)");
         QTest::newRow("more than 255") << registrationReply(300) << Outcome::Ok << 300 << QString();
         QTest::newRow("separator alone") << kFieldSeparator << Outcome::Ok << 0 << QString();
+        QTest::newRow("2000") << registrationReply(2000) << Outcome::Ok << 2000 << QString();
+        QTest::newRow("more than 2000") << registrationReply(2001) << Outcome::WrongCount << 0
+                                        << QStringLiteral("Die Anmeldungen konnten nicht korrekt abgefragt werden: die "
+                                                          "Antwort nennt mehr als 2000 Anmeldungen.");
+        QStringList longName = registration(2);
+        longName[1] = QString(256, QLatin1Char('n'));
+        QTest::newRow("a surname of 256 characters")
+            << registrationReply(1) + joined(longName) + kFieldSeparator << Outcome::WrongCount << 0
+            << QStringLiteral("Die Anmeldungen konnten nicht korrekt abgefragt werden: Feld 2 der Anmeldung 2 ist länger "
+                              "als 255 Zeichen.");
+        QStringList manyClasses = registration(1);
+        manyClasses[10] = QStringList(800, QStringLiteral("1234")).join(QLatin1Char(','));
+        QTest::newRow("class ids of 3999 characters")
+            << kFieldSeparator + joined(manyClasses) + kFieldSeparator << Outcome::Ok << 1 << QString();
+        manyClasses[10] += QStringLiteral(",12");
+        QTest::newRow("class ids of 4002 characters")
+            << kFieldSeparator + joined(manyClasses) + kFieldSeparator << Outcome::WrongCount << 0
+            << QStringLiteral("Die Anmeldungen konnten nicht korrekt abgefragt werden: Feld 11 der Anmeldung 1 ist "
+                              "länger als 4000 Zeichen.");
+        QTest::newRow("an error text of 5000 characters")
+            << QString(5000, QLatin1Char('x')) << Outcome::ErrorReply << 0
+            << QStringLiteral("Achtung es trat folgender Fehler auf :\r") + QString(1000, QLatin1Char('x')) +
+                   QStringLiteral(" … (gekürzt)");
     }
     void registrations()
     {

@@ -335,8 +335,9 @@ private slots:
         TestDatabase source(Backend::SQLite);
         QVERIFY(source.ready());
         seed(source.db());
-        execute(source.db(), s("UPDATE Spielerdaten SET geb=:geb, mann=1, spielstaerke=:st, email=:em WHERE SID=5"),
-                {{s("geb"), QDate(1984, 3, 7)}, {s("st"), s("1520")}, {s("em"), s("j@example.org")}});
+        execute(source.db(), s("UPDATE Spielerdaten SET geb=:geb, mann=1, spielstaerke=:st, email=:em, verein=:v WHERE SID=5"),
+                {{s("geb"), QDate(1984, 3, 7)}, {s("st"), s("1520")}, {s("em"), s("j@example.org")},
+                 {s("v"), QString(1000000, QLatin1Char('v'))}});
         const QByteArray before = fileHash(source.sqlitePath());
         ReadOnly readOnly(source.sqlitePath());
         QVERIFY(readOnly.ready());
@@ -350,6 +351,7 @@ private slots:
         QCOMPARE(players[0].geb, s("07.03.1984"));
         QCOMPARE(players[0].spielstaerke, s("1520"));
         QCOMPARE(players[0].email, s("j@example.org"));
+        QCOMPARE(players[0].verein, QString(kMaxImportText, QLatin1Char('v'))); // any file: texts cut
         QVERIFY(players[0].mann);
         QCOMPARE(fileHash(source.sqlitePath()), before);
     }

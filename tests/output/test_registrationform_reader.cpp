@@ -436,6 +436,11 @@ void TestRegistrationFormReader::outsideInputRefused_data()
     QTest::newRow("word_97_file") << QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\0')
                                   << QStringLiteral("Die Datei ist ein Word-97-Dokument (.doc). Bitte speichern Sie das "
                                                     "Anmeldeformular als Word-Dokument (.docx) und lesen Sie diese Datei ein.");
+    QByteArray encrypted = QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\0');
+    for (const char c : QByteArrayView("EncryptedPackage"))
+        encrypted.append(c).append('\0');
+    QTest::newRow("saved_with_a_password") << encrypted
+                                           << QStringLiteral("Das Anmeldeformular ist mit einem Kennwort verschlüsselt.");
     QTest::newRow("not_a_zip") << QByteArray("Meldeformular\r\nVerein: TTC")
                                << QStringLiteral("Die Datei ist kein Office-Dokument (kein Zip-Archiv).");
     QTest::newRow("doctype_refused")

@@ -318,6 +318,34 @@ private slots:
             << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>"),
                         QStringLiteral("<si><t>a</t></si>"))
             << QStringLiteral("Eintrag „3“");
+        QTest::newRow("shared string index negative")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>-1</v></c></row>"),
+                        QStringLiteral("<si><t>a</t></si>"))
+            << QStringLiteral("Eintrag „-1“");
+        QTest::newRow("shared string index past int")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>4294967296</v></c></row>"),
+                        QStringLiteral("<si><t>a</t></si>"))
+            << QStringLiteral("Eintrag „4294967296“");
+        QTest::newRow("more shared strings than cells")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+                        QStringLiteral("<si/>").repeated(2'000'001))
+            << QStringLiteral("mehr als 2000000 Texte");
+        QTest::newRow("row negative")
+            << oneSheet(QStringLiteral("<row r=\"-5\"><c><v>1</v></c></row>")) << QStringLiteral("Zeilennummer „-5“");
+        QTest::newRow("row 0") << oneSheet(QStringLiteral("<row r=\"0\"><c><v>1</v></c></row>"))
+                               << QStringLiteral("Zeilennummer „0“");
+        QTest::newRow("an empty file") << QByteArray() << QStringLiteral("keine Excel-Arbeitsmappe");
+        QTest::newRow("a workbook saved with a password")
+            << changedXls([](QByteArray& b) {
+                   // The first stream renamed as an encrypted package names it.
+                   const QString name = QStringLiteral("EncryptedPackage");
+                   const qsizetype entry = firstStream(b);
+                   b.replace(entry, 64, QByteArray(64, '\0'));
+                   for (qsizetype i = 0; i < name.size(); ++i)
+                       b[entry + 2 * i] = char(name[i].unicode());
+                   qToLittleEndian<quint16>(quint16(2 * name.size() + 2), b.data() + entry + 64);
+               })
+            << QStringLiteral("mit einem Kennwort verschlüsselt");
         QTest::newRow("column beyond XFD")
             << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"))
             << QStringLiteral("Zellbezug „XFE1“");
