@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QHostAddress>
+#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -404,6 +406,32 @@ QByteArray FakeLiveService::description(Binding binding, const QString& location
                                : QStringLiteral("../../lit/services/ServerInfo"));
     w.writeEndDocument();
     return bytes;
+}
+
+CancelWhenFinished::CancelWhenFinished(std::function<void()> action) : m_action(std::move(action))
+{
+    qApp->installEventFilter(this);
+}
+
+CancelWhenFinished::~CancelWhenFinished()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool CancelWhenFinished::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* reply = qobject_cast<QNetworkReply*>(watched);
+    if (fired || !reply || reply->operation() != QNetworkAccessManager::PostOperation ||
+        event->type() != QEvent::MetaCall || reply->isFinished())
+        return false;
+    qApp->removeEventFilter(this);
+    watched->event(event);
+    qApp->installEventFilter(this);
+    if (reply->isFinished()) {
+        fired = true;
+        m_action();
+    }
+    return true;
 }
 
 } // namespace bw::test

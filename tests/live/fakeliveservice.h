@@ -124,4 +124,21 @@ private:
     QStringList m_problems;
 };
 
+// Runs an action (the user's "Abbrechen") at the moment the reply to a call
+// (a POST, not the description's GET) of this thread has finished, before whoever waits for it has seen that: the
+// reply's queued events are delivered here, and once one of them has finished
+// the reply the action follows in the same turn of the event loop. Once.
+class CancelWhenFinished : public QObject {
+public:
+    explicit CancelWhenFinished(std::function<void()> action);
+    ~CancelWhenFinished() override;
+    bool fired = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> m_action;
+};
+
 } // namespace bw::test

@@ -267,6 +267,26 @@ private slots:
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     }
 
+    // A reply that has come in full stands when the cancel comes in the same
+    // turn of the loop: the service made the class, the caller gets its id;
+    // the client's next call is the one refused.
+    void cancelAfterTheReply()
+    {
+        LiveCancel cancel;
+        const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), m_small, &cancel);
+        m_fake->script(QStringLiteral("SetKlasse"), Answer::reply(QStringLiteral("31")));
+        QString reply;
+        {
+            CancelWhenFinished cancelling([&] { cancel.cancel(); });
+            reply = client->SetKlasse(QStringLiteral("#-#4711#-#0"));
+            QVERIFY(cancelling.fired);
+        }
+        QCOMPARE(reply, QStringLiteral("31"));
+        QVERIFY(cancel.isCancelled());
+        QVERIFY_THROWS_EXCEPTION(LiveCancelled, client->SetLokalPlayer(QStringLiteral("#-#4711")));
+        QCOMPARE(m_fake->operations(), QStringList{QStringLiteral("SetKlasse")});
+    }
+
     // A reply that drips in byte by byte ends at the call's deadline, counted
     // from its start; cancelling ends it at once.
     void drippingReply()

@@ -562,6 +562,29 @@ private slots:
                  stored);
     }
 
+    // "Abbrechen" at the moment the new class's id has come: the id is kept
+    // and stored, so a retry updates that class; nothing more is sent.
+    void publishCancelledWithTheAnswer()
+    {
+        Desk desk;
+        TCourtcastForm& form = *desk.form;
+        form.PageControl1->setCurrentIndex(TCourtcastForm::StatistikPage);
+        desk.service.script(s("SetKlasse"), Answer::reply(s("31")));
+        desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
+        desk.prompter.expect(PromptKind::Information, s("Der Vorgang wurde abgebrochen."));
+        {
+            CancelWhenFinished cancelling([&] { click(form.AbbrechenButton); });
+            click(desk.row<TuiButton>("StatistikButton_", 1));
+            QVERIFY(cancelling.fired);
+        }
+        QVERIFY(desk.prompter.verify());
+        QCOMPARE(desk.service.operations(), QStringList{s("SetKlasse")});
+        QCOMPARE(scalar(desk.db(), s("SELECT LiveKlassenID FROM Turnierklassen WHERE KID=2")).toInt(), 31);
+        QCOMPARE(desk.label("StatistikLabel_", 1)->property("Tag").toInt(), 31);
+        QVERIFY(!form.StatistikPanel->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void publishFailures_data()
     {
         QTest::addColumn<int>("row");
