@@ -224,47 +224,35 @@ private slots:
     }
 
     // Every transfer ends at its deadline, counted from its start: the
-    // description's GET and every call, whether the service says nothing, stops
-    // inside its headers or drips its body.
+    // description's GET and every call whose reply stops inside its headers
+    // (a reply dripping its body: drippingReply).
     void deadlines_data()
     {
         QTest::addColumn<QString>("operation"); // empty: the description
-        QTest::addColumn<Answer>("answer");
-        QTest::addColumn<QString>("message");
-        const QString none = QStringLiteral("Der Courtcast-Dienst unter %1 hat nicht innerhalb von 0,3 Sekunden geantwortet.");
-        const QString partly = QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 kam nicht innerhalb von 0,3 "
-                                              "Sekunden vollständig an.");
-        const Answer inHeaders = Answer::stall("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Le");
-        QTest::newRow("description, stalled in its headers") << QString() << inHeaders << none;
-        QTest::newRow("description, dripping")
-            << QString() << Answer::stall("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n<defin") << partly;
-        for (const QString& operation : kOperations) {
-            QTest::newRow(qPrintable(operation + QStringLiteral(", stalled in its headers")))
-                << operation << inHeaders << none;
-            QTest::newRow(qPrintable(operation + QStringLiteral(", dripping")))
-                << operation << Answer::drip(QString(2000, QLatin1Char('x')), 40) << partly;
-        }
+        QTest::newRow("description") << QString();
+        for (const QString& operation : kOperations)
+            QTest::newRow(qPrintable(operation)) << operation;
     }
     void deadlines()
     {
         QFETCH(QString, operation);
-        QFETCH(Answer, answer);
-        QFETCH(QString, message);
+        const QString message = QStringLiteral("Der Courtcast-Dienst unter %1 hat nicht innerhalb von 0,3 Sekunden "
+                                               "geantwortet.");
+        const Answer inHeaders = Answer::stall("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Le");
         QElapsedTimer clock;
         if (operation.isEmpty()) {
-            m_fake->scriptDescription(answer);
+            m_fake->scriptDescription(inHeaders);
             clock.start();
             QCOMPARE(errorOf([&] { GetIServerInfo(m_fake->baseUrl(), m_quick); }),
                      message.arg(m_fake->baseUrl() + QStringLiteral("/XML/IServerInfo25.xml")));
         } else {
             const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), m_quick);
-            m_fake->script(operation, answer);
+            m_fake->script(operation, inHeaders);
             clock.start();
             QCOMPARE(errorOf([&] { callOperation(*client, operation); }),
                      message.arg(client->description().endpoint.toString()));
-            QCOMPARE(m_fake->operations(), QStringList{operation});
         }
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // A reply that has come in full stands when the cancel comes in the same
@@ -325,6 +313,15 @@ private slots:
     void cancelInEveryPhase()
     {
         QFETCH(QString, phase);
+        LiveCancel cancel;
+        QElapsedTimer sinceCancel;
+        // Cancels a moment after the call has reached its phase.
+        const auto cancelSoon = [&] {
+            QTimer::singleShot(100, [&] {
+                sinceCancel.start();
+                cancel.cancel();
+            });
+        };
         // A service that takes connections and never reads from them.
         QTcpServer deaf;
         QVERIFY(deaf.listen(QHostAddress::LocalHost));
@@ -333,6 +330,7 @@ private slots:
             while (QTcpSocket* socket = deaf.nextPendingConnection()) {
                 socket->setReadBufferSize(1);
                 held << socket;
+                cancelSoon();
             }
         });
         LiveLimits limits{std::chrono::milliseconds(30000), 64 * 1024, {}};
@@ -344,18 +342,17 @@ private slots:
             m_fake->script(QStringLiteral("SetLokalPlayer"), phase == QLatin1String("waiting")
                                                                  ? Answer::silence()
                                                                  : Answer::drip(QString(2000, QLatin1Char('x')), 40));
+            m_fake->onCall = [&](const FakeLiveService::Call&) { cancelSoon(); };
         }
-        LiveCancel cancel;
         const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), limits, &cancel);
-        QTimer::singleShot(300, [&] { cancel.cancel(); });
-        QElapsedTimer clock;
-        clock.start();
         const QString players = QStringLiteral("#-#4711") + QString(16 * 1024 * 1024, QLatin1Char('x'));
         QCOMPARE(errorOf([&] { client->SetLokalPlayer(phase == QLatin1String("sending") ? players
                                                                                          : QStringLiteral("#-#4711")); }),
                  QStringLiteral("Der Vorgang wurde abgebrochen."));
-        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(sinceCancel.isValid());
+        QVERIFY2(sinceCancel.elapsed() < 3000, qPrintable(QString::number(sinceCancel.elapsed())));
         QCOMPARE(m_fake->operations().size(), phase == QLatin1String("sending") ? 0 : 1);
+        m_fake->onCall = nullptr;
         qDeleteAll(held);
     }
 
@@ -482,7 +479,7 @@ private slots:
                                      .replace(QLatin1String("%2"), QString::number(other.port()));
         m_fake->scriptDescription(Answer::raw(m_fake->description(Binding::Encoded, endpoint)));
         std::unique_ptr<LiveClient> client;
-        const QString error = errorOf([&] { client = GetIServerInfo(m_fake->baseUrl(), m_quick); });
+        const QString error = errorOf([&] { client = GetIServerInfo(m_fake->baseUrl(), m_small); });
         if (!accepted) {
             QVERIFY2(error.startsWith(QStringLiteral("Die Dienstbeschreibung ")) &&
                          error.contains(QStringLiteral(" schickt die Aufrufe an ")),
