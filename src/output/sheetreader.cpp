@@ -26,6 +26,8 @@ constexpr int kMaxRows = 1048576;
 // How deep markup may nest inside a cell's text, which holds none in a sheet
 // that a spreadsheet program wrote.
 constexpr int kMaxTextDepth = 32;
+// How many cells, empty ones included, a sheet may list.
+constexpr qint64 kMaxCellElements = 2 * kMaxSheetCells;
 
 [[noreturn]] void unreadable(const QString& detail)
 {
@@ -370,6 +372,9 @@ public:
                     unreadable(QStringLiteral("Die Zeilennummer „%1“ liegt außerhalb der Tabelle.").arg(r));
                 column = -1;
             } else if (xml.startOf("c")) {
+                // Empty cells cost time too: a small file may list millions.
+                if (++m_cellElements > kMaxCellElements)
+                    unreadable(QStringLiteral("Die Tabelle hat mehr als %1 Zellen.").arg(kMaxCellElements));
                 if (row < 0)
                     unreadable(QStringLiteral("Eine Zelle steht außerhalb einer Zeile."));
                 const int referenced = referenceColumn(xml.attribute("r"));
@@ -431,6 +436,7 @@ private:
     }
 
     bool m_date1904;
+    qint64 m_cellElements = 0;
     QStringList m_shared;
     QList<NumberKind> m_formats;
     CellGrid m_grid;

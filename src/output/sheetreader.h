@@ -21,8 +21,8 @@
 //
 // Outside input is bounded: the package limits of ooxmlpackage.h, no document
 // type declaration, text nested at most a few levels deep inside a cell, every
-// text cut after kMaxCellText characters, and at most kMaxSheetCells texts in
-// the table. An .xls must be a sound compound file (compoundfile.h) before
+// text cut after kMaxCellText characters, at most kMaxSheetCells texts in
+// the table and twice as many cells listed, empty ones included. An .xls must be a sound compound file (compoundfile.h) before
 // libfreexl reads it. Every failure throws AppError with a German message;
 // nothing is returned half read.
 #pragma once

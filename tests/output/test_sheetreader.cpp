@@ -330,6 +330,9 @@ private slots:
             << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
                         QStringLiteral("<si/>").repeated(2'000'001))
             << QStringLiteral("mehr als 2000000 Texte");
+        QTest::newRow("four million empty cells")
+            << oneSheet(QStringLiteral("<row>%1</row>").arg(QStringLiteral("<c/>").repeated(16000)).repeated(251))
+            << QStringLiteral("mehr als 4000000 Zellen");
         QTest::newRow("row negative")
             << oneSheet(QStringLiteral("<row r=\"-5\"><c><v>1</v></c></row>")) << QStringLiteral("Zeilennummer „-5“");
         QTest::newRow("row 0") << oneSheet(QStringLiteral("<row r=\"0\"><c><v>1</v></c></row>"))
