@@ -126,14 +126,15 @@ void writePlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int si
     if (sameEntrant(value, side == 1 ? row->sid2 : row->sid1, side == 1 ? row->spieler2 : row->spieler1))
         throw SameEntrant();
     const QString sql = side == 1
-        ? s("UPDATE Spielplan SET SID1=:id, spieler1=:t, parentspiel1=:ps, parentGID1=:pg, parentpos1=:pp "
+        ? s("UPDATE Spielplan SET SID1=:id, spieler1=:t, parentspiel1=:ps, parentsieger1=:psg, parentGID1=:pg, parentpos1=:pp "
             "WHERE KID=:k AND spielnummer=:n AND phase=4 AND in_planung=0 AND begonnen=0 AND beendet=0")
-        : s("UPDATE Spielplan SET SID2=:id, spieler2=:t, parentspiel2=:ps, parentGID2=:pg, parentpos2=:pp "
+        : s("UPDATE Spielplan SET SID2=:id, spieler2=:t, parentspiel2=:ps, parentsieger2=:psg, parentGID2=:pg, parentpos2=:pp "
             "WHERE KID=:k AND spielnummer=:n AND phase=4 AND in_planung=0 AND begonnen=0 AND beendet=0");
     QSqlQuery q = execute(db, sql,
                           {{s("id"), value.id},
                            {s("t"), value.text},
                            {s("ps"), value.parentspiel},
+                           {s("psg"), value.parentsieger},
                            {s("pg"), value.parentGID},
                            {s("pp"), value.parentpos},
                            {s("k"), kid},

@@ -77,6 +77,9 @@ struct PlacementSlotValue {
     int parentspiel = -1;
     int parentGID = -1;
     int parentpos = -1;
+    // With a parentspiel: whether the slot waits for the winner of that match
+    // (else for its loser), as take-backs and the live results read it.
+    bool parentsieger = false;
     bool operator==(const PlacementSlotValue&) const = default;
 };
 // Whether a slot value names the entrant the other side holds: the same

@@ -86,7 +86,7 @@ std::optional<CandidateSource> candidateSource(const Candidate& candidate)
 SlotValue matchCandidateValue(const Candidate& candidate, const CandidateSource& source,
                               const std::optional<PlacementMatchRow>& outcome)
 {
-    SlotValue value{leererPlatz, candidate.text, source.match, -1, -1};
+    SlotValue value{leererPlatz, candidate.text, source.match, -1, -1, source.kind == CandidateSource::Winner};
     if (!outcome)
         return value;
     const int decided = source.kind == CandidateSource::Winner ? outcome->siegerSID : outcome->verliererSID;
@@ -108,7 +108,7 @@ SlotValue matchCandidateValue(const Candidate& candidate, const CandidateSource&
 SlotValue groupCandidateValue(const Candidate& candidate, const CandidateSource& source, bool groupDecided,
                               const std::optional<GroupRankHolder>& holder)
 {
-    SlotValue value{leererPlatz, candidate.text, -1, source.group, source.rank};
+    SlotValue value{leererPlatz, candidate.text, -1, source.group, source.rank, false};
     if (groupDecided && holder && !holder->bez.isEmpty()) {
         value.id = holder->sid;
         value.text = holder->bez;

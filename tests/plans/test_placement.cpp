@@ -198,14 +198,14 @@ private slots:
         match.siegerSID = siegerSID;
         match.verliererSID = verliererSID;
         const Candidate c{candidate, 5};
-        QCOMPARE(matchCandidateValue(c, *candidateSource(c), match), (SlotValue{id, text, 5, -1, -1}));
+        QCOMPARE(matchCandidateValue(c, *candidateSource(c), match), (SlotValue{id, text, 5, -1, -1, candidate.startsWith(QStringLiteral("Sieger"))}));
 
         const Candidate rank{QStringLiteral("Vierter Gruppe C"), 0};
         const CandidateSource source = *candidateSource(rank);
-        const SlotValue placeholder{-1, rank.text, -1, 2, 3};
+        const SlotValue placeholder{-1, rank.text, -1, 2, 3, false};
         QCOMPARE(groupCandidateValue(rank, source, false, GroupRankHolder{7, "Sieben"}), placeholder);
         QCOMPARE(groupCandidateValue(rank, source, true, std::nullopt), placeholder);
-        QCOMPARE(groupCandidateValue(rank, source, true, GroupRankHolder{7, "Sieben"}), (SlotValue{7, "Sieben", -1, 2, 3}));
+        QCOMPARE(groupCandidateValue(rank, source, true, GroupRankHolder{7, "Sieben"}), (SlotValue{7, "Sieben", -1, 2, 3, false}));
     }
 
     void knockOutClass_data() { addBackendColumn(); addBackendRows(); }

@@ -1,0 +1,287 @@
+// Random sequences on the match road of classes with placement matches, one
+// desk, on both backends: placement slots dropped from the candidates (early
+// from groups that have not ended, from matches decided or not), matches
+// called up and started, results recorded with sets of every shape (deuce,
+// "0", "-0", 13:11 as "-11"), corrected (with and without another winner) and
+// taken back. After every action the class is recounted from what is stored:
+//   - the standings are the sums of the finished matches and every winner,
+//     loser and group place stands where it is waited for (inconsistency());
+//   - a called, running or finished match has two entrants, never the same
+//     one twice, and the sides it was called with until it is open again;
+//   - a finished match's sets agree with its result, and its winner and loser
+//     are its sides as the result says;
+//   - a match offered as playable has two different entrants and no side
+//     taken from a group with a match still to play.
+#include "fakeresultplan.h"
+#include "standingsfixture.h"
+
+#include "data/matchdialogrecords.h"
+#include "data/matchrecords.h"
+#include "data/matchstaterecords.h"
+#include "data/placementrecords.h"
+#include "data/takebackrecords.h"
+#include "platform/clock.h"
+#include "plans/placement.h"
+#include "results/resultengine.h"
+#include "results/scoremodel.h"
+#include "results/takeback.h"
+#include "support/testdatabase.h"
+
+#include <QRandomGenerator>
+
+using namespace bw;
+using namespace bw::plan;
+using namespace bw::test;
+
+namespace {
+
+constexpr int kSteps = 260;
+
+// The set entries of a result a:b in a random order that ends with the
+// winner's deciding set: deuce sets, sets won without a point ("0", "-0").
+std::array<QString, 9> randomSets(QRandomGenerator& random, const Ergebnis& result)
+{
+    const int total = result.saetze1 + result.saetze2;
+    QList<int> order; // 1: side 1 won the set
+    for (int k = 0; k < result.saetze1; ++k)
+        order << 1;
+    for (int k = 0; k < result.saetze2; ++k)
+        order << 2;
+    // The last set is the winner's; the others in any order.
+    order.removeOne(result.sieger());
+    for (qsizetype k = order.size() - 1; k > 0; --k)
+        order.swapItemsAt(k, random.bounded(int(k + 1)));
+    order << result.sieger();
+    std::array<QString, 9> sets;
+    for (int k = 0; k < total; ++k) {
+        const int loserPoints = int(random.bounded(15)); // 10..14: deuce
+        if (order[k] == 1)
+            sets[size_t(k)] = random.bounded(2) ? QString::number(loserPoints) : u'+' + QString::number(loserPoints);
+        else
+            sets[size_t(k)] = loserPoints == 0 ? QStringLiteral("-0") : u'-' + QString::number(loserPoints);
+    }
+    return sets;
+}
+
+Ergebnis randomResult(QRandomGenerator& random)
+{
+    const int toWin = 3;
+    const int other = int(random.bounded(toWin));
+    return random.bounded(2) ? Ergebnis{toWin, other} : Ergebnis{other, toWin};
+}
+
+struct Road {
+    QSqlDatabase db;
+    int kid = 0;
+    QRandomGenerator random;
+    SystemClock clock;
+    QHash<int, MatchSides> called; // the sides each called, running or finished match was called with
+    QStringList log;
+
+    ResultEntry entryFor(const MatchStateRow& row)
+    {
+        ResultEntry entry;
+        entry.kid = kid;
+        entry.spielnummer = row.spielnummer;
+        entry.gruppe = row.gruppe;
+        entry.shown = MatchSides{row.sid1, row.sid2};
+        const Ergebnis result = randomResult(random);
+        entry.ergebnis = result.text();
+        // Now and then a result without sets (a walkover, a quick entry).
+        if (random.bounded(6) != 0)
+            entry.saetze = randomSets(random, result);
+        return entry;
+    }
+
+    void drop()
+    {
+        const QList<PlacementMatchRow> rows = readPlacementMatches(db, kid);
+        if (rows.isEmpty())
+            return;
+        const PlacementMatchRow& row = rows.at(int(random.bounded(int(rows.size()))));
+        const PlacementNumbers numbers = readPlacementNumbers(db, kid);
+        const QList<Candidate> candidates = placementCandidates(numbers.m, numbers.maxGroup);
+        const Candidate candidate = candidates.at(int(random.bounded(int(candidates.size()))));
+        const int side = 1 + int(random.bounded(2));
+        log << QStringLiteral("drop %1 on %2/%3").arg(candidate.text).arg(row.spielnummer).arg(side);
+        try {
+            const std::optional<SlotValue> value = resolveCandidate(db, kid, candidate);
+            if (value)
+                writePlacementSlot(db, kid, row.spielnummer, side, *value);
+        } catch (const AppError&) {
+            // Refused: the match is played, or it would meet himself.
+        }
+    }
+
+    void act(const MatchStateRow& row)
+    {
+        const MatchSides seen{row.sid1, row.sid2};
+        FakePlan plan;
+        WritingStep standings([](const QSqlDatabase& d, const RecordedResult& r, AfterCommit&) {
+            updateStandings(d, r.kid, r.spielnummer);
+        });
+        ResultEngine engine(db, kPlanTid, clock, plan, &standings);
+        if (row.open()) {
+            if (!row.sidesDecided())
+                return;
+            log << QStringLiteral("start %1 (%2/%3)").arg(row.spielnummer).arg(row.sid1).arg(row.sid2);
+            try {
+                callMatch(db, kid, row.spielnummer, seen, {}, {QStringLiteral("T1"), {}, true, clock.now()});
+            } catch (const MatchConflict&) {
+                return; // an entrant is in another match
+            }
+            called.insert(row.spielnummer, seen);
+            startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, {}, clock.now());
+        } else if (row.begonnen && !row.beendet) {
+            const ResultEntry entry = entryFor(row);
+            log << QStringLiteral("record %1 %2").arg(row.spielnummer).arg(entry.ergebnis);
+            QCOMPARE(engine.recordResult(entry), RecordOutcome::Recorded);
+        } else if (row.beendet) {
+            const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
+            QVERIFY(shown);
+            if (random.bounded(2)) {
+                const ResultEntry entry = entryFor(row);
+                log << QStringLiteral("correct %1 %2 -> %3").arg(row.spielnummer).arg(row.ergebnis, entry.ergebnis);
+                QCOMPARE(engine.correctResult(entry, shown->spielende, [] { return true; }),
+                         CorrectionOutcome::Corrected);
+            } else {
+                log << QStringLiteral("take back %1").arg(row.spielnummer);
+                zuruecksetzenBeendet(db, kid, row.spielnummer, shown->spielende);
+            }
+        }
+    }
+
+    // What the recount finds, in words.
+    QStringList problems()
+    {
+        QStringList found;
+        if (const QString standings = inconsistency(db, kid); !standings.isEmpty())
+            found << standings;
+        const QList<MatchStateRow> rows = readMatchStateRows(db, kid);
+        QHash<int, bool> groupOpen; // a group with a match between two known sides still to play
+        for (const MatchStateRow& r : rows) {
+            if (r.gruppe >= 0 && !r.beendet && !r.spieler1.isEmpty() && !r.spieler2.isEmpty())
+                groupOpen[r.gruppe] = true;
+        }
+        QHash<int, MatchSlots> matchSlots;
+        for (const MatchSlots& m : readMatchSlots(db, kid))
+            matchSlots.insert(m.spielnummer, m);
+        for (const MatchStateRow& r : rows) {
+            const QString n = QString::number(r.spielnummer);
+            if (r.open()) {
+                called.remove(r.spielnummer);
+                if (r.sidesDecided()) {
+                    for (const MatchSide& side : matchSlots.value(r.spielnummer).sides) {
+                        if (side.parentGID >= 0 && groupOpen.value(side.parentGID))
+                            found << QStringLiteral("match %1 playable with %2 from group %3, which has not ended")
+                                         .arg(n, side.text)
+                                         .arg(side.parentGID);
+                    }
+                }
+                continue;
+            }
+            if (r.sid1 <= 0 || r.sid2 <= 0 || r.sid1 == r.sid2)
+                found << QStringLiteral("match %1 played by %2 / %3").arg(n, r.spieler1, r.spieler2);
+            const MatchSides sides{r.sid1, r.sid2};
+            if (!called.contains(r.spielnummer))
+                found << QStringLiteral("match %1 played but never called").arg(n);
+            else if (called.value(r.spielnummer) != sides)
+                found << QStringLiteral("match %1 called with %2/%3 now has %4/%5")
+                             .arg(n)
+                             .arg(called.value(r.spielnummer).sid1)
+                             .arg(called.value(r.spielnummer).sid2)
+                             .arg(r.sid1)
+                             .arg(r.sid2);
+            if (r.beendet) {
+                const std::optional<Ergebnis> result = readErgebnis(r.ergebnis);
+                if (!result)
+                    found << QStringLiteral("match %1 finished with result \"%2\"").arg(n, r.ergebnis);
+                else {
+                    if (const std::optional<QString> wrong = setsDisagreement(r.saetze, *result))
+                        found << QStringLiteral("match %1: %2").arg(n, *wrong);
+                    const MatchSlots m = matchSlots.value(r.spielnummer);
+                    const int winner = result->sieger() == 1 ? r.sid1 : r.sid2;
+                    const int loser = result->sieger() == 1 ? r.sid2 : r.sid1;
+                    if (m.siegerSID != winner || m.verliererSID != loser)
+                        found << QStringLiteral("match %1 %2 between %3/%4 has winner %5, loser %6")
+                                     .arg(n, r.ergebnis)
+                                     .arg(r.sid1)
+                                     .arg(r.sid2)
+                                     .arg(m.siegerSID)
+                                     .arg(m.verliererSID);
+                }
+            }
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+class TestPlacementRoad : public QObject {
+    Q_OBJECT
+
+private slots:
+    void randomRoads_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QList<PhaseSettings>>("phases");
+        QTest::addColumn<int>("entrants");
+        QTest::addColumn<int>("places");
+        const struct {
+            const char* name;
+            QList<PhaseSettings> phases;
+            int entrants;
+            int places;
+        } cases[] = {
+            {"knock-out", {knockOut()}, 8, 8},
+            {"double knock-out", {knockOut(PlaySystem::DoppeltesKO)}, 8, 6},
+            {"groups, then knock-out", {groupPhase(2, 4, 2), knockOut()}, 8, 8},
+            {"groups", {groupPhase(2, 4)}, 8, 8},
+        };
+        for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+            for (const auto& c : cases) {
+                QTest::addRow("%s, %s", backend == Backend::SQLite ? "SQLite" : "PostgreSQL", c.name)
+                    << backend << c.phases << c.entrants << c.places;
+            }
+        }
+    }
+    void randomRoads()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QList<PhaseSettings>, phases);
+        QFETCH(int, entrants);
+        QFETCH(int, places);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        fastCommits(tdb.db());
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed);
+        Road road;
+        road.db = tdb.db();
+        road.kid = drawnClass(tdb.db(), QStringLiteral("Klasse"), phases, entrants);
+        road.random.seed(seed);
+        const bool knockOutClass = phases.last().system != PlaySystem::Gruppenphase;
+        replacePlacementMatches(road.db, road.kid, knockOutClass, places, true);
+        for (int step = 0; step < kSteps; ++step) {
+            if (road.random.bounded(5) == 0) {
+                road.drop();
+            } else {
+                const QList<MatchStateRow> rows = readMatchStateRows(road.db, road.kid);
+                road.act(rows.at(int(road.random.bounded(int(rows.size())))));
+                if (QTest::currentTestFailed())
+                    QFAIL(qPrintable(road.log.join(u'\n')));
+            }
+            const QStringList found = road.problems();
+            if (!found.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("seed %1, step %2:\n%3\n--\n%4")
+                                     .arg(seed)
+                                     .arg(step)
+                                     .arg(found.join(u'\n'), road.log.mid(std::max<qsizetype>(0, road.log.size() - 25)).join(u'\n'))));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlacementRoad)
+#include "test_placementroad.moc"
