@@ -5,7 +5,11 @@
 #include "data/transaction.h"
 #include "platform/apperror.h"
 
+#include <QSet>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <array>
 
 namespace bw {
 
@@ -106,6 +110,149 @@ int maxMatchNumber(const QSqlDatabase& db, int kid)
     return intOr(scalar(db, s("SELECT MAX(spielnummer) FROM Spielplan WHERE KID=:k"), {{s("k"), kid}}), 0);
 }
 
+namespace {
+
+// Where a slot's entrant comes from: the winner or loser of a match, or a
+// place of a group (or of a best-placed list).
+struct SlotSource {
+    int match = -1;
+    bool winner = false;
+    int gid = -1;
+    int pos = -1;
+    bool operator==(const SlotSource&) const = default;
+};
+
+std::optional<SlotSource> sourceOf(int parentspiel, bool parentsieger, int parentGID, int parentpos)
+{
+    if (parentspiel > 0)
+        return SlotSource{parentspiel, parentsieger, -1, -1};
+    if (parentGID != -1 && parentpos >= 0)
+        return SlotSource{-1, false, parentGID, parentpos};
+    return std::nullopt;
+}
+
+struct FedMatch {
+    int spielnummer = 0;
+    int gruppe = -1;
+    std::array<int, 2> sids{-1, -1};
+    std::array<std::optional<SlotSource>, 2> sides;
+};
+
+// Any place of group `gid`: who won or lost one of its matches.
+constexpr int kAnyPlace = -2;
+
+bool feeds(const std::optional<SlotSource>& slot, const SlotSource& source)
+{
+    if (!slot)
+        return false;
+    if (source.pos == kAnyPlace)
+        return slot->match < 0 && slot->gid == source.gid;
+    return *slot == source;
+}
+
+// The matches below the placement matches with the sources of their slots.
+QList<FedMatch> readFedMatches(const QSqlDatabase& db, int kid)
+{
+    QList<FedMatch> rows;
+    QSqlQuery q = execute(db,
+                          s("SELECT spielnummer,parentspiel1,parentsieger1,parentGID1,parentpos1,"
+                            "parentspiel2,parentsieger2,parentGID2,parentpos2,gruppe,SID1,SID2 FROM Spielplan "
+                            "WHERE KID=:k AND phase<4"),
+                          {{s("k"), kid}});
+    while (q.next()) {
+        FedMatch row;
+        row.spielnummer = q.value(0).toInt();
+        row.gruppe = intOr(q.value(9), -1);
+        row.sids = {intOr(q.value(10), -1), intOr(q.value(11), -1)};
+        for (int side = 0; side < 2; ++side) {
+            const int c = 1 + 4 * side;
+            row.sides[size_t(side)] = sourceOf(intOr(q.value(c), -1), intOr(q.value(c + 1), 0) != 0,
+                                               intOr(q.value(c + 2), -1), intOr(q.value(c + 3), -1));
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+// The group of a group match's winner or loser, or of a group place; -1 for
+// another source.
+int groupOf(const QList<FedMatch>& rows, const SlotSource& source)
+{
+    if (source.match < 0)
+        return source.gid >= 0 ? source.gid : -1;
+    for (const FedMatch& row : rows) {
+        if (row.spielnummer == source.match)
+            return row.gruppe;
+    }
+    return -1;
+}
+
+// Whether two matches have a side in common: the same entrant, or the same
+// source of an entrant still to come.
+bool shareASide(const QList<FedMatch>& rows, int m1, int m2)
+{
+    const auto find = [&](int n) {
+        return std::find_if(rows.begin(), rows.end(), [n](const FedMatch& row) { return row.spielnummer == n; });
+    };
+    const auto r1 = find(m1);
+    const auto r2 = find(m2);
+    if (r1 == rows.end() || r2 == rows.end())
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            if (r1->sids[size_t(i)] > 0 && r1->sids[size_t(i)] == r2->sids[size_t(j)])
+                return true;
+            if (r1->sids[size_t(i)] <= 0 && r1->sides[size_t(i)] && r1->sides[size_t(i)] == r2->sides[size_t(j)])
+                return true;
+        }
+    }
+    return false;
+}
+
+// Every match the entrant of `from` can play after it: those its slot feeds,
+// and on from each of them as its winner or as its loser; a group match's
+// winner or loser goes on from any place of his group.
+QSet<int> reach(const QList<FedMatch>& rows, const SlotSource& from)
+{
+    QSet<int> reached;
+    QList<SlotSource> todo{from};
+    while (!todo.isEmpty()) {
+        const SlotSource source = todo.takeLast();
+        if (source.match > 0) {
+            if (const int g = groupOf(rows, source); g >= 0)
+                todo << SlotSource{-1, false, g, kAnyPlace};
+        }
+        for (const FedMatch& row : rows) {
+            if (reached.contains(row.spielnummer) || (!feeds(row.sides[0], source) && !feeds(row.sides[1], source)))
+                continue;
+            reached.insert(row.spielnummer);
+            todo << SlotSource{row.spielnummer, true, -1, -1} << SlotSource{row.spielnummer, false, -1, -1};
+        }
+    }
+    return reached;
+}
+
+// Whether one entrant can come to stand on both slots, whatever the results:
+// the same source; the winner or loser of a group match and another of that
+// group's matches or places; or a match the other source's entrant can play.
+bool mayBeOneEntrant(const QList<FedMatch>& rows, const SlotSource& a, const SlotSource& b)
+{
+    if (a == b)
+        return true;
+    if (a.match > 0 && a.match == b.match)
+        return false; // the winner and the loser of one match
+    const int groupA = groupOf(rows, a);
+    if (groupA >= 0 && groupA == groupOf(rows, b)) {
+        if (a.match > 0 && b.match > 0)
+            return shareASide(rows, a.match, b.match);
+        if (a.match > 0 || b.match > 0)
+            return true; // a player of the group can end on any place of it
+    }
+    return (b.match > 0 && reach(rows, a).contains(b.match)) || (a.match > 0 && reach(rows, b).contains(a.match));
+}
+
+} // namespace
+
 bool sameEntrant(const PlacementSlotValue& value, int otherId, const QString& otherText)
 {
     if (value.id > 0)
@@ -125,6 +272,23 @@ void writePlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int si
         throw StaleRecord::changed(QStringLiteral("Das Spiel %1").arg(spielnummer));
     if (sameEntrant(value, side == 1 ? row->sid2 : row->sid1, side == 1 ? row->spieler2 : row->spieler1))
         throw SameEntrant();
+    {
+        // Nor sources one entrant can reach both of.
+        const int other = side == 1 ? 2 : 1;
+        QSqlQuery q = execute(db,
+                              s("SELECT parentspiel%1,parentsieger%1,parentGID%1,parentpos%1 FROM Spielplan "
+                                "WHERE KID=:k AND spielnummer=:n")
+                                  .arg(other),
+                              {{s("k"), kid}, {s("n"), spielnummer}});
+        const std::optional<SlotSource> mine =
+            sourceOf(value.parentspiel, value.parentsieger, value.parentGID, value.parentpos);
+        const std::optional<SlotSource> theirs =
+            q.next() ? sourceOf(intOr(q.value(0), -1), intOr(q.value(1), 0) != 0, intOr(q.value(2), -1),
+                                intOr(q.value(3), -1))
+                     : std::nullopt;
+        if (mine && theirs && mayBeOneEntrant(readFedMatches(db, kid), *mine, *theirs))
+            throw SameEntrant(kMaySameEntrant);
+    }
     const QString sql = side == 1
         ? s("UPDATE Spielplan SET SID1=:id, spieler1=:t, parentspiel1=:ps, parentsieger1=:psg, parentGID1=:pg, parentpos1=:pp "
             "WHERE KID=:k AND spielnummer=:n AND phase=4 AND in_planung=0 AND begonnen=0 AND beendet=0")

@@ -88,11 +88,15 @@ struct PlacementSlotValue {
 bool sameEntrant(const PlacementSlotValue& value, int otherId, const QString& otherText);
 
 inline const QString kSameEntrant = QStringLiteral("Dieser Teilnehmer steht schon auf der anderen Seite des Spiels.");
+inline const QString kMaySameEntrant =
+    QStringLiteral("Auf beiden Seiten dieses Spiels kann derselbe Teilnehmer ankommen: er spielt weiter in dem Spiel, "
+                   "aus dem die andere Seite kommt.");
 
-// A slot write refused because the other side holds the same entrant.
+// A slot write refused because the other side holds the same entrant, or
+// can come to hold him.
 class SameEntrant : public AppError {
 public:
-    SameEntrant() : AppError(kSameEntrant) {}
+    explicit SameEntrant(const QString& message = kSameEntrant) : AppError(message) {}
 };
 
 // Writes side 1 or 2 of a placement match, in one transaction under the
@@ -100,6 +104,11 @@ public:
 // holds the slots `shown` as the page showed them (else StaleRecord: another
 // desk changed it; nothing is written), and the other side does not hold the
 // same entrant (else SameEntrant): a match against oneself is never played.
+// Nor may the two sides come from sources one entrant can fill both of,
+// whatever the results (SameEntrant with kMaySameEntrant): the winner of
+// match 5 and the loser of match 7 when match 7 is fed by match 5, a group's
+// winner and the loser of a match he is sent to, two losers' slots of a
+// double knock-out that one entrant passes through.
 void writePlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int side, const PlacementSlotValue& value,
                         const PlacementSlots& shown);
 

@@ -65,6 +65,8 @@ inline const QString kKeinePlatte = QStringLiteral("Wählen Sie eine gültige Pl
 inline const QString kKeinSatzergebnis = QStringLiteral("Wählen Sie ein gültiges Satzergebnis");
 inline const QString kKeinSpielergebnis = QStringLiteral("Wählen Sie ein gültiges Spielergebnis");
 inline const QString kKeinSatzwert = QStringLiteral("Keinen korrekten Wert eingegeben");
+// A game of a team match whose typed result is none of the list's; %1 the game.
+inline const QString kKeinSatzergebnisSpiel = QStringLiteral("Wählen Sie ein gültiges Satzergebnis (Spiel %1)");
 inline const QString kKeineUhrzeit = QStringLiteral("Geben Sie eine gültige Uhrzeit ein");
 
 // The colour of a set entry that takes a set of the chosen result.

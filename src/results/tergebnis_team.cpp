@@ -394,7 +394,13 @@ bool Tergebnis_team::finish(bool korrigieren)
     for (const TeamGameEntry& game : shown.games) {
         GameEntry g;
         g.nummer = game.nummer;
-        g.ergebnis = m_setup.ergebnisItems.contains(game.erg) ? game.erg : QString();
+        // A game result typed that is none of the list's is refused, never
+        // dropped: the game would be stored without it and left out of the
+        // team result's check.
+        const QString typed = game.erg.trimmed();
+        if (!typed.isEmpty() && !m_setup.ergebnisItems.contains(typed))
+            return refuse(kKeinSatzergebnisSpiel.arg(game.nummer));
+        g.ergebnis = typed;
         for (int k = 0; k < m_setEntries; ++k) {
             const QString text = game.saetze[size_t(k)].trimmed();
             if (!text.isEmpty() && !isSetEntryNumber(text))

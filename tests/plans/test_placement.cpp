@@ -246,10 +246,11 @@ private slots:
         f.page.feldDragDrop(QStringLiteral("platz12"), {QStringLiteral("Verlierer Spiel 5"), 5});
         QCOMPARE(f.side(8, 1), QStringLiteral("-1|Verlierer Spiel 5|5|-1|-1"));
         QCOMPARE(f.label(QStringLiteral("platz12"))->text(), QStringLiteral("Verlierer Spiel 5"));
-        f.update(s("UPDATE Spielplan SET beendet=1, siegerSID=SID1, verliererSID=SID2 WHERE KID=:k AND spielnummer=1"));
-        f.page.feldDragDrop(QStringLiteral("platz22"), {QStringLiteral("Sieger Spiel 1"), 1});
-        const QString winner = f.side(1, 1); // "id|text|..." of match 1's first side, its winner
-        QCOMPARE(f.side(8, 2), winner.section(QLatin1Char('|'), 0, 1) + QStringLiteral("|1|-1|-1"));
+        // (Match 3 feeds match 6, so its winner never meets the loser of match 5.)
+        f.update(s("UPDATE Spielplan SET beendet=1, siegerSID=SID1, verliererSID=SID2 WHERE KID=:k AND spielnummer=3"));
+        f.page.feldDragDrop(QStringLiteral("platz22"), {QStringLiteral("Sieger Spiel 3"), 3});
+        const QString winner = f.side(3, 1); // "id|text|..." of match 3's first side, its winner
+        QCOMPARE(f.side(8, 2), winner.section(QLatin1Char('|'), 0, 1) + QStringLiteral("|3|-1|-1"));
         QCOMPARE(f.label(QStringLiteral("platz22"))->text(), winner.section(QLatin1Char('|'), 1, 1));
         f.update(s("UPDATE Spielplan SET beendet=1, siegerSID=-2, verliererSID=-2 WHERE KID=:k AND spielnummer=2"));
         f.page.feldDragDrop(QStringLiteral("platz13"), {QStringLiteral("Sieger Spiel 2"), 2});
@@ -355,6 +356,97 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(MatchConflict, callMatch(f.db(), f.kid, n, MatchSides{row->sid1, row->sid2}, {},
                                                           {QStringLiteral("T1"), {}, true, {}}));
         QCOMPARE(readMatchOfPlacement(f.db(), f.kid, n)->played, false);
+    }
+
+    // Two sources one entrant can fill both of, whatever the results, never
+    // make one placement match: the second drop is refused with the message
+    // and the slot stays empty; sources that always give two entrants are
+    // taken. "final" is the class's last match below the placement matches.
+    void sourcesOneEntrantCanFill_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QList<PhaseSettings>>("phases");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("refused");
+        const struct {
+            const char* name;
+            QList<PhaseSettings> phases;
+            const char* first;
+            const char* second;
+            bool refused;
+        } cases[] = {
+            {"a first-round winner and the final's loser", {knockOut()}, "Sieger Spiel 1", "Verlierer Spiel final", true},
+            {"the final's loser and a first-round winner", {knockOut()}, "Verlierer Spiel final", "Sieger Spiel 1", true},
+            {"two first-round losers", {knockOut()}, "Verlierer Spiel 1", "Verlierer Spiel 2", false},
+            {"two first-round winners", {knockOut()}, "Sieger Spiel 1", "Sieger Spiel 2", false},
+            {"a first-round loser and the final's loser", {knockOut()}, "Verlierer Spiel 1", "Verlierer Spiel final", false},
+            {"double knock-out: a first-round loser and the final's loser", {knockOut(PlaySystem::DoppeltesKO)},
+             "Verlierer Spiel 1", "Verlierer Spiel final", true},
+            {"a group's winner and the final's loser", {groupPhase(2, 4, 2), knockOut()}, "Sieger Gruppe A",
+             "Verlierer Spiel final", true},
+            {"two groups' winners", {groupPhase(2, 4, 2), knockOut()}, "Sieger Gruppe A", "Sieger Gruppe B", false},
+            {"a group match's winner and a place of his group", {groupPhase(2, 4)}, "Sieger Spiel 1",
+             "Dritter Gruppe A", true},
+            {"a group match's winner and a place of another group", {groupPhase(2, 4)}, "Sieger Spiel 1",
+             "Dritter Gruppe B", false},
+            {"the winner and the loser of one group match", {groupPhase(2, 4)}, "Sieger Spiel 1", "Verlierer Spiel 1",
+             false},
+            {"two group matches of one group with a player in common", {groupPhase(2, 4)}, "Sieger Spiel 1",
+             "Sieger Spiel common", true},
+            {"two group matches of one group without one", {groupPhase(2, 4)}, "Sieger Spiel 1", "Sieger Spiel apart",
+             false},
+        };
+        for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL})
+            for (const auto& c : cases)
+                QTest::addRow("%s %s", backend == Backend::SQLite ? "sqlite" : "postgresql", c.name)
+                    << backend << c.phases << QString::fromLatin1(c.first) << QString::fromLatin1(c.second) << c.refused;
+    }
+    void sourcesOneEntrantCanFill()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QList<PhaseSettings>, phases);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, refused);
+        PageFixture f(backend);
+        if (!f.tdb.ready())
+            return;
+        f.show(drawnClass(f.db(), QStringLiteral("Klasse"), phases, 8));
+        f.choose(QStringLiteral("4"));
+        const PlacementClass shown = f.page.placementClass();
+        const int n = shown.rowMatch(2);
+        const QString final = QString::number(shown.m);
+        // Group A plays the first match of a group phase.
+        if (phases.first().system == PlaySystem::Gruppenphase)
+            QCOMPARE(scalar(f.db(), s("SELECT gruppe FROM Spielplan WHERE KID=:k AND spielnummer=1"), {{s("k"), f.kid}})
+                         .toInt(),
+                     0);
+        const auto candidate = [&](const QString& text) {
+            // "common" and "apart": another match of group A with and without
+            // a player of match 1.
+            const auto otherMatch = [&](bool common) {
+                return scalar(f.db(),
+                              s("SELECT MIN(o.spielnummer) FROM Spielplan o, Spielplan m WHERE o.KID=:k AND m.KID=:k "
+                                "AND m.spielnummer=1 AND o.gruppe=m.gruppe AND o.spielnummer<>1 AND ") +
+                                  (common ? s("") : s("NOT ")) +
+                                  s("(o.SID1 IN (m.SID1, m.SID2) OR o.SID2 IN (m.SID1, m.SID2))"),
+                              {{s("k"), f.kid}})
+                    .toString();
+            };
+            const QString named = QString(text)
+                                      .replace(QStringLiteral("final"), final)
+                                      .replace(QStringLiteral("common"), otherMatch(true))
+                                      .replace(QStringLiteral("apart"), otherMatch(false));
+            return Candidate{named, named.contains(QStringLiteral(" Spiel ")) ? named.section(u' ', 2).toInt() : 0};
+        };
+        f.page.feldDragDrop(QStringLiteral("platz12"), candidate(first));
+        QCOMPARE(f.side(n, 1).section(u'|', 1, 1), candidate(first).text);
+        if (refused)
+            f.prompter.expect(PromptKind::Warning, kMaySameEntrant);
+        f.page.feldDragDrop(QStringLiteral("platz22"), candidate(second));
+        QCOMPARE(f.side(n, 2).section(u'|', 1, 1), refused ? QString() : candidate(second).text);
+        QVERIFY(f.prompter.verify());
     }
 
     void missingRankStaysAPlaceholder_data() { addBackendColumn(); addBackendRows(); }

@@ -6,8 +6,10 @@
 // taken back. After every action the class is recounted from what is stored:
 //   - the standings are the sums of the finished matches and every winner,
 //     loser and group place stands where it is waited for (inconsistency());
-//   - a called, running or finished match has two entrants, never the same
-//     one twice, and the sides it was called with until it is open again;
+//   - no match, played or not, has one entrant on both sides: a drop that
+//     could lead there is refused;
+//   - a called, running or finished match has two entrants and the sides it
+//     was called with until it is open again;
 //   - a finished match's sets agree with its result, and its winner and loser
 //     are its sides as the result says;
 //   - a match offered as playable has two different entrants and no side
@@ -107,7 +109,7 @@ struct Road {
         try {
             const std::optional<SlotValue> value = resolveCandidate(db, kid, candidate);
             if (value)
-                writePlacementSlot(db, kid, row.spielnummer, side, *value);
+                writePlacementSlot(db, kid, row.spielnummer, side, *value, slotsOf(row));
         } catch (const AppError&) {
             // Refused: the match is played, or it would meet himself.
         }
@@ -146,7 +148,7 @@ struct Road {
                          CorrectionOutcome::Corrected);
             } else {
                 log << QStringLiteral("take back %1").arg(row.spielnummer);
-                zuruecksetzenBeendet(db, kid, row.spielnummer, shown->spielende);
+                zuruecksetzenBeendet(db, kid, row.spielnummer, seen, shown->spielende);
             }
         }
     }
@@ -168,6 +170,8 @@ struct Road {
             matchSlots.insert(m.spielnummer, m);
         for (const MatchStateRow& r : rows) {
             const QString n = QString::number(r.spielnummer);
+            if (r.sid1 > 0 && r.sid1 == r.sid2)
+                found << QStringLiteral("match %1 pairs %2 with himself").arg(n, r.spieler1);
             if (r.open()) {
                 called.remove(r.spielnummer);
                 if (r.sidesDecided()) {
@@ -263,7 +267,7 @@ private slots:
         road.kid = drawnClass(tdb.db(), QStringLiteral("Klasse"), phases, entrants);
         road.random.seed(seed);
         const bool knockOutClass = phases.last().system != PlaySystem::Gruppenphase;
-        replacePlacementMatches(road.db, road.kid, knockOutClass, places, true);
+        replacePlacementMatches(road.db, road.kid, knockOutClass, places, true, {});
         for (int step = 0; step < kSteps; ++step) {
             if (road.random.bounded(5) == 0) {
                 road.drop();

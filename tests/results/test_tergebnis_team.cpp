@@ -259,6 +259,17 @@ private slots:
         fill(TergebnisMode::Starten, m_class.match);
         m_prompter->expect(PromptKind::Warning, kKeinSpielergebnis, PromptAnswer::Cancel);
         QVERIFY(!d.okClick());
+
+        // A game result typed that the list does not have (three sets to
+        // win): refused with the game named, nothing stored, the text kept.
+        for (const QString& typed : {QStringLiteral("4:0"), QStringLiteral("2:2"), QStringLiteral("3")}) {
+            d.ergebniscombo->setCurrentText(QStringLiteral("1:0"));
+            d.erg[1]->setCurrentText(typed);
+            m_prompter->expect(PromptKind::Warning, kKeinSatzergebnisSpiel.arg(2));
+            QVERIFY(!d.okClick());
+            QCOMPARE(d.erg[1]->currentText(), typed);
+            QCOMPARE(stage(m_class.match), MatchStage::Running);
+        }
     }
 
     // Another desk called the match while the dialog showed it waiting.
