@@ -305,6 +305,19 @@ void writePlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int si
                            {s("n"), spielnummer}});
     if (q.numRowsAffected() != 1)
         throw StaleRecord::changed(QStringLiteral("Das Spiel %1").arg(spielnummer));
+    // The games of a team match hold its teams too: the team dialog shows
+    // the teams and line-ups of the games, and a placeholder is filled in
+    // them when its match is recorded.
+    execute(db,
+            s("UPDATE Teamspiele SET MID%1=:id, spieler%1=:t, parentGID%1=:pg, parentpos%1=:pp "
+              "WHERE KID=:k AND spielnummer=:n")
+                .arg(side),
+            {{s("id"), value.id},
+             {s("t"), value.text},
+             {s("pg"), value.parentGID},
+             {s("pp"), value.parentpos},
+             {s("k"), kid},
+             {s("n"), spielnummer}});
     transaction.commit();
 }
 

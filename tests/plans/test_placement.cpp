@@ -542,6 +542,20 @@ private slots:
         QCOMPARE(games(), 2 * 3);
         f.choose(QStringLiteral("2"));
         QCOMPARE(games(), 3);
+
+        // A drop writes the team into every game of the match too, the
+        // decided one and the placeholder alike.
+        const int n = f.page.placementClass().rowMatch(1);
+        f.update(s("UPDATE Spielplan SET beendet=1, siegerSID=SID1, verliererSID=SID2 WHERE KID=:k AND spielnummer=1"));
+        f.page.feldDragDrop(QStringLiteral("platz11"), {QStringLiteral("Sieger Spiel 1"), 1});
+        f.page.feldDragDrop(QStringLiteral("platz21"), {QStringLiteral("Verlierer Spiel 1"), 1});
+        const QString team = f.side(1, 1).section(u'|', 0, 1);
+        QVERIFY(team.section(u'|', 0, 0).toInt() > 0);
+        QCOMPARE(queryRows(f.db(), QStringLiteral("SELECT MID1, spieler1, MID2, spieler2 FROM Teamspiele "
+                                                  "WHERE KID=%1 AND spielnummer=%2 ORDER BY nummer")
+                                       .arg(kid)
+                                       .arg(n)),
+                 QStringList(3, team + QStringLiteral("|") + f.side(1, 2).section(u'|', 0, 1)));
         f.choose(QStringLiteral("0"));
         QCOMPARE(games(), 0);
     }
