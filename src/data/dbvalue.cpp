@@ -1,5 +1,7 @@
 #include "data/dbvalue.h"
 
+#include "data/schema.h"
+
 #include <QTimeZone>
 
 namespace bw {
@@ -124,6 +126,13 @@ QDateTime readWallClock(const QVariant& value)
         return {};
     const QTime time = text.size() >= 19 ? QTime::fromString(text.mid(11, 8), QStringLiteral("hh:mm:ss")) : QTime(0, 0);
     return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
+}
+
+QString wallClockColumn(const QSqlDatabase& db, const QString& column)
+{
+    if (backendOf(db) != Backend::PostgreSQL)
+        return column;
+    return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(column);
 }
 
 QDate readDate(const QVariant& value)

@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
 #include <QVariant>
 
 namespace bw {
@@ -28,6 +30,11 @@ QDate readDate(const QVariant& value);
 // The same wall-clock reading without a zone (Qt::UTC), for readers that only
 // show it: no time-zone lookup per value, which counts over thousands of rows.
 QDateTime readWallClock(const QVariant& value);
+// The select expression of a date-time column for readWallClock: on PostgreSQL
+// its canonical text, which its driver hands over as it is instead of making a
+// zoned date-time of it (a look at the system's zone file per value); on SQLite,
+// which keeps that text, the column itself.
+QString wallClockColumn(const QSqlDatabase& db, const QString& column);
 
 // Multi-line texts keep their lines apart with CR LF in the database; an edit
 // control has LF alone.

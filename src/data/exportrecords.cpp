@@ -5,6 +5,8 @@
 #include "data/teamrecords.h"
 #include "platform/germantext.h"
 
+#include <QHash>
+
 namespace bw {
 
 namespace {
@@ -54,13 +56,30 @@ QString exportClassName(const QSqlDatabase& db, int kid)
     return scalar(db, s("SELECT kbezeichnung FROM Turnierklassen WHERE KID = :kid"), {{s("kid"), kid}}).toString();
 }
 
-std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelection& selection)
+std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelection& selection, ExportFields fields)
 {
-    const QString columns = s("SELECT Turnierklassen.kbezeichnung, Spielplan.phase, Spielplan.spielnummer, "
-                              "Spielplan.spieler1, Spielplan.spieler2, Spielplan.ergebnis, Spielplan.an_platte, "
-                              "Spielplan.schiri, Spielplan.spielstart, Spielplan.geplanter_tag, "
-                              "Spielplan.geplante_zeit, Spielplan.gruppe "
-                              "FROM Spielplan INNER JOIN Turnierklassen ON Spielplan.KID = Turnierklassen.KID ");
+    const bool all = fields == ExportFields::All;
+    // The class's key instead of its name, which every row repeats.
+    const QString columns = s("SELECT Spielplan.KID, Spielplan.phase, Spielplan.spielnummer, "
+                              "Spielplan.spieler1, Spielplan.spieler2, Spielplan.ergebnis, Spielplan.an_platte, ") +
+                            wallClockColumn(db, s("Spielplan.spielstart")) + s(", ") +
+                            wallClockColumn(db, s("Spielplan.geplanter_tag")) + s(", ") +
+                            wallClockColumn(db, s("Spielplan.geplante_zeit")) + s(", Spielplan.gruppe") +
+                            (all ? s(", Spielplan.schiri ") : s(" ")) +
+                            s("FROM Spielplan INNER JOIN Turnierklassen ON Spielplan.KID = Turnierklassen.KID ");
+    // The names first: a statement run while the rows are read would end
+    // their reading on PostgreSQL.
+    QHash<int, QString> classNames;
+    if (selection.kid == 0) {
+        QSqlQuery names = execute(db,
+                                  s("SELECT KID, kbezeichnung FROM Turnierklassen "
+                                    "WHERE KID IN (SELECT KID FROM Spielplan WHERE TID = :tid)"),
+                                  {{s("tid"), selection.tid}});
+        while (names.next())
+            classNames.insert(names.value(0).toInt(), names.value(1).toString());
+    } else {
+        classNames.insert(selection.kid, exportClassName(db, selection.kid));
+    }
     QSqlQuery q;
     if (selection.kid == 0)
         q = execute(db, columns + s("WHERE Spielplan.TID = :tid ORDER BY Spielplan.KID, Spielplan.spielnummer"),
@@ -73,31 +92,38 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
                     columns + s("WHERE Spielplan.KID = :kid AND Spielplan.phase = :phase ORDER BY Spielplan.spielnummer"),
                     {{s("kid"), selection.kid}, {s("phase"), selection.phase}});
     std::vector<ExportMatch> matches;
+    if (const int size = q.size(); size > 0)
+        matches.reserve(size_t(size));
     while (q.next()) {
-        ExportMatch m;
-        m.kbezeichnung = q.value(0).toString();
+        ExportMatch& m = matches.emplace_back();
+        m.kbezeichnung = classNames.value(q.value(0).toInt());
         m.phase = q.value(1).toInt();
         m.spielnummer = q.value(2).toInt();
         m.spieler1 = q.value(3).toString();
         m.spieler2 = q.value(4).toString();
         m.ergebnis = q.value(5).toString();
         m.an_platte = q.value(6).toString();
-        m.schiri = q.value(7).toString();
-        m.spielstart = readWallClock(q.value(8));
-        m.geplanter_tag = readWallClock(q.value(9)).date();
-        m.geplante_zeit = optionalTime(q.value(10));
-        m.gruppe = q.value(11).isNull() ? -1 : q.value(11).toInt();
-        matches.push_back(std::move(m));
+        m.spielstart = readWallClock(q.value(7));
+        m.geplanter_tag = readWallClock(q.value(8)).date();
+        m.geplante_zeit = optionalTime(q.value(9));
+        const QVariant gruppe = q.value(10);
+        m.gruppe = gruppe.isNull() ? -1 : gruppe.toInt();
+        if (all)
+            m.schiri = q.value(11).toString();
     }
     return matches;
 }
 
-std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSelection& selection)
+std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSelection& selection, ExportFields fields)
 {
-    const QString columns = s("SELECT Spielerdaten.nachname, Spielerdaten.vorname, Spielerdaten.geb, "
-                              "Spielerdaten.verein, Spielerdaten.mann, Spielerdaten.bezahlt, Spielerdaten.email, "
-                              "Spielerdaten.spielstaerke, Spielerdaten.spklasse, Spielerdaten.kverband, "
-                              "Spielerdaten.bverband, Spielerdaten.lverband, Spielerdaten.land ");
+    const bool all = fields == ExportFields::All;
+    const QString columns =
+        s("SELECT Spielerdaten.nachname, Spielerdaten.vorname, ") + wallClockColumn(db, s("Spielerdaten.geb")) +
+        s(", Spielerdaten.verein, Spielerdaten.mann, Spielerdaten.email, ") +
+        (all ? s("Spielerdaten.kverband, Spielerdaten.bverband, Spielerdaten.lverband, Spielerdaten.land, "
+                 "Spielerdaten.bezahlt, Spielerdaten.spielstaerke, Spielerdaten.spklasse ")
+             : s("COALESCE(NULLIF(Spielerdaten.kverband, ''), NULLIF(Spielerdaten.bverband, ''), "
+                 "NULLIF(Spielerdaten.lverband, ''), NULLIF(Spielerdaten.land, '')) "));
     QSqlQuery q;
     if (selection.kid == 0)
         q = execute(db, columns + s("FROM Spielerdaten WHERE Spielerdaten.TID = :tid"), {{s("tid"), selection.tid}});
@@ -119,22 +145,25 @@ std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSele
                      {s("kid2"), selection.kid},
                      {s("phase2"), selection.phase}});
     std::vector<ExportPlayer> players;
+    if (const int size = q.size(); size > 0)
+        players.reserve(size_t(size));
     while (q.next()) {
-        ExportPlayer p;
+        ExportPlayer& p = players.emplace_back();
         p.nachname = q.value(0).toString();
         p.vorname = q.value(1).toString();
         p.geb = readWallClock(q.value(2)).date();
         p.verein = q.value(3).toString();
         p.mann = q.value(4).toInt() != 0;
-        p.bezahlt = q.value(5).toInt() != 0;
-        p.email = q.value(6).toString();
-        p.spielstaerke = q.value(7).toString();
-        p.spklasse = q.value(8).toString();
-        p.kverband = q.value(9).toString();
-        p.bverband = q.value(10).toString();
-        p.lverband = q.value(11).toString();
-        p.land = q.value(12).toString();
-        players.push_back(std::move(p));
+        p.email = q.value(5).toString();
+        p.kverband = q.value(6).toString();
+        if (all) {
+            p.bverband = q.value(7).toString();
+            p.lverband = q.value(8).toString();
+            p.land = q.value(9).toString();
+            p.bezahlt = q.value(10).toInt() != 0;
+            p.spielstaerke = q.value(11).toString();
+            p.spklasse = q.value(12).toString();
+        }
     }
     german::sortByNames(players, [](const ExportPlayer& p) { return QStringList{p.nachname, p.vorname}; });
     return players;

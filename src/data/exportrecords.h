@@ -44,6 +44,11 @@ struct ExportSelection {
     int phase = 0;
 };
 
+// Which of a row's fields a list reads: all of them (the sheets), or only those
+// the printed lists show, the others left empty (each column read costs on
+// thousands of rows).
+enum class ExportFields { All, Printed };
+
 struct ExportMatch {
     QString kbezeichnung;
     int phase = 0;
@@ -60,8 +65,9 @@ struct ExportMatch {
 };
 
 // Whole tournament: by class key and match number; a class or a phase: by
-// match number.
-std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelection& selection);
+// match number. Printed: without schiri.
+std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelection& selection,
+                                       ExportFields fields = ExportFields::All);
 
 struct ExportPlayer {
     QString nachname;
@@ -81,7 +87,11 @@ struct ExportPlayer {
 
 // Whole tournament: every player of it, entered in a class or not; a class: its
 // entries; a phase: the players who stand in a match of it (each once).
-std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSelection& selection);
+// Printed: without bezahlt, spielstaerke and spklasse, and with the first of
+// the associations and the country that is not empty in kverband (the others
+// empty).
+std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSelection& selection,
+                                        ExportFields fields = ExportFields::All);
 
 // A member of a team: nothing for an empty place (Null, 0 or below, or a player
 // who is no longer stored).

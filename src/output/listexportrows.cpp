@@ -44,17 +44,17 @@ QString ListExportRows::classTitle(const QString& prefix, bool withPhase) const
     return title;
 }
 
-ListRows<ExportMatch> ListExportRows::spielplan() const
+ListRows<ExportMatch> ListExportRows::spielplan(ExportFields fields) const
 {
     return {m_selection.kid == 0 ? QStringLiteral("Turnier-Spielplan") : classTitle(QStringLiteral("Spielplan für "), true),
-            exportMatches(m_db, m_selection)};
+            exportMatches(m_db, m_selection, fields)};
 }
 
-ListRows<ExportPlayer> ListExportRows::spielerliste() const
+ListRows<ExportPlayer> ListExportRows::spielerliste(ExportFields fields) const
 {
     return {m_selection.kid == 0 ? QStringLiteral("Turnier-Spielerliste")
                                  : classTitle(QStringLiteral("Spielerliste für "), true),
-            exportPlayers(m_db, m_selection)};
+            exportPlayers(m_db, m_selection, fields)};
 }
 
 ListRows<ExportTeam> ListExportRows::teamliste() const

@@ -58,9 +58,10 @@ public:
     ListExportRows(const QSqlDatabase& db, int tid, const QString& turniername, const klassenwahlinfo& info);
 
     // "Turnier-Spielplan", or "Spielplan für <class>" (", Phase <n>").
-    ListRows<ExportMatch> spielplan() const;
+    // `fields`: see exportMatches; the printed lists read fewer.
+    ListRows<ExportMatch> spielplan(ExportFields fields = ExportFields::All) const;
     // "Turnier-Spielerliste", or "Spielerliste für <class>" (", Phase <n>").
-    ListRows<ExportPlayer> spielerliste() const;
+    ListRows<ExportPlayer> spielerliste(ExportFields fields = ExportFields::All) const;
     // "Teamliste für <tournament>" or "Teamliste für <class>".
     ListRows<ExportTeam> teamliste() const;
     // "Tabellen/Gruppen für <class>".

@@ -48,13 +48,14 @@ QString exportPdfList(ExportListKind kind, const ListExportJob& job, PdfListPage
     const ListExportRows rows(job.db, job.tid, job.turniername, job.info);
     switch (kind) {
     case ExportListKind::Spielplan:
-        return pages.PDFSpielplan(readList<ExportMatch>([&] { return rows.spielplan(); }, progress),
+        return pages.PDFSpielplan(readList<ExportMatch>([&] { return rows.spielplan(ExportFields::Printed); }, progress),
                                   job.turniername, folder, progress);
     case ExportListKind::GruppenTabellen:
         return pages.PDFGruppenTabellen(readList<ExportStanding>([&] { return rows.gruppenTabellen(); }, progress),
                                         job.turniername, folder, progress);
     case ExportListKind::Spielerliste:
-        return pages.PDFSpielerliste(readList<ExportPlayer>([&] { return rows.spielerliste(); }, progress),
+        return pages.PDFSpielerliste(
+            readList<ExportPlayer>([&] { return rows.spielerliste(ExportFields::Printed); }, progress),
                                      job.turniername, folder, progress);
     case ExportListKind::Teamliste:
         return pages.PDFTeamliste(readList<ExportTeam>([&] { return rows.teamliste(); }, progress),

@@ -283,10 +283,16 @@ QString PdfListPages::PDFSpielplan(const ListRows<ExportMatch>& list, const QStr
     Document document(*this, QStringLiteral("Spielplan.pdf"), true, turniername, folder);
     title(list.title, 760, 40, 22);
     Table table(*this, kMatchColumns, 100, 14);
+    // "<class>-<phase>", made anew only where it changes.
+    QString klasse;
+    const ExportMatch* klasseOf = nullptr;
     for (const ExportMatch& m : list.rows) {
         if (!m.spieler1.isEmpty() && !m.spieler2.isEmpty()) {
             table.startRow();
-            table.cell(0, m.kbezeichnung + QLatin1Char('-') + QString::number(m.phase));
+            if (!klasseOf || m.phase != klasseOf->phase || m.kbezeichnung != klasseOf->kbezeichnung)
+                klasse = m.kbezeichnung + QLatin1Char('-') + QString::number(m.phase);
+            klasseOf = &m;
+            table.cell(0, klasse);
             table.cell(1, QString::number(m.spielnummer));
             table.cell(2, m.spieler1);
             table.cell(3, m.spieler2);

@@ -23,6 +23,12 @@ QCollator collator()
     return c;
 }
 
+const QCollator& threadCollator()
+{
+    thread_local const QCollator c = collator();
+    return c;
+}
+
 bool lessThan(const QString& a, const QString& b)
 {
     static const QCollator c = collator();

@@ -21,6 +21,9 @@ QLocale locale();
 
 // A collator for sorted lists: German, case-insensitive, numbers by value.
 QCollator collator();
+// That collator, made once per thread (making one costs more than sorting a
+// few hundred names).
+const QCollator& threadCollator();
 // True when a sorts before b with that collator.
 bool lessThan(const QString& a, const QString& b);
 // lessThan, with the code points deciding between names the collator takes as
@@ -59,7 +62,7 @@ QString formatTime(const QTime& time);
 template <typename Rows, typename Key>
 void sortByNames(Rows& rows, Key key)
 {
-    const QCollator c = collator();
+    const QCollator& c = threadCollator();
     // A name's sort key is made once however often it occurs (first names and
     // clubs repeat): the keys cost more than the rest of the sort.
     std::vector<QCollatorSortKey> pool;
