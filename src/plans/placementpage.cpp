@@ -1,6 +1,7 @@
 #include "plans/placementpage.h"
 
 #include "data/planviewrecords.h"
+#include "draw/byes.h"
 #include "platform/apperror.h"
 #include "platform/germantext.h"
 #include "platform/pagestate.h"
@@ -373,6 +374,14 @@ bool PlacementPage::writeSlot(int spielnummer, int side, const plan::SlotValue& 
         platzierungsspielefuellen();
         emit changedElsewhere();
         throw;
+    }
+    // A slot beside a bye, or waiting for the loser of a bye match, is
+    // settled at once, not at the next result of the class: the page and the
+    // plan show the slots and states as stored.
+    if (freilosebearbeiten(db(), m_kid) > 0) {
+        platzierungsspielefuellen();
+        emit changedElsewhere();
+        return false;
     }
     return true;
 }

@@ -78,7 +78,9 @@ private:
     std::optional<int> changeableMatch(const QString& slot, int* side) const;
     // The slots of row k as its labels show them.
     PlacementSlots shownSlots(int row) const;
-    // False (after the warning) when the other side holds the same entrant.
+    // False (after the warning) when the other side holds the same entrant;
+    // false too when the write settled byes and the page was filled anew
+    // from what is stored.
     bool writeSlot(int spielnummer, int side, const plan::SlotValue& value, const PlacementSlots& shown);
 
     PlanPanel* m_panel;

@@ -449,6 +449,32 @@ private slots:
         QVERIFY(f.prompter.verify());
     }
 
+    // A drop beside a bye, or of the loser of a bye match, is settled at
+    // once: the loser's slot gets the bye, the entrant dropped beside it wins.
+    void byesSettledAtTheDrop_data() { addBackendColumn(); addBackendRows(); }
+    void byesSettledAtTheDrop()
+    {
+        QFETCH(Backend, backend);
+        PageFixture f(backend);
+        if (!f.tdb.ready())
+            return;
+        f.show(drawnClass(f.db(), QStringLiteral("KO"), {knockOut()}, 6));
+        f.choose(QStringLiteral("4"));
+        const int n = f.page.placementClass().rowMatch(2);
+        const QString bye = scalar(f.db(), s("SELECT MIN(spielnummer) FROM Spielplan WHERE KID=:k AND (SID1=-2 OR SID2=-2)"),
+                                   {{s("k"), f.kid}})
+                                .toString();
+        QVERIFY(!bye.isEmpty());
+        f.page.feldDragDrop(QStringLiteral("platz12"), {QStringLiteral("Verlierer Spiel ") + bye, bye.toInt()});
+        QCOMPARE(f.side(n, 1), QStringLiteral("-2|Freilos|%1|-1|-1").arg(bye));
+        QCOMPARE(f.label(QStringLiteral("platz12"))->text(), QStringLiteral("Freilos"));
+        f.page.feldDragDrop(QStringLiteral("platz22"), {QStringLiteral("Sieger Spiel ") + bye, bye.toInt()});
+        const int winner = f.side(n, 2).section(u'|', 0, 0).toInt();
+        QVERIFY(winner > 0);
+        QCOMPARE(readMatchOfPlacement(f.db(), f.kid, n)->siegerSID, winner);
+        QVERIFY(f.prompter.verify());
+    }
+
     void missingRankStaysAPlaceholder_data() { addBackendColumn(); addBackendRows(); }
     void missingRankStaysAPlaceholder()
     {
