@@ -1,8 +1,8 @@
 // What the list exports (sheets and PDF files) read: the classes with their
 // phase settings, the match rows, the players, the teams with their members'
 // names and the group tables of a tournament, a class or a phase of a class.
-// Each list is one statement; names of team members and doubles come with the
-// teams through joins. Names are sorted with the German collator, so both
+// Each list is one statement (the match rows one more for their classes'
+// names); names of team members and doubles come with the teams through joins. Names are sorted with the German collator, so both
 // backends give the same order.
 #pragma once
 
