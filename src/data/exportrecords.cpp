@@ -92,11 +92,18 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
                     columns + s("WHERE Spielplan.KID = :kid AND Spielplan.phase = :phase ORDER BY Spielplan.spielnummer"),
                     {{s("kid"), selection.kid}, {s("phase"), selection.phase}});
     std::vector<ExportMatch> matches;
+    // Rows of a class another desk made between the two statements get their
+    // name once the rows are read.
+    std::vector<std::pair<size_t, int>> unnamed;
     if (const int size = q.size(); size > 0)
         matches.reserve(size_t(size));
     while (q.next()) {
         ExportMatch& m = matches.emplace_back();
-        m.kbezeichnung = classNames.value(q.value(0).toInt());
+        const int kid = q.value(0).toInt();
+        if (const auto name = classNames.constFind(kid); name != classNames.cend())
+            m.kbezeichnung = *name;
+        else
+            unnamed.emplace_back(matches.size() - 1, kid);
         m.phase = q.value(1).toInt();
         m.spielnummer = q.value(2).toInt();
         m.spieler1 = q.value(3).toString();
@@ -110,6 +117,12 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
         m.gruppe = gruppe.isNull() ? -1 : gruppe.toInt();
         if (all)
             m.schiri = q.value(11).toString();
+    }
+    q.finish();
+    for (const auto& [row, kid] : unnamed) {
+        if (!classNames.contains(kid))
+            classNames.insert(kid, exportClassName(db, kid));
+        matches[row].kbezeichnung = classNames.value(kid);
     }
     return matches;
 }
