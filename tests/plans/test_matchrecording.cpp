@@ -11,6 +11,7 @@
 // group end, which fills it, or, when it was played before, keeps its sides
 // and tells the organiser.
 #include "../results/dialoglinks.h"
+#include "matchdialogwiring.h"
 #include "planfixture.h"
 #include "planlinks.h"
 
@@ -59,40 +60,10 @@ struct GroupA {
     int final = 0;
 };
 
-struct RecordingFixture {
-    explicit RecordingFixture(Backend backend) : tdb(backend) {}
+struct RecordingFixture : MatchDialogWiring {
+    explicit RecordingFixture(Backend backend) : MatchDialogWiring(backend) {}
 
-    TestDatabase tdb;
-    FakePrompter prompter;
-    FixedClock clock{QDateTime(QDate(2026, 6, 7), QTime(11, 0))};
-    PlanPanel panel{nullptr};
-    Tspielplaene spielplaene{nullptr};
-    Tvergleich vergleich{nullptr};
-    ResultRecorder recorder{{.prompter = prompter,
-                             .clock = clock,
-                             .database = [this] { return tdb.db(); },
-                             .tid = [] { return kPlanTid; },
-                             .tieResolver = vergleich,
-                             .plan = spielplaene}};
-    WrittenSheets sheets;
-    Tergebnis ergebnis{nullptr, dialogLinks()};
-    Tergebnis_team ergebnisTeam{nullptr, dialogLinks()};
-    ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
-    TeamDialogModes teamModes{spielplaene, ergebnisTeam, [this] { return tdb.db(); }};
-    DialogRouter router{spielplaene, modes, teamModes};
-
-    MatchDialogLinks dialogLinks()
-    {
-        return {.prompter = prompter,
-                .clock = clock,
-                .database = [this] { return tdb.db(); },
-                .plan = spielplaene,
-                .recorder = recorder,
-                .sheets = sheets};
-    }
     int kid = 0;
-
-    QSqlDatabase db() { return tdb.db(); }
 
     // The class drawn and shown with its pages, started without the offer.
     void open(const QList<PhaseSettings>& phases, int entrants)

@@ -8,6 +8,7 @@
 #include "platform/apppaths.h"
 #include "platform/clock.h"
 #include "../results/dialoglinks.h"
+#include "matchdialogwiring.h"
 #include "plans/dialogrouter.h"
 #include "results/resultrecorder.h"
 #include "plans/planpanel.h"
@@ -34,38 +35,10 @@ using namespace bw::test;
 
 namespace {
 
-struct TeamModesFixture {
-    TestDatabase tdb{Backend::SQLite};
-    FakePrompter prompter;
-    FixedClock clock{QDateTime(QDate(2026, 6, 7), QTime(11, 0))};
-    PlanPanel panel{nullptr};
-    Tspielplaene spielplaene{nullptr};
-    Tvergleich vergleich{nullptr};
-    ResultRecorder recorder{{.prompter = prompter,
-                             .clock = clock,
-                             .database = [this] { return tdb.db(); },
-                             .tid = [] { return kPlanTid; },
-                             .tieResolver = vergleich,
-                             .plan = spielplaene}};
-    WrittenSheets sheets;
-    Tergebnis ergebnis{nullptr, dialogLinks()};
-    Tergebnis_team ergebnis_team{nullptr, dialogLinks()};
-    ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
-    TeamDialogModes teamModes{spielplaene, ergebnis_team, [this] { return tdb.db(); }};
-    DialogRouter router{spielplaene, modes, teamModes};
+struct TeamModesFixture : MatchDialogWiring {
     TeamClass c;
 
-    MatchDialogLinks dialogLinks()
-    {
-        return {.prompter = prompter,
-                .clock = clock,
-                .database = [this] { return tdb.db(); },
-                .plan = spielplaene,
-                .recorder = recorder,
-                .sheets = sheets};
-    }
-
-    TeamModesFixture()
+    TeamModesFixture() : MatchDialogWiring(Backend::SQLite)
     {
         PlanLinks links;
         links.prompter = &prompter;
@@ -76,7 +49,7 @@ struct TeamModesFixture {
         };
         links.dialogs = &router;
         links.ergebnis = &ergebnis;
-        links.ergebnis_team = &ergebnis_team;
+        links.ergebnis_team = &ergebnisTeam;
         spielplaene.attach(&panel, links);
         panel.resize(1000, 700);
 
@@ -88,12 +61,11 @@ struct TeamModesFixture {
         open();
         // The class started without the offer of next matches.
         ergebnis.next1->SetChecked(false);
-        ergebnis_team.next1->SetChecked(false);
+        ergebnisTeam.next1->SetChecked(false);
         spielplaene.turniergo(c.kid);
     }
 
     void open() { QVERIFY(spielplaene.openClass(kPlanTid, QStringLiteral("Liga (Team)"))); }
-    QSqlDatabase db() { return tdb.db(); }
     int tag(int n) { return spielplaene.session().states.tag(n); }
     // "Spiel zurücksetzen" from the context menu of the match's icon showing
     // `shownTag` (its state now unless given).
@@ -117,14 +89,14 @@ private slots:
         QVERIFY(f.spielplaene.teamClass());
         QCOMPARE(f.tag(f.c.match), 2);
         f.spielplaene.statusClick(QStringLiteral("status%1").arg(f.c.other), 1);
-        QVERIFY(f.ergebnis_team.isVisible() && !f.ergebnis_team.isModal());
+        QVERIFY(f.ergebnisTeam.isVisible() && !f.ergebnisTeam.isModal());
         QVERIFY(!f.ergebnis.isVisible());
-        QCOMPARE(f.ergebnis_team.ok->Caption(), kUebernehmen);
-        QCOMPARE(f.ergebnis_team.gruppe->text(), QStringLiteral("Gruppe : A"));
+        QCOMPARE(f.ergebnisTeam.ok->Caption(), kUebernehmen);
+        QCOMPARE(f.ergebnisTeam.gruppe->text(), QStringLiteral("Gruppe : A"));
         // Planning lists every table of the group and every umpire of the class.
-        QCOMPARE(f.ergebnis_team.tisch[0]->count(), 2);
-        QCOMPARE(f.ergebnis_team.schiri[0]->count(), 2);
-        f.ergebnis_team.cancelClick();
+        QCOMPARE(f.ergebnisTeam.tisch[0]->count(), 2);
+        QCOMPARE(f.ergebnisTeam.schiri[0]->count(), 2);
+        f.ergebnisTeam.cancelClick();
         QVERIFY(f.prompter.verify());
     }
 
@@ -136,7 +108,7 @@ private slots:
         execute(f.db(), s("UPDATE Teamspiele SET geplanter_tisch='T1',schiri='Ufer, Udo' WHERE KID=:k"),
                 {{s("k"), f.c.kid}});
         f.whileOpen([&] {
-            Tergebnis_team& d = f.ergebnis_team;
+            Tergebnis_team& d = f.ergebnisTeam;
             QVERIFY(d.isModal());
             QCOMPARE(d.ok->Caption(), kAufrufen);
             QCOMPARE(d.tisch[0]->count(), 2);
@@ -152,7 +124,7 @@ private slots:
 
         // The other match: T1 taken, so T2; its planned umpire busy, so none.
         f.whileOpen([&] {
-            Tergebnis_team& d = f.ergebnis_team;
+            Tergebnis_team& d = f.ergebnisTeam;
             QCOMPARE(d.tisch[0]->count(), 1);
             QCOMPARE(d.tisch[0]->currentText(), QStringLiteral("T2"));
             QVERIFY(d.schiri[0]->currentText().isEmpty());
@@ -185,10 +157,10 @@ private slots:
         };
         execute(f.db(), s("UPDATE Teamspiele SET geplanter_tisch='T1',schiri='Ufer, Udo' WHERE KID=:k"),
                 {{s("k"), f.c.kid}});
-        f.whileOpen([&] { f.ergebnis_team.ok->Click(); });
+        f.whileOpen([&] { f.ergebnisTeam.ok->Click(); });
         QVERIFY(f.router.spielaufrufen1(f.c.match));
         f.router.spielaufgerufen(f.c.match);
-        QVERIFY(f.ergebnis_team.okClick());
+        QVERIFY(f.ergebnisTeam.okClick());
         QCOMPARE(f.tag(f.c.match), 4);
         execute(f.db(), s("UPDATE Teamspiele SET begonnen=1,spielstart=:t WHERE KID=:k AND spielnummer=:n"),
                 {{s("t"), f.clock.now()}, {s("k"), f.c.kid}, {s("n"), f.c.match}});
@@ -232,7 +204,7 @@ private slots:
     void planCallStartFinish()
     {
         TeamModesFixture f;
-        Tergebnis_team& d = f.ergebnis_team;
+        Tergebnis_team& d = f.ergebnisTeam;
         const int n = f.c.match;
         f.spielplaene.statusClick(QStringLiteral("status%1").arg(n), 2 - 1);
         // Nothing is planned, so no table is chosen for the organiser.
@@ -321,7 +293,7 @@ private slots:
         f.prompter.expect(PromptKind::Error, QStringLiteral("Dieses Spiel kann nicht gestartet werden"));
         QVERIFY(!f.teamModes.spielmanuellstarten(f.c.match));
         QVERIFY(f.prompter.verify());
-        QVERIFY(!f.ergebnis_team.isVisible());
+        QVERIFY(!f.ergebnisTeam.isVisible());
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "../results/dialoglinks.h"
 #include "../results/fakeresultplan.h"
+#include "matchdialogwiring.h"
 #include "planfixture.h"
 #include "planlinks.h"
 
@@ -37,8 +38,8 @@
 
 namespace bw::test {
 
-struct TwoDesks {
-    explicit TwoDesks(Backend backend) : tdb(backend)
+struct TwoDesks : MatchDialogWiring {
+    explicit TwoDesks(Backend backend) : MatchDialogWiring(backend)
     {
         if (!tdb.ready())
             return;
@@ -51,37 +52,7 @@ struct TwoDesks {
         panel.resize(1000, 700);
     }
 
-    TestDatabase tdb;
     QSqlDatabase deskB;
-    FakePrompter prompter;
-    FixedClock clock{QDateTime(QDate(2026, 6, 7), QTime(11, 0))};
-    PlanPanel panel{nullptr};
-    Tspielplaene spielplaene{nullptr};
-    Tvergleich vergleich{nullptr};
-    ResultRecorder recorder{{.prompter = prompter,
-                             .clock = clock,
-                             .database = [this] { return tdb.db(); },
-                             .tid = [] { return kPlanTid; },
-                             .tieResolver = vergleich,
-                             .plan = spielplaene}};
-    WrittenSheets sheets;
-    Tergebnis ergebnis{nullptr, dialogLinks()};
-    Tergebnis_team ergebnisTeam{nullptr, dialogLinks()};
-    ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
-    TeamDialogModes teamModes{spielplaene, ergebnisTeam, [this] { return tdb.db(); }};
-    DialogRouter router{spielplaene, modes, teamModes};
-
-    MatchDialogLinks dialogLinks()
-    {
-        return {.prompter = prompter,
-                .clock = clock,
-                .database = [this] { return tdb.db(); },
-                .plan = spielplaene,
-                .recorder = recorder,
-                .sheets = sheets};
-    }
-
-    QSqlDatabase db() { return tdb.db(); }
 
     // A singles class of three sets to win, drawn.
     int draw(const QString& name, const QList<PhaseSettings>& phases, int entrants,
