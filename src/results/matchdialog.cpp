@@ -6,6 +6,7 @@
 #include "data/hallrecords.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "results/resultrecorder.h"
 #include "results/setentry.h"
 
 #include <QComboBox>
@@ -159,6 +160,28 @@ bool MatchDialog::refuse(const QString& message)
     ok->setEnabled(true);
     return false;
 }
+
+template <class Entry>
+bool MatchDialog::recordResult(const Entry& entry, bool korrigieren, const QDateTime& spielende)
+{
+    const bool offer = next->Checked();
+    const auto close = [this] { accept(); };
+    bool recorded = false;
+    if (!store([&] {
+            recorded = korrigieren ? m_links.recorder.korrigieren(entry, spielende, offer, close)
+                                   : m_links.recorder.spielBeendet(entry, offer, close);
+        })
+        || !recorded) {
+        ok->setEnabled(true);
+        return false;
+    }
+    if (isVisible())
+        accept();
+    return true;
+}
+
+template bool MatchDialog::recordResult(const ResultEntry&, bool, const QDateTime&);
+template bool MatchDialog::recordResult(const TeamResultEntry&, bool, const QDateTime&);
 
 bool MatchDialog::store(const std::function<void()>& write)
 {

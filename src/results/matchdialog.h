@@ -199,6 +199,13 @@ protected:
     bool store(const std::function<void()>& write);
     // A check failed: the warning, and ok enabled again; false.
     bool refuse(const QString& message);
+    // "Spiel beendet" or "Korrigieren" of a result the dialog built: recorded
+    // through store() with the offer of next matches as `next` says. The
+    // recording closes the dialog itself before it offers the next matches in
+    // it; otherwise it closes here. False (ok enabled again) when nothing was
+    // stored. Made for a ResultEntry and a TeamResultEntry.
+    template <class Entry>
+    bool recordResult(const Entry& entry, bool korrigieren, const QDateTime& spielende);
     // Before a call-up or a start from open: a player of the match who plays
     // in another class right now is let through only when the organiser says
     // so. False (ok enabled again) when he does not or the question could not

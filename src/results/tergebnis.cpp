@@ -512,22 +512,7 @@ bool Tergebnis::finish(bool korrigieren)
         entry.saetze[size_t(k)] = text;
     }
     entry.verliererAlsSchiri = schiripool->Checked();
-    const bool offer = next->Checked();
-    const auto close = [this] { accept(); };
-    bool recorded = false;
-    if (!store([&] {
-            recorded = korrigieren ? m_links.recorder.korrigieren(entry, m_spielende, offer, close)
-                                   : m_links.recorder.spielBeendet(entry, offer, close);
-        })
-        || !recorded) {
-        ok->setEnabled(true);
-        return false;
-    }
-    // The recording closes the dialog itself before it offers the next
-    // matches in it.
-    if (isVisible())
-        accept();
-    return true;
+    return recordResult(entry, korrigieren, m_spielende);
 }
 
 void Tergebnis::ergebniscomboChange()

@@ -411,20 +411,7 @@ bool Tergebnis_team::finish(bool korrigieren)
         g.schiri = game.schiri;
         entry.spiele << g;
     }
-    const bool offer = next->Checked();
-    const auto close = [this] { accept(); };
-    bool recorded = false;
-    if (!store([&] {
-            recorded = korrigieren ? m_links.recorder.korrigieren(entry, shown.spielende, offer, close)
-                                   : m_links.recorder.spielBeendet(entry, offer, close);
-        })
-        || !recorded) {
-        ok->setEnabled(true);
-        return false;
-    }
-    if (isVisible())
-        accept();
-    return true;
+    return recordResult(entry, korrigieren, shown.spielende);
 }
 
 void Tergebnis_team::druckenClick()
