@@ -84,19 +84,24 @@ void checkResources(const QSqlDatabase& db, int kid, int spielnummer, const Matc
                                             .arg(busy.spielnummer));
             }
         }
-        if (busy.holdsTable(platte))
-            throw ResourceBusy(QStringLiteral("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(platte).arg(busy.spielnummer)
-                               + otherClassNote(busy, kid));
-        if (!schiri.isEmpty() && busy.schiris.contains(schiri))
-            throw ResourceBusy(QStringLiteral("Der Schiedsrichter %1 ist inzwischen in Spiel %2 eingesetzt.")
-                                   .arg(schiri)
-                                   .arg(busy.spielnummer)
-                               + otherClassNote(busy, kid));
+        refuseHeldResources(busy, kid, platte, schiri);
     }
     requirePlayersAgreed(db, kid, spielnummer, call.zugestimmt);
 }
 
 } // namespace
+
+void refuseHeldResources(const HallMatch& busy, int kid, const QString& platte, const QString& schiri)
+{
+    if (busy.holdsTable(platte))
+        throw ResourceBusy(QStringLiteral("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(platte).arg(busy.spielnummer)
+                           + otherClassNote(busy, kid));
+    if (!schiri.isEmpty() && busy.schiris.contains(schiri))
+        throw ResourceBusy(QStringLiteral("Der Schiedsrichter %1 ist inzwischen in Spiel %2 eingesetzt.")
+                               .arg(schiri)
+                               .arg(busy.spielnummer)
+                           + otherClassNote(busy, kid));
+}
 
 QVariant textOrNull(const QString& text)
 {

@@ -63,6 +63,13 @@ public:
     using MatchConflict::MatchConflict;
 };
 
+struct HallMatch;
+
+// Throws ResourceBusy when `busy`, a called or running match of the hall,
+// holds the table `platte` or the umpire `schiri` (both trimmed, either may be
+// empty), naming its class when it is not `kid`.
+void refuseHeldResources(const HallMatch& busy, int kid, const QString& platte, const QString& schiri);
+
 // The two sides of a match as the dialog was filled with them: SID1 and SID2 as
 // read, of a team match the teams; -1 for a placeholder, -2 for a bye.
 struct MatchSides {

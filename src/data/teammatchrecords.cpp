@@ -78,17 +78,7 @@ void checkGameResources(const QSqlDatabase& db, int kid, int spielnummer, const 
         if (busy.kid == kid && busy.spielnummer == spielnummer)
             continue;
         for (const TeamGamePlan& game : games) {
-            const QString platte = game.plan.tisch.trimmed();
-            const QString schiri = game.plan.schiri.trimmed();
-            if (busy.holdsTable(platte))
-                throw ResourceBusy(
-                    QStringLiteral("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(platte).arg(busy.spielnummer)
-                    + otherClassNote(busy, kid));
-            if (!schiri.isEmpty() && busy.schiris.contains(schiri))
-                throw ResourceBusy(QStringLiteral("Der Schiedsrichter %1 ist inzwischen in Spiel %2 eingesetzt.")
-                                       .arg(schiri)
-                                       .arg(busy.spielnummer)
-                                   + otherClassNote(busy, kid));
+            refuseHeldResources(busy, kid, game.plan.tisch.trimmed(), game.plan.schiri.trimmed());
         }
     }
 }
