@@ -48,6 +48,24 @@ QList<Win> groupPlayedOut(const QString& group, const QList<int>& thirdsWin = {5
 }
 
 // Side `side` of the phase-2 slot fed by rank `rank` of the best-placed list.
+// The group match between two letters started, and the 3:0 of `winner` as the
+// dialog builds it.
+ResultEntry startedWin(const QSqlDatabase& db, int kid, QChar winner, QChar loser)
+{
+    const GroupMatch m = *matchBetween(db, kid, keyOf(winner), keyOf(loser));
+    execute(db, s("UPDATE Spielplan SET begonnen=1 WHERE KID=:k AND spielnummer=:n"),
+            {{s("k"), kid}, {s("n"), m.spielnummer}});
+    ResultEntry entry;
+    entry.kid = kid;
+    entry.spielnummer = m.spielnummer;
+    entry.gruppe = m.gruppe;
+    const bool first = m.sid1 == keyOf(winner);
+    entry.ergebnis = first ? QStringLiteral("3:0") : QStringLiteral("0:3");
+    for (int i = 0; i < 3; ++i)
+        entry.saetze[size_t(i)] = first ? QStringLiteral("+5") : QStringLiteral("-5");
+    return entry;
+}
+
 QString bestPlacedSlot(const QSqlDatabase& db, int kid, int rank)
 {
     QStringList found;
@@ -266,17 +284,7 @@ private slots:
         StandingsStep standings(resolver, prompter, plan);
         ResultEngine engine(db, kPlanTid, clock, plan, &standings);
         const auto record = [&](QChar winner, QChar loser) {
-            const GroupMatch m = *matchBetween(db, kid, keyOf(winner), keyOf(loser));
-            execute(db, s("UPDATE Spielplan SET begonnen=1 WHERE KID=:k AND spielnummer=:n"),
-                    {{s("k"), kid}, {s("n"), m.spielnummer}});
-            ResultEntry entry;
-            entry.kid = kid;
-            entry.spielnummer = m.spielnummer;
-            entry.gruppe = m.gruppe;
-            const bool first = m.sid1 == keyOf(winner);
-            entry.ergebnis = first ? QStringLiteral("3:0") : QStringLiteral("0:3");
-            for (int i = 0; i < 3; ++i)
-                entry.saetze[size_t(i)] = first ? QStringLiteral("+5") : QStringLiteral("-5");
+            const ResultEntry entry = startedWin(db, kid, winner, loser);
             QCOMPARE(engine.recordResult(entry), RecordOutcome::Recorded);
         };
         record(u'A', u'B');
@@ -333,17 +341,7 @@ private slots:
         ResultEngine engine(db, kPlanTid, clock, plan, &standings);
         // Group B holds B, E and H (the snake draw); B wins both, E beats H.
         for (const auto& [winner, loser] : {std::pair{u'B', u'E'}, {u'B', u'H'}, {u'E', u'H'}}) {
-            const GroupMatch m = *matchBetween(db, kid, keyOf(winner), keyOf(loser));
-            execute(db, s("UPDATE Spielplan SET begonnen=1 WHERE KID=:k AND spielnummer=:n"),
-                    {{s("k"), kid}, {s("n"), m.spielnummer}});
-            ResultEntry entry;
-            entry.kid = kid;
-            entry.spielnummer = m.spielnummer;
-            entry.gruppe = m.gruppe;
-            const bool first = m.sid1 == keyOf(winner);
-            entry.ergebnis = first ? QStringLiteral("3:0") : QStringLiteral("0:3");
-            for (int i = 0; i < 3; ++i)
-                entry.saetze[size_t(i)] = first ? QStringLiteral("+5") : QStringLiteral("-5");
+            const ResultEntry entry = startedWin(db, kid, winner, loser);
             if (winner == u'E')
                 prompter.expect(PromptKind::Information, kGruppeBeendet);
             QCOMPARE(engine.recordResult(entry), RecordOutcome::Recorded);
