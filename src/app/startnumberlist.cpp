@@ -52,24 +52,44 @@ QList<PrintPage> layoutStartNumberPrint(const QList<StartNumberRow>& rows, const
     const int titleHeight = rnd(s * 23);
     const int rowHeight = rnd(s * 20);
 
+    // The right edge of the rule and the clubs: the page's less the left
+    // margin, never past the printable area.
+    const int right = std::min(page.widthMm * 10 - x0, page.areaWidth());
+    const int depth = page.areaHeight();
+    // A title wider than the room right of its start is set smaller to fit,
+    // as far as a third of its height, then shortened with "…".
+    const QString title = QStringLiteral("Rückennummern: ") + turniername;
+    int shownHeight = titleHeight;
+    const int titleRoom = std::max(1, right - x0);
+    while (shownHeight > titleHeight / 3 &&
+           printTextWidth(PrintItem::textAt(0, 0, kTitleFont, shownHeight, title)) > titleRoom)
+        --shownHeight;
+
     QList<PrintPage> pages(1);
-    pages.last() << PrintItem::textAt(x0, -(top + 5), kTitleFont, titleHeight,
-                                      QStringLiteral("Rückennummern: ") + turniername)
+    const PrintItem titleItem = shownHeight == titleHeight
+                                    ? PrintItem::textAt(x0, -(top + 5), kTitleFont, titleHeight, title)
+                                    : PrintItem::textIn(x0, -(top + 5), titleRoom, kTitleFont, shownHeight, title);
+    pages.last() << titleItem
                  << PrintItem::textAt(x0, -(top + 70), kTitleFont, titleHeight, QStringLiteral("Nr."))
                  << PrintItem::textAt(nameX, -(top + 70), kTitleFont, titleHeight, QStringLiteral("Name"))
                  << PrintItem::textAt(clubX, -(top + 70), kTitleFont, titleHeight, QStringLiteral("Verein"))
-                 << PrintItem::lineFrom(x0, -(top + 130), page.widthMm * 10 - x0, -(top + 130));
+                 << PrintItem::lineFrom(x0, -(top + 130), right, -(top + 130));
     int q = top + 100;
     for (const StartNumberRow& row : rows) {
-        if (q + top + 50 > page.heightMm * 10) {
+        // A row goes on the page while it ends within the paper less 5 mm and
+        // within the printable area.
+        if (q + top + 50 > page.heightMm * 10 || q + top + rowHeight > depth) {
             pages.append(PrintPage());
             q = top;
         }
         const int y = -(q + top);
-        pages.last() << PrintItem::textAt(x0, y, kRowFont, rowHeight, QString::number(row.nummer))
+        // A number too wide for its column is set smaller, so it never runs
+        // into the name.
+        const PrintItem number = PrintItem::textAt(x0, y, kRowFont, rowHeight, QString::number(row.nummer));
+        const int numberHeight = heightToFit(number, nameX - x0 - rnd(s * kColumnGap / 2), printTextWidth);
+        pages.last() << PrintItem::textAt(x0, y - (rowHeight - numberHeight), kRowFont, numberHeight, number.text)
                      << PrintItem::textIn(nameX, y, clubX - nameX - rnd(s * kColumnGap), kRowFont, rowHeight, row.name)
-                     << PrintItem::textIn(clubX, y, std::max(0, page.widthMm * 10 - x0 - clubX), kRowFont, rowHeight,
-                                          row.verein);
+                     << PrintItem::textIn(clubX, y, std::max(1, right - clubX), kRowFont, rowHeight, row.verein);
         q += rnd(s * 40);
     }
     return pages;

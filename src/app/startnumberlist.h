@@ -22,7 +22,9 @@ StartNumberPreview layoutStartNumberPreview(const QList<StartNumberRow>& rows, c
                                             int width, int viewportHeight);
 
 // The printout on a page of the given printer, page by page: the first page
-// with title, heads and rule, every page as many rows as fit.
+// with title, heads and rule, every page as many rows as fit its printable
+// area. Nothing passes the area's right edge: a long title is set smaller,
+// names and clubs end in "…".
 QList<PrintPage> layoutStartNumberPrint(const QList<StartNumberRow>& rows, const QString& turniername,
                                         const PageMetrics& page);
 

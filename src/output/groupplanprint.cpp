@@ -156,16 +156,25 @@ int Measures::R(int v) const
 
 Measures measuresOf(int teilnehmer, const PageMetrics& page)
 {
-    Measures m;
-    m.f100 = (page.widthMm * 10 >= 2000 ? 190 : 120) - 5 * teilnehmer;
-    m.nw = m.R(270);
-    m.top = m.R(150);
-    m.rh = m.R(30);
-    m.cw = m.R(50);
-    m.bh = teilnehmer * m.rh + 100;
-    m.x0 = page.leftOffsetMm + 50;
-    m.y0 = page.topOffsetMm + 50;
-    m.x2 = m.x0 + m.nw + teilnehmer * m.cw + 50;
+    const auto at = [&](int f100) {
+        Measures m;
+        m.f100 = f100;
+        m.nw = m.R(270);
+        m.rh = m.R(30);
+        m.cw = m.R(50);
+        m.bh = teilnehmer * m.rh + 100;
+        m.x0 = page.leftOffsetMm + 50;
+        m.y0 = page.topOffsetMm + 50;
+        m.x2 = m.x0 + m.nw + teilnehmer * m.cw + 50;
+        // The first group's heading starts below the header's second line.
+        m.top = std::max(m.R(150), m.y0 + m.R(40) + m.R(32) + m.rh);
+        return m;
+    };
+    Measures m = at((page.widthMm * 10 >= 2000 ? 190 : 120) - 5 * teilnehmer);
+    // A printable area too narrow for the standings at that scale (large
+    // margins) takes a smaller one.
+    while (m.f100 > 5 && m.x2 + m.nw + m.R(300) > page.areaWidth())
+        m = at(m.f100 - 5);
     return m;
 }
 

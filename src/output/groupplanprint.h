@@ -7,7 +7,9 @@
 // places T: 1.9 - 0.05 T on pages of 200 mm width or more, else 1.2 - 0.05 T,
 // and a measure v of the layout is R(v) = v f rounded half to even. The
 // printer's offsets are whole millimetres added to tenths, as the printout has
-// always placed them.
+// always placed them. A printable area too narrow for the standings at that
+// scale takes a smaller one, and the first group starts below the header
+// however deep the printer's top offset puts it.
 //
 // A group goes on the page when its closing line lies within the printer's
 // printable area (its real depth: top and bottom margins may differ), else it

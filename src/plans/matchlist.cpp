@@ -184,12 +184,31 @@ QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int s
     // The offsets in millimetres are added as tenths, as the printouts always did.
     const int e = page.leftOffsetMm + 50;
     const int o = page.topOffsetMm;
-    const double s = printScale(H);
+    const bool one = display == Display::One;
+    // The right edge of the lines and titles: the page's less the left
+    // margin, never past the printable area.
+    const int right = std::min(W - e, page.areaWidth());
+    // The columns are placed by a scale that follows the page's height; a
+    // printable area too narrow for the last column at that scale takes a
+    // smaller one.
+    const auto rightEnd = [&](double scale) {
+        const auto at = [&](double offset) { return e + roundHalfEven(offset * scale); };
+        const int head = roundHalfEven(22 * scale);
+        const int row = roundHalfEven(20 * scale);
+        const auto width = [&](const char* text, int height, const QString& font) {
+            return textWidth(PrintItem::textAt(0, 0, font, height, QString::fromUtf8(text)));
+        };
+        if (one)
+            return std::max(at(1250) + width("Ergebnis", head, kHeadFont), at(1270) + width("10:10", row, kRowFont));
+        return std::max(at(1250) + width("Status", head, kHeadFont), at(1250) + width("-- kein Spiel --", row, kRowFont));
+    };
+    double s = printScale(H);
+    while (s > 0.2 && rightEnd(s) > page.areaWidth())
+        s -= 0.05;
     const int titleHeight = roundHalfEven(28 * s);
     const int headHeight = roundHalfEven(22 * s);
     const int rowHeight = roundHalfEven(20 * s);
     const auto x = [&](double offset) { return e + roundHalfEven(offset * s); };
-    const bool one = display == Display::One;
     const int firstRow = (one ? 230 : 200) + o + 50;
     const int step = roundHalfEven((one ? 35 : 24) * s);
     const int columns = setColumns(saetze);
@@ -197,21 +216,30 @@ QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int s
     QList<PrintPage> pages;
     PrintPage current;
     const auto startPage = [&] {
+        // Centred on the page; a title wider than the printable area is set
+        // smaller to fit it, and none starts left of it or ends right of it.
+        const int room = page.areaWidth();
         for (const auto& [text, at] : {std::pair{titles.turniername, 50}, std::pair{titles.spielplantext, 100}}) {
-            const PrintItem probe = PrintItem::textAt(0, 0, kHeadFont, titleHeight, text);
-            current.append(PrintItem::textAt(W / 2 - textWidth(probe) / 2, -(o + at), kHeadFont, titleHeight, text));
+            int height = titleHeight;
+            int width = textWidth(PrintItem::textAt(0, 0, kHeadFont, height, text));
+            while (room > 0 && width > room && height > 1) {
+                height = std::max(1, std::min(height - 1, int(qint64(height) * room / width)));
+                width = textWidth(PrintItem::textAt(0, 0, kHeadFont, height, text));
+            }
+            current.append(PrintItem::textAt(std::clamp(W / 2 - width / 2, 0, std::max(0, room - width)), -(o + at),
+                                             kHeadFont, height, text));
         }
         if (one) {
             for (const Column& c : kPaperOne)
                 current.append(PrintItem::textAt(x(c.paper), -(o + 180), kHeadFont, headHeight, QString::fromUtf8(c.heading)));
             for (int n = 1; n <= columns; ++n)
                 current.append(PrintItem::textAt(x(855 + 38 * n), -(o + 225), kHeadFont, headHeight, QString::number(n)));
-            current.append(PrintItem::lineFrom(e, -(o + 225), W - e, -(o + 225)));
-            current.append(PrintItem::lineFrom(e, -(o + 265), W - e, -(o + 265)));
+            current.append(PrintItem::lineFrom(e, -(o + 225), right, -(o + 225)));
+            current.append(PrintItem::lineFrom(e, -(o + 265), right, -(o + 265)));
         } else {
             for (const Column& c : kPaperTwo)
                 current.append(PrintItem::textAt(x(c.paper), -(o + 180), kHeadFont, headHeight, QString::fromUtf8(c.heading)));
-            current.append(PrintItem::lineFrom(e, -(o + 225), W - e, -(o + 225)));
+            current.append(PrintItem::lineFrom(e, -(o + 225), right, -(o + 225)));
         }
     };
     // Display 1 closes a page with its column lines down to the next row.
@@ -238,7 +266,13 @@ QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int s
             if (!t.isEmpty())
                 current.append(PrintItem::textIn(x(offset), y, x(next) - x(offset) - 10, kRowFont, rowHeight, t));
         };
-        text(0, m.nummer);
+        // A match number too wide for its column is set smaller, on the
+        // row's foot, so it never runs into the day.
+        if (!m.nummer.isEmpty()) {
+            const PrintItem number = PrintItem::textAt(x(0), y, kRowFont, rowHeight, m.nummer);
+            const int height = heightToFit(number, x(25) - x(0) - 5, textWidth);
+            current.append(PrintItem::textAt(x(0), y - (rowHeight - height), kRowFont, height, m.nummer));
+        }
         text(25, m.tag);
         text(120, m.zeit);
         in(200, 450, m.spieler1);
@@ -257,8 +291,12 @@ QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int s
         }
         position += step;
         if (one)
-            current.append(PrintItem::lineFrom(e, -(position - 10), W - e, -(position - 10)));
-        if (position >= H - 100 && i + 1 < entries.size()) {
+            current.append(PrintItem::lineFrom(e, -(position - 10), right, -(position - 10)));
+        // The page ends where the position reaches the page height less 10 mm,
+        // or where the next row (in display 1 with its line and the column
+        // lines down to the row after it) would pass the printable area.
+        if ((position >= H - 100 || position + (one ? step : rowHeight) > page.areaHeight()) &&
+            i + 1 < entries.size()) {
             endPage(position);
             startPage();
             position = firstRow;

@@ -71,7 +71,9 @@ struct PrintTitles {
 
 // The printout, page by page: titles and headings (in display 1 with the set
 // numbers and both lines) on every page, rows until the position reaches the
-// page height less 10 mm.
+// page height less 10 mm or the next row would pass the printable area.
+// Nothing passes the area's right edge: a printable area too narrow for the
+// columns at the page's scale takes them smaller, a long title is set smaller.
 QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int saetze, const PrintTitles& titles,
                              const PageMetrics& page, const TextWidthFn& textWidth = printTextWidth);
 

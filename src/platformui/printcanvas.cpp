@@ -79,6 +79,43 @@ int printTextWidth(const PrintItem& text)
     return int(std::lround(QFontMetricsF(font).horizontalAdvance(text.text) / kPixelsPerTenth));
 }
 
+int heightToFit(const PrintItem& text, int room, const TextWidthFn& textWidth)
+{
+    PrintItem probe = text;
+    probe.width = 0;
+    int width = textWidth(probe);
+    while (width > room && probe.height > 1) {
+        probe.height = std::max(1, std::min(probe.height - 1, int(qint64(probe.height) * room / std::max(1, width))));
+        width = textWidth(probe);
+    }
+    return probe.height;
+}
+
+QString shortenedToFit(const QString& text, const std::function<bool(const QString&)>& fits)
+{
+    if (fits(text))
+        return text;
+    const auto start = [&](qsizetype n) {
+        if (n > 0 && n < text.size() && text.at(n).isLowSurrogate())
+            --n;
+        QString cut = text.left(n);
+        while (cut.endsWith(QLatin1Char(' ')))
+            cut.chop(1);
+        return cut + QChar(0x2026);
+    };
+    // The longest n whose start fits, by halving.
+    qsizetype lo = 0;
+    qsizetype hi = text.size() - 1;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fits(start(mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return start(lo);
+}
+
 int roundHalfEven(double x)
 {
     const double down = std::floor(x);

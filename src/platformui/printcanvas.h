@@ -99,6 +99,17 @@ int printTextWidth(const PrintItem& text);
 // printer a job runs on, or a stand-in in tests.
 using TextWidthFn = std::function<int(const PrintItem&)>;
 
+// The cell height, at most the item's, at which the text is no wider than
+// `room` (a number or date that cannot be shortened, set smaller to stay in
+// its column); the item's own height when it fits, 1 at the least.
+int heightToFit(const PrintItem& text, int room, const TextWidthFn& textWidth);
+
+// The longest start of `text` that `fits` accepts once "…" is put after it
+// (whole characters, a surrogate pair kept whole, blanks before "…" dropped);
+// `text` itself when it fits whole, "…" alone when no start fits. `fits` is
+// taken to hold for every start shorter than one it holds for.
+QString shortenedToFit(const QString& text, const std::function<bool(const QString&)>& fits);
+
 // x rounded to the nearest whole number, halves to the even one, as the
 // printouts' measures are rounded.
 int roundHalfEven(double x);

@@ -41,7 +41,9 @@ UmpireSheetPage umpireSheetPage(const QPrinter& printer)
     const QPageLayout layout = printer.pageLayout();
     const QRect full = layout.fullRectPixels(dpi);
     const QRect paint = layout.paintRectPixels(dpi);
-    return {roundHalfEven(full.width() * r) * 10, roundHalfEven(paint.top() * r) + 50};
+    const PageMetrics area = PageMetrics::of(printer);
+    return {roundHalfEven(full.width() * r) * 10, roundHalfEven(paint.top() * r) + 50, area.areaWidth(),
+            area.areaHeight()};
 }
 
 double umpireSheetScale(int pageWidth)
@@ -53,14 +55,56 @@ double umpireSheetScale(int pageWidth)
     return 0.75;
 }
 
+namespace {
+
+// The depth of the sheet's foot at scale q: the bottom of the winner's line.
+int sheetDepth(int saetze, double q, int top)
+{
+    return roundHalfEven((240.0 * saetze - 120) * q + 640 * q) + top + roundHalfEven(55 * q);
+}
+
+// The scale of the sheet on the page: by its width, smaller where the page is
+// too shallow for it.
+double sheetScale(const UmpireSheetPage& page, int saetze)
+{
+    double q = umpireSheetScale(page.width);
+    if (page.areaHeight <= 0 || sheetDepth(saetze, q, page.top) <= page.areaHeight)
+        return q;
+    q = std::max(0.05, double(page.areaHeight - page.top) / (240.0 * saetze + 575));
+    while (q > 0.05 && sheetDepth(saetze, q, page.top) > page.areaHeight)
+        q -= 0.01;
+    return q;
+}
+
+} // namespace
+
 PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& page, const TextWidthFn& textWidth)
 {
-    const double q = umpireSheetScale(page.width);
+    const int s = std::max(1, sheet.saetze);
+    const double q = sheetScale(page, s);
     const int T = page.top;
-    const int full = page.width / 2;
-    const int left = page.width / 4;
-    const int right = page.width / 4 * 3;
+    // The lines are centred on the paper's width; where that puts the middle
+    // of the second side into the last eighth of the printable area (wide
+    // margins), on the area's.
+    const int base = page.areaWidth > 0 && page.width / 4 * 3 > page.areaWidth - page.areaWidth / 8 ? page.areaWidth
+                                                                                                     : page.width;
+    const int full = base / 2;
+    const int left = base / 4;
+    const int right = base / 4 * 3;
     const auto y = [&](double Y) { return -(roundHalfEven(q * Y) + T); };
+
+    // Where a text centred on a centre may reach: the printable area, and for
+    // a side's text its half, kept apart from the other half by a gap.
+    struct Room {
+        int centre;
+        int from;
+        int to;
+    };
+    const int areaWidth = page.areaWidth > 0 ? page.areaWidth : page.width;
+    const int gap = 20;
+    const Room whole{full, 0, areaWidth};
+    const Room side1{left, 0, std::min(areaWidth, full - gap)};
+    const Room side2{right, full + gap, areaWidth};
 
     PrintPage items;
     // A text centred on `centre` by the width of `measured` (itself unless given).
@@ -74,21 +118,39 @@ PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& pag
         centred(centre, y(Y), h, bold, italic, text, text);
     };
 
+    // `before` + `text` + `after` centred on the room's centre by the width of
+    // `text` alone (byText) or of the whole; `text` is shortened with "…"
+    // where the whole would pass the room.
+    const auto fitted = [&](const Room& room, double Y, int h, bool bold, bool italic, const QString& before,
+                            const QString& text, const QString& after, bool byText) {
+        const int height = roundHalfEven(q * h);
+        const auto width = [&](const QString& t) {
+            return textWidth(PrintItem::textAt(0, 0, kFont, height, t).styled(bold, italic));
+        };
+        const auto leftOf = [&](const QString& t) { return room.centre - width(byText ? t : before + t + after) / 2; };
+        const QString shown = shortenedToFit(text, [&](const QString& t) {
+            const int x = leftOf(t);
+            return x >= room.from && x + width(before + t + after) <= room.to;
+        });
+        items.append(PrintItem::textAt(leftOf(shown), y(Y), kFont, height, before + shown + after).styled(bold, italic));
+    };
+    const auto fittedLine = [&](const Room& room, double Y, int h, bool bold, bool italic, const QString& before,
+                                const QString& text) { fitted(room, Y, h, bold, italic, before, text, {}, false); };
+
     line(full, 5, 50, true, false, QStringLiteral("Schiedsrichterzettel"));
-    line(full, 70, 45, false, false, QStringLiteral("Spielnummer: ") + sheet.spielnummer);
-    line(full, 120, 45, false, false, QStringLiteral("Schiedsrichter: ") + sheet.schiri);
-    line(full, 170, 45, false, false, QStringLiteral("An Tisch: ") + sheet.anPlatte);
-    line(left, 240, 55, true, true, sheet.kopf1);
-    line(right, 240, 55, true, true, sheet.kopf2);
-    line(left, 300, 55, true, true, sheet.name1);
-    line(right, 300, 55, true, true, sheet.name2);
+    fittedLine(whole, 70, 45, false, false, QStringLiteral("Spielnummer: "), sheet.spielnummer);
+    fittedLine(whole, 120, 45, false, false, QStringLiteral("Schiedsrichter: "), sheet.schiri);
+    fittedLine(whole, 170, 45, false, false, QStringLiteral("An Tisch: "), sheet.anPlatte);
+    fittedLine(side1, 240, 55, true, true, {}, sheet.kopf1);
+    fittedLine(side2, 240, 55, true, true, {}, sheet.kopf2);
+    fittedLine(side1, 300, 55, true, true, {}, sheet.name1);
+    fittedLine(side2, 300, 55, true, true, {}, sheet.name2);
     if (sheet.mitVereinen) {
         // Centred by the club's name alone, the brackets around it.
-        centred(left, y(350), 55, false, false, QLatin1Char('(') + sheet.verein1 + QLatin1Char(')'), sheet.verein1);
-        centred(right, y(350), 55, false, false, QLatin1Char('(') + sheet.verein2 + QLatin1Char(')'), sheet.verein2);
+        fitted(side1, 350, 55, false, false, QStringLiteral("("), sheet.verein1, QStringLiteral(")"), true);
+        fitted(side2, 350, 55, false, false, QStringLiteral("("), sheet.verein2, QStringLiteral(")"), true);
     }
 
-    const int s = std::max(1, sheet.saetze);
     const int step = roundHalfEven(120 * q);
     for (int i = 1; i <= 2 * s - 1; ++i)
         centred(full, -(roundHalfEven(380 * q) + i * step + T), 55, false, false,

@@ -47,10 +47,13 @@ struct UmpireSheet {
 UmpireSheet umpireSheetOf(const UmpireSheetMatch& match, int saetze);
 
 // The page measures the sheet is laid out on, in tenths of a millimetre: the
-// page width and the top margin (the printable area's offset plus 5 mm).
+// page width and the top margin (the printable area's offset plus 5 mm), and
+// the printable area (0 where not known: the sheet is then taken to fit).
 struct UmpireSheetPage {
     int width = 2100;
     int top = 50;
+    int areaWidth = 0;
+    int areaHeight = 0;
 };
 // From the printer's current page; millimetres rounded half to even.
 UmpireSheetPage umpireSheetPage(const QPrinter& printer);
@@ -60,7 +63,11 @@ UmpireSheetPage umpireSheetPage(const QPrinter& printer);
 double umpireSheetScale(int pageWidth);
 
 // The sheet's page: every line centred on the page, or on the middle of its
-// side's half. The width function defaults to the printer's fonts.
+// side's half. A page too shallow for the sheet at its scale (a landscape
+// page, many sets) takes the sheet smaller, so its last line ends within the
+// printable area; a name, club or umpire too long for its half or the page is
+// shortened with "…", so it never runs into the other side or off the paper.
+// The width function defaults to the printer's fonts.
 PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& page,
                             const TextWidthFn& textWidth = printTextWidth);
 

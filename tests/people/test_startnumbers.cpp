@@ -105,17 +105,20 @@ private slots:
         QCOMPARE(first.at(1), PrintItem::textAt(55, -(top + 70), s("TimesNewRoman"), titleHeight, s("Nr.")));
         QCOMPARE(first.at(2), PrintItem::textAt(nameX, -(top + 70), s("TimesNewRoman"), titleHeight, s("Name")));
         QCOMPARE(first.at(3), PrintItem::textAt(clubX, -(top + 70), s("TimesNewRoman"), titleHeight, s("Verein")));
-        QCOMPARE(first.at(4), PrintItem::lineFrom(55, -(top + 130), width * 10 - 55, -(top + 130)));
+        // The rule and the clubs end at the printable area's right edge.
+        const int right = (width - 10) * 10;
+        QCOMPARE(first.at(4), PrintItem::lineFrom(55, -(top + 130), right, -(top + 130)));
         QCOMPARE(first.at(5), PrintItem::textAt(55, -(2 * top + 100), s("Arial"), rowHeight, s("1")));
         QCOMPARE(first.at(6).x, nameX);
         QCOMPARE(first.at(7).x, clubX);
         // A name ends before the club column, with a gap.
         QVERIFY(first.at(6).width > 0 && nameX + first.at(6).width < clubX);
-        QCOMPARE(first.at(7).width, width * 10 - 55 - clubX);
+        QCOMPARE(first.at(7).width, right - clubX);
 
-        // Rows go on while q + T + 50 fits the page height; then a new page starts at -(2T).
+        // Rows go on while q + T + the row's height fits the printable area
+        // (297 mm less both offsets); then a new page starts at -(2T).
         int expectedFirst = 0;
-        for (int q = top + 100; q + top + 50 <= 2970; q += step)
+        for (int q = top + 100; q + top + rowHeight <= 2870; q += step)
             ++expectedFirst;
         const QList<int> ys = textYs(first, s("Arial"));
         QCOMPARE(ys.size(), expectedFirst);

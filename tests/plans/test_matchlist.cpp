@@ -242,7 +242,8 @@ private slots:
                  PrintItem::textAt(e + R(950), -(o + 180), s("TimesNewRoman"), R(22), s("Schiedsrichter")));
         QCOMPARE(find(p, s("Tag"))->x, e + R(25));
         QCOMPARE(find(p, s("Status"))->x, e + R(1250));
-        QVERIFY(p.contains(PrintItem::lineFrom(e, -(o + 225), W - e, -(o + 225))));
+        // The line ends at the printable area's right edge (both offsets of 4 mm off the page).
+        QVERIFY(p.contains(PrintItem::lineFrom(e, -(o + 225), W - 80, -(o + 225))));
         const PrintItem* first = find(p, s("Heim 1"));
         QCOMPARE(first->y, -(200 + o + 50));
         QCOMPARE(first->x, e + R(200));
@@ -272,8 +273,8 @@ private slots:
             QVERIFY(!find(p, s("6")) || find(p, s("6"))->font == s("Arial"));
             QCOMPARE(find(p, s("5"))->x, e + (855 + 38 * 5) * 2);
             QCOMPARE(find(p, s("5"))->y, -(o + 225));
-            QVERIFY(p.contains(PrintItem::lineFrom(e, -(o + 225), 2970 - e, -(o + 225))));
-            QVERIFY(p.contains(PrintItem::lineFrom(e, -(o + 265), 2970 - e, -(o + 265))));
+            QVERIFY(p.contains(PrintItem::lineFrom(e, -(o + 225), 2870, -(o + 225))));
+            QVERIFY(p.contains(PrintItem::lineFrom(e, -(o + 265), 2870, -(o + 265))));
             int lastY = 0;
             for (const PrintItem& item : p) {
                 if (item.font == s("Arial") && item.text.startsWith(s("Heim "))) {
@@ -282,6 +283,8 @@ private slots:
                 }
             }
             QVERIFY(-lastY < 2100 - 100);
+            // The row, its line and the column lines below it end within the printable area.
+            QVERIFY(-lastY + step <= 2000);
             // The column lines run down to the row after the last.
             QVERIFY(p.contains(PrintItem::lineFrom(e + 890 * 2, -(o + 225), e + 890 * 2, lastY - step)));
         }
