@@ -88,6 +88,8 @@ public:
     explicit SingleUseBody(const QByteArray& bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
     qint64 size() const override { return m_bytes.size(); }
     bool reset() override { return !m_handedOut && QIODevice::reset(); }
+    // Whether any of the body is on its way to the service.
+    bool handedOut() const { return m_handedOut; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -272,6 +274,13 @@ LiveClient::Transfer LiveClient::transfer(const QNetworkRequest& prepared, const
         deadline.start(m_limits.deadline);
         loop.exec();
     }
+    // The loop ends before the reply only when the program quits (quitting
+    // ends every loop of the thread, and a loop started then ends at once):
+    // the call is given up like a cancelled one, not taken for a broken network.
+    if (!reply->isFinished()) {
+        cancelled = true;
+        reply->abort();
+    }
 
     const QUrl url = request.url();
     if (cancelled)
@@ -298,7 +307,10 @@ LiveClient::Transfer LiveClient::transfer(const QNetworkRequest& prepared, const
                                        "Adresse weiter; ihr wird nicht gefolgt.")
                             .arg(serviceAt(url)));
     if (!status.isValid()) {
-        if (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError)
+        // The call, or a part of it, went out and no reply came back: however
+        // the connection ended, the service may have acted on the call.
+        const bool sent = upload && upload->handedOut();
+        if (sent || error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError)
             throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat die Verbindung ohne Antwort geschlossen.%2")
                                 .arg(serviceAt(url), body ? QStringLiteral(" Ob die Daten angekommen sind, ist nicht "
                                                                            "bekannt; bitte prüfen Sie es vor einem "

@@ -8,11 +8,16 @@
 #include "live/soapmessages.h"
 
 #include <QElapsedTimer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace bw;
 using namespace bw::test;
@@ -91,6 +96,93 @@ QString callOperation(LiveClient& client, const QString& operation)
         return client.SetKlasse(QStringLiteral("#-#4711#-#0"));
     return client.ResultPublish(QStringLiteral("#-#4711#-#31"));
 }
+
+// A server on 127.0.0.1 that treats every connection one way, below HTTP:
+// "never reads", "closes during the body" (after the first 64 KiB of the
+// request), "sends after the request's headers" (its bytes, then the
+// connection stays open), "sends after the headers and closes". It counts the
+// connections and the requests begun on them.
+class RawServer : public QObject {
+public:
+    RawServer(const QString& mode, const QByteArray& bytes) : m_mode(mode), m_bytes(bytes)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                ++connections;
+                m_held << socket;
+                if (m_mode == QLatin1String("never reads")) {
+                    socket->setReadBufferSize(1);
+                    continue;
+                }
+                auto received = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket, received] {
+                    const bool fresh = received->isEmpty();
+                    *received += socket->readAll();
+                    if (fresh)
+                        ++requests;
+                    if (m_mode == QLatin1String("closes during the body")) {
+                        if (received->size() >= 64 * 1024)
+                            socket->abort();
+                    } else if (received->contains("\r\n\r\n") && !m_answered.contains(socket)) {
+                        m_answered << socket;
+                        socket->write(m_bytes);
+                        if (m_mode.endsWith(QLatin1String("closes")))
+                            socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost);
+    }
+    ~RawServer() override { qDeleteAll(m_held); }
+    quint16 port() const { return m_server.serverPort(); }
+    int connections = 0;
+    int requests = 0;
+
+private:
+    QString m_mode;
+    QByteArray m_bytes;
+    QTcpServer m_server;
+    QList<QTcpSocket*> m_held;
+    QList<QTcpSocket*> m_answered;
+};
+
+// A listening socket on 127.0.0.1 that never accepts, its queue of waiting
+// connections filled: a connection to it is never answered (a server
+// overloaded, or a host that drops the packets).
+class FullBacklog {
+public:
+    FullBacklog()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_fd, 0) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            auto* filler = new QTcpSocket;
+            filler->connectToHost(QHostAddress::LocalHost, m_port);
+            m_fillers << filler;
+        }
+        QTest::qWait(200);
+    }
+    ~FullBacklog()
+    {
+        qDeleteAll(m_fillers);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+    QList<QTcpSocket*> m_fillers;
+};
 
 } // namespace
 
@@ -354,6 +446,127 @@ private slots:
         QCOMPARE(m_fake->operations().size(), phase == QLatin1String("sending") ? 0 : 1);
         m_fake->onCall = nullptr;
         qDeleteAll(held);
+    }
+
+    // A bad network below the reply: a server that closes while the call's
+    // body is still coming or inside its reply's headers, a reply whose length
+    // or chunks never come, an interim "100 Continue" and nothing after it, a
+    // server that never reads, one that never takes the connection, also for
+    // the description's GET. Each ends with its message by the deadline, and
+    // no request is sent a second time.
+    void transportFaults_data()
+    {
+        QTest::addColumn<QString>("mode"); // RawServer's, or "full backlog"
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("description"); // the server serves the description, not the call
+        QTest::addColumn<QString>("message");  // the end of the message
+        const QString closed = QStringLiteral("hat die Verbindung ohne Antwort geschlossen. Ob die Daten angekommen "
+                                              "sind, ist nicht bekannt; bitte prüfen Sie es vor einem neuen Versuch.");
+        const QString silent = QStringLiteral("hat nicht innerhalb von 0,3 Sekunden geantwortet.");
+        const QString incomplete = QStringLiteral("kam nicht innerhalb von 0,3 Sekunden vollständig an.");
+        QTest::newRow("closes during the body") << QStringLiteral("closes during the body") << QByteArray() << false
+                                                << closed;
+        QTest::newRow("closes inside the headers")
+            << QStringLiteral("sends after the headers and closes") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le")
+            << false << closed;
+        QTest::newRow("a length and no body")
+            << QStringLiteral("sends after the headers")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: 50000\r\n\r\n")
+            << false << incomplete;
+        QTest::newRow("chunks without end")
+            << QStringLiteral("sends after the headers")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n<e:En\r\n")
+            << false << incomplete;
+        QTest::newRow("100 Continue, then nothing") << QStringLiteral("sends after the headers")
+                                                    << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") << false << silent;
+        QTest::newRow("never reads") << QStringLiteral("never reads") << QByteArray() << false << silent;
+        QTest::newRow("a closed port") << QStringLiteral("closed port") << QByteArray() << false
+                                       << QStringLiteral("ist nicht erreichbar: die Verbindung wurde abgelehnt.");
+        QTest::newRow("full backlog") << QStringLiteral("full backlog") << QByteArray() << false << silent;
+        QTest::newRow("description, full backlog") << QStringLiteral("full backlog") << QByteArray() << true << silent;
+        QTest::newRow("description, TLS handshake never answered")
+            << QStringLiteral("never reads, TLS") << QByteArray() << true << silent;
+        QTest::newRow("description, a length and no body")
+            << QStringLiteral("sends after the headers")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 5000\r\n\r\n<wsdl") << true
+            << incomplete;
+    }
+    void transportFaults()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, description);
+        QFETCH(QString, message);
+        std::unique_ptr<RawServer> raw;
+        std::unique_ptr<FullBacklog> backlog;
+        quint16 port = 0;
+        if (mode == QLatin1String("full backlog")) {
+            backlog = std::make_unique<FullBacklog>();
+            port = backlog->port();
+        } else if (mode == QLatin1String("closed port")) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            port = closed.serverPort();
+        } else {
+            raw = std::make_unique<RawServer>(mode.section(QLatin1Char(','), 0, 0), bytes);
+            port = raw->port();
+        }
+        QVERIFY(port != 0);
+        const bool tls = mode.endsWith(QLatin1String(", TLS"));
+        if (tls && !QSslSocket::supportsSsl())
+            QSKIP("QtNetwork has no TLS here");
+        const QString there = QStringLiteral("%1://127.0.0.1:%2").arg(tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port);
+        LiveLimits limits = m_quick;
+        QElapsedTimer clock;
+        QString error;
+        if (description) {
+            clock.start();
+            error = errorOf([&] { GetIServerInfo(there + QStringLiteral("/Webservice"), limits); });
+        } else {
+            limits.trustedEndpoints = {there};
+            m_fake->scriptDescription(
+                Answer::raw(m_fake->description(Binding::Encoded, there + QStringLiteral("/Webservice/soap/IServerInfo"))));
+            const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), limits);
+            // Large enough to be on its way still when the server closes or stops reading.
+            const QString players = QStringLiteral("#-#4711") + QString(8 * 1024 * 1024, QLatin1Char('x'));
+            clock.start();
+            error = errorOf([&] { client->SetLokalPlayer(players); });
+        }
+        QVERIFY2(error.endsWith(message), qPrintable(error));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        if (raw) {
+            // QtNetwork may open a connection anew after one closed; nothing
+            // is sent on it.
+            QTest::qWait(200);
+            QVERIFY(raw->requests <= 1);
+        }
+    }
+
+    // Quitting the program ends every event loop, the one a call waits in too:
+    // the call is given up as cancelled, and so is one started while quitting.
+    void programQuits()
+    {
+        // However the test ends, the quit ends with it, in the application's
+        // own loop, so that the later tests' loops run.
+        struct QuitEnds {
+            ~QuitEnds()
+            {
+                QTimer::singleShot(0, [] { QCoreApplication::exit(); });
+                QCoreApplication::exec();
+            }
+        } quitEnds;
+        const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), m_small);
+        m_fake->script(QStringLiteral("SetKlasse"), Answer::silence());
+        m_fake->onCall = [](const FakeLiveService::Call&) { QTimer::singleShot(50, [] { QCoreApplication::exit(); }); };
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(errorOf([&] { client->SetKlasse(QStringLiteral("#-#4711#-#0")); }),
+                 QStringLiteral("Der Vorgang wurde abgebrochen."));
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(errorOf([&] { client->SetLokalPlayer(QStringLiteral("#-#4711")); }),
+                 QStringLiteral("Der Vorgang wurde abgebrochen."));
+        m_fake->onCall = nullptr;
+        QCOMPARE(m_fake->operations().first(), QStringLiteral("SetKlasse"));
     }
 
     // What the user typed goes nowhere but to the configured server: a call
