@@ -55,6 +55,15 @@ QList<PublishClass> readPublishClasses(const QSqlDatabase& db, int tid)
     return classes;
 }
 
+std::optional<int> readLiveClassId(const QSqlDatabase& db, int tid, int kid)
+{
+    QSqlQuery q = execute(db, s("SELECT LiveKlassenID FROM Turnierklassen WHERE TID=:tid AND KID=:kid"),
+                          {{s("tid"), tid}, {s("kid"), kid}});
+    if (!q.next())
+        return std::nullopt;
+    return q.value(0).toInt();
+}
+
 std::optional<LiveClassRow> readLiveClassRow(const QSqlDatabase& db, int tid, int kid)
 {
     QSqlQuery q = execute(db,

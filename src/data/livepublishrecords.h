@@ -76,6 +76,10 @@ struct PublishClass {
 // The tournament's classes by name (German order, case-insensitive), then kind.
 QList<PublishClass> readPublishClasses(const QSqlDatabase& db, int tid);
 
+// The class's online class id as stored now (Null reads as 0); nothing when the
+// class is not (any more) in the tournament.
+std::optional<int> readLiveClassId(const QSqlDatabase& db, int tid, int kid);
+
 // The class row; nothing when the class is not (any more) in the tournament.
 std::optional<LiveClassRow> readLiveClassRow(const QSqlDatabase& db, int tid, int kid);
 

@@ -22,6 +22,7 @@
 #include "platform/pagestate.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
 
@@ -226,6 +227,9 @@ private:
     int m_rowsTid = 0;
     // The tournament the registrations were fetched for.
     int m_registrationsTid = 0;
+    // The classes (KID) whose last creation of an online class ended without
+    // its answer, so the service may hold their online class already.
+    QSet<int> m_uncertainCreations;
 };
 
 } // namespace bw

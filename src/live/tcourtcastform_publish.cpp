@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -151,8 +152,9 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
     if (!label)
         return;
     int onlineClass = label->property(kTag).toInt();
-    const bool create = onlineClass == 0;
+    bool create = onlineClass == 0;
     const int tournament = liveTurnierID;
+    const int tid = m_links.aktuelleTID;
 
     ProgressBar1->setValue(1);
     if (create) {
@@ -174,6 +176,34 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
         }
     }
 
+    // The row shows what was stored when the page was built. Another desk may
+    // have created the class's online class since, mapped the class anew or
+    // assigned the tournament elsewhere: sending what the row shows would make
+    // a second online class or overwrite another class's, so nothing is sent
+    // and the row shows what is stored now.
+    const QSqlDatabase db = database();
+    const std::optional<int> storedClass = readLiveClassId(db, tid, kid);
+    if (!storedClass)
+        throw AppError(QStringLiteral("Die Klasse ist nicht mehr in der Datenbank vorhanden."));
+    if (*storedClass != onlineClass) {
+        showOnlineClass(label, *storedClass);
+        throw AppError(QStringLiteral("Die Klasse %1 wurde inzwischen an einem anderen Arbeitsplatz geändert: ihr ist "
+                                      "jetzt %2 zugeordnet. Es wurde nichts übertragen; die Zeile zeigt jetzt den "
+                                      "gespeicherten Stand.")
+                           .arg(label->text(), *storedClass == 0 ? QStringLiteral("keine Online-Klasse")
+                                                                 : QStringLiteral("die Online-Klasse %1")
+                                                                       .arg(*storedClass)));
+    }
+    const int storedTournament = readLiveTournamentId(db, tid);
+    if (storedTournament != tournament) {
+        liveTurnierID = storedTournament;
+        selectAssignedTournament();
+        UpdateLoginState();
+        throw AppError(QStringLiteral("Die Zuordnung des Turniers zu einem Courtcast-Turnier wurde inzwischen an einem "
+                                      "anderen Arbeitsplatz geändert. Es wurde nichts übertragen; bitte prüfen Sie "
+                                      "die Zuordnung."));
+    }
+
     // The panel shows while the class is sent and hides on every way out.
     struct PanelShown {
         QWidget* panel;
@@ -186,14 +216,12 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
     }
     showStep(QStringLiteral("Aktueller Schritt: Turnierklassen-Update"));
 
-    const QSqlDatabase db = database();
-    const std::optional<LiveClassRow> row = readLiveClassRow(db, m_links.aktuelleTID, kid);
+    const std::optional<LiveClassRow> row = readLiveClassRow(db, tid, kid);
     if (!row)
         throw AppError(QStringLiteral("Die Klasse ist nicht mehr in der Datenbank vorhanden."));
     const std::optional<LivePhases> phases = readLivePhases(db, kid);
-    const QString klassen = klassenString(tournament, onlineClass, *row, phases);
 
-    // One client for the action's three calls, bound with the first.
+    // One client for the action's calls, bound with the first.
     std::unique_ptr<LiveClient> service;
     const auto call = [&](const std::function<QString(LiveClient&)>& operation) {
         // "Abbrechen" that came together with the last answer: that answer is
@@ -205,7 +233,62 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
             service = bindService();
         return operation(*service);
     };
-    QString reply = call([&](LiveClient& service) { return service.SetKlasse(klassen); });
+
+    // The last creation of this class ended without its answer: the service
+    // may have made the online class. Before a second one is made, the
+    // online classes are looked through for one of the class's name and kind
+    // that no class is mapped to, and the user may publish as that one.
+    if (create && m_uncertainCreations.contains(kid)) {
+        showStep(QStringLiteral("Aktueller Schritt: Online-Klassen abrufen"));
+        const ClassListCheck list =
+            checkClassList(call([&](LiveClient& service) { return service.GetKlassen(QString::number(tournament)); }));
+        if (!list.ok) {
+            m_links.prompter.error(list.error);
+            return;
+        }
+        QSet<int> mapped;
+        for (const LinkedClass& c : readLinkedClasses(db, tid))
+            mapped.insert(c.liveKlassenID);
+        const QString system = row->system ? QString::number(*row->system) : QString();
+        std::optional<OnlineClass> found;
+        for (const OnlineClass& oc : list.classes)
+            if (oc.id > 0 && oc.name.trimmed() == row->kbezeichnung.trimmed() && oc.system.trimmed() == system &&
+                !mapped.contains(oc.id) && (!found || oc.id > found->id))
+                found = oc;
+        if (found) {
+            if (m_links.prompter.prompt(
+                    PromptKind::Question,
+                    QStringLiteral("Beim letzten Versuch blieb offen, ob Courtcast die Online-Klasse angelegt hat. "
+                                   "Courtcast führt die Online-Klasse \"%1\" (Kennung %2), der keine Klasse "
+                                   "zugeordnet ist.\r\rSoll die Klasse als diese Online-Klasse veröffentlicht werden?"
+                                   "\r(Abbrechen: es wird nichts übertragen; der nächste Versuch erstellt eine neue "
+                                   "Online-Klasse.)")
+                        .arg(found->caption())
+                        .arg(found->id),
+                    PromptButtons::YesCancel) != PromptAnswer::Yes) {
+                m_uncertainCreations.remove(kid);
+                m_links.prompter.information(kCancelled);
+                return;
+            }
+            storeCreatedOnlineClass(db, tid, kid, found->id);
+            m_uncertainCreations.remove(kid);
+            onlineClass = found->id;
+            create = false;
+            showOnlineClass(label, onlineClass);
+        }
+        showStep(QStringLiteral("Aktueller Schritt: Turnierklassen-Update"));
+    }
+
+    const QString klassen = klassenString(tournament, onlineClass, *row, phases);
+    QString reply;
+    try {
+        reply = call([&](LiveClient& service) { return service.SetKlasse(klassen); });
+    } catch (const std::exception&) {
+        // Whether the service made the class is not known.
+        if (create)
+            m_uncertainCreations.insert(kid);
+        throw;
+    }
     if (create) {
         const std::optional<int> created = decimalInteger(reply.trimmed());
         if (!created || *created <= 0) {
@@ -213,7 +296,14 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
             return;
         }
         onlineClass = *created;
-        storeCreatedOnlineClass(db, m_links.aktuelleTID, kid, onlineClass);
+        try {
+            storeCreatedOnlineClass(db, tid, kid, onlineClass);
+        } catch (const std::exception&) {
+            // The service made the class, the desk does not know it.
+            m_uncertainCreations.insert(kid);
+            throw;
+        }
+        m_uncertainCreations.remove(kid);
         // From now on the class is published as this online class, also when a
         // later step fails.
         showOnlineClass(label, onlineClass);
@@ -224,7 +314,7 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
 
     ProgressBar1->setValue(ProgressBar1->value() + 1);
     showStep(QStringLiteral("Aktueller Schritt: Spielerdaten übertragen"));
-    const QString players = playerString(tournament, readLivePlayers(db, m_links.aktuelleTID, kid));
+    const QString players = playerString(tournament, readLivePlayers(db, tid, kid));
     reply = call([&](LiveClient& service) { return service.SetLokalPlayer(players); });
     if (reply != kOkay) {
         m_links.prompter.error(QStringLiteral("Spieler: ") + shownServiceText(reply));
@@ -234,7 +324,7 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
     ProgressBar1->setValue(ProgressBar1->value() + 1);
     showStep(QStringLiteral("Aktueller Schritt: Statistiken veröffentlichen"));
     const QString results =
-        publishString(tournament, onlineClass, liveMatches(readLiveMatches(db, m_links.aktuelleTID, kid), phases));
+        publishString(tournament, onlineClass, liveMatches(readLiveMatches(db, tid, kid), phases));
     reply = call([&](LiveClient& service) { return service.ResultPublish(results); });
     if (reply != kOkay) {
         m_links.prompter.error(shownServiceText(reply));

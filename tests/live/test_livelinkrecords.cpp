@@ -3,6 +3,7 @@
 // mapping in one transaction (fail-at-statement-N loop), and the classes in
 // the German order of their names.
 #include "data/livelinkrecords.h"
+#include "data/livepublishrecords.h"
 #include "data/sql.h"
 #include "platform/apperror.h"
 #include "support/testdatabase.h"
@@ -142,6 +143,35 @@ private slots:
                  QString());
         QCOMPARE(runs, 5); // four changed classes, then the run that completes
         QCOMPARE(liveIds(db()), (QMap<int, int>{{1, 0}, {2, 9}, {3, 9}, {4, 1}, {5, 7}}));
+    }
+
+    // The id of an online class the service has just created is stored only
+    // over none (Null or 0): a class another desk gave an online class
+    // meanwhile keeps it, a class gone or of another tournament is refused.
+    void createdOnlineClass_data() { addBackendColumn(); addBackendRows(); }
+    void createdOnlineClass()
+    {
+        if (!open())
+            return;
+        QCOMPARE(readLiveClassId(db(), kTid, 2), std::optional<int>(0)); // Null
+        QCOMPARE(readLiveClassId(db(), kTid, 1), std::optional<int>(7));
+        QCOMPARE(readLiveClassId(db(), kTid, 5), std::nullopt); // another tournament's
+        QCOMPARE(readLiveClassId(db(), kTid, 77), std::nullopt);
+
+        storeCreatedOnlineClass(db(), kTid, 2, 31); // over Null
+        storeCreatedOnlineClass(db(), kTid, 3, 32); // over 0
+        const QMap<int, int> stored = liveIds(db());
+        QCOMPARE(stored, (QMap<int, int>{{1, 7}, {2, 31}, {3, 32}, {4, 8}, {5, 7}}));
+        for (int kid : {1, 2, 5, 77}) {
+            try {
+                storeCreatedOnlineClass(db(), kTid, kid, 40);
+                QFAIL(qPrintable(QStringLiteral("class %1 got a second online class").arg(kid)));
+            } catch (const AppError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("an einem anderen Arbeitsplatz geändert")),
+                         qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(liveIds(db()), stored);
     }
 };
 

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -635,6 +636,207 @@ private slots:
         QCOMPARE(scalar(desk.db(), s("SELECT LiveKlassenID FROM Turnierklassen WHERE KID=:k"), {{s("k"), kid}}).toInt(),
                  stored);
         QCOMPARE(desk.label("StatistikLabel_", row)->property("Tag").toInt(), stored);
+    }
+
+    // Another desk changed what a publish row shows after the page was built:
+    // created the class's online class, mapped the class anew, took its online
+    // class away, assigned the tournament elsewhere or deleted the class. The
+    // click sends nothing (no second online class, no other class's online
+    // class overwritten) and says so; the row shows what is stored now.
+    void publishAfterAnotherDesk_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("shown"); // the row's online class afterwards
+        QTest::newRow("online class created meanwhile")
+            << 1 << s("UPDATE Turnierklassen SET LiveKlassenID=31 WHERE KID=2")
+            << s("Die Klasse Damen (Einzel) wurde inzwischen an einem anderen Arbeitsplatz geändert: ihr ist jetzt die "
+                 "Online-Klasse 31 zugeordnet. Es wurde nichts übertragen; die Zeile zeigt jetzt den gespeicherten Stand.")
+            << 31;
+        QTest::newRow("mapped anew") << 3 << s("UPDATE Turnierklassen SET LiveKlassenID=9 WHERE KID=1")
+                                     << s("ihr ist jetzt die Online-Klasse 9 zugeordnet.") << 9;
+        QTest::newRow("mapping taken away") << 3 << s("UPDATE Turnierklassen SET LiveKlassenID=NULL WHERE KID=1")
+                                            << s("ihr ist jetzt keine Online-Klasse zugeordnet.") << 0;
+        QTest::newRow("tournament assigned elsewhere")
+            << 3 << s("UPDATE Turnierdaten SET LiveID=4712 WHERE TID=1")
+            << s("Die Zuordnung des Turniers zu einem Courtcast-Turnier wurde inzwischen an einem anderen Arbeitsplatz "
+                 "geändert. Es wurde nichts übertragen; bitte prüfen Sie die Zuordnung.")
+            << 7;
+        QTest::newRow("class deleted") << 1 << s("DELETE FROM Turnierklassen WHERE KID=2")
+                                       << s("Die Klasse ist nicht mehr in der Datenbank vorhanden.") << 0;
+    }
+    void publishAfterAnotherDesk()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        QFETCH(int, shown);
+        Desk desk;
+        TCourtcastForm& form = *desk.form;
+        form.PageControl1->setCurrentIndex(TCourtcastForm::StatistikPage);
+        execute(desk.db(), change); // the other desk, after this page was built
+        if (row == 1)
+            desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
+        else
+            desk.prompter.expectPrefix(PromptKind::Question, s("Sollen die Ergebnisse von Herren A"), PromptAnswer::Yes);
+        desk.prompter.expectPrefix(PromptKind::Error, QString());
+        click(desk.row<TuiButton>("StatistikButton_", row));
+        QVERIFY(desk.prompter.verify());
+        const QString text = desk.prompter.shown().last().text;
+        QVERIFY2(text.contains(message), qPrintable(text));
+        QCOMPARE(desk.service.calls().size(), 0);
+        QCOMPARE(desk.service.descriptionFetches(), 0);
+        QVERIFY(!form.StatistikPanel->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QLabel* label = desk.label("StatistikLabel_", row);
+        QCOMPARE(label->property("Tag").toInt(), shown);
+        QCOMPARE(label->styleSheet().contains(s("red")), shown == 0);
+        if (change.contains(s("Turnierdaten"))) {
+            // 4712 is none of the user's tournaments: the pages that work on it hide.
+            QCOMPARE(form.liveTurnierID, 4712);
+            QCOMPARE(form.PageControl1->currentIndex(), int(TCourtcastForm::UserPage));
+            QVERIFY(!form.PageControl1->isTabVisible(TCourtcastForm::StatistikPage));
+        }
+    }
+
+    // While a publish waits for the service nothing else starts from the
+    // dialog, so nothing is sent twice: a double click on the row's button, its
+    // key, another row's button, the tabs; closing the dialog ends the call.
+    void publishWaitingIsNotEnteredAgain()
+    {
+        Desk desk;
+        TCourtcastForm& form = *desk.form;
+        form.PageControl1->setCurrentIndex(TCourtcastForm::StatistikPage);
+        TuiButton* damen = desk.row<TuiButton>("StatistikButton_", 1);
+        TuiButton* herren = desk.row<TuiButton>("StatistikButton_", 3);
+        desk.service.script(s("SetKlasse"), Answer::silence());
+        bool tried = false;
+        desk.service.onCall = [&](const FakeLiveService::Call&) {
+            QTimer::singleShot(50, &form, [&] {
+                QTest::mouseDClick(damen, Qt::LeftButton);
+                QTest::mouseClick(damen, Qt::LeftButton);
+                QTest::keyClick(damen, Qt::Key_Space);
+                QTest::mouseClick(herren, Qt::LeftButton);
+                QTest::mouseClick(form.PageControl1->tabBar(), Qt::LeftButton, {},
+                                  form.PageControl1->tabBar()->tabRect(TCourtcastForm::UserPage).center());
+                tried = true;
+                form.close();
+            });
+        };
+        desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
+        desk.prompter.expect(PromptKind::Information, kCancelled);
+        click(damen);
+        QVERIFY(desk.prompter.verify());
+        QVERIFY(tried);
+        QCOMPARE(desk.service.operations(), QStringList{s("SetKlasse")});
+        QCOMPARE(form.PageControl1->currentIndex(), int(TCourtcastForm::StatistikPage));
+        QVERIFY(form.isVisible());
+        QVERIFY(damen->isEnabled() && herren->isEnabled());
+    }
+
+    // A creation that ended without its answer (the connection closed, no
+    // answer in time, "Abbrechen") may have made the online class. The next
+    // publish of the class looks through the online classes first: one of the
+    // class's name and kind that no class is mapped to is offered and, taken,
+    // published as an update, so no second online class is made; declined,
+    // nothing is sent and the attempt after makes a new one. Online classes of
+    // another kind or mapped to another class are not offered.
+    void publishAfterAnUnknownCreation_data()
+    {
+        QTest::addColumn<Answer>("first");  // the answer to the first SetKlasse
+        QTest::addColumn<bool>("cancel");   // "Abbrechen" while it waits
+        QTest::addColumn<QString>("online"); // the online classes then
+        QTest::addColumn<int>("offer");     // the answer to the offer; -1: none offered
+        QTest::addColumn<QStringList>("operations"); // of the second publish
+        QTest::addColumn<int>("stored");
+        const QString sameClass = s("#-#7#-#0#-#Herren A#-#12#-##-#31#-#0#-#Damen#-#0#-##-#41#-#0#-#Damen#-#0#-#");
+        const QStringList update{s("GetKlassen"), s("SetKlasse"), s("SetLokalPlayer"), s("ResultPublish")};
+        QTest::newRow("closed, offered and taken")
+            << Answer::close() << false << sameClass << int(PromptAnswer::Yes) << update << 31;
+        QTest::newRow("no answer in time, offered and taken")
+            << Answer::silence() << false << sameClass << int(PromptAnswer::Yes) << update << 31;
+        QTest::newRow("cancelled, offered and taken")
+            << Answer::silence() << true << sameClass << int(PromptAnswer::Yes) << update << 31;
+        QTest::newRow("closed, offered and declined")
+            << Answer::close() << false << sameClass << int(PromptAnswer::Cancel) << QStringList{s("GetKlassen")} << 0;
+        QTest::newRow("closed, another kind and a mapped one only")
+            << Answer::close() << false << s("#-#40#-#1#-#Damen#-#0#-##-#41#-#0#-#Damen#-#0#-#") << -1
+            << QStringList{s("GetKlassen"), s("SetKlasse"), s("SetLokalPlayer"), s("ResultPublish"), s("GetKlassen")}
+            << 33;
+    }
+    void publishAfterAnUnknownCreation()
+    {
+        QFETCH(Answer, first);
+        QFETCH(bool, cancel);
+        QFETCH(QString, online);
+        QFETCH(int, offer);
+        QFETCH(QStringList, operations);
+        QFETCH(int, stored);
+        Desk desk;
+        TCourtcastForm& form = *desk.form;
+        execute(desk.db(), s("UPDATE Turnierklassen SET LiveKlassenID=41 WHERE KID=3")); // Doppel
+        form.limits.deadline = std::chrono::milliseconds(cancel ? 30000 : 300);
+        form.PageControl1->setCurrentIndex(TCourtcastForm::StatistikPage);
+        TuiButton* damen = desk.row<TuiButton>("StatistikButton_", 1);
+
+        desk.service.script(s("SetKlasse"), first);
+        if (cancel)
+            desk.service.onCall = [&](const FakeLiveService::Call&) {
+                QTimer::singleShot(50, &form, [&] { click(form.AbbrechenButton); });
+            };
+        desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
+        desk.prompter.expectPrefix(cancel ? PromptKind::Information : PromptKind::Error, QString());
+        click(damen);
+        QVERIFY(desk.prompter.verify());
+        desk.service.onCall = nullptr;
+        QCOMPARE(desk.service.operations(), QStringList{s("SetKlasse")});
+        QCOMPARE(scalar(desk.db(), s("SELECT LiveKlassenID FROM Turnierklassen WHERE KID=2")).toInt(), 0);
+
+        desk.service.clearRecords();
+        desk.service.script(s("GetKlassen"), Answer::reply(online));
+        if (operations.size() > 1) {
+            desk.service.script(s("SetKlasse"), Answer::reply(offer == int(PromptAnswer::Yes) ? s("okay") : s("33")));
+            desk.service.script(s("SetLokalPlayer"), Answer::reply(s("okay")));
+            desk.service.script(s("ResultPublish"), Answer::reply(s("okay")));
+        }
+        if (operations.size() > 4)
+            desk.service.script(s("GetKlassen"), Answer::reply(online));
+        desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
+        if (offer >= 0)
+            desk.prompter.expect(PromptKind::Question,
+                                 s("Beim letzten Versuch blieb offen, ob Courtcast die Online-Klasse angelegt hat. "
+                                   "Courtcast führt die Online-Klasse \"Damen (Ez)\" (Kennung 31), der keine Klasse "
+                                   "zugeordnet ist.\r\rSoll die Klasse als diese Online-Klasse veröffentlicht werden?\r"
+                                   "(Abbrechen: es wird nichts übertragen; der nächste Versuch erstellt eine neue "
+                                   "Online-Klasse.)"),
+                                 PromptAnswer(offer));
+        desk.prompter.expect(PromptKind::Information, offer == int(PromptAnswer::Cancel) ? kCancelled : kPublished);
+        click(damen);
+        QVERIFY(desk.prompter.verify());
+        QCOMPARE(desk.service.operations(), operations);
+        if (operations.size() > 1)
+            QCOMPARE(desk.service.calls().at(1).value(s("KlassenString")).section(s("#-#"), 1, 2),
+                     s("4711#-#%1").arg(offer == int(PromptAnswer::Yes) ? 31 : 0));
+        QCOMPARE(scalar(desk.db(), s("SELECT LiveKlassenID FROM Turnierklassen WHERE KID=2")).toInt(), stored);
+        QCOMPARE(desk.label("StatistikLabel_", 1)->property("Tag").toInt(), stored);
+        QVERIFY(!form.StatistikPanel->isVisible());
+
+        if (offer == int(PromptAnswer::Cancel)) {
+            // Declined: the next attempt makes a new online class at once.
+            desk.service.clearRecords();
+            desk.service.script(s("SetKlasse"), Answer::reply(s("34")));
+            desk.service.script(s("SetLokalPlayer"), Answer::reply(s("okay")));
+            desk.service.script(s("ResultPublish"), Answer::reply(s("okay")));
+            desk.service.script(s("GetKlassen"), Answer::reply(online));
+            desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
+            desk.prompter.expect(PromptKind::Information, kPublished);
+            click(damen);
+            QVERIFY(desk.prompter.verify());
+            QCOMPARE(desk.service.operations(),
+                     (QStringList{s("SetKlasse"), s("SetLokalPlayer"), s("ResultPublish"), s("GetKlassen")}));
+            QCOMPARE(scalar(desk.db(), s("SELECT LiveKlassenID FROM Turnierklassen WHERE KID=2")).toInt(), 34);
+        }
     }
 };
 
