@@ -360,9 +360,11 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
     // A name ends at the first page edge at or after its line's end (and its
     // own start): what reaches further is shortened with "…".
     QList<int> nameEnd(boxes.size(), rightEdge);
+    QList<bool> isName(boxes.size(), false);
     for (const PlanPrint::Name& name : plan.names) {
         if (name.item < 0 || name.item >= boxes.size())
             continue;
+        isName[name.item] = true;
         const int left = std::max(0, boxes[name.item].left);
         const int end = std::max(left / tw + 1, ceilDiv(name.lineEnd, tw)) * tw;
         nameEnd[name.item] = std::min(rightEdge, end);
@@ -378,6 +380,32 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
     for (qsizetype k = 0; k < plan.items.size(); ++k) {
         Box box = boxes[k];
         PrintItem item = plan.items[k];
+        // A text is never cut by a page's foot: one across it goes whole onto
+        // the row of pages that holds most of it, moved by what passes.
+        if (item.kind == PrintItem::Kind::Text && box.top >= 0) {
+            const int foot = (box.top / th + 1) * th;
+            if (box.bottom > foot) {
+                const int above = foot - box.top;
+                const int below = box.bottom - foot;
+                const int shift = above >= below ? -below : above;
+                box.top += shift;
+                box.bottom += shift;
+                item.y -= shift;
+            }
+        }
+        // Nor is a result cut by a page's side (a name runs on along its line):
+        // it goes whole onto the column of pages that holds most of it.
+        if (item.kind == PrintItem::Kind::Text && !isName[k] && box.left >= 0) {
+            const int side = (box.left / tw + 1) * tw;
+            if (box.right > side && side < rightEdge) {
+                const int before = side - box.left;
+                const int after = box.right - side;
+                const int shift = before >= after ? -after : before;
+                box.left += shift;
+                box.right += shift;
+                item.x += shift;
+            }
+        }
         const int end = nameEnd[k];
         if (item.kind == PrintItem::Kind::Text && box.right > end) {
             item.width = std::max(1, end - item.x);

@@ -399,6 +399,12 @@ private slots:
                     for (const int size : {0, 2, 4})
                         QTest::addRow("%s, %s %d, size %d", kPapers[p].name, doubleKo ? "double" : "single", n, size)
                             << p << doubleKo << n << size;
+        // 256 entrants on a few papers.
+        for (const int p : {3, 5, 8, 10})
+            for (const bool doubleKo : {false, true})
+                for (const int size : {0, 4})
+                    QTest::addRow("%s, %s 128, size %d", kPapers[p].name, doubleKo ? "double" : "single", size)
+                        << p << doubleKo << 128 << size;
     }
     // The plan as tiles on the paper: as many pages as estimated, none blank,
     // nothing past the outer edges of the sheets, the header on the first row
@@ -442,6 +448,21 @@ private slots:
                 if (item.kind == PrintItem::Kind::Text && (item.text == kTournament || item.text == kClass) &&
                     shown && (j != 0 || b.left < 0 || b.right > tile.width() || b.bottom > tile.height()))
                     faults << s("header on sheet %1,%2: %3").arg(i + 1).arg(j + 1).arg(describe(item, b));
+            }
+        }
+        // No text is cut by a page's top or foot, no result by its sides (a
+        // name may run on along its line).
+        const QRegularExpression result(s("^\\d+:\\d+$"));
+        for (qsizetype k = 0; k < pages.size(); ++k) {
+            for (const PrintItem& item : pages[k]) {
+                if (item.kind != PrintItem::Kind::Text)
+                    continue;
+                const Box b = boxOf(item);
+                if ((b.top < 0 && b.bottom > 0) || (b.top < tile.height() && b.bottom > tile.height()))
+                    faults << s("cut by the foot of a sheet above %1: %2").arg(k + 1).arg(describe(item, b));
+                if (result.match(item.text).hasMatch() &&
+                    ((b.left < 0 && b.right > 0) || (b.left < tile.width() && b.right > tile.width())))
+                    faults << s("cut by a side of sheet %1: %2").arg(k + 1).arg(describe(item, b));
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
