@@ -542,6 +542,54 @@ private slots:
         }
     }
 
+    // A service that keeps its connections open: the call goes out on the
+    // connection the description came on, and when the service closes it
+    // without a reply (as after its idle time), QtNetwork would send the call
+    // again on a new one. It arrives once.
+    void keptAliveConnectionClosedOnACall()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QString base = QStringLiteral("http://127.0.0.1:%1/Webservice").arg(server.serverPort());
+        const QByteArray wsdl = m_fake->description(
+            Binding::Encoded, QStringLiteral("http://127.0.0.1:%1/Webservice/soap/IServerInfo").arg(server.serverPort()));
+        int connections = 0;
+        int posts = 0;
+        QList<QTcpSocket*> held;
+        connect(&server, &QTcpServer::newConnection, &server, [&] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                ++connections;
+                held << socket;
+                auto buffer = std::make_shared<QByteArray>();
+                connect(socket, &QTcpSocket::readyRead, socket, [&, socket, buffer] {
+                    *buffer += socket->readAll();
+                    const qsizetype end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    if (buffer->startsWith("GET ")) {
+                        buffer->clear();
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                                      QByteArray::number(wsdl.size()) + "\r\n\r\n" + wsdl);
+                    } else if (buffer->startsWith("POST ")) {
+                        ++posts;
+                        buffer->clear();
+                        socket->disconnectFromHost();
+                    }
+                });
+            }
+        });
+        const std::unique_ptr<LiveClient> client = GetIServerInfo(base, m_small);
+        QCOMPARE(errorOf([&] { client->SetKlasse(QStringLiteral("#-#4711#-#0")); }),
+                 QStringLiteral("Der Courtcast-Dienst unter %1/soap/IServerInfo hat die Verbindung ohne Antwort "
+                                "geschlossen. Ob die Daten angekommen sind, ist nicht bekannt; bitte prüfen Sie es vor "
+                                "einem neuen Versuch.")
+                     .arg(base));
+        QTest::qWait(200);
+        QCOMPARE(posts, 1);
+        QVERIFY(connections <= 2); // QtNetwork may connect anew, and sends nothing there
+        qDeleteAll(held);
+    }
+
     // Quitting the program ends every event loop, the one a call waits in too:
     // the call is given up as cancelled, and so is one started while quitting.
     void programQuits()
