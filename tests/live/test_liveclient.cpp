@@ -392,12 +392,15 @@ private slots:
         QCOMPARE(patient->GetKlassen(QStringLiteral("4711")), QStringLiteral("#-#"));
     }
 
-    // Cancelling ends a call at once in every phase: while its body is still
-    // being sent (a service that does not read), while it waits for an answer
-    // and while the answer drips in.
+    // Cancelling ends a call at once in every phase: while its connection is
+    // not taken (a full queue), while the TLS handshake is not answered, while
+    // its body is still being sent (a service that does not read), while it
+    // waits for an answer and while the answer drips in.
     void cancelInEveryPhase_data()
     {
         QTest::addColumn<QString>("phase");
+        QTest::newRow("connecting") << QStringLiteral("connecting");
+        QTest::newRow("TLS handshake") << QStringLiteral("TLS handshake");
         QTest::newRow("sending") << QStringLiteral("sending");
         QTest::newRow("waiting") << QStringLiteral("waiting");
         QTest::newRow("reading") << QStringLiteral("reading");
@@ -426,10 +429,22 @@ private slots:
             }
         });
         LiveLimits limits{std::chrono::milliseconds(30000), 64 * 1024, {}};
-        if (phase == QLatin1String("sending")) {
-            const QString there = QStringLiteral("http://127.0.0.1:%1/Webservice/soap/IServerInfo").arg(deaf.serverPort());
-            m_fake->scriptDescription(Answer::raw(m_fake->description(Binding::Encoded, there)));
-            limits.trustedEndpoints = {QStringLiteral("http://127.0.0.1:%1").arg(deaf.serverPort())};
+        // Phases the service never sees: cancelled a moment after the call began.
+        const bool unseen = phase == QLatin1String("connecting") || phase == QLatin1String("TLS handshake");
+        if (phase == QLatin1String("TLS handshake") && !QSslSocket::supportsSsl())
+            QSKIP("QtNetwork has no TLS here");
+        std::optional<FullBacklog> backlog;
+        if (phase == QLatin1String("connecting"))
+            backlog.emplace();
+        if (unseen || phase == QLatin1String("sending")) {
+            const QString origin = backlog ? QStringLiteral("http://127.0.0.1:%1").arg(backlog->port())
+                                       : QStringLiteral("%1://127.0.0.1:%2")
+                                             .arg(phase == QLatin1String("sending") ? QStringLiteral("http")
+                                                                                    : QStringLiteral("https"))
+                                             .arg(deaf.serverPort());
+            m_fake->scriptDescription(
+                Answer::raw(m_fake->description(Binding::Encoded, origin + QStringLiteral("/Webservice/soap/IServerInfo"))));
+            limits.trustedEndpoints = {origin};
         } else {
             m_fake->script(QStringLiteral("SetLokalPlayer"), phase == QLatin1String("waiting")
                                                                  ? Answer::silence()
@@ -437,13 +452,15 @@ private slots:
             m_fake->onCall = [&](const FakeLiveService::Call&) { cancelSoon(); };
         }
         const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), limits, &cancel);
+        if (phase == QLatin1String("connecting"))
+            cancelSoon();
         const QString players = QStringLiteral("#-#4711") + QString(16 * 1024 * 1024, QLatin1Char('x'));
         QCOMPARE(errorOf([&] { client->SetLokalPlayer(phase == QLatin1String("sending") ? players
                                                                                          : QStringLiteral("#-#4711")); }),
                  QStringLiteral("Der Vorgang wurde abgebrochen."));
         QVERIFY(sinceCancel.isValid());
         QVERIFY2(sinceCancel.elapsed() < 3000, qPrintable(QString::number(sinceCancel.elapsed())));
-        QCOMPARE(m_fake->operations().size(), phase == QLatin1String("sending") ? 0 : 1);
+        QCOMPARE(m_fake->operations().size(), unseen || phase == QLatin1String("sending") ? 0 : 1);
         m_fake->onCall = nullptr;
         qDeleteAll(held);
     }
