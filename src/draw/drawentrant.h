@@ -20,8 +20,19 @@ inline constexpr int kNoSource = -1;          // not known: never a seed, never 
 inline constexpr int kByeSource = -2;         // the byes count as one group among themselves
 inline constexpr int kBestPlacedSource = -3;  // so do the best-placed qualifiers
 
+// The club by which the draw tells clubmates: what the desk typed, without
+// the blanks around it and with runs of blanks as one, in any letter case
+// ("TTC Musterstadt", "ttc  musterstadt " are one club). A player saved
+// without a club carries "ohne Verein": he is nobody's clubmate, so the key
+// is empty, as for an empty club.
+inline QString clubKey(const QString& verein)
+{
+    const QString key = verein.simplified().toCaseFolded();
+    return key == QStringLiteral("ohne verein") ? QString() : key;
+}
+
 struct DrawEntrant {
-    QString club;           // empty: no club, nobody's clubmate
+    QString club;           // clubKey() of the club; empty: no club, nobody's clubmate
     int source = kNoSource; // global index of the source group, or one of the values above
     int rank = -1;          // finishing rank in the source group from 0 (0: the winner)
     bool bye = false;

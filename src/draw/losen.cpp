@@ -15,7 +15,7 @@ DrawEntrant entrantOf(const DrawEntry& e)
     if (e.isBye())
         return DrawEntrant::freilos();
     DrawEntrant d;
-    d.club = e.item.verein;
+    d.club = clubKey(e.item.verein);
     d.rank = e.parentpos;
     if (e.parentGID >= 0)
         d.source = e.parentGID;

@@ -95,6 +95,7 @@ private slots:
     void emptyParticipantListGivesTwoByes();
     void sameSeedSameDraw();
     void sameSeedSameDrawOnBothBackends();
+    void clubsWrittenDifferentlyAreOneClub();
 };
 
 void TestLosen::routineByPhaseSystemAndClubs()
@@ -418,6 +419,53 @@ void TestLosen::sameSeedSameDrawOnBothBackends()
         }
     }
     QCOMPARE(draws[1], draws[0]);
+}
+
+void TestLosen::clubsWrittenDifferentlyAreOneClub()
+{
+    // The desk types a club with a blank too many or in another case; it is
+    // the same club. Four entrants of two clubs, each written two ways: every
+    // draw keeps the clubmates apart, in a bracket of 4 (no first-round
+    // match of clubmates) and in 2 groups of 2 (one of each club per group).
+    // Players saved without a club ("ohne Verein") are nobody's clubmates:
+    // the same random seed draws them as it draws entrants with no club.
+    const QList<Myitem> field{entrant(1, QStringLiteral("TTC Musterstadt")),
+                              entrant(2, QStringLiteral("ttc  Musterstadt ")),
+                              entrant(3, QStringLiteral("VfB Hain")), entrant(4, QStringLiteral("vfb hain"))};
+    const auto clubOf = [](int id) { return id <= 2 ? 0 : 1; };
+    for (const int system : {0, 1}) {
+        for (quint32 seed = 0; seed < 40; ++seed) {
+            DrawModel m;
+            m.setUp(1, 1, 1, settings({system, -1, -1}, {2, 0, 0}, {2, 0, 0}), {}, {}, field);
+            SeededRandom random(seed);
+            draw(m, 1, {false, true, false}, random);
+            const DrawPhase& ph = m.phase(1);
+            QList<QList<DrawEntry>> pairs = ph.groups;
+            if (system == 1)
+                pairs = {ph.koinfos.mid(0, 2), ph.koinfos.mid(2, 2)};
+            for (const QList<DrawEntry>& two : pairs) {
+                QCOMPARE(two.size(), 2);
+                QVERIFY2(clubOf(two[0].item.ID) != clubOf(two[1].item.ID),
+                         qPrintable(QStringLiteral("system %1, seed %2").arg(system).arg(seed)));
+            }
+        }
+    }
+
+    for (const int system : {0, 1}) {
+        QList<int> placed[2];
+        for (int way = 0; way < 2; ++way) {
+            const QString none = way == 0 ? QStringLiteral("ohne Verein") : QString();
+            QList<Myitem> list;
+            for (int i = 0; i < 9; ++i)
+                list.append(entrant(i + 1, i % 3 == 0 ? QStringLiteral("TTC") : none));
+            DrawModel m;
+            m.setUp(1, 1, 1, settings({system, -1, -1}, {3, 0, 0}, {3, 0, 0}), {}, {}, list);
+            SeededRandom random(11);
+            draw(m, 1, {false, true, false}, random);
+            placed[way] = placedIds(m, 1);
+        }
+        QCOMPARE(placed[0], placed[1]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLosen)
