@@ -212,10 +212,10 @@ inline QString letters(const QList<tabellenitem>& items)
 
 // What the consistency of a class asks, in words; empty when it holds:
 // every group's counters are the sums over its finished matches (singles,
-// doubles, mixed), every finished match's winner and loser stand in the slots
-// waiting for them, and every place of an ended group stands in the slots and
-// places waiting for it.
-inline QString inconsistency(const QSqlDatabase& db, int kid)
+// doubles, mixed; with `team` the team counters over the games), every
+// finished match's winner and loser stand in the slots waiting for them, and
+// every place of an ended group stands in the slots and places waiting for it.
+inline QString inconsistency(const QSqlDatabase& db, int kid, bool team = false)
 {
     QStringList problems;
     QSqlQuery groups = execute(db, s("SELECT DISTINCT GID FROM Tabellen WHERE KID=:k ORDER BY GID"), {{s("k"), kid}});
@@ -223,10 +223,13 @@ inline QString inconsistency(const QSqlDatabase& db, int kid)
     while (groups.next())
         gids << groups.value(0).toInt();
     for (const int gid : gids) {
-        const QList<GroupMatch> matches = readGroupMatches(db, kid, gid);
+        QList<GroupMatch> matches = readGroupMatches(db, kid, gid);
+        if (team)
+            readGroupGames(db, kid, gid, matches);
         const QList<StandingsRow> rows = readGroupStandings(db, kid, gid);
         for (const StandingsRow& row : rows) {
-            if (row.sid > -1 && countersOf(row.sid, matches) != row.counters)
+            const StandingsCounters counted = team ? teamCountersOf(row.sid, matches) : countersOf(row.sid, matches);
+            if (row.sid > -1 && counted != row.counters)
                 problems << QStringLiteral("counters of %1 in group %2").arg(row.sid).arg(gid);
         }
         const bool ended = !matches.isEmpty() &&

@@ -1,5 +1,7 @@
-// Random sequences on the match road of classes with placement matches, one
-// desk, on both backends: placement slots dropped from the candidates (early
+// Random sequences on the match road of classes with placement matches (singles
+// and team classes; knock-out, double knock-out, groups, and groups before
+// later group or knock-out phases, with best-placed qualifiers), one desk, on
+// both backends: placement slots dropped from the candidates (early
 // from groups that have not ended, from matches decided or not), matches
 // called up and started, results recorded with sets of every shape (deuce,
 // "0", "-0", 13:11 as "-11"), corrected (with and without another winner) and
@@ -13,7 +15,8 @@
 //   - a finished match's sets agree with its result, and its winner and loser
 //     are its sides as the result says;
 //   - a match offered as playable has two different entrants and no side
-//     taken from a group with a match still to play.
+//     taken from a group with a match still to play;
+//   - the games of a team match hold its two teams.
 #include "fakeresultplan.h"
 #include "standingsfixture.h"
 
@@ -72,9 +75,39 @@ Ergebnis randomResult(QRandomGenerator& random)
     return random.bounded(2) ? Ergebnis{toWin, other} : Ergebnis{other, toWin};
 }
 
+// Nine games in a team match; a team result is 5:n.
+TeamFormat nineGames()
+{
+    TeamFormat format;
+    format.spieler = 3;
+    format.reserve = 1;
+    for (int n = 0; n < 9; ++n) {
+        format.a[size_t(n)] = n % 3 + 1;
+        format.b[size_t(n)] = (n + 1) % 3 + 1;
+    }
+    return format;
+}
+
+// A team class drawn as drawnClass() draws the others: the teams are the
+// entrants 100, 101, ...
+int drawnTeamClass(const QSqlDatabase& db, const QList<PhaseSettings>& phases, int entrants)
+{
+    ClassRecord record;
+    record.system = ClassKind::Team;
+    record.kbezeichnung = QStringLiteral("Liga");
+    record.saetze = 3;
+    const int kid = insertClass(db, kPlanTid, record, {}, nineGames());
+    FinishedDraw draw = firstDraw(kPlanTid, kid, phases, entrants);
+    draw.kind = ClassKind::Team;
+    saveGroupSettings(db, kid, draw.settings, {});
+    finishDraw(db, draw, readPlanDefinitions(draw, shippedPlanFile("system.txt"), shippedPlanFile("ko_system.txt")));
+    return kid;
+}
+
 struct Road {
     QSqlDatabase db;
     int kid = 0;
+    bool team = false;
     QRandomGenerator random;
     SystemClock clock;
     QHash<int, MatchSides> called; // the sides each called, running or finished match was called with
@@ -92,6 +125,37 @@ struct Road {
         // Now and then a result without sets (a walkover, a quick entry).
         if (random.bounded(6) != 0)
             entry.saetze = randomSets(random, result);
+        return entry;
+    }
+
+    // A team result 5:n or n:5 over its games, each game with its sets now
+    // and then.
+    TeamResultEntry teamEntryFor(const MatchStateRow& row)
+    {
+        TeamResultEntry entry;
+        entry.match = entryFor(row);
+        entry.match.saetze = {};
+        const int other = int(random.bounded(5));
+        const bool firstWins = random.bounded(2);
+        const Ergebnis result = firstWins ? Ergebnis{5, other} : Ergebnis{other, 5};
+        entry.match.ergebnis = result.text();
+        QList<int> winners; // per game: 1 or 2
+        for (int k = 0; k < other; ++k)
+            winners << (firstWins ? 2 : 1);
+        for (int k = 0; k < 4; ++k)
+            winners << (firstWins ? 1 : 2);
+        for (qsizetype k = winners.size() - 1; k > 0; --k)
+            winners.swapItemsAt(k, random.bounded(int(k + 1)));
+        winners << (firstWins ? 1 : 2);
+        for (int n = 0; n < int(winners.size()); ++n) {
+            GameEntry game;
+            game.nummer = n + 1;
+            const Ergebnis sets = winners[n] == 1 ? Ergebnis{3, int(random.bounded(3))} : Ergebnis{int(random.bounded(3)), 3};
+            game.ergebnis = sets.text();
+            if (random.bounded(3) != 0)
+                game.saetze = randomSets(random, sets);
+            entry.spiele << game;
+        }
         return entry;
     }
 
@@ -135,13 +199,25 @@ struct Road {
             called.insert(row.spielnummer, seen);
             startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, {}, clock.now());
         } else if (row.begonnen && !row.beendet) {
+            if (team) {
+                const TeamResultEntry entry = teamEntryFor(row);
+                log << QStringLiteral("record %1 %2").arg(row.spielnummer).arg(entry.match.ergebnis);
+                QCOMPARE(engine.recordTeamResult(entry), RecordOutcome::Recorded);
+                return;
+            }
             const ResultEntry entry = entryFor(row);
             log << QStringLiteral("record %1 %2").arg(row.spielnummer).arg(entry.ergebnis);
             QCOMPARE(engine.recordResult(entry), RecordOutcome::Recorded);
         } else if (row.beendet) {
             const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
             QVERIFY(shown);
-            if (random.bounded(2)) {
+            const bool correct = random.bounded(2);
+            if (correct && team) {
+                const TeamResultEntry entry = teamEntryFor(row);
+                log << QStringLiteral("correct %1 %2 -> %3").arg(row.spielnummer).arg(row.ergebnis, entry.match.ergebnis);
+                QCOMPARE(engine.correctTeamResult(entry, shown->spielende, [] { return true; }),
+                         CorrectionOutcome::Corrected);
+            } else if (correct) {
                 const ResultEntry entry = entryFor(row);
                 log << QStringLiteral("correct %1 %2 -> %3").arg(row.spielnummer).arg(row.ergebnis, entry.ergebnis);
                 QCOMPARE(engine.correctResult(entry, shown->spielende, [] { return true; }),
@@ -157,8 +233,21 @@ struct Road {
     QStringList problems()
     {
         QStringList found;
-        if (const QString standings = inconsistency(db, kid); !standings.isEmpty())
+        if (const QString standings = inconsistency(db, kid, team); !standings.isEmpty())
             found << standings;
+        if (team) {
+            // The games of a match hold its teams.
+            QSqlQuery q = execute(db,
+                                  QStringLiteral("SELECT m.spielnummer,g.nummer,m.SID1,m.SID2,g.MID1,g.MID2 FROM Spielplan m "
+                                                 "JOIN Teamspiele g ON g.KID=m.KID AND g.spielnummer=m.spielnummer "
+                                                 "WHERE m.KID=:k AND (COALESCE(g.MID1,-1)<>COALESCE(m.SID1,-1) "
+                                                 "OR COALESCE(g.MID2,-1)<>COALESCE(m.SID2,-1)) ORDER BY m.spielnummer,g.nummer"),
+                                  {{QStringLiteral("k"), kid}});
+            if (q.next())
+                found << QStringLiteral("match %1 holds %3/%4, its game %2 %5/%6")
+                             .arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt())
+                             .arg(q.value(3).toInt()).arg(q.value(4).toInt()).arg(q.value(5).toInt());
+        }
         const QList<MatchStateRow> rows = readMatchStateRows(db, kid);
         QHash<int, bool> groupOpen; // a group with a match between two known sides still to play
         for (const MatchStateRow& r : rows) {
@@ -232,21 +321,31 @@ private slots:
         QTest::addColumn<QList<PhaseSettings>>("phases");
         QTest::addColumn<int>("entrants");
         QTest::addColumn<int>("places");
+        QTest::addColumn<bool>("team");
         const struct {
             const char* name;
             QList<PhaseSettings> phases;
             int entrants;
             int places;
+            bool team = false;
         } cases[] = {
             {"knock-out", {knockOut()}, 8, 8},
             {"double knock-out", {knockOut(PlaySystem::DoppeltesKO)}, 8, 6},
             {"groups, then knock-out", {groupPhase(2, 4, 2), knockOut()}, 8, 8},
             {"groups", {groupPhase(2, 4)}, 8, 8},
+            {"groups, then groups", {groupPhase(2, 4, 2), groupPhase(1, 4)}, 8, 4},
+            {"groups, then groups with best-placed", {groupPhase(3, 3, 1, 1), groupPhase(1, 4)}, 9, 4},
+            {"groups, then knock-out with best-placed", {groupPhase(3, 3, 1, 1), knockOut()}, 9, 4},
+            {"groups, then groups, then knock-out", {groupPhase(2, 4, 2), groupPhase(2, 2, 1), knockOut()}, 8, 4},
+            {"teams, knock-out", {knockOut()}, 8, 8, true},
+            {"teams, double knock-out", {knockOut(PlaySystem::DoppeltesKO)}, 8, 6, true},
+            {"teams, groups, then knock-out", {groupPhase(2, 4, 2), knockOut()}, 8, 8, true},
+            {"teams, groups", {groupPhase(2, 4)}, 8, 8, true},
         };
         for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
             for (const auto& c : cases) {
                 QTest::addRow("%s, %s", backend == Backend::SQLite ? "SQLite" : "PostgreSQL", c.name)
-                    << backend << c.phases << c.entrants << c.places;
+                    << backend << c.phases << c.entrants << c.places << c.team;
             }
         }
     }
@@ -256,6 +355,7 @@ private slots:
         QFETCH(QList<PhaseSettings>, phases);
         QFETCH(int, entrants);
         QFETCH(int, places);
+        QFETCH(bool, team);
         TestDatabase tdb(backend);
         if (!tdb.ready())
             return;
@@ -264,7 +364,9 @@ private slots:
         qInfo("seed %u", seed);
         Road road;
         road.db = tdb.db();
-        road.kid = drawnClass(tdb.db(), QStringLiteral("Klasse"), phases, entrants);
+        road.team = team;
+        road.kid = team ? drawnTeamClass(tdb.db(), phases, entrants)
+                        : drawnClass(tdb.db(), QStringLiteral("Klasse"), phases, entrants);
         road.random.seed(seed);
         const bool knockOutClass = phases.last().system != PlaySystem::Gruppenphase;
         replacePlacementMatches(road.db, road.kid, knockOutClass, places, true, {});
