@@ -466,6 +466,25 @@ void TestLosen::clubsWrittenDifferentlyAreOneClub()
         }
         QCOMPARE(placed[0], placed[1]);
     }
+
+    // Kept apart as a club of their own, the players without a club took
+    // the lower half from a clubmate of seed 1: seeds TTC, SV, SV and one
+    // without a club, byes beside seeds 1 and 2; of the unseeded TTC player
+    // and one without a club, the TTC player belongs in the lower half.
+    for (quint32 seed = 0; seed < 10; ++seed) {
+        DrawModel m;
+        const QList<Myitem> seeds{entrant(1, QStringLiteral("TTC"), 1), entrant(2, QStringLiteral("SV"), 2),
+                                  entrant(3, QStringLiteral("SV"), 3), entrant(4, QStringLiteral("ohne Verein"), 4)};
+        m.setUp(1, 1, 1, settings({1, -1, -1}), {}, seeds,
+                {entrant(5, QStringLiteral("TTC")), entrant(6, QStringLiteral("ohne Verein"))});
+        SeededRandom random(seed);
+        draw(m, 1, {false, true, false}, random);
+        const QList<DrawEntry>& bracket = m.phase(1).koinfos;
+        QCOMPARE(bracket.size(), 8);
+        const auto at = std::find_if(bracket.begin(), bracket.end(), [](const DrawEntry& e) { return e.item.ID == 5; });
+        QVERIFY(at != bracket.end());
+        QVERIFY2(at - bracket.begin() >= 4, qPrintable(QStringLiteral("seed %1: slot %2").arg(seed).arg(at - bracket.begin())));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLosen)
