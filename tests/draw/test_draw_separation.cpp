@@ -5,7 +5,8 @@
 // byes meet in a first-round match no more often than they must; where the
 // oracle finds a way to keep each to half of it per half besides, the draw
 // does; a club too large is spread over halves, quarters, ... as evenly as
-// the bracket allows; in groups every key is spread evenly where possible,
+// the bracket allows; so too around entrants and seeds placed by hand before
+// the draw; in groups every key is spread evenly where possible,
 // and else none holds more in one group than it must; and every "nach
 // System" set-up of 2-8 groups with 2 or 3 qualifiers into each group count
 // that can hold them.
@@ -363,6 +364,7 @@ private slots:
 
     void ko_clubsApartWheneverPossible();
     void ko_sourceGroupsApartWheneverPossible();
+    void ko_placedByHandThenDrawn();
     void groups_clubsSpreadWheneverPossible();
     void groups_sourceGroupsSpreadWheneverPossible();
     void groups_everySetUpNachSystem();
@@ -734,6 +736,146 @@ void TestDrawSeparation::groups_everySetUpNachSystem()
     // 0-3 winners of A-D, 4-7 seconds of A-D
     QCOMPARE(e, (std::set<int>{0, 3, 5, 6}));
     QCOMPARE(f, (std::set<int>{1, 2, 4, 7}));
+}
+
+void TestDrawSeparation::ko_placedByHandThenDrawn()
+{
+    // Brackets of 4 and 8 where up to three entrants were placed by hand
+    // (seeds on their own slot or elsewhere, others anywhere), the rest drawn
+    // by each rule. Fixed before the draw: what was placed by hand and kept,
+    // the seeds at their rows and the byes beside seeds. Whatever the rest is:
+    // seed k on his row (seeds in order, his row not taken by a seed placed
+    // by hand); every key meets itself in no more first-round matches than
+    // the fewest any filling of the free slots gives (brute force); where a
+    // filling keeps every key to half of it per half, the draw does.
+    int runs = 0, halves = 0;
+    for (quint32 run = 0; run < 6000; ++run) {
+        SeededRandom gen(run + 700000);
+        const int size = 4 << gen.below(2);
+        const int n = size / 2 + 1 + gen.below(size / 2);
+        const int clubCount = 1 + gen.below(3);
+        const KoRule rule = std::array{KoRule::Plain, KoRule::Clubs, KoRule::Sources}[std::size_t(gen.below(3))];
+        std::vector<DrawEntrant> all;
+        for (int i = 0; i < n; ++i) {
+            if (rule == KoRule::Sources)
+                all.push_back(gen.below(4) == 0 ? bestPlaced(i) : qualifier(gen.below(clubCount + 1), gen.below(3)));
+            else
+                all.push_back(club(gen.below(4) == 0 ? QString() : QStringLiteral("Verein %1").arg(gen.below(clubCount))));
+        }
+        // The group winners lead a later phase's list; they are its seeds.
+        std::stable_partition(all.begin(), all.end(), [&](const DrawEntrant& e) { return isGroupWinner(e); });
+        const int seeds = rule == KoRule::Sources ? int(std::count_if(all.begin(), all.end(), isGroupWinner))
+                                                  : gen.below(std::min(n, size / 2) + 1);
+        const bool randomSeeds = gen.below(2) == 1, randomByes = gen.below(2) == 1;
+        const std::vector<int> positions = seedPositions(size);
+        const int rows = std::min(seeds, int(positions.size()));
+
+        std::vector<KoSlot> bracket = emptyBracket(size);
+        std::vector<bool> byHand(std::size_t(n), false);
+        for (int h = gen.below(4); h > 0; --h) {
+            const int e = gen.below(n);
+            int s = gen.below(size);
+            if (e < rows && gen.below(2) == 0)
+                s = positions[std::size_t(e)] - 1;
+            if (byHand[std::size_t(e)] || bracket[std::size_t(s)].kind != KoSlot::Kind::Empty)
+                continue;
+            byHand[std::size_t(e)] = true;
+            bracket[std::size_t(s)] = {KoSlot::Kind::Entrant, all[std::size_t(e)], e < seeds ? e : -1};
+        }
+        std::vector<DrawEntrant> entrants;
+        std::vector<int> index(std::size_t(n), -1);
+        for (int e = 0; e < n; ++e) {
+            if (!byHand[std::size_t(e)]) {
+                index[std::size_t(e)] = int(entrants.size());
+                entrants.push_back(all[std::size_t(e)]);
+            }
+        }
+        std::vector<int> seedsByRow;
+        for (int k = 0; k < seeds; ++k)
+            seedsByRow.push_back(index[std::size_t(k)]);
+        SeededRandom random(run);
+        const KoPlan plan = planKnockoutDraw(
+            {bracket, entrants, seedsByRow, positions, rule, randomSeeds, randomByes}, random);
+        const QByteArray where = runText(run, QStringLiteral("%1 slots, %2 entrants, %3 seeds, rule %4")
+                                                  .arg(size).arg(n).arg(seeds).arg(int(rule)));
+        QVERIFY2(plan.undrawn.empty() && plan.unplacedSlots.empty(), where);
+        for (int k = 0; k < rows && !randomSeeds; ++k) {
+            const int s = positions[std::size_t(k)] - 1;
+            if (!byHand[std::size_t(k)] && bracket[std::size_t(s)].seedRow < 0)
+                QVERIFY2(plan.bracket[std::size_t(s)] == (KoFill{KoFill::From::Entrant, seedsByRow[std::size_t(k)]}),
+                         where);
+        }
+
+        // Keys: the byes 0, clubs or source groups (Plain: nobody is kept apart).
+        Keys keys;
+        keys.bestPlacedApart = rule == KoRule::Sources;
+        const auto keyOf = [&](const DrawEntrant& e) {
+            return rule == KoRule::Plain && !e.bye ? oracle::kAnybody : keys.of(e);
+        };
+        const auto isSeedSlot = [&](int s) {
+            for (int k = 0; k < rows; ++k) {
+                if (positions[std::size_t(k)] - 1 == s)
+                    return true;
+            }
+            return false;
+        };
+        std::vector<int> got, fixed;
+        std::map<int, int> pending;
+        for (int s = 0; s < size; ++s) {
+            const KoFill& f = plan.bracket[std::size_t(s)];
+            const KoSlot& before = bracket[std::size_t(s)];
+            int key = 0;
+            if (f.from == KoFill::From::Entrant)
+                key = keyOf(entrants[std::size_t(f.index)]);
+            else if (f.from == KoFill::From::Kept)
+                key = keyOf(before.who);
+            else if (f.from == KoFill::From::Slot)
+                key = keyOf(bracket[std::size_t(f.index)].who);
+            got.push_back(key);
+            const KoSlot& partner = bracket[std::size_t(partnerSlot(s))];
+            const bool seeded = f.from == KoFill::From::Entrant && isSeedSlot(s) &&
+                                std::count(seedsByRow.begin(), seedsByRow.end(), f.index) > 0;
+            const bool besideSeed = f.from == KoFill::From::Bye && !randomByes &&
+                                    (isSeedSlot(partnerSlot(s)) || partner.seedRow >= 0);
+            if (f.from == KoFill::From::Kept || seeded || besideSeed)
+                fixed.push_back(key);
+            else {
+                fixed.push_back(oracle::kFree);
+                ++pending[key];
+            }
+        }
+        if (std::count(fixed.begin(), fixed.end(), oracle::kFree) > 10)
+            continue;
+        ++runs;
+        std::map<int, int> pairs, total;
+        std::map<int, std::pair<int, int>> halfRoom;
+        bool someMustMeet = false;
+        for (const int key : got)
+            ++total[key];
+        for (const auto& [key, count] : pending) {
+            if (key < 0)
+                continue;
+            pairs[key] = oracle::fewestPairs(fixed, key, count);
+            someMustMeet = someMustMeet || (pairs[key] > 0 && key != 0);
+            QVERIFY2(oracle::pairsOf(got, key) <= oracle::pairsOf(fixed, key) + pairs[key], where);
+            if (key != 0 && total[key] >= 2) {
+                const int share = (total[key] + 1) / 2;
+                halfRoom[key] = {std::max(share, inHalf(fixed, key, true)) - inHalf(fixed, key, true),
+                                 std::max(share, inHalf(fixed, key, false)) - inHalf(fixed, key, false)};
+            }
+        }
+        std::vector<int> cells = fixed;
+        if (someMustMeet || !oracle::bracketWithin(cells, pending, pairs, halfRoom))
+            continue;
+        ++halves;
+        for (const auto& entry : halfRoom) {
+            const int key = entry.first, share = (total[key] + 1) / 2;
+            QVERIFY2(inHalf(got, key, true) <= std::max(share, inHalf(fixed, key, true)) &&
+                         inHalf(got, key, false) <= std::max(share, inHalf(fixed, key, false)),
+                     where + " key " + QByteArray::number(key));
+        }
+    }
+    QVERIFY(runs > 4000 && halves > 1000);
 }
 
 void TestDrawSeparation::cases()
