@@ -80,11 +80,16 @@ void bench(Backend backend, const char* backendName)
     QPrinter& printer = printers.printer();
     int kid = 0;
     const QString resources = TempProgramFolder::sourceDir() + QStringLiteral("/resources");
-    drucken.setLinks(DruckenLinks{&prompter, [&] { return db; }, [&] { return kid; },
-                                  [] { return QStringLiteral("Stadtmeisterschaft"); },
-                                  [] { return QStringLiteral("Spielplan für Herren A (Einzel)"); },
-                                  [&](const QString& relative) { return AppPaths::resolve(resources, relative); },
-                                  [&]() -> QPrinter& { return printer; }, &form, {}});
+    drucken.setLinks(DruckenLinks{
+        .prompter = &prompter,
+        .database = [&] { return db; },
+        .aktuelleKID = [&] { return kid; },
+        .turniername = [] { return QStringLiteral("Stadtmeisterschaft"); },
+        .spielplantext = [] { return QStringLiteral("Spielplan für Herren A (Einzel)"); },
+        .programFile = [&](const QString& relative) { return AppPaths::resolve(resources, relative); },
+        .printer = [&]() -> QPrinter& { return printer; },
+        .druck_form = &form,
+        .klasseninfos = {}});
     const QString printed = dir.filePath(QStringLiteral("plan.pdf"));
     drucken.PrintDialog1 = [&](QPrinter& p, QWidget*) {
         toPdf(p, printed);
