@@ -573,6 +573,25 @@ private slots:
         QVERIFY(desk.service.calls().size() == 2); // assigning never calls the service
     }
 
+    // A tournament id of the service that is not a number is not assigned:
+    // the failure first, then the reason; the stored assignment stays.
+    void assignmentOfAnIdThatIsNoNumber()
+    {
+        Desk desk(4711);
+        TCourtcastForm& form = desk.make();
+        desk.login(QStringLiteral("#*#17#*#4711#*#Stadtmeisterschaft#*#12.12.2026#*#47x2#*#Pokal#*#01.03.2027"));
+        form.TurnierAssignBox->setCurrentIndex(2);
+        desk.prompter.expect(PromptKind::Error,
+                             QStringLiteral("Es trat ein Fehler auf! Die Zuordnung konnte nicht angepasst werden.\r"
+                                            "Die Kennung \"47x2\" des Courtcast-Turniers ist keine Zahl."));
+        click(form.ZuordButton);
+        QVERIFY(desk.prompter.verify());
+        QCOMPARE(desk.prompter.shown().size(), 2); // the login's message and this one
+        QCOMPARE(readLiveTournamentId(desk.db(), kTid), 4711);
+        QCOMPARE(form.liveTurnierID, 4711);
+        QVERIFY(desk.pagesShown());
+    }
+
     void onlineClasses()
     {
         Desk desk(4711);
