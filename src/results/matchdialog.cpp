@@ -9,11 +9,14 @@
 #include "results/resultrecorder.h"
 #include "results/setentry.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTabWidget>
 
 namespace bw {
 
@@ -81,6 +84,65 @@ MatchDialog::MatchDialog(QWidget* parent, MatchDialogLinks links)
 QDateTime MatchDialog::now() const
 {
     return m_links.clock.now();
+}
+
+QTabWidget* MatchDialog::addPages(QBoxLayout* layout)
+{
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 144px; }"));
+    const auto page = [this](const char* name, const QString& caption) {
+        auto* w = new QWidget(PageControl1);
+        w->setObjectName(QString::fromLatin1(name));
+        PageControl1->addTab(w, caption);
+        return w;
+    };
+    TabSheet1 = page("TabSheet1", QStringLiteral("Spielplanung"));
+    TabSheet2 = page("TabSheet2", QStringLiteral("Spiel aufgerufen"));
+    TabSheet3 = page("TabSheet3", QStringLiteral("Fertig"));
+    layout->addWidget(PageControl1);
+    return PageControl1;
+}
+
+QWidget* MatchDialog::modePage() const
+{
+    switch (m_mode) {
+    case TergebnisMode::Planen:
+    case TergebnisMode::Aufrufen: return TabSheet1;
+    case TergebnisMode::Aufgerufen: return TabSheet2;
+    case TergebnisMode::Starten:
+    case TergebnisMode::Beendet: break;
+    }
+    return TabSheet3;
+}
+
+void MatchDialog::addFinishBoxes(QGridLayout* finish, int row, int columns)
+{
+    schiripool = new TuiCheckbox(TabSheet3, QStringLiteral("schiripool"),
+                                 QStringLiteral("Verlierer in Schiedsrichterpool übernehmen"));
+    finish->addWidget(schiripool, row, 0, 1, columns);
+    next = new TuiCheckbox(TabSheet3, QStringLiteral("next"), QStringLiteral("nächstes mögliches Spiel anzeigen"));
+    finish->addWidget(next, row + 1, 0, 1, columns);
+    finish->setRowStretch(row + 2, 1);
+}
+
+void MatchDialog::addButtons(QBoxLayout* layout, const std::function<void(QHBoxLayout*)>& besideOk)
+{
+    auto* buttons = new QHBoxLayout;
+    drucken = new TuiButton(this, QStringLiteral("drucken"), QStringLiteral("Drucken"));
+    buttons->addWidget(drucken);
+    buttons->addStretch();
+    ok = new TuiButton(this, QStringLiteral("ok"), kUebernehmen);
+    ok->SetDefault(true);
+    buttons->addWidget(ok);
+    if (besideOk)
+        besideOk(buttons);
+    cancel = new TuiButton(this, QStringLiteral("cancel"), QStringLiteral("Zurück"));
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    m_page.handle(ok, &TuiButton::OnClick, [this] { okClick(); });
+    m_page.handle(cancel, &TuiButton::OnClick, [this] { cancelClick(); });
+    m_page.handle(drucken, &TuiButton::OnClick, [this] { druckenClick(); });
 }
 
 void MatchDialog::addLaterCallBoxes(const QString& side1, const QString& side2)

@@ -23,7 +23,10 @@
 #include <array>
 #include <functional>
 
+class QBoxLayout;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QDateEdit;
 class QLineEdit;
 class QTabWidget;
@@ -164,6 +167,8 @@ public:
     // Runs the action of ok's caption; true when it was stored.
     virtual bool okClick() = 0;
     void cancelClick();
+    // "Drucken": the umpire sheet(s) of the match shown.
+    virtual void druckenClick() = 0;
     // A later-call box was ticked or unticked: its moment stored (or cleared).
     void aufruf2_sp1Click(TuiCheckbox* box);
     // Leaving a set entry: a text that is no set entry number is emptied
@@ -182,6 +187,19 @@ protected:
 
     QSqlDatabase db() const { return m_links.database(); }
     QDateTime now() const;
+    // The pages "Spielplanung", "Spiel aufgerufen" and "Fertig" (TabSheet1..3)
+    // in PageControl1, added to `layout`.
+    QTabWidget* addPages(QBoxLayout* layout);
+    // The page of the mode shown: "Spielplanung" to plan or call up, "Spiel
+    // aufgerufen" for a called match, "Fertig" for a result.
+    QWidget* modePage() const;
+    // On "Fertig": the boxes `schiripool` and `next` in rows `row` and
+    // `row` + 1 of `finish`, across `columns`; the rows below take the space.
+    void addFinishBoxes(QGridLayout* finish, int row, int columns);
+    // The buttons under the pages: "Drucken" at the left, `ok` (the default)
+    // and "Zurück" at the right, with what `besideOk` adds between them; each
+    // runs its handler.
+    void addButtons(QBoxLayout* layout, const std::function<void(QHBoxLayout*)>& besideOk = {});
     // The page "Spiel aufgerufen": the sides and the umpire, each with its
     // boxes "2. Aufruf" and "3. Aufruf", named by their later-call columns.
     void addLaterCallBoxes(const QString& side1, const QString& side2);

@@ -95,20 +95,7 @@ Tergebnis::Tergebnis(QWidget* parent, MatchDialogLinks links) : MatchDialog(pare
     header->addLayout(start, 4, 0, 1, 2);
     layout->addLayout(header);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 144px; }"));
-    PageControl1->setMinimumWidth(3 * 160);
-    const auto page = [this](const char* name, const QString& caption) {
-        auto* w = new QWidget(PageControl1);
-        w->setObjectName(QString::fromLatin1(name));
-        PageControl1->addTab(w, caption);
-        return w;
-    };
-    TabSheet1 = page("TabSheet1", QStringLiteral("Spielplanung"));
-    TabSheet2 = page("TabSheet2", QStringLiteral("Spiel aufgerufen"));
-    TabSheet3 = page("TabSheet3", QStringLiteral("Fertig"));
-    layout->addWidget(PageControl1);
+    addPages(layout)->setMinimumWidth(3 * 160);
 
     // "Spielplanung"
     auto* planning = new QGridLayout(TabSheet1);
@@ -160,29 +147,16 @@ Tergebnis::Tergebnis(QWidget* parent, MatchDialogLinks links) : MatchDialog(pare
     satzhinweis = new QLabel(QStringLiteral("(z.B. +9  -7  +3)"), TabSheet3);
     satzhinweis->setObjectName(QStringLiteral("satzhinweis"));
     finish->addWidget(satzhinweis, 2, 0, 1, 2);
-    schiripool = new TuiCheckbox(TabSheet3, QStringLiteral("schiripool"),
-                                 QStringLiteral("Verlierer in Schiedsrichterpool übernehmen"));
-    finish->addWidget(schiripool, 3, 0, 1, 2);
-    next = new TuiCheckbox(TabSheet3, QStringLiteral("next"), QStringLiteral("nächstes mögliches Spiel anzeigen"));
-    finish->addWidget(next, 4, 0, 1, 2);
-    finish->setRowStretch(5, 1);
+    addFinishBoxes(finish, 3, 2);
     finish->setColumnStretch(1, 1);
 
-    // The buttons.
-    auto* buttons = new QHBoxLayout;
-    drucken = new TuiButton(this, QStringLiteral("drucken"), QStringLiteral("Drucken"));
-    buttons->addWidget(drucken);
-    buttons->addStretch();
-    ok = new TuiButton(this, QStringLiteral("ok"), kUebernehmen);
-    ok->SetDefault(true);
-    buttons->addWidget(ok);
-    uiButton1 = new TuiButton(this, QStringLiteral("uiButton1"), QStringLiteral("▾"));
-    uiButton1->setFixedWidth(22);
-    buttons->addWidget(uiButton1);
-    buttons->addSpacing(8);
-    cancel = new TuiButton(this, QStringLiteral("cancel"), QStringLiteral("Zurück"));
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    // The buttons, with the arrow of the action menu beside ok.
+    addButtons(layout, [this](QHBoxLayout* buttons) {
+        uiButton1 = new TuiButton(this, QStringLiteral("uiButton1"), QStringLiteral("▾"));
+        uiButton1->setFixedWidth(22);
+        buttons->addWidget(uiButton1);
+        buttons->addSpacing(8);
+    });
 
     MyPopupMenu = new QMenu(this);
     MyPopupMenu->setObjectName(QStringLiteral("MyPopupMenu"));
@@ -197,9 +171,6 @@ Tergebnis::Tergebnis(QWidget* parent, MatchDialogLinks links) : MatchDialog(pare
     Drucken1 = item("Drucken1", QStringLiteral("Drucken"));
     Spielbeenden1 = item("Spielbeenden1", QStringLiteral("Spiel zurücksetzen"));
 
-    m_page.handle(ok, &TuiButton::OnClick, [this] { okClick(); });
-    m_page.handle(cancel, &TuiButton::OnClick, [this] { cancelClick(); });
-    m_page.handle(drucken, &TuiButton::OnClick, [this] { druckenClick(); });
     m_page.handle(uiButton1, &TuiButton::OnClick, [this] { uiButton1Click(); });
     m_page.handle(JetztButton, &TuiButton::OnClick, [this] { JetztButtonClick(); });
     m_page.handle(ergebniscombo, &QComboBox::currentTextChanged, [this] { ergebniscomboChange(); });
@@ -245,9 +216,7 @@ void Tergebnis::fillMode(TergebnisMode mode, int kid, const MatchDialogRow& row,
     const auto filling = m_page.fill();
     showMatch(mode, kid, row.spielnummer, row.gruppe, row.state(), row.sides(), byHand);
     m_spielende = row.spielende;
-    setPage(mode == TergebnisMode::Planen || mode == TergebnisMode::Aufrufen ? TabSheet1
-            : mode == TergebnisMode::Aufgerufen                              ? TabSheet2
-                                                                             : TabSheet3);
+    setPage(modePage());
     fillHeader(mode, row, classDay);
     switch (mode) {
     case TergebnisMode::Planen:
@@ -426,7 +395,7 @@ MatchPlan Tergebnis::plan() const
 
 HeldResources Tergebnis::heldResources() const
 {
-    return {m_gruppe, spieler1->Tag, spieler2->Tag, {plattencombo->currentText()}, {schiricombo->currentText()}};
+    return {m_gruppe, m_sides.sid1, m_sides.sid2, {plattencombo->currentText()}, {schiricombo->currentText()}};
 }
 
 MatchCall Tergebnis::call() const

@@ -81,7 +81,7 @@ public:
     void Spielstartendrucken1Click();
     void SaveChanges1Click();
     void Spielbeenden1Click();
-    void druckenClick();
+    void druckenClick() override;
 
     // The writes of the actions, for the match shown.
     void db_planen();

@@ -13,7 +13,6 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -85,19 +84,7 @@ Tergebnis_team::Tergebnis_team(QWidget* parent, MatchDialogLinks links) : MatchD
     }
     layout->addLayout(header);
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 144px; }"));
-    const auto page = [this](const char* name, const QString& caption) {
-        auto* w = new QWidget(PageControl1);
-        w->setObjectName(QString::fromLatin1(name));
-        PageControl1->addTab(w, caption);
-        return w;
-    };
-    TabSheet1 = page("TabSheet1", QStringLiteral("Spielplanung"));
-    TabSheet2 = page("TabSheet2", QStringLiteral("Spiel aufgerufen"));
-    TabSheet3 = page("TabSheet3", QStringLiteral("Fertig"));
-    layout->addWidget(PageControl1);
+    addPages(layout);
 
     // "Spielplanung": one row per game.
     auto* planning = new QGridLayout(TabSheet1);
@@ -161,27 +148,9 @@ Tergebnis_team::Tergebnis_team(QWidget* parent, MatchDialogLinks links) : MatchD
             finish->addWidget(entry, g + 1, 2 + k);
         }
     }
-    schiripool = new TuiCheckbox(TabSheet3, QStringLiteral("schiripool"),
-                                 QStringLiteral("Verlierer in Schiedsrichterpool übernehmen"));
-    finish->addWidget(schiripool, kSpiele + 1, 0, 1, 2 + kSaetze);
-    next = new TuiCheckbox(TabSheet3, QStringLiteral("next"), QStringLiteral("nächstes mögliches Spiel anzeigen"));
-    finish->addWidget(next, kSpiele + 2, 0, 1, 2 + kSaetze);
-    finish->setRowStretch(kSpiele + 3, 1);
+    addFinishBoxes(finish, kSpiele + 1, 2 + kSaetze);
 
-    auto* buttons = new QHBoxLayout;
-    drucken = new TuiButton(this, QStringLiteral("drucken"), QStringLiteral("Drucken"));
-    buttons->addWidget(drucken);
-    buttons->addStretch();
-    ok = new TuiButton(this, QStringLiteral("ok"), kUebernehmen);
-    ok->SetDefault(true);
-    buttons->addWidget(ok);
-    cancel = new TuiButton(this, QStringLiteral("cancel"), QStringLiteral("Zurück"));
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-
-    m_page.handle(ok, &TuiButton::OnClick, [this] { okClick(); });
-    m_page.handle(cancel, &TuiButton::OnClick, [this] { cancelClick(); });
-    m_page.handle(drucken, &TuiButton::OnClick, [this] { druckenClick(); });
+    addButtons(layout);
     for (int g = 0; g < kSpiele; ++g)
         m_page.handle(erg[size_t(g)], &QComboBox::currentTextChanged, [this, g] { erg1Change(g + 1); });
 }
@@ -235,9 +204,7 @@ void Tergebnis_team::fillMode(TergebnisMode mode, const TeamMatch& match, bool b
     const auto filling = m_page.fill();
     showMatch(mode, match.kid, match.spielnummer, match.gruppe, match.stage, match.sides, byHand);
     m_match = match;
-    setPage(mode == TergebnisMode::Planen || mode == TergebnisMode::Aufrufen ? TabSheet1
-            : mode == TergebnisMode::Aufgerufen                              ? TabSheet2
-                                                                             : TabSheet3);
+    setPage(modePage());
     gruppe->setText(match.gruppe >= 0 ? QStringLiteral("Gruppe : ") + QChar(65 + match.gruppe)
                                       : QStringLiteral("Gruppe: "));
     team1->setText(match.team1);
@@ -332,8 +299,8 @@ HeldResources Tergebnis_team::heldResources() const
 {
     HeldResources held;
     held.gruppe = m_gruppe;
-    held.sid1 = team1->Tag;
-    held.sid2 = team2->Tag;
+    held.sid1 = m_sides.sid1;
+    held.sid2 = m_sides.sid2;
     for (const TeamGameEntry& game : match().games) {
         held.tische << game.tisch;
         held.schiris << game.schiri;
@@ -356,11 +323,11 @@ bool Tergebnis_team::okClick()
         const QDateTime moment = now();
         const bool stored = store([&] {
             if (action == kUebernehmen)
-                planTeamMatch(db(), m_match.kid, n, m_match.stage, m_match.sides, *plans, false);
+                planTeamMatch(db(), m_kid, n, m_stage, m_sides, *plans, false);
             else if (action == kAufrufen)
-                callTeamMatch(db(), m_match.kid, n, m_match.sides, *plans, byHand, moment, m_zugestimmt);
+                callTeamMatch(db(), m_kid, n, m_sides, *plans, byHand, moment, m_zugestimmt);
             else
-                startTeamMatch(db(), m_match.kid, n, m_match.sides, *plans, moment);
+                startTeamMatch(db(), m_kid, n, m_sides, *plans, moment);
         });
         if (!stored)
             return false;
@@ -424,7 +391,7 @@ void Tergebnis_team::druckenClick()
             return;
         }
         const std::optional<std::vector<TeamGamePlan>> plans = gamePlans();
-        if (!plans || !store([&] { planTeamMatch(db(), m_match.kid, n, m_match.stage, m_match.sides, *plans, false); }))
+        if (!plans || !store([&] { planTeamMatch(db(), m_kid, n, m_stage, m_sides, *plans, false); }))
             return;
     }
     m_links.sheets.printTeamSheets(m_kid, n);

@@ -68,7 +68,7 @@ public:
     TeamMatch match() const;
 
     bool okClick() override;
-    void druckenClick();
+    void druckenClick() override;
     void erg1Change(int game);
 
 protected:
