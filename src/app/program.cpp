@@ -334,15 +334,10 @@ void Program::editPlannedMatch(int kid, int spielnummer, int nummer)
 {
     TMainform* main = m_mainform.get();
     const QDate firstDay = main->turnierseite ? main->turnierseite->Tvon->date() : QDate();
-    // The games of a team match are edited in the team dialog.
-    QDialog* dialog = forms.ergebnis;
-    if (nummer >= 0 || !m_resultModes->bearbeiten(kid, spielnummer, firstDay)) {
-        m_teamModes->bearbeiten(kid, spielnummer, firstDay);
-        dialog = forms.ergebnis_team;
-    }
+    QDialog& dialog = m_dialogs->bearbeiten(kid, spielnummer, nummer >= 0, firstDay);
     // The board shows what the dialog stored once it closes.
     QObject::connect(
-        dialog, &QDialog::finished, forms.planung,
+        &dialog, &QDialog::finished, forms.planung,
         [this] { runGuarded(m_services.prompter, [this] { forms.planung->refresh(); }); }, Qt::SingleShotConnection);
 }
 
@@ -388,7 +383,7 @@ void Program::connectResultDialogs()
     const std::function<QSqlDatabase()> database = forms.db_procedures->databaseAccess();
     m_resultModes = std::make_unique<ResultDialogModes>(*forms.spielplaene, *forms.ergebnis, database);
     m_teamModes = std::make_unique<TeamDialogModes>(*forms.spielplaene, *forms.ergebnis_team, database);
-    m_dialogs = std::make_unique<DialogRouter>(*forms.spielplaene, *m_resultModes, *m_teamModes);
+    m_dialogs = std::make_unique<DialogRouter>(*forms.spielplaene, *m_resultModes, *m_teamModes, database);
 }
 
 void Program::showCreateDialog()

@@ -69,15 +69,13 @@ bool ResultDialogModes::spielmanuellstarten(int spielnummer)
     return m_ergebnis.exec() == QDialog::Accepted;
 }
 
-bool ResultDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstDay)
+QDialog& ResultDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstDay)
 {
     const gruppeninfos infos = loadKlasseninfos(db(), kid, firstDay);
-    if (infos.team())
-        return false;
     const std::optional<MatchDialogRow> row = readMatchDialogRow(db(), kid, spielnummer);
     if (!row) {
         m_ergebnis.prompter().warning(kMatchChanged);
-        return true;
+        return m_ergebnis;
     }
     const PlanSession& session = m_plans.session();
     if (kid != session.kid || m_otherSetup) {
@@ -106,7 +104,7 @@ bool ResultDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstD
     m_ergebnis.show();
     m_ergebnis.raise();
     m_ergebnis.activateWindow();
-    return true;
+    return m_ergebnis;
 }
 
 void ResultDialogModes::spielaufgerufen(int spielnummer)

@@ -43,10 +43,11 @@ public:
     // shows, in the mode of its stored state (open: planning; called, running,
     // finished: theirs), non-modal. What it stores changes the plan's pools
     // and icons only when the plan shows that class. A match that is gone
-    // meanwhile gets the message of another desk's change. False (nothing
-    // shown) for a team class, whose games have their own dialog. `firstDay`
-    // is the tournament's first day, the day of a class without its own.
-    bool bearbeiten(int kid, int spielnummer, const QDate& firstDay);
+    // meanwhile gets the message of another desk's change. `firstDay` is the
+    // tournament's first day, the day of a class without its own. A team
+    // class's matches go to TeamDialogModes (plans/dialogrouter.h chooses).
+    // Returns the dialog.
+    QDialog& bearbeiten(int kid, int spielnummer, const QDate& firstDay);
 
 private:
     // Reads the match and fills the dialog; false when it has no such match.

@@ -115,13 +115,13 @@ bool TeamDialogModes::next1Ticked() const
     return m_dialog.next1->Checked();
 }
 
-void TeamDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstDay)
+QDialog& TeamDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstDay)
 {
     const gruppeninfos infos = loadKlasseninfos(db(), kid, firstDay);
     const std::optional<MatchDialogRow> row = readMatchDialogRow(db(), kid, spielnummer);
     if (!row) {
         m_dialog.prompter().warning(kMatchChanged);
-        return;
+        return m_dialog;
     }
     static const TergebnisMode modes[] = {TergebnisMode::Planen, TergebnisMode::Aufgerufen, TergebnisMode::Starten,
                                           TergebnisMode::Beendet};
@@ -129,6 +129,7 @@ void TeamDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstDay
     m_otherSetup = kid != m_plans.session().kid;
     if (fill(modes[int(row->state())], kid, spielnummer, infos.atag.date()))
         show(true);
+    return m_dialog;
 }
 
 } // namespace bw

@@ -38,9 +38,8 @@ public:
     bool spielmanuellstarten(int spielnummer) override;
     // "Spiel bearbeiten" of the planning board: the dialog for team match
     // `spielnummer` of class `kid` in the mode of its stored state,
-    // non-modal. `firstDay` is the tournament's first day.
-    void bearbeiten(int kid, int spielnummer, const QDate& firstDay);
-
+    // non-modal. `firstDay` is the tournament's first day. Returns the dialog.
+    QDialog& bearbeiten(int kid, int spielnummer, const QDate& firstDay);
 
 private:
     // Reads the match and fills the dialog; false when it has no such match.

@@ -41,7 +41,7 @@ struct MatchDialogWiring {
     Tergebnis_team ergebnisTeam{nullptr, dialogLinks()};
     ResultDialogModes modes{spielplaene, ergebnis, [this] { return tdb.db(); }};
     TeamDialogModes teamModes{spielplaene, ergebnisTeam, [this] { return tdb.db(); }};
-    DialogRouter router{spielplaene, modes, teamModes};
+    DialogRouter router{spielplaene, modes, teamModes, [this] { return tdb.db(); }};
 
     MatchDialogLinks dialogLinks()
     {

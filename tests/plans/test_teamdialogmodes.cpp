@@ -2,7 +2,8 @@
 // a status icon opens it in the mode of its match, the call-up lists only the
 // free tables and umpires and takes each game's table out of the pools once,
 // the rebuild from the database takes the tables of called team matches out
-// again, and a match without both teams cannot be started by hand.
+// again, a match without both teams cannot be started by hand, and "Spiel
+// bearbeiten" of the planning board opens it for any match of the class.
 #include "../results/teamfixture.h"
 
 #include "platform/apppaths.h"
@@ -97,6 +98,22 @@ private slots:
         QCOMPARE(f.ergebnisTeam.tisch[0]->count(), 2);
         QCOMPARE(f.ergebnisTeam.schiri[0]->count(), 2);
         f.ergebnisTeam.cancelClick();
+        QVERIFY(f.prompter.verify());
+    }
+
+    // "Spiel bearbeiten" of the planning board on a match row of a team class
+    // (no game number) opens the team dialog as a game of it does.
+    void boardEditOpensTheTeamDialog()
+    {
+        TeamModesFixture f;
+        for (const bool teamGame : {false, true}) {
+            QDialog& dialog = f.router.bearbeiten(f.c.kid, f.c.other, teamGame, QDate(2026, 6, 6));
+            QCOMPARE(&dialog, static_cast<QDialog*>(&f.ergebnisTeam));
+            QVERIFY(f.ergebnisTeam.isVisible() && !f.ergebnis.isVisible());
+            QCOMPARE(f.ergebnisTeam.spielnummer(), f.c.other);
+            QCOMPARE(f.ergebnisTeam.ok->Caption(), kUebernehmen);
+            f.ergebnisTeam.cancelClick();
+        }
         QVERIFY(f.prompter.verify());
     }
 
