@@ -91,6 +91,11 @@ inline const QString kSameEntrant = QStringLiteral("Dieser Teilnehmer steht scho
 inline const QString kMaySameEntrant =
     QStringLiteral("Auf beiden Seiten dieses Spiels kann derselbe Teilnehmer ankommen: er spielt weiter in dem Spiel, "
                    "aus dem die andere Seite kommt.");
+// %1: the match this one leads into.
+inline const QString kMaySameEntrantLater =
+    QStringLiteral("Auf beiden Seiten von Spiel %1, in das dieses Spiel führt, kann dann derselbe Teilnehmer ankommen.");
+// %1: the candidate, the winner or loser of this match or of one after it.
+inline const QString kWaitsForItself = QStringLiteral("\"%1\" steht erst nach diesem Spiel fest.");
 
 // A slot write refused because the other side holds the same entrant, or
 // can come to hold him.
@@ -108,7 +113,11 @@ public:
 // whatever the results (SameEntrant with kMaySameEntrant): the winner of
 // match 5 and the loser of match 7 when match 7 is fed by match 5, a group's
 // winner and the loser of a match he is sent to, two losers' slots of a
-// double knock-out that one entrant passes through.
+// double knock-out that one entrant passes through, the winner of a placement
+// match and a source of one of its sides. The same holds for every match the
+// written one leads into, however many placement matches lie between
+// (kMaySameEntrantLater), and no match waits for its own winner or loser or
+// for one of a match after it (kWaitsForItself).
 void writePlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int side, const PlacementSlotValue& value,
                         const PlacementSlots& shown);
 

@@ -359,94 +359,151 @@ private slots:
     }
 
     // Two sources one entrant can fill both of, whatever the results, never
-    // make one placement match: the second drop is refused with the message
-    // and the slot stays empty; sources that always give two entrants are
-    // taken. "final" is the class's last match below the placement matches.
+    // make one placement match, neither the match dropped on nor one it leads
+    // into: the last drop is refused with its message and the slot stays
+    // empty; sources that always give two entrants are taken. The drops are
+    // "slot=candidate", each one before the last taken. "final" is the
+    // class's last match below the placement matches, "P1", "P2" and "P3"
+    // the placement matches of rows 2, 3 and 4.
     void sourcesOneEntrantCanFill_data()
     {
         QTest::addColumn<Backend>("backend");
         QTest::addColumn<QList<PhaseSettings>>("phases");
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QStringList>("drops");
+        QTest::addColumn<QString>("message"); // empty: the last drop is taken
+        const QString same = kMaySameEntrant;
+        const QString later = kMaySameEntrantLater.arg(QStringLiteral("P2"));
+        const auto pair = [](const char* first, const char* second) {
+            return QStringList{QStringLiteral("platz12=") + QString::fromUtf8(first),
+                               QStringLiteral("platz22=") + QString::fromUtf8(second)};
+        };
+        // The match for place 3 between the semi-finals' losers, then the
+        // drops named.
+        const auto afterThird = [](const QStringList& drops) {
+            return QStringList{QStringLiteral("platz12=Verlierer Spiel 5"), QStringLiteral("platz22=Verlierer Spiel 6")}
+                + drops;
+        };
         const struct {
             const char* name;
             QList<PhaseSettings> phases;
-            const char* first;
-            const char* second;
-            bool refused;
+            QStringList drops;
+            QString message;
         } cases[] = {
-            {"a first-round winner and the final's loser", {knockOut()}, "Sieger Spiel 1", "Verlierer Spiel final", true},
-            {"the final's loser and a first-round winner", {knockOut()}, "Verlierer Spiel final", "Sieger Spiel 1", true},
-            {"two first-round losers", {knockOut()}, "Verlierer Spiel 1", "Verlierer Spiel 2", false},
-            {"two first-round winners", {knockOut()}, "Sieger Spiel 1", "Sieger Spiel 2", false},
-            {"a first-round loser and the final's loser", {knockOut()}, "Verlierer Spiel 1", "Verlierer Spiel final", false},
+            {"a first-round winner and the final's loser", {knockOut()}, pair("Sieger Spiel 1", "Verlierer Spiel final"),
+             same},
+            {"the final's loser and a first-round winner", {knockOut()}, pair("Verlierer Spiel final", "Sieger Spiel 1"),
+             same},
+            {"two first-round losers", {knockOut()}, pair("Verlierer Spiel 1", "Verlierer Spiel 2"), {}},
+            {"two first-round winners", {knockOut()}, pair("Sieger Spiel 1", "Sieger Spiel 2"), {}},
+            {"a first-round loser and the final's loser", {knockOut()}, pair("Verlierer Spiel 1", "Verlierer Spiel final"),
+             {}},
             {"double knock-out: a first-round loser and the final's loser", {knockOut(PlaySystem::DoppeltesKO)},
-             "Verlierer Spiel 1", "Verlierer Spiel final", true},
-            {"a group's winner and the final's loser", {groupPhase(2, 4, 2), knockOut()}, "Sieger Gruppe A",
-             "Verlierer Spiel final", true},
-            {"two groups' winners", {groupPhase(2, 4, 2), knockOut()}, "Sieger Gruppe A", "Sieger Gruppe B", false},
-            {"a group match's winner and a place of his group", {groupPhase(2, 4)}, "Sieger Spiel 1",
-             "Dritter Gruppe A", true},
-            {"a group match's winner and a place of another group", {groupPhase(2, 4)}, "Sieger Spiel 1",
-             "Dritter Gruppe B", false},
-            {"the winner and the loser of one group match", {groupPhase(2, 4)}, "Sieger Spiel 1", "Verlierer Spiel 1",
-             false},
-            {"two group matches of one group with a player in common", {groupPhase(2, 4)}, "Sieger Spiel 1",
-             "Sieger Spiel common", true},
-            {"two group matches of one group without one", {groupPhase(2, 4)}, "Sieger Spiel 1", "Sieger Spiel apart",
-             false},
+             pair("Verlierer Spiel 1", "Verlierer Spiel final"), same},
+            {"a group's winner and the final's loser", {groupPhase(2, 4, 2), knockOut()},
+             pair("Sieger Gruppe A", "Verlierer Spiel final"), same},
+            {"two groups' winners", {groupPhase(2, 4, 2), knockOut()}, pair("Sieger Gruppe A", "Sieger Gruppe B"), {}},
+            {"a group match's winner and a place of his group", {groupPhase(2, 4)},
+             pair("Sieger Spiel 1", "Dritter Gruppe A"), same},
+            {"a group match's winner and a place of another group", {groupPhase(2, 4)},
+             pair("Sieger Spiel 1", "Dritter Gruppe B"), {}},
+            {"the winner and the loser of one group match", {groupPhase(2, 4)}, pair("Sieger Spiel 1", "Verlierer Spiel 1"),
+             {}},
+            {"two group matches of one group with a player in common", {groupPhase(2, 4)},
+             pair("Sieger Spiel 1", "Sieger Spiel common"), same},
+            {"two group matches of one group without one", {groupPhase(2, 4)}, pair("Sieger Spiel 1", "Sieger Spiel apart"),
+             {}},
+            // Through placement matches: P1 between the semi-finals' losers.
+            {"the winner of P1 and a semi-final's loser", {knockOut()},
+             afterThird({"platz13=Sieger Spiel P1", "platz23=Verlierer Spiel 5"}), same},
+            {"a semi-final's loser and the loser of P1", {knockOut()},
+             afterThird({"platz13=Verlierer Spiel 6", "platz23=Verlierer Spiel P1"}), same},
+            {"the winner of P1 and a first-round winner, two matches before", {knockOut()},
+             afterThird({"platz13=Sieger Spiel P1", "platz23=Sieger Spiel 1"}), same},
+            {"the winner of P1 and a first-round loser", {knockOut()},
+             afterThird({"platz13=Sieger Spiel P1", "platz23=Verlierer Spiel 1"}), {}},
+            {"the winner and the loser of P1", {knockOut()},
+             afterThird({"platz13=Sieger Spiel P1", "platz23=Verlierer Spiel P1"}), {}},
+            {"the winner of P1 and a semi-final's winner", {knockOut()},
+             afterThird({"platz13=Sieger Spiel P1", "platz23=Sieger Spiel 5"}), {}},
+            {"a group match's winner dropped on P1 after P2 took its winner and that group's winner",
+             {groupPhase(2, 4)}, QStringList{"platz13=Sieger Spiel P1", "platz23=Sieger Gruppe A", "platz12=Sieger Spiel 1"},
+             later},
+            {"a group's second dropped on P1 after P2 took its winner and that group's winner", {groupPhase(2, 4)},
+             QStringList{"platz13=Sieger Spiel P1", "platz23=Sieger Gruppe A", "platz12=Zweiter Gruppe A"}, {}},
+            {"the winners of two matches that both took one semi-final's loser", {knockOut()},
+             QStringList{"platz12=Verlierer Spiel 5", "platz22=Verlierer Spiel 1", "platz13=Verlierer Spiel 5",
+                         "platz23=Verlierer Spiel 2", "platz14=Sieger Spiel P1", "platz24=Sieger Spiel P2"},
+             same},
+            {"the winners of two matches of other losers", {knockOut()},
+             QStringList{"platz12=Verlierer Spiel 5", "platz22=Verlierer Spiel 1", "platz13=Verlierer Spiel 6",
+                         "platz23=Verlierer Spiel 2", "platz14=Sieger Spiel P1", "platz24=Sieger Spiel P2"},
+             {}},
+            {"a semi-final's loser dropped on P1 after P2 took its winner and that loser", {knockOut()},
+             QStringList{"platz13=Sieger Spiel P1", "platz23=Verlierer Spiel 5", "platz12=Verlierer Spiel 5"}, later},
+            {"a first-round winner dropped on P1 after P2 took its loser and a semi-final's loser", {knockOut()},
+             QStringList{"platz13=Verlierer Spiel P1", "platz23=Verlierer Spiel 5", "platz22=Sieger Spiel 1"}, later},
+            {"a first-round loser dropped on P1 after P2 took its winner and a semi-final's loser", {knockOut()},
+             QStringList{"platz13=Sieger Spiel P1", "platz23=Verlierer Spiel 5", "platz12=Verlierer Spiel 1"}, {}},
+            {"P1's own winner on P1", {knockOut()}, QStringList{"platz12=Sieger Spiel P1"},
+             kWaitsForItself.arg(QStringLiteral("Sieger Spiel P1"))},
+            {"the loser of P2 on P1 that P2 waits for", {knockOut()},
+             QStringList{"platz13=Sieger Spiel P1", "platz22=Verlierer Spiel P2"},
+             kWaitsForItself.arg(QStringLiteral("Verlierer Spiel P2"))},
         };
         for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL})
             for (const auto& c : cases)
                 QTest::addRow("%s %s", backend == Backend::SQLite ? "sqlite" : "postgresql", c.name)
-                    << backend << c.phases << QString::fromLatin1(c.first) << QString::fromLatin1(c.second) << c.refused;
+                    << backend << c.phases << c.drops << c.message;
     }
     void sourcesOneEntrantCanFill()
     {
         QFETCH(Backend, backend);
         QFETCH(QList<PhaseSettings>, phases);
-        QFETCH(QString, first);
-        QFETCH(QString, second);
-        QFETCH(bool, refused);
+        QFETCH(QStringList, drops);
+        QFETCH(QString, message);
         PageFixture f(backend);
         if (!f.tdb.ready())
             return;
         f.show(drawnClass(f.db(), QStringLiteral("Klasse"), phases, 8));
-        f.choose(QStringLiteral("4"));
+        f.choose(QStringLiteral("8"));
         const PlacementClass shown = f.page.placementClass();
-        const int n = shown.rowMatch(2);
-        const QString final = QString::number(shown.m);
         // Group A plays the first match of a group phase.
         if (phases.first().system == PlaySystem::Gruppenphase)
             QCOMPARE(scalar(f.db(), s("SELECT gruppe FROM Spielplan WHERE KID=:k AND spielnummer=1"), {{s("k"), f.kid}})
                          .toInt(),
                      0);
-        const auto candidate = [&](const QString& text) {
-            // "common" and "apart": another match of group A with and without
-            // a player of match 1.
-            const auto otherMatch = [&](bool common) {
-                return scalar(f.db(),
-                              s("SELECT MIN(o.spielnummer) FROM Spielplan o, Spielplan m WHERE o.KID=:k AND m.KID=:k "
-                                "AND m.spielnummer=1 AND o.gruppe=m.gruppe AND o.spielnummer<>1 AND ") +
-                                  (common ? s("") : s("NOT ")) +
-                                  s("(o.SID1 IN (m.SID1, m.SID2) OR o.SID2 IN (m.SID1, m.SID2))"),
-                              {{s("k"), f.kid}})
-                    .toString();
-            };
-            const QString named = QString(text)
-                                      .replace(QStringLiteral("final"), final)
-                                      .replace(QStringLiteral("common"), otherMatch(true))
-                                      .replace(QStringLiteral("apart"), otherMatch(false));
-            return Candidate{named, named.contains(QStringLiteral(" Spiel ")) ? named.section(u' ', 2).toInt() : 0};
+        // "common" and "apart": another match of group A with and without a
+        // player of match 1.
+        const auto otherMatch = [&](bool common) {
+            return scalar(f.db(),
+                          s("SELECT MIN(o.spielnummer) FROM Spielplan o, Spielplan m WHERE o.KID=:k AND m.KID=:k "
+                            "AND m.spielnummer=1 AND o.gruppe=m.gruppe AND o.spielnummer<>1 AND ") +
+                              (common ? s("") : s("NOT ")) +
+                              s("(o.SID1 IN (m.SID1, m.SID2) OR o.SID2 IN (m.SID1, m.SID2))"),
+                          {{s("k"), f.kid}})
+                .toString();
         };
-        f.page.feldDragDrop(QStringLiteral("platz12"), candidate(first));
-        QCOMPARE(f.side(n, 1).section(u'|', 1, 1), candidate(first).text);
-        if (refused)
-            f.prompter.expect(PromptKind::Warning, kMaySameEntrant);
-        f.page.feldDragDrop(QStringLiteral("platz22"), candidate(second));
-        QCOMPARE(f.side(n, 2).section(u'|', 1, 1), refused ? QString() : candidate(second).text);
-        QVERIFY(f.prompter.verify());
+        const auto named = [&](QString text) {
+            return text.replace(QStringLiteral("final"), QString::number(shown.m))
+                .replace(QStringLiteral("P1"), QString::number(shown.rowMatch(2)))
+                .replace(QStringLiteral("P2"), QString::number(shown.rowMatch(3)))
+                .replace(QStringLiteral("P3"), QString::number(shown.rowMatch(4)))
+                .replace(QStringLiteral("common"), otherMatch(true))
+                .replace(QStringLiteral("apart"), otherMatch(false));
+        };
+        for (qsizetype i = 0; i < drops.size(); ++i) {
+            const QString slot = drops[i].section(u'=', 0, 0);
+            const QString text = named(drops[i].section(u'=', 1));
+            const Candidate candidate{text, text.contains(QStringLiteral(" Spiel ")) ? text.section(u' ', 2).toInt() : 0};
+            const SlotRef ref = *slotRef(slot);
+            const bool last = i == drops.size() - 1;
+            if (last && !message.isEmpty())
+                f.prompter.expect(PromptKind::Warning, named(message));
+            f.page.feldDragDrop(slot, candidate);
+            QCOMPARE(f.side(shown.rowMatch(ref.row), ref.side).section(u'|', 1, 1),
+                     last && !message.isEmpty() ? QString() : text);
+            QVERIFY(f.prompter.verify());
+        }
     }
 
     // A drop beside a bye, or of the loser of a bye match, is settled at
