@@ -7,7 +7,8 @@ files are committed, and every build replays them):
 fuzz/crashes/<target>/ gets inputs that once crashed or ran away:
   sheetreader       text nested 60,000 elements deep inside a cell (inline and
                     shared strings), a directory entry naming 66 and 250 bytes,
-                    a sector chain running in a circle, cell texts of 2 MiB
+                    a sector chain running in a circle, cell texts of 2 MiB,
+                    two sheets each claiming the whole grid up to IV65536
   live_soap         a result and a faultstring nested 100,000 elements deep
   registrationform  a club and a surname of one 512 KiB run, text nested deep
 fuzz/corpus/sheetreader/ gets seeds for the paths organisers' sheets take:
@@ -32,10 +33,22 @@ def write(folder, name, data):
         f.write(data)
 
 
+class Zip(zipfile.ZipFile):
+    """A deflated zip archive whose entries carry a fixed time, so the same
+    input is written to the same bytes every run."""
+
+    def __init__(self, out):
+        super().__init__(out, "w", zipfile.ZIP_DEFLATED)
+
+    def writestr(self, name, data):
+        super().writestr(zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0)), data,
+                         compress_type=zipfile.ZIP_DEFLATED)
+
+
 def xlsx(sheets, shared=None, styles=None, workbook_pr=""):
     """An .xlsx of the given sheets (name, sheet data XML) in this order."""
     out = io.BytesIO()
-    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    with Zip(out) as z:
         z.writestr("_rels/.rels", '<Relationships xmlns="%s"><Relationship Id="r1" Type="%s/officeDocument" '
                    'Target="xl/workbook.xml"/></Relationships>' % (PKG, REL))
         entries = "".join('<sheet name="%s" sheetId="%d" r:id="s%d"/>' % (name, i + 1, i + 1)
@@ -88,6 +101,25 @@ def circular_chain(data, directory):
     struct.pack_into("<I", data, table + 4 * start, start)
 
 
+def full_grids(data, directory):
+    # Both sheets claim the whole grid, 65,536 rows by 256 columns, in their
+    # DIMENSIONS records; the workbook stream lies in one piece in the short
+    # stream, which starts at the root's first sector.
+    root, entry = directory, directory + 128
+    if data[entry + 66] != 2 or struct.unpack_from("<I", data, entry + 116)[0] != 0:
+        raise SystemExit("players.xls does not start its workbook stream where expected")
+    at = (struct.unpack_from("<I", data, root + 116)[0] + 1) * 512
+    end = at + struct.unpack_from("<I", data, entry + 120)[0]
+    substream = 0
+    while at + 4 <= end:
+        kind, size = struct.unpack_from("<HH", data, at)
+        substream += kind == 0x0809
+        if kind == 0x0200 and substream > 1:
+            struct.pack_into("<I", data, at + 8, 65536)
+            struct.pack_into("<H", data, at + 14, 256)
+        at += 4 + size
+
+
 def main():
     deep = nested(60000)
     write("crashes/sheetreader", "inline_text_nested_60000.xlsx",
@@ -101,6 +133,7 @@ def main():
     write("crashes/sheetreader", "directory_name_of_66_bytes.xls", patched_xls(long_name(66)))
     write("crashes/sheetreader", "directory_name_of_250_bytes.xls", patched_xls(long_name(250)))
     write("crashes/sheetreader", "sector_chain_in_a_circle.xls", patched_xls(circular_chain))
+    write("crashes/sheetreader", "two_sheets_claiming_iv65536.xls", patched_xls(full_grids))
 
     env = '<e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/"><e:Body>'
     write("crashes/live_soap", "result_nested_100000.xml",

@@ -38,6 +38,41 @@ public:
         checkEntries();
     }
 
+    // The bytes of the first stream of this name (letter case aside); empty
+    // when there is none. Only after check().
+    QByteArray stream(QStringView name)
+    {
+        for (quint32 i = 1; i < m_entries; ++i) {
+            const char* entry = m_directory.constData() + qsizetype(i) * kEntrySize;
+            if (quint8(entry[66]) != Stream)
+                continue;
+            const int chars = qMax(0, int(qFromLittleEndian<quint16>(entry + 64)) / 2 - 1);
+            const QString entryName = QString::fromUtf16(reinterpret_cast<const char16_t*>(entry), chars);
+            if (entryName.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const quint64 size = entrySize(i);
+            QByteArray bytes;
+            if (size == 0)
+                return bytes;
+            if (size < kShortStreamCutoff) {
+                QByteArray shortStream;
+                std::vector<quint32> owners(m_owners.size(), 0);
+                for (const quint32 s : chain(m_fat, m_sectors, entryStart(0), owners))
+                    shortStream += sector(s);
+                std::vector<quint32> shortOwners(m_shortOwners.size(), 0);
+                for (const quint32 s : chain(m_shortFat, m_shortSectors, entryStart(i), shortOwners))
+                    bytes += shortStream.mid(qsizetype(s) * kShortSectorSize, kShortSectorSize);
+            } else {
+                std::vector<quint32> owners(m_owners.size(), 0);
+                for (const quint32 s : chain(m_fat, m_sectors, entryStart(i), owners))
+                    bytes += sector(s);
+            }
+            bytes.truncate(qsizetype(size));
+            return bytes;
+        }
+        return QByteArray();
+    }
+
 private:
     quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(m_bytes.constData() + at); }
     quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(m_bytes.constData() + at); }
@@ -222,6 +257,17 @@ bool isEncryptedPackage(const QByteArray& bytes)
         return utf16;
     }();
     return bytes.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")) && bytes.contains(name);
+}
+
+QByteArray compoundFileStream(const QByteArray& bytes, QStringView name)
+{
+    try {
+        CompoundFile file(bytes);
+        file.check();
+        return file.stream(name);
+    } catch (const Damage&) {
+        return QByteArray();
+    }
 }
 
 std::optional<QString> compoundFileDamage(const QByteArray& bytes)

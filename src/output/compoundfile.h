@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -25,6 +26,11 @@ namespace bw {
 //   them; a known type; siblings and child inside the directory; the first
 //   entry is the root.
 std::optional<QString> compoundFileDamage(const QByteArray& bytes);
+
+// The bytes of the stream of this name (letter case aside) in a compound file
+// whose structures hold together; empty when there is no such stream or the
+// file is damaged.
+QByteArray compoundFileStream(const QByteArray& bytes, QStringView name);
 
 // Whether a compound file holds an Office document saved with a password
 // (.xlsx or .docx encrypted: a stream "EncryptedPackage" beside its

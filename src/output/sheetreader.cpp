@@ -6,11 +6,13 @@
 #include "platform/germantext.h"
 #include "platform/xmltext.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
+#include <QTemporaryFile>
 #include <QTime>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <freexl.h>
 
@@ -23,6 +25,10 @@ namespace {
 
 constexpr int kMaxColumns = 16384;  // XFD, the last column of a sheet
 constexpr int kMaxRows = 1048576;
+// The grid of an .xls sheet (BIFF8): IV65536 is its last cell. The sheets of
+// a workbook together may claim one such grid and kMaxSheetCells more.
+constexpr qint64 kMaxXlsSheetCells = qint64(65536) * 256;
+constexpr qint64 kMaxXlsWorkbookCells = kMaxXlsSheetCells + kMaxSheetCells;
 // How deep markup may nest inside a cell's text, which holds none in a sheet
 // that a spreadsheet program wrote.
 constexpr int kMaxTextDepth = 32;
@@ -488,6 +494,32 @@ QString xlsCellText(const FreeXL_CellValue& cell)
     }
 }
 
+// How many cells the sheets of a workbook stream (BIFF5 or BIFF8) claim
+// together by their DIMENSIONS records: libfreexl makes room for each sheet's
+// whole grid as soon as it opens the file, 16 bytes a cell.
+qint64 claimedXlsCells(const QByteArray& stream)
+{
+    constexpr quint16 kDimensions = 0x0200;
+    qint64 cells = 0;
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        const qsizetype body = at + 4;
+        if (type == kDimensions && body + size <= stream.size()) {
+            // BIFF8: rows as 32-bit numbers; BIFF5: as 16-bit ones. The last
+            // row and column + 1 make the grid.
+            if (size >= 14)
+                cells += qint64(qFromLittleEndian<quint32>(stream.constData() + body + 4)) *
+                         qFromLittleEndian<quint16>(stream.constData() + body + 10);
+            else if (size >= 8)
+                cells += qint64(qFromLittleEndian<quint16>(stream.constData() + body + 2)) *
+                         qFromLittleEndian<quint16>(stream.constData() + body + 6);
+        }
+        at = body + size;
+    }
+    return cells;
+}
+
 bool startsWith(const QByteArray& bytes, const char* magic, qsizetype size)
 {
     return bytes.size() >= size && std::memcmp(bytes.constData(), magic, size_t(size)) == 0;
@@ -506,26 +538,36 @@ TextTable SheetReader::readXlsx(const QByteArray& bytes)
     return sheet.read(xml);
 }
 
-TextTable SheetReader::readXls(const QString& path)
+TextTable SheetReader::readXls(const QByteArray& bytes)
 {
     // libfreexl trusts the compound file's structures; they are checked first.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        unreadable(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden (%2).").arg(path, file.errorString()));
-    if (file.size() > kMaxPackageSize)
+    if (bytes.size() > kMaxPackageSize)
         unreadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(kMaxPackageSize / (1024 * 1024)));
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size())
-        unreadable(file.errorString());
-    file.close();
     if (const std::optional<QString> damage = compoundFileDamage(bytes))
         unreadable(QStringLiteral("Die Datei ist beschädigt: %1.").arg(*damage));
     if (isEncryptedPackage(bytes))
         unreadable(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort verschlüsselt. Bitte speichern Sie sie "
                                   "ohne Kennwort und lesen Sie diese Datei ein."));
 
+    // A few kilobytes may claim the whole grid for every one of many sheets.
+    const qint64 claimed = claimedXlsCells(compoundFileStream(bytes, QStringLiteral("Workbook"))) +
+                           claimedXlsCells(compoundFileStream(bytes, QStringLiteral("Book")));
+    if (claimed > kMaxXlsWorkbookCells)
+        unreadable(QStringLiteral("Die Tabellenblätter der Arbeitsmappe umfassen zusammen mehr als %1 Zellen, "
+                                  "leere eingeschlossen.")
+                       .arg(kMaxXlsWorkbookCells));
+
+    // libfreexl reads only from a file: it gets a copy of its own, written from
+    // the bytes just checked, so a file changed meanwhile is never read unchecked.
+    QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("brackwell-XXXXXX.xls")));
+    if (!copy.open())
+        unreadable(QStringLiteral("Es kann keine temporäre Datei angelegt werden."));
+    if (copy.write(bytes) != bytes.size() || !copy.flush())
+        unreadable(QStringLiteral("Die temporäre Datei „%1“ kann nicht geschrieben werden.").arg(copy.fileName()));
+    copy.close();
+
     XlsHandle xls;
-    checkFreexl(freexl_open(QFile::encodeName(path).constData(), &xls.handle));
+    checkFreexl(freexl_open(QFile::encodeName(copy.fileName()).constData(), &xls.handle));
     unsigned int password = 0;
     checkFreexl(freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &password));
     if (password == FREEXL_BIFF_OBFUSCATED)
@@ -538,14 +580,18 @@ TextTable SheetReader::readXls(const QString& path)
     unsigned int rows = 0;
     unsigned short columns = 0;
     checkFreexl(freexl_worksheet_dimensions(xls.handle, &rows, &columns));
-    if (rows > unsigned(kMaxRows) || qint64(rows) * columns > kMaxSheetCells * 8)
-        unreadable(QStringLiteral("Die Tabelle hat mehr als %1 Zellen.").arg(kMaxSheetCells));
+    // An .xls sheet has at most 65,536 rows of 256 columns; every cell of that
+    // grid may be walked, the table is bounded by the texts it holds.
+    if (qint64(rows) * columns > kMaxXlsSheetCells)
+        unreadable(QStringLiteral("Das Tabellenblatt hat mehr als %1 Zellen, leere eingeschlossen.")
+                       .arg(kMaxXlsSheetCells));
     CellGrid grid;
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;
             checkFreexl(freexl_get_cell_value(xls.handle, row, column, &cell));
-            grid.set(int(row), int(column), xlsCellText(cell));
+            if (cell.type != FREEXL_CELL_NULL)
+                grid.set(int(row), int(column), xlsCellText(cell));
         }
     }
     return grid.table();
@@ -566,8 +612,10 @@ TextTable SheetReader::readFile(const QString& path)
         return readXlsx(bytes);
     }
     if (startsWith(head, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8)) {
-        file.close();
-        return readXls(path);
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != file.size())
+            unreadable(file.errorString());
+        return readXls(bytes);
     }
     unreadable(QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe (.xls oder .xlsx)."));
 }

@@ -22,9 +22,11 @@
 // Outside input is bounded: the package limits of ooxmlpackage.h, no document
 // type declaration, text nested at most a few levels deep inside a cell, every
 // text cut after kMaxCellText characters, at most kMaxSheetCells texts in
-// the table and twice as many cells listed, empty ones included. An .xls must be a sound compound file (compoundfile.h) before
-// libfreexl reads it. Every failure throws AppError with a German message;
-// nothing is returned half read.
+// the table and, in an .xlsx, twice as many cells listed, empty ones included
+// (an .xls may fill its whole grid of 65,536 rows by 256 columns). An .xls
+// must be a sound compound file (compoundfile.h) before libfreexl reads it, and
+// libfreexl reads a private copy of exactly the bytes checked. Every failure
+// throws AppError with a German message; nothing is returned half read.
 #pragma once
 
 #include <QByteArray>
@@ -55,8 +57,8 @@ public:
     static TextTable readFile(const QString& path);
     // The first worksheet of the bytes of an .xlsx. Throws AppError.
     static TextTable readXlsx(const QByteArray& bytes);
-    // The first worksheet of an .xls file. Throws AppError.
-    static TextTable readXls(const QString& path);
+    // The first worksheet of the bytes of an .xls. Throws AppError.
+    static TextTable readXls(const QByteArray& bytes);
 };
 
 } // namespace bw

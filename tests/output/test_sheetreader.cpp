@@ -8,6 +8,8 @@
 #include "output/sheetreader.h"
 #include "platform/apperror.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +166,35 @@ qsizetype sectorAt(quint32 sector)
 qsizetype firstStream(const QByteArray& bytes)
 {
     return sectorAt(u32(bytes, 48)) + 128;
+}
+
+// The BIFF records of the committed .xls's workbook stream, which lies in one
+// piece from sector 3 on: calls `visit` with the offset of each record's body.
+void forEachRecord(QByteArray& bytes, const std::function<void(quint16 type, qsizetype body)>& visit)
+{
+    const qsizetype start = sectorAt(3);
+    const qsizetype end = start + qsizetype(u32(bytes, firstStream(bytes) + 120));
+    for (qsizetype at = start; at + 4 <= end;) {
+        const quint16 type = qFromLittleEndian<quint16>(bytes.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+        visit(type, at + 4);
+        at += 4 + size;
+    }
+}
+
+// Makes sheet `sheet` (from 1) of the committed .xls claim a grid of `rows`
+// by `columns` in its DIMENSIONS record.
+void claimGrid(QByteArray& bytes, int sheet, quint32 rows, quint16 columns)
+{
+    int substream = 0;
+    forEachRecord(bytes, [&](quint16 type, qsizetype body) {
+        if (type == 0x0809) // BOF: the workbook's globals, then each sheet
+            ++substream;
+        if (type == 0x0200 && substream == sheet + 1) {
+            setU32(bytes, body + 4, rows);
+            qToLittleEndian<quint16>(columns, bytes.data() + body + 10);
+        }
+    });
 }
 
 } // namespace
@@ -390,6 +421,100 @@ private slots:
         } catch (const AppError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
+    }
+
+    // An .xls whose used range reaches IV65536, the last cell of its grid: the
+    // cell of "Schweiz" moved there. The whole grid is walked, and the cell adds
+    // a row and a column to the table.
+    void xlsStrayCellInTheLastCorner()
+    {
+        const QByteArray bytes = changedXls([](QByteArray& b) {
+            claimGrid(b, 1, 65536, 256);
+            forEachRecord(b, [&](quint16 type, qsizetype body) {
+                if (type == 0x00FD && qFromLittleEndian<quint16>(b.constData() + body) == 4
+                    && qFromLittleEndian<quint16>(b.constData() + body + 2) == 5) { // LABELSST of F5
+                    qToLittleEndian<quint16>(65535, b.data() + body);
+                    qToLittleEndian<quint16>(255, b.data() + body + 2);
+                }
+            });
+        });
+        QTemporaryDir dir;
+        const QString path = writeTemporary(dir, QStringLiteral("weit.xls"), bytes);
+        QElapsedTimer clock;
+        clock.start();
+        const TextTable read = SheetReader::readFile(path);
+        qInfo("65,536 by 256 cells read in %lld ms", qint64(clock.elapsed()));
+        const TextTable expected = table(
+            {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
+             QStringLiteral("Geburtstag"), QStringLiteral("Punkte"), QStringLiteral("Land"), QString()},
+            {{QStringLiteral("Müller"), QStringLiteral("Jürgen"), QStringLiteral("TTC Großdorf"),
+              QStringLiteral("07.03.1984"), QStringLiteral("1520"), QStringLiteral("Deutschland"), QString()},
+             {QStringLiteral("Özdemir"), QStringLiteral("Ayşe"), QString(), QStringLiteral("12.11.1999"),
+              QStringLiteral("1433,5"), QStringLiteral("Österreich"), QString()},
+             {QStringLiteral("Weiß"), QString(), QStringLiteral("SV Nord"), QStringLiteral("24.12.2001"),
+              QStringLiteral("0"), QString(), QString()},
+             {QStringLiteral("Schäfer"), QStringLiteral("Lena"), QStringLiteral("TSV Süd"),
+              QStringLiteral("kein Datum"), QStringLiteral("-12"), QString(), QString()},
+             {QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("Schweiz")}});
+        QCOMPARE(read, expected);
+    }
+
+    // libfreexl makes room for every sheet's whole grid when it opens a file,
+    // so a few kilobytes whose sheets all claim IV65536 would take hundreds of
+    // megabytes each: the sheets together may claim one full grid and two
+    // million cells more, told before libfreexl sees the file.
+    void xlsGridsClaimedTogether_data()
+    {
+        QTest::addColumn<quint32>("secondRows");
+        QTest::addColumn<quint16>("secondColumns");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("second sheet small") << quint32(7812) << quint16(256) << true;
+        QTest::newRow("second sheet past the rest") << quint32(7813) << quint16(256) << false;
+        QTest::newRow("both sheets full") << quint32(65536) << quint16(256) << false;
+    }
+    void xlsGridsClaimedTogether()
+    {
+        QFETCH(quint32, secondRows);
+        QFETCH(quint16, secondColumns);
+        QFETCH(bool, read);
+        const QByteArray bytes = changedXls([&](QByteArray& b) {
+            claimGrid(b, 1, 65536, 256);
+            claimGrid(b, 2, secondRows, secondColumns);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            QCOMPARE(SheetReader::readXls(bytes).rows.size(), 4);
+            QVERIFY(read);
+        } catch (const AppError& e) {
+            QVERIFY2(!read, qPrintable(e.message()));
+            QCOMPARE(e.message(), QStringLiteral("Die Excel-Datei kann nicht gelesen werden: Die Tabellenblätter der "
+                                                 "Arbeitsmappe umfassen zusammen mehr als 18777216 Zellen, leere "
+                                                 "eingeschlossen."));
+            QVERIFY2(clock.elapsed() < 200, "refused only after libfreexl opened the file");
+        }
+    }
+
+    // libfreexl reads a private copy of the bytes the compound file check
+    // passed, never the organiser's file a second time; the copy is gone
+    // afterwards, also when the workbook is refused.
+    void xlsReadFromTheCheckedBytes()
+    {
+        QTemporaryDir temp;
+        const QByteArray previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        const TextTable read = SheetReader::readXls(fixtureBytes(QStringLiteral("players.xls")));
+        QCOMPARE(read.fieldNames.first(), QStringLiteral("Name"));
+        QCOMPARE(read.rows.size(), 4);
+        QVERIFY(QDir(temp.path()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(AppError, SheetReader::readXls(changedXls([](QByteArray& b) {
+            forEachRecord(b, [&](quint16 type, qsizetype body) {
+                if (type == 0x0809)
+                    b[body - 4] = 0; // no BOF: no workbook for libfreexl
+            });
+        })));
+        QVERIFY(QDir(temp.path()).isEmpty());
+        qputenv("TMPDIR", previous);
     }
 
     // A damaged .xls is refused before libfreexl reads it: the compound file's
