@@ -86,6 +86,16 @@ QDateTime MatchDialog::now() const
     return m_links.clock.now();
 }
 
+TagLabel* MatchDialog::sideLabel(const char* name, const QString& text)
+{
+    auto* label = new TagLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
 QTabWidget* MatchDialog::addPages(QBoxLayout* layout)
 {
     PageControl1 = new QTabWidget(this);

@@ -187,6 +187,9 @@ protected:
 
     QSqlDatabase db() const { return m_links.database(); }
     QDateTime now() const;
+    // The label of a side (`spieler1`, `team1` ...) in bold; its Tag holds
+    // the side's id.
+    TagLabel* sideLabel(const char* name, const QString& text = {});
     // The pages "Spielplanung", "Spiel aufgerufen" and "Fertig" (TabSheet1..3)
     // in PageControl1, added to `layout`.
     QTabWidget* addPages(QBoxLayout* layout);

@@ -51,24 +51,14 @@ Tergebnis::Tergebnis(QWidget* parent, MatchDialogLinks links) : MatchDialog(pare
         l->setObjectName(QString::fromLatin1(name));
         return l;
     };
-    const auto tagLabel = [this](const char* name, const QString& text = {}) {
-        auto* l = new TagLabel(text, this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
 
     // The match.
     auto* header = new QGridLayout;
-    spieler1 = tagLabel("spieler1", QStringLiteral("Spieler 1: "));
-    spieler2 = tagLabel("spieler2", QStringLiteral("Spieler 2: "));
+    spieler1 = sideLabel("spieler1", QStringLiteral("Spieler 1: "));
+    spieler2 = sideLabel("spieler2", QStringLiteral("Spieler 2: "));
     gruppe = label("gruppe", QStringLiteral("Gruppe : "));
     platte = label("platte", QStringLiteral("An Tisch: "));
     schiri = label("schiri", QStringLiteral("Schiedsrichter: "));
-    for (QLabel* l : {static_cast<QLabel*>(spieler1), static_cast<QLabel*>(spieler2)}) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
     header->addWidget(spieler1, 0, 0, 1, 2);
     header->addWidget(spieler2, 1, 0, 1, 2);
     header->addWidget(gruppe, 2, 0);

@@ -45,15 +45,8 @@ Tergebnis_team::Tergebnis_team(QWidget* parent, MatchDialogLinks links) : MatchD
     gruppe = new QLabel(QStringLiteral("Gruppe : "), this);
     gruppe->setObjectName(QStringLiteral("gruppe"));
     header->addWidget(gruppe, 0, 0, 1, 4);
-    team1 = new TagLabel(this);
-    team2 = new TagLabel(this);
-    team1->setObjectName(QStringLiteral("team1"));
-    team2->setObjectName(QStringLiteral("team2"));
-    for (QLabel* l : {static_cast<QLabel*>(team1), static_cast<QLabel*>(team2)}) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
+    team1 = sideLabel("team1");
+    team2 = sideLabel("team2");
     header->addWidget(team1, 1, 0, 1, 2);
     header->addWidget(team2, 1, 2, 1, 2);
     static const char* suffixes[] = {"1", "2", "3", "4", "11", "21"};
