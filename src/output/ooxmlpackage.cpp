@@ -2,6 +2,8 @@
 
 #include "platform/apperror.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -237,7 +239,38 @@ void checkOutsideXml(const QXmlStreamReader& xml, const QString& partName)
                            .arg(partName)
                            .arg(xml.lineNumber())
                            .arg(xml.columnNumber())
-                           .arg(xml.errorString()));
+                           .arg(xmlErrorText(xml)));
+}
+
+QString xmlErrorText(const QXmlStreamReader& xml)
+{
+    // The reader's own errorString() is English; its kind of error is told in German.
+    switch (xml.error()) {
+    case QXmlStreamReader::NoError: return QString();
+    case QXmlStreamReader::UnexpectedElementError:
+        return QStringLiteral("an einer Stelle, an der nur Text stehen darf, steht ein Element");
+    case QXmlStreamReader::PrematureEndOfDocumentError: return QStringLiteral("das XML endet vorzeitig");
+    case QXmlStreamReader::NotWellFormedError: return QStringLiteral("das XML ist nicht wohlgeformt");
+    case QXmlStreamReader::CustomError: break;
+    }
+    return QStringLiteral("das XML kann nicht gelesen werden");
+}
+
+QString fileErrorText(const QFile& file)
+{
+    // QFile's errorString() is the system's English text.
+    const QFileInfo info(file.fileName());
+    if (!info.exists())
+        return QStringLiteral("die Datei gibt es nicht");
+    if (info.isDir())
+        return QStringLiteral("das ist ein Ordner, keine Datei");
+    if (file.error() == QFileDevice::OpenError && !info.isReadable())
+        return QStringLiteral("keine Berechtigung zum Lesen");
+    if (file.error() == QFileDevice::ReadError)
+        return QStringLiteral("beim Lesen trat ein Fehler auf");
+    if (file.error() == QFileDevice::OpenError)
+        return QStringLiteral("sie lässt sich nicht öffnen");
+    return QStringLiteral("sie lässt sich nicht lesen");
 }
 
 } // namespace bw

@@ -16,6 +16,7 @@
 
 #include <utility>
 
+class QFile;
 class QXmlStreamReader;
 
 typedef struct zip zip_t;
@@ -64,5 +65,13 @@ private:
 // Call after every readNext() of a reader over outside XML: throws AppError when
 // the reader stands on a document type declaration or has failed.
 void checkOutsideXml(const QXmlStreamReader& xml, const QString& partName);
+
+// Why a reader of outside XML failed, in German (Qt's own text is English and
+// stays out of the messages); empty when it has not failed.
+QString xmlErrorText(const QXmlStreamReader& xml);
+
+// Why a file could not be opened or read, in German, for the readers'
+// messages (the system's text is English and stays out of them).
+QString fileErrorText(const QFile& file);
 
 } // namespace bw

@@ -394,14 +394,14 @@ ReturnedForm RegistrationFormReader::readFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(path, file.errorString()));
+        fail(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(path, fileErrorText(file)));
     if (file.size() > kMaxPackageSize)
         fail(QStringLiteral("Die Datei „%1“ ist größer als %2 MiB und wird nicht gelesen.")
                  .arg(path)
                  .arg(kMaxPackageSize / (1024 * 1024)));
     const QByteArray bytes = file.read(kMaxPackageSize + 1);
     if (file.error() != QFileDevice::NoError)
-        fail(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(path, file.errorString()));
+        fail(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(path, fileErrorText(file)));
     return read(bytes);
 }
 

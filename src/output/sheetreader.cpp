@@ -601,20 +601,20 @@ TextTable SheetReader::readFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        unreadable(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden (%2).").arg(path, file.errorString()));
+        unreadable(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden (%2).").arg(path, fileErrorText(file)));
     if (file.size() > kMaxPackageSize)
         unreadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(kMaxPackageSize / (1024 * 1024)));
     const QByteArray head = file.peek(8);
     if (startsWith(head, "PK\x03\x04", 4)) {
         const QByteArray bytes = file.readAll();
         if (bytes.size() != file.size())
-            unreadable(file.errorString());
+            unreadable(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden (%2).").arg(path, fileErrorText(file)));
         return readXlsx(bytes);
     }
     if (startsWith(head, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8)) {
         const QByteArray bytes = file.readAll();
         if (bytes.size() != file.size())
-            unreadable(file.errorString());
+            unreadable(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden (%2).").arg(path, fileErrorText(file)));
         return readXls(bytes);
     }
     unreadable(QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe (.xls oder .xlsx)."));

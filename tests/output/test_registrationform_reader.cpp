@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -126,6 +127,33 @@ QString readError(const std::function<void()>& read)
     return QStringLiteral("(read without error)");
 }
 
+// The English of Qt's XML reader and of the system's file errors, which no
+// message may carry; `reader` is Qt's own text for the input at hand.
+QString englishIn(const QString& message, const QString& reader = {})
+{
+    QStringList english{QStringLiteral("Expected"), QStringLiteral("Unexpected"), QStringLiteral("Premature"),
+                        QStringLiteral("mismatch"), QStringLiteral("Invalid"), QStringLiteral("invalid"),
+                        QStringLiteral("not declared"), QStringLiteral("well-formed"), QStringLiteral("Extra content"),
+                        QStringLiteral("Start tag"), QStringLiteral("character data"), QStringLiteral("No such file"),
+                        QStringLiteral("Permission denied"), QStringLiteral("Is a directory")};
+    if (!reader.isEmpty())
+        english << reader;
+    for (const QString& fragment : english)
+        if (message.contains(fragment))
+            return fragment;
+    return {};
+}
+
+// What Qt's reader says about a part read through to its end (empty when it
+// finds no fault that way).
+QString qtReaderText(const QByteArray& xml)
+{
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd())
+        reader.readNext();
+    return reader.errorString();
+}
+
 } // namespace
 
 class TestRegistrationFormReader : public QObject {
@@ -145,6 +173,8 @@ private slots:
     void outsideInputRefused();
     void mainDocumentNamedByRelationships();
     void readFile();
+    void malformedXmlToldInGerman_data();
+    void malformedXmlToldInGerman();
 };
 
 void TestRegistrationFormReader::fixtures_data()
@@ -510,10 +540,69 @@ void TestRegistrationFormReader::readFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Anmeldung TTC.docx"));
-    QCOMPARE(readError([&] { RegistrationFormReader::readFile(path); }).left(60),
-             QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: ").arg(path).left(60));
+    // The reason in German, not the system's English.
+    QCOMPARE(readError([&] { RegistrationFormReader::readFile(path); }),
+             QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: die Datei gibt es nicht").arg(path));
+    QCOMPARE(readError([&] { RegistrationFormReader::readFile(dir.path()); }),
+             QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: das ist ein Ordner, keine Datei").arg(dir.path()));
     RegistrationFormWriter(test::sampleContent(3)).save(path);
     QCOMPARE(RegistrationFormReader::readFile(path).classIds, (QList<int>{97, 100, 94}));
+}
+
+// XML that is not well-formed, or markup where Word keeps text, is refused
+// with the part, the place and the reason in German; Qt's English stays out.
+void TestRegistrationFormReader::malformedXmlToldInGerman_data()
+{
+    QTest::addColumn<QByteArray>("docx");
+    QTest::addColumn<QByteArray>("xml"); // the part at fault, for Qt's own text
+    QTest::addColumn<QString>("error");
+    const auto row = [](const char* name, const QByteArray& xml, const QString& error) {
+        QTest::newRow(name) << packageWith(xml) << xml << error;
+    };
+    const QString part = QStringLiteral("Der Teil „word/document.xml“ ist kein gültiges XML (Zeile 1, Spalte *: %1).");
+    const QString text = QStringLiteral("<w:r><w:t>%1</w:t></w:r>");
+    row("markup inside the club's text",
+        documentXml(paragraph(field(QStringLiteral("<w:textInput/>"), QStringLiteral("FORMTEXT"),
+                                    {QStringLiteral("<w:b>TTC</w:b> Köln")}))),
+        part.arg(QStringLiteral("an einer Stelle, an der nur Text stehen darf, steht ein Element")));
+    row("markup inside an instruction",
+        documentXml(paragraph(QStringLiteral("<w:r><w:instrText>FORM<w:b/>TEXT</w:instrText></w:r>"))),
+        part.arg(QStringLiteral("an einer Stelle, an der nur Text stehen darf, steht ein Element")));
+    row("tags crossed", documentXml(QStringLiteral("<w:p><w:r></w:p></w:r>")),
+        part.arg(QStringLiteral("das XML ist nicht wohlgeformt")));
+    row("prefix never declared", documentXml(paragraph(QStringLiteral("<x:r/>"))),
+        part.arg(QStringLiteral("das XML ist nicht wohlgeformt")));
+    row("character reference to a control character", documentXml(paragraph(text.arg(QStringLiteral("&#1;")))),
+        part.arg(QStringLiteral("das XML ist nicht wohlgeformt")));
+    row("cut short", documentXml(QString()).left(120),
+        part.arg(QStringLiteral("das XML endet vorzeitig")));
+    row("not UTF-8", documentXml(paragraph(text.arg(QStringLiteral("x")))).replace("x<", "\xff<"),
+        part.arg(QStringLiteral("das XML ist nicht wohlgeformt")));
+
+    // The package's relationships, read before the document.
+    OoxmlPackageWriter rels;
+    const QByteArray brokenRels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                                  "<Relationship Id=\"r1\"></Relationships>";
+    rels.addPart(QStringLiteral("_rels/.rels"), brokenRels);
+    rels.addPart(QStringLiteral("word/document.xml"), documentXml(QString()));
+    QTest::newRow("relationships broken")
+        << rels.finish() << brokenRels
+        << QStringLiteral("Der Teil „_rels/.rels“ ist kein gültiges XML (Zeile 1, Spalte *: das XML ist nicht "
+                          "wohlgeformt).");
+}
+
+void TestRegistrationFormReader::malformedXmlToldInGerman()
+{
+    QFETCH(QByteArray, docx);
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, error);
+    const QString message = readError([&] { RegistrationFormReader::read(docx); });
+    // "*" stands for the column.
+    const QRegularExpression shape(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(error).replace(QStringLiteral("\\*"), QStringLiteral("[0-9]+"))));
+    QVERIFY2(shape.match(message).hasMatch(), qPrintable(message));
+    const QString english = englishIn(message, qtReaderText(xml));
+    QVERIFY2(english.isEmpty(), qPrintable(english));
 }
 
 QTEST_GUILESS_MAIN(TestRegistrationFormReader)

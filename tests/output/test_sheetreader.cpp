@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -180,6 +181,18 @@ void forEachRecord(QByteArray& bytes, const std::function<void(quint16 type, qsi
         visit(type, at + 4);
         at += 4 + size;
     }
+}
+
+// The English of Qt's XML reader and of the system's file errors, which no
+// message may carry.
+QString englishIn(const QString& message)
+{
+    for (const char* fragment : {"Expected", "Unexpected", "Premature", "mismatch", "Invalid", "invalid",
+                                 "not declared", "well-formed", "Extra content", "Start tag", "character data",
+                                 "No such file", "Permission denied", "Is a directory"})
+        if (message.contains(QLatin1String(fragment)))
+            return QLatin1String(fragment);
+    return {};
 }
 
 // Makes sheet `sheet` (from 1) of the committed .xls claim a grid of `rows`
@@ -515,6 +528,75 @@ private slots:
         })));
         QVERIFY(QDir(temp.path()).isEmpty());
         qputenv("TMPDIR", previous);
+    }
+
+    // Broken XML in any part, and a file that cannot be opened, are told in
+    // German: the part, the place and the kind of fault, not Qt's or the
+    // system's English text.
+    void malformedToldInGerman_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QString part = QStringLiteral("Der Teil „%1“ ist kein gültiges XML (Zeile 1, Spalte *: %2).");
+        const QString badlyFormed = QStringLiteral("das XML ist nicht wohlgeformt");
+        QTest::newRow("sheet: tags crossed")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\"></row></c>"))
+            << part.arg(QStringLiteral("xl/worksheets/sheet1.xml"), badlyFormed);
+        QTest::newRow("sheet: cut short")
+            << workbook(QStringLiteral("<sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/>"),
+                        rel(QStringLiteral("rId1"), QStringLiteral("worksheet"), QStringLiteral("worksheets/s.xml")),
+                        {{QStringLiteral("xl/worksheets/s.xml"), sheetXml(QString()).section(QStringLiteral("</"), 0, 0)}})
+            << part.arg(QStringLiteral("xl/worksheets/s.xml"), QStringLiteral("das XML endet vorzeitig"));
+        QTest::newRow("shared strings: prefix never declared")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+                        QStringLiteral("<si><x:t>a</x:t></si>"))
+            << part.arg(QStringLiteral("xl/sharedStrings.xml"), badlyFormed);
+        QTest::newRow("shared strings: control character")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+                        QStringLiteral("<si><t>&#1;</t></si>"))
+            << part.arg(QStringLiteral("xl/sharedStrings.xml"), badlyFormed);
+        QTest::newRow("styles: attribute twice")
+            << oneSheet(QString(), QString(), QStringLiteral("<cellXfs><xf numFmtId=\"0\" numFmtId=\"1\"/></cellXfs>"))
+            << part.arg(QStringLiteral("xl/styles.xml"), badlyFormed);
+        QTest::newRow("workbook: text after the end")
+            << workbook(QStringLiteral("</sheets></workbook><x/><sheets>"), QString(), {})
+            << part.arg(QStringLiteral("xl/workbook.xml"), badlyFormed);
+    }
+    void malformedToldInGerman()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QString shown;
+        try {
+            SheetReader::readXlsx(bytes);
+        } catch (const AppError& e) {
+            shown = e.message();
+        }
+        // "*" stands for the column.
+        const QRegularExpression shape(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(message).replace(QStringLiteral("\\*"), QStringLiteral("[0-9]+"))));
+        QVERIFY2(shape.match(shown).hasMatch(), qPrintable(shown));
+        QVERIFY2(englishIn(shown).isEmpty(), qPrintable(shown));
+    }
+
+    void fileNotOpened()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath(QStringLiteral("Meldungen.xlsx"));
+        const auto shown = [](const QString& path) {
+            try {
+                SheetReader::readFile(path);
+            } catch (const AppError& e) {
+                return e.message();
+            }
+            return QStringLiteral("(read without error)");
+        };
+        QCOMPARE(shown(missing), QStringLiteral("Die Excel-Datei kann nicht gelesen werden: Die Datei „%1“ kann nicht "
+                                                "geöffnet werden (die Datei gibt es nicht).")
+                                     .arg(missing));
+        QCOMPARE(shown(dir.path()), QStringLiteral("Die Excel-Datei kann nicht gelesen werden: Die Datei „%1“ kann "
+                                                   "nicht geöffnet werden (das ist ein Ordner, keine Datei).")
+                                        .arg(dir.path()));
     }
 
     // A damaged .xls is refused before libfreexl reads it: the compound file's
