@@ -173,6 +173,18 @@ TCourtcastForm::TCourtcastForm(QWidget* parent, const CourtcastLinks& links)
 
     buildRegistrationPage();
     buildPublishPage();
+
+    WartePanel = new QWidget(this);
+    WartePanel->setObjectName(QStringLiteral("WartePanel"));
+    auto* waitLayout = new QHBoxLayout(WartePanel);
+    waitLayout->setContentsMargins(0, 0, 0, 0);
+    WarteLabel = new QLabel(QStringLiteral("Warten auf die Antwort des Courtcast-Dienstes …"), WartePanel);
+    WarteLabel->setObjectName(QStringLiteral("WarteLabel"));
+    WarteAbbrechenButton = new TuiButton(WartePanel, QStringLiteral("WarteAbbrechenButton"), QStringLiteral("Abbrechen"));
+    waitLayout->addWidget(WarteLabel, 1);
+    waitLayout->addWidget(WarteAbbrechenButton);
+    layout->addWidget(WartePanel);
+    WartePanel->hide();
     for (int page : {KlassenPage, AnmeldungPage, StatistikPage})
         PageControl1->setTabVisible(page, false);
     resize(660, 470);
@@ -183,6 +195,7 @@ TCourtcastForm::TCourtcastForm(QWidget* parent, const CourtcastLinks& links)
     m_page.handle(KlassenAbrufenButton, &TuiButton::OnClick,
                   [this] { cancellable([this] { KlassenAbrufenButtonClick(); }); });
     m_page.handle(AbbrechenButton, &TuiButton::OnClick, [this] { cancelCall(); });
+    m_page.handle(WarteAbbrechenButton, &TuiButton::OnClick, [this] { cancelCall(); });
     m_page.handle(KlassenAssignSaveButton, &TuiButton::OnClick, [this] { KlassenAssignSaveButtonClick(); });
     m_page.handle(PageControl1, &QTabWidget::currentChanged, [this](int index) { PageControl1Change(index); });
     m_page.handle(this, &QDialog::finished, [this] { FormClose(); });
@@ -248,6 +261,9 @@ void TCourtcastForm::setWorkEnabled(bool enabled)
                                                          SheetAnmeldung, ScrollBox3})
         part->setEnabled(enabled);
     AbbrechenButton->setEnabled(!enabled);
+    // "Abbrechen" where the user looks: on the publish's panel while it
+    // shows, else below the pages.
+    WartePanel->setVisible(!enabled && !StatistikPanel->isVisible());
 }
 
 void TCourtcastForm::SetBusyCursor()

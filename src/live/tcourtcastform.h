@@ -10,8 +10,10 @@
 // Every action that talks to the service binds a LiveClient of its own and
 // waits for each reply under the busy cursor, the pages kept from the user.
 // A call ends at its deadline at the latest; the user ends it at once with
-// "Abbrechen" on the publish page's progress panel, or by closing the dialog
-// (also with Escape), which otherwise stays open while a call waits. The
+// "Abbrechen", which shows below the pages while any call waits (on the
+// publish page's progress panel while a class is published), or by closing
+// the dialog (also with Escape), which otherwise stays open while a call
+// waits. The
 // calls of pages 2 to 4 name the online tournament by the stored assignment
 // (liveTurnierID), never by what the tournament box happens to show.
 #pragma once
@@ -121,6 +123,13 @@ public:
     QLabel* StatistikPublishLabel;
     // Ends the call in progress ("Abbrechen"); usable only while one waits.
     TuiButton* AbbrechenButton;
+
+    // Below the pages, shown while a call of the login or of pages 2 and 3
+    // waits (the publish shows its own panel): what the dialog waits for and
+    // "Abbrechen", which ends the call.
+    QWidget* WartePanel;
+    QLabel* WarteLabel;
+    TuiButton* WarteAbbrechenButton;
 
     zip::TZipArchiver* ZipArchiver1;
 

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -523,6 +524,59 @@ private slots:
         // Closed when nothing waits.
         form.close();
         QVERIFY(!form.isVisible());
+    }
+
+    // Every call that waits for the service shows "Abbrechen" below the pages
+    // (the publish's own is on its panel, tested with the publish): the login,
+    // "Turnierklassen abrufen" and "Anmeldungen abrufen". A click ends the
+    // call at once; nothing is taken from it and the pages are usable again.
+    void cancelWhileACallWaits_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("login") << QStringLiteral("CheckLogIn");
+        QTest::newRow("Turnierklassen abrufen") << QStringLiteral("GetKlassen");
+        QTest::newRow("Anmeldungen abrufen") << QStringLiteral("GetAnmeldung");
+    }
+    void cancelWhileACallWaits()
+    {
+        QFETCH(QString, operation);
+        Desk desk(4711);
+        TCourtcastForm& form = desk.make();
+        QVERIFY(!form.WartePanel->isVisible());
+        TuiButton* start = form.LogInButton;
+        if (operation != QLatin1String("CheckLogIn")) {
+            desk.login(kTwoTournaments);
+            const bool classes = operation == QLatin1String("GetKlassen");
+            form.PageControl1->setCurrentIndex(classes ? TCourtcastForm::KlassenPage : TCourtcastForm::AnmeldungPage);
+            start = classes ? form.KlassenAbrufenButton : form.GetAnmeldungButton;
+        }
+        const QStringList before = dumpTables(desk.db());
+        desk.service.script(operation, Answer::drip(operation == QLatin1String("CheckLogIn") ? kTwoTournaments : kClasses, 50));
+        bool shown = false;
+        desk.service.onCall = [&](const FakeLiveService::Call& call) {
+            if (call.operation != operation)
+                return;
+            QTimer::singleShot(50, &form, [&] {
+                shown = form.WartePanel->isVisible() && form.WarteAbbrechenButton->isEnabled() &&
+                        form.WarteLabel->text() == QStringLiteral("Warten auf die Antwort des Courtcast-Dienstes …");
+                click(form.WarteAbbrechenButton);
+            });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        desk.prompter.expect(PromptKind::Information, QStringLiteral("Der Vorgang wurde abgebrochen."));
+        click(start);
+        QVERIFY(desk.prompter.verify());
+        QVERIFY(shown);
+        QVERIFY(clock.elapsed() < 5000); // the reply would drip for many seconds
+        QVERIFY(!form.WartePanel->isVisible());
+        QVERIFY(start->isEnabled() && form.PageControl1->tabBar()->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(desk.liveLoginID, operation == QLatin1String("CheckLogIn") ? 0 : 17);
+        QCOMPARE(form.onlineKlassenAnzahl, 0);
+        QCOMPARE(form.anmeldungAnzahl, 0);
+        QVERIFY(form.anmeldungAntwort.isEmpty());
+        QCOMPARE(dumpTables(desk.db()), before);
     }
 
     void assignment()

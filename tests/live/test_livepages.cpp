@@ -539,7 +539,9 @@ private slots:
             desk.service.onCall = [&](const FakeLiveService::Call& call) {
                 if (call.operation == operations[answers.size() - 1])
                     QTimer::singleShot(50, &form, [&] {
-                        cancelUsable = form.AbbrechenButton->isVisible() && form.AbbrechenButton->isEnabled();
+                        // One "Abbrechen": the panel's, not the one below the pages.
+                        cancelUsable = form.AbbrechenButton->isVisible() && form.AbbrechenButton->isEnabled() &&
+                                       !form.WartePanel->isVisible();
                         click(form.AbbrechenButton);
                     });
             };
