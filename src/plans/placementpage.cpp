@@ -295,6 +295,7 @@ void PlacementPage::anzahlchange()
     removeRows();
     buildRows(plan::placementRows(*count), 60);
     platzierungsspielefuellen();
+    emit countReplaced();
 }
 
 std::optional<int> PlacementPage::changeableMatch(const QString& slot, int* side) const

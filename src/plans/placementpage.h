@@ -64,6 +64,11 @@ signals:
     // A write found the placement matches changed by another desk: the plan
     // is to be drawn anew from the database.
     void changedElsewhere();
+    // A new count replaced the placement matches: the plan is to be drawn
+    // anew, so that the states and pools are those of the matches now
+    // stored (a deleted match's state, and what a deleted called match held,
+    // are gone).
+    void countReplaced();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

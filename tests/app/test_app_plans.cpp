@@ -91,13 +91,15 @@ private slots:
         QVERIFY(placement->findChild<QLabel*>(QStringLiteral("platz11")));
         QVERIFY(panel->platz->count() > 0);
         // Its status icons show their states at once, also those of the rows a
-        // new count adds, and keep the final's.
-        const auto placementIcons = [&] { return placement->findChildren<PlanIcon*>(); };
+        // new count adds (the plan is drawn anew), and keep the final's.
+        const auto placementIcons = [&] { return panel->sp_ScrollBox4->widget()->findChildren<PlanIcon*>(); };
         QCOMPARE(placementIcons().size(), 1);
         const int final = Tspielplaene::getid(placementIcons().first()->objectName());
         QComboBox* count = placement->findChild<QComboBox*>(QStringLiteral("anzahl"));
         count->setEditText(QStringLiteral("4"));
         emit count->textActivated(QStringLiteral("4"));
+        placement = panel->sp_ScrollBox4->widget();
+        QCOMPARE(placement->findChild<QComboBox*>(QStringLiteral("anzahl"))->currentText(), QStringLiteral("3"));
         QCOMPARE(placementIcons().size(), 2);
         for (PlanIcon* icon : placementIcons()) {
             QCOMPARE(icon->Tag, 1);

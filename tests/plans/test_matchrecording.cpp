@@ -23,6 +23,7 @@
 #include "data/sql.h"
 #include "platform/clock.h"
 #include "plans/dialogrouter.h"
+#include "plans/matchstates.h"
 #include "plans/plancanvas.h"
 #include "plans/placementpage.h"
 #include "plans/planpanel.h"
@@ -153,6 +154,24 @@ struct RecordingFixture : MatchDialogWiring {
         QCOMPARE(kept, pools());
     }
     int side(int n, int s) { return s == 1 ? row(n).sid1 : row(n).sid2; }
+    // Every status icon of the class's pages: "page/name" to its Tag and text.
+    QMap<QString, QString> icons() const
+    {
+        QMap<QString, QString> all;
+        for (int i = 0; i < 4; ++i) {
+            QWidget* shown = i < 3 ? panel.page(i)->widget() : placementPage();
+            for (PlanIcon* icon : shown ? shown->findChildren<PlanIcon*>() : QList<PlanIcon*>())
+                all.insert(QStringLiteral("%1/%2").arg(i).arg(icon->objectName()),
+                           QStringLiteral("%1 %2").arg(icon->Tag).arg(icon->text()));
+        }
+        return all;
+    }
+    // A count of places chosen in the placement page's box.
+    void placementCount(const QString& count)
+    {
+        spielplaene.placement()->countBox()->setEditText(count);
+        spielplaene.placement()->anzahlchange();
+    }
 
     // A class of two groups of four and one placement match, the final. The
     // first match of group A is recorded from its mirrored icon, a beating b;
@@ -486,30 +505,49 @@ private slots:
         QVERIFY(f.prompter.verify());
     }
 
-    // A placement match played with the provisional holders before the group
-    // ended keeps its sides: the group end tells the organiser which places
-    // went to whom, and the match is taken back before they are filled.
+    // A placement match called, running or finished with the provisional
+    // holders before the group ended keeps its sides and its state: the group
+    // end tells the organiser which places went to whom, and the match is
+    // taken back before they are filled. The call-up refuses such a match
+    // now, so it is called as a desk with an older program left it; the start
+    // and the result go through the dialog.
     void playedBeforeTheGroupEnd_data()
     {
-        addBackendColumn();
-        addBackendRows();
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<int>("stage");
+        for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL})
+            for (const auto& [name, stage] : {std::pair{"called", kAufgerufen}, std::pair{"running", kLaeuft},
+                                              std::pair{"finished", kBeendet}})
+                QTest::addRow("%s %s", backend == Backend::SQLite ? "sqlite" : "postgresql", name) << backend << int(stage);
     }
     void playedBeforeTheGroupEnd()
     {
         QFETCH(Backend, backend);
+        QFETCH(int, stage);
         RecordingFixture f(backend);
         if (!f.tdb.ready())
             return;
         const GroupA group = f.groupRanksTakenEarly();
         const int second = f.side(group.final, 2);
-        // Played as the program did before it waited for the group's end.
         execute(f.db(),
-                s("UPDATE Spielplan SET beendet=1, ergebnis='3:0', siegerSID=SID1, verliererSID=SID2, an_platte='T1' "
+                s("UPDATE Spielplan SET in_planung=1, an_platte='T1', aufruf1_sp1=:t, aufruf1_sp2=:t "
                   "WHERE KID=:k AND spielnummer=:n"),
-                {{s("k"), f.kid}, {s("n"), group.final}});
+                {{s("t"), f.clock.now()}, {s("k"), f.kid}, {s("n"), group.final}});
+        f.spielplaene.planshow(f.kid);
+        QCOMPARE(f.tag(group.final), kAufgerufen);
+        if (stage >= kLaeuft) {
+            QTest::mouseClick(f.icon(f.placementPage(), group.final), Qt::LeftButton);
+            QCOMPARE(f.ergebnis.ok->Caption(), kSpielStarten);
+            QTest::mouseClick(f.ergebnis.ok, Qt::LeftButton);
+            QVERIFY(!f.ergebnis.isVisible());
+        }
+        if (stage == kBeendet)
+            f.record(4, group.final, QStringLiteral("3:0"), {"5", "5", "5"});
+        QCOMPARE(f.tag(group.final), stage);
         const auto sides = [&] {
-            return queryRows(f.db(), s("SELECT SID1,spieler1,SID2,spieler2,siegerSID,verliererSID,beendet "
-                                       "FROM Spielplan WHERE KID=%1 AND spielnummer=%2")
+            return queryRows(f.db(), s("SELECT SID1,spieler1,SID2,spieler2,siegerSID,verliererSID,ergebnis,"
+                                       "in_planung,begonnen,beendet,an_platte FROM Spielplan "
+                                       "WHERE KID=%1 AND spielnummer=%2")
                                          .arg(f.kid)
                                          .arg(group.final));
         };
@@ -525,8 +563,79 @@ private slots:
         f.finishGroupA(group);
         QVERIFY(f.prompter.verify());
         QCOMPARE(sides(), played);
+        QCOMPARE(f.tag(group.final), stage);
+        QCOMPARE(f.placementSlot(QStringLiteral("platz11"))->property("Tag").toInt(), group.a);
+        f.verifyPoolsAsRebuilt();
         QVERIFY(keptSlotMessage({group.final, 4, 0, 0, group.a, {group.c, names.value(group.c)}})
                     .contains(QStringLiteral("\"Sieger Gruppe A\"")));
+    }
+
+    // A new count of places deletes the placement matches and makes them anew,
+    // empty: the plan then shows every match's state and holds the pools as
+    // drawn anew from the database, also when a deleted match was playable,
+    // called, running or finished (the organiser agreed to lose it). Match 4
+    // is the match for place 3, between the losers of the semi-finals.
+    void countChangeShowsTheStoredStates_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<int>("stage");
+        for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL})
+            for (const auto& [name, stage] : {std::pair{"playable", kSpielbar}, std::pair{"called", kAufgerufen},
+                                              std::pair{"running", kLaeuft}, std::pair{"finished", kBeendet}})
+                QTest::addRow("%s %s", backend == Backend::SQLite ? "sqlite" : "postgresql", name) << backend << int(stage);
+    }
+    void countChangeShowsTheStoredStates()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(int, stage);
+        RecordingFixture f(backend);
+        if (!f.tdb.ready())
+            return;
+        f.open({knockOut()}, 4);
+        PlacementPage* page = f.spielplaene.placement();
+        page->countBox()->setEditText(QStringLiteral("4"));
+        page->anzahlchange();
+        page->feldDragDrop(QStringLiteral("platz12"), {QStringLiteral("Verlierer Spiel 1"), 1});
+        page->feldDragDrop(QStringLiteral("platz22"), {QStringLiteral("Verlierer Spiel 2"), 2});
+        f.run({1, 2});
+        f.record(0, 1, QStringLiteral("3:0"), {"5", "5", "5"});
+        f.record(0, 2, QStringLiteral("3:0"), {"5", "5", "5"});
+        QCOMPARE(f.tag(4), kSpielbar);
+        if (stage >= kAufgerufen) {
+            QTimer::singleShot(0, [&] {
+                QCOMPARE(f.ergebnis.ok->Caption(), kAufrufen);
+                f.ergebnis.plattencombo->setCurrentIndex(0);
+                QTest::mouseClick(f.ergebnis.ok, Qt::LeftButton);
+            });
+            QTest::mouseClick(f.icon(f.placementPage(), 4), Qt::LeftButton);
+        }
+        if (stage >= kLaeuft) {
+            QTest::mouseClick(f.icon(f.placementPage(), 4), Qt::LeftButton);
+            QCOMPARE(f.ergebnis.ok->Caption(), kSpielStarten);
+            QTest::mouseClick(f.ergebnis.ok, Qt::LeftButton);
+        }
+        if (stage == kBeendet)
+            f.record(4, 4, QStringLiteral("3:1"), {"5", "-5", "5", "5"});
+        QCOMPARE(f.tag(4), stage);
+        QCOMPARE(f.icon(f.placementPage(), 4)->Tag, stage);
+
+        if (stage != kSpielbar)
+            f.prompter.expect(PromptKind::Warning, kPlacementMatchesAffected, PromptAnswer::Ok);
+        f.placementCount(QStringLiteral("6"));
+        QVERIFY(f.prompter.verify());
+        QCOMPARE(f.row(4).state(), MatchStage::Open);
+        QCOMPARE(f.side(4, 1), -1);
+        for (int n : {4, 5}) {
+            QCOMPARE(f.tag(n), kWartend);
+            QCOMPARE(f.icon(f.placementPage(), n)->Tag, kWartend);
+            QCOMPARE(f.icon(f.placementPage(), n)->text(), QString());
+        }
+        QCOMPARE(f.icon(f.placementPage(), 3)->Tag, kSpielbar);
+        const QMap<QString, QString> icons = f.icons();
+        const QMap<QString, QStringList> pools = f.pools();
+        f.spielplaene.planshow(f.kid);
+        QCOMPARE(f.icons(), icons);
+        QCOMPARE(f.pools(), pools);
     }
 };
 
