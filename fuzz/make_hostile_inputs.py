@@ -10,7 +10,9 @@ fuzz/crashes/<target>/ gets inputs that once crashed or ran away:
                     a sector chain running in a circle, cell texts of 2 MiB,
                     two sheets each claiming the whole grid up to IV65536
   live_soap         a result and a faultstring nested 100,000 elements deep
-  registrationform  a club and a surname of one 512 KiB run, text nested deep
+  registrationform  a club and a surname of one 512 KiB run, text nested deep;
+                    as whole .docx files, a club of one 60 MiB run and a zip
+                    directory naming another entry's local header
 fuzz/corpus/sheetreader/ gets seeds for the paths organisers' sheets take:
   shared strings with rich runs, number formats and dates, the 1904 system,
   a stray cell far right, several sheets, cells without references.
@@ -120,6 +122,29 @@ def full_grids(data, directory):
         at += 4 + size
 
 
+def docx(document):
+    """A .docx of just its main document part, named by the package's relationships."""
+    out = io.BytesIO()
+    with Zip(out) as z:
+        z.writestr("_rels/.rels", '<Relationships xmlns="%s"><Relationship Id="r1" Type="%s/officeDocument" '
+                   'Target="word/document.xml"/></Relationships>' % (PKG, REL))
+        z.writestr("word/document.xml", document)
+    return out.getvalue()
+
+
+def directory_names_first_header(archive):
+    """Every entry of the zip's central directory names the first entry's local
+    header, so each but the first points at another entry's header."""
+    data = bytearray(archive)
+    end = data.rindex(b"PK\x05\x06")
+    at = struct.unpack_from("<I", data, end + 16)[0]
+    while data[at:at + 4] == b"PK\x01\x02":
+        struct.pack_into("<I", data, at + 42, 0)
+        names, extra, comment = struct.unpack_from("<HHH", data, at + 28)
+        at += 46 + names + extra + comment
+    return bytes(data)
+
+
 def main():
     deep = nested(60000)
     write("crashes/sheetreader", "inline_text_nested_60000.xlsx",
@@ -152,6 +177,13 @@ def main():
           fields.replace("<w:t>Meier</w:t>", "<w:t>%s</w:t>" % short_run, 1).encode())
     write("crashes/registrationform", "club_nested_60000.xml",
           fields.replace("<w:t>TT</w:t>", "<w:t>%s</w:t>" % deep, 1).encode())
+    # Whole returned forms, as the import dialog reads them: a club of one run
+    # of 60 MiB that packs into some 60 KB, and an archive whose directory
+    # names another entry's local header.
+    write("crashes/registrationform", "club_of_60_mib.docx",
+          docx(fields.replace("<w:t>TT</w:t>", "<w:t>%s</w:t>" % ("A" * (60 * 1024 * 1024)), 1)))
+    write("crashes/registrationform", "directory_names_another_header.docx",
+          directory_names_first_header(docx(fields)))
 
     styles = ('<numFmts><numFmt numFmtId="170" formatCode="&quot;am &quot;d/m/yy"/>'
               '<numFmt numFmtId="172" formatCode="[h]:mm"/></numFmts>'
