@@ -622,8 +622,16 @@ void Tspielplaene::relabelSlots(int kid, int phase, const QString& placeholder, 
     for (QLabel* label : shown->findChildren<QLabel*>()) {
         if (qobject_cast<PlanIcon*>(label) || label->text() != placeholder)
             continue;
+        // Only a slot that still waits (an empty slot's or an open
+        // qualifier's key) takes the entrant: names are free text, and an
+        // entrant named like the placeholder keeps his slot.
+        const QVariant tag = label->property("Tag");
+        if (!tag.isValid() || (tag.toInt() != leererPlatz && tag.toInt() != offenerQualifikant))
+            continue;
         label->setText(text);
         label->setProperty("Tag", id);
+        if (auto* name = qobject_cast<PlanNameLabel*>(label))
+            name->Tag = id;
     }
 }
 

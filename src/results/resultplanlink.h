@@ -27,8 +27,10 @@ public:
     // its text already; nothing when there is no such pool.
     virtual void addToPool(int kid, const QString& name, const QString& text, int id) = 0;
 
-    // The slot labels of plan page `phase` (1..3, 4 the placement matches) whose
-    // caption is exactly `placeholder` get `text` as caption and `id` as key.
+    // The slot labels of plan page `phase` (1..3, 4 the placement matches) that
+    // still wait (key -1, or -3 an open qualifier) with the caption
+    // `placeholder` get `text` as caption and `id` as key; an entrant named
+    // like the placeholder keeps his slot.
     virtual void relabelSlots(int kid, int phase, const QString& placeholder, const QString& text, int id) = 0;
 
     // statusladen: the class's match states, icons and pools rebuilt from the

@@ -445,6 +445,57 @@ private slots:
         QVERIFY(f.prompter.verify());
     }
 
+    // Names are free text: entrant 100, named "Sieger Spiel 3", wins match 1
+    // and loses the final, match 3. Recording the final gives its winner only
+    // to the slot that still waits for him; 100 keeps his name and key in the
+    // first round and in the final, on the bracket and on the placement page.
+    void entrantNamedLikeAPlaceholder_data()
+    {
+        addBackendColumn();
+        addBackendRows();
+    }
+    void entrantNamedLikeAPlaceholder()
+    {
+        QFETCH(Backend, backend);
+        RecordingFixture f(backend);
+        if (!f.tdb.ready())
+            return;
+        f.open({knockOut()}, 4);
+        const QString name = QStringLiteral("Sieger Spiel 3");
+        for (const char* side : {"1", "2"})
+            execute(f.db(),
+                    s("UPDATE Spielplan SET spieler") + s(side) + s("=:n WHERE KID=:k AND SID") + s(side) + s("=100"),
+                    {{s("n"), name}, {s("k"), f.kid}});
+        f.spielplaene.planshow(f.kid);
+        f.run({1, 2});
+        f.record(0, 1, QStringLiteral("3:0"), {"5", "5", "5"});
+        f.record(0, 2, QStringLiteral("3:0"), {"5", "5", "5"});
+        QCOMPARE(f.side(3, 1), 100);
+        f.run({3});
+        f.record(0, 3, QStringLiteral("0:3"), {"-5", "-5", "-5"});
+        const MatchDialogRow final = f.row(3);
+        QCOMPARE(final.sid1, 100);
+        QCOMPARE(final.spieler1, name);
+
+        QList<int> named;
+        for (PlanNameLabel* label : f.bracket()->findChildren<PlanNameLabel*>()) {
+            if (label->text() == name) {
+                named << label->Tag;
+                QCOMPARE(label->property("Tag").toInt(), 100);
+            }
+        }
+        QCOMPARE(named, (QList<int>{100, 100}));
+        const auto* winner = f.bracket()->findChild<PlanNameLabel*>(QStringLiteral("Sieger3"));
+        QVERIFY(winner);
+        QCOMPARE(winner->text(), final.spieler2);
+        QCOMPARE(winner->Tag, final.sid2);
+        QCOMPARE(winner->property("Tag").toInt(), final.sid2);
+        QLabel* placed = f.placementSlot(QStringLiteral("platz11"));
+        QCOMPARE(placed->text(), name);
+        QCOMPARE(placed->property("Tag").toInt(), 100);
+        QVERIFY(f.prompter.verify());
+    }
+
     // "Sieger Gruppe A" and "Zweiter Gruppe A" dropped after the group's first
     // result hold the provisional holders; the match is not playable (its
     // icon waits, a call-up and a start by hand are refused) until the group
