@@ -151,8 +151,6 @@ Program::Program(Services& services) : m_services(services)
                                                           .plan = *forms.spielplaene,
                                                           .recorder = *m_recorder,
                                                           .sheets = *m_umpireSheets,
-                                                          .naechstesSpielAnzeigen =
-                                                              [this] { return context.naechstesSpielAnzeigen; },
                                                           .setWorkAreaEnabled = [this, main](bool enabled) {
                                                               main->setWorkAreaEnabled(enabled);
                                                               forms.planung->setEnabled(enabled);

@@ -214,10 +214,15 @@ void MatchDialog::FormActivate()
     ok->setEnabled(true);
     cancel->setEnabled(true);
     drucken->setEnabled(true);
-    setNextBoxes({next, next1}, m_twin, m_links.naechstesSpielAnzeigen ? m_links.naechstesSpielAnzeigen() : true);
+    setNextBoxes({next, next1}, m_twin, nextOnActivation());
     next1->setVisible(ok->Caption() == kAufrufen);
     if (m_links.setWorkAreaEnabled)
         m_links.setWorkAreaEnabled(false);
+}
+
+bool MatchDialog::nextOnActivation() const
+{
+    return m_links.naechstesSpielAnzeigen ? m_links.naechstesSpielAnzeigen() : true;
 }
 
 void MatchDialog::FormClose()

@@ -92,8 +92,9 @@ struct NextBoxes {
     TuiCheckbox* next1 = nullptr;
 };
 
-// The activation of either result dialog sets the boxes of both: `next` to the
-// program-wide default, `next1` ticked. The offer of next matches calls up
+// The activation of either result dialog sets the boxes of both: `next` as
+// the dialog says (the singles dialog ticks it, the team dialog takes the
+// program-wide default), `next1` ticked. The offer of next matches calls up
 // only while all four are ticked, so a dialog never shown since the start, or
 // a box unticked in the other dialog, would otherwise end it for good.
 void setNextBoxes(NextBoxes own, NextBoxes twin, bool anzeigen);
@@ -109,7 +110,9 @@ struct MatchDialogLinks {
     // "Spiel beendet", "Korrigieren" and "Spiel zurücksetzen".
     ResultRecorder& recorder;
     UmpireSheetPrinter& sheets;
-    // The default of "nächstes mögliches Spiel anzeigen"; without it ticked.
+    // The default of "nächstes mögliches Spiel anzeigen" that the team
+    // dialog's activation sets in both dialogs; without it ticked. The
+    // singles dialog's activation ticks it.
     std::function<bool()> naechstesSpielAnzeigen = {};
     // Enables (or disables) the main window's work area and the planning
     // board while the dialog is closed (open); without it they stay enabled.
@@ -212,6 +215,9 @@ protected:
                    const MatchSides& sides, bool byHand);
     // The control where the mode's next step is.
     virtual QWidget* nextStep() const = 0;
+    // What the activation sets "nächstes mögliches Spiel anzeigen" of both
+    // dialogs to: the program-wide default.
+    virtual bool nextOnActivation() const;
     // Runs a write of the dialog's match. A conflict with another desk shows
     // its message, closes the dialog and rebuilds the plan's states; a table
     // or umpire another match took keeps the dialog open to choose another;

@@ -104,6 +104,9 @@ private:
     // The control where the mode's next step is: the table when planning or
     // calling up, the confirm button of a called match, the result otherwise.
     QWidget* nextStep() const override;
+    // The singles dialog's activation ticks "nächstes mögliches Spiel
+    // anzeigen" of both dialogs, whatever the program-wide default.
+    bool nextOnActivation() const override { return true; }
     void showSetEntry(QLineEdit* entry, bool active);
     // The table text is one of plattencombo's entries.
     bool tableListed() const;

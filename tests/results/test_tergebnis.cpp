@@ -88,13 +88,14 @@ class TestTergebnis : public QObject {
     std::unique_ptr<DialogLinks> m_desk;
     std::unique_ptr<Tergebnis> m_dialog;
     bool m_workArea = true;
+    bool m_anzeigen = true; // the program-wide default of "nächstes mögliches Spiel anzeigen"
 
     MatchDialogRow row(int n) const { return *readMatchDialogRow(m_db, m_kid, n); }
     Tergebnis& dialog() { return *m_dialog; }
     MatchDialogLinks links()
     {
         MatchDialogLinks links = m_desk->links(m_plan);
-        links.naechstesSpielAnzeigen = [] { return true; };
+        links.naechstesSpielAnzeigen = [this] { return m_anzeigen; };
         links.setWorkAreaEnabled = [this](bool enabled) { m_workArea = enabled; };
         return links;
     }
@@ -573,24 +574,30 @@ private slots:
         QCOMPARE(row(n).schiri, QStringLiteral("Huber, Hans"));
     }
 
-    // Every activation of either result dialog ticks the follow-up boxes of
+    // Every activation of either result dialog sets the follow-up boxes of
     // both, whichever of the four was unticked before: the offer of next
-    // matches calls up only while all four are ticked.
+    // matches calls up only while all four are ticked. "aufrufen" is ticked;
+    // "anzeigen" the singles dialog ticks, the team dialog sets to the
+    // program-wide default.
     void nextBoxesOfBothDialogs_data()
     {
         QTest::addColumn<bool>("teamActivates");
         QTest::addColumn<int>("unticked"); // next, next1 of this dialog, then of the team dialog
+        QTest::addColumn<bool>("anzeigen"); // the default
         for (const bool team : {false, true})
             for (int box = 0; box < 4; ++box)
-                QTest::addRow("%s dialog shown, box %d unticked", team ? "team" : "singles", box) << team << box;
+                for (const bool anzeigen : {true, false})
+                    QTest::addRow("%s dialog shown, box %d unticked, default %s", team ? "team" : "singles", box,
+                                  anzeigen ? "ticked" : "unticked")
+                        << team << box << anzeigen;
     }
     void nextBoxesOfBothDialogs()
     {
         QFETCH(bool, teamActivates);
         QFETCH(int, unticked);
-        MatchDialogLinks teamLinks = m_desk->links(m_plan);
-        teamLinks.naechstesSpielAnzeigen = [] { return true; };
-        Tergebnis_team team(nullptr, teamLinks);
+        QFETCH(bool, anzeigen);
+        m_anzeigen = anzeigen;
+        Tergebnis_team team(nullptr, links());
         team.setTwin({dialog().next, dialog().next1});
         dialog().setTwin({team.next, team.next1});
         const QList<TuiCheckbox*> boxes{dialog().next, dialog().next1, team.next, team.next1};
@@ -599,9 +606,13 @@ private slots:
         fill(TergebnisMode::Starten, m_group0[0]);
         QDialog& shown = teamActivates ? static_cast<QDialog&>(team) : dialog();
         shown.show();
-        for (TuiCheckbox* box : boxes)
-            QVERIFY2(box->Checked(), qPrintable(box->parentWidget()->window()->objectName() + u' ' + box->objectName()));
+        for (TuiCheckbox* box : boxes) {
+            const bool expected = box == dialog().next1 || box == team.next1 || !teamActivates || anzeigen;
+            QVERIFY2(box->Checked() == expected,
+                     qPrintable(box->parentWidget()->window()->objectName() + u' ' + box->objectName()));
+        }
         shown.reject();
+        m_anzeigen = true;
     }
 
     // Stray typing never changes the planned start: typing goes where the
