@@ -35,6 +35,14 @@ void addOnce(QStringList& list, const QString& text)
         list << trimmed;
 }
 
+void addTableOnce(QStringList& tische, const QString& platte)
+{
+    const bool listed =
+        std::any_of(tische.begin(), tische.end(), [&](const QString& held) { return sameTable(held, platte); });
+    if (!platte.trimmed().isEmpty() && !listed)
+        tische << platte.trimmed();
+}
+
 void addOnce(QList<int>& list, int id)
 {
     if (id > 0 && !list.contains(id))
@@ -43,10 +51,15 @@ void addOnce(QList<int>& list, int id)
 
 } // namespace
 
+bool sameTable(const QString& a, const QString& b)
+{
+    const QString first = a.trimmed();
+    return !first.isEmpty() && first.compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 bool HallMatch::holdsTable(const QString& platte) const
 {
-    const QString name = platte.trimmed();
-    return !name.isEmpty() && tische.contains(name, Qt::CaseInsensitive);
+    return std::any_of(tische.begin(), tische.end(), [&](const QString& held) { return sameTable(held, platte); });
 }
 
 QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
@@ -66,7 +79,7 @@ QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
         m.spielnummer = q.value(3).toInt();
         m.sid1 = intOr(q.value(4), -1);
         m.sid2 = intOr(q.value(5), -1);
-        addOnce(m.tische, q.value(6).toString());
+        addTableOnce(m.tische, q.value(6).toString());
         addOnce(m.schiris, q.value(7).toString());
         if (kind != ClassKind::Team) {
             // A singles entrant is the player; a pair's entrant is one of its two.
@@ -91,7 +104,7 @@ QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
     while (games.next()) {
         if (HallMatch* m = held(games)) {
             const QString platte = games.value(2).toString().trimmed();
-            addOnce(m->tische, platte.isEmpty() ? games.value(3).toString() : platte);
+            addTableOnce(m->tische, platte.isEmpty() ? games.value(3).toString() : platte);
             addOnce(m->schiris, games.value(4).toString());
         }
     }

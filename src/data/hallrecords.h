@@ -22,6 +22,11 @@
 
 namespace bw {
 
+// Whether two table names name one table of the hall: blanks around them and
+// their letter case set aside ("Tisch 1", " tisch 1"); an empty name is no
+// table. The pools, the call-up's and the start's checks tell tables so.
+bool sameTable(const QString& a, const QString& b);
+
 // A called or running match of the tournament.
 struct HallMatch {
     int kid = 0;
@@ -33,8 +38,8 @@ struct HallMatch {
     QStringList schiris; // its umpires, trimmed, each once
     QList<int> spieler;  // its players, each once
 
-    // Whether it holds the table of that name (trimmed, in any letter case:
-    // a table typed by hand names the hall's table too); an empty name none.
+    // Whether it holds the table of that name (sameTable: a table typed by
+    // hand names the hall's table too); an empty name none.
     bool holdsTable(const QString& platte) const;
 };
 

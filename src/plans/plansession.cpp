@@ -1,6 +1,7 @@
 #include "plans/plansession.h"
 
 #include "data/classrecords.h"
+#include "data/hallrecords.h"
 #include "data/planviewrecords.h"
 
 #include <algorithm>
@@ -65,12 +66,29 @@ bool ResourcePools::addIfAbsent(const QString& name, const QList<PoolItem>& item
     return true;
 }
 
+bool ResourcePools::isTablePool(const QString& name)
+{
+    if (name == QLatin1String("alleplatten"))
+        return true;
+    const QString prefix = QStringLiteral("platte");
+    bool number = false;
+    if (name.startsWith(prefix) && name.size() > prefix.size())
+        name.mid(prefix.size()).toInt(&number);
+    return number;
+}
+
+bool ResourcePools::sameEntry(const QString& name, const QString& a, const QString& b)
+{
+    return isTablePool(name) ? sameTable(a, b) : a == b;
+}
+
 bool ResourcePools::holds(const QString& name, const QString& text) const
 {
     const auto pool = m_pools.constFind(name);
     if (pool == m_pools.constEnd())
         return false;
-    return std::any_of(pool->items.begin(), pool->items.end(), [&](const PoolItem& item) { return item.text == text; });
+    return std::any_of(pool->items.begin(), pool->items.end(),
+                       [&](const PoolItem& item) { return sameEntry(name, item.text, text); });
 }
 
 void ResourcePools::take(const QString& name, const QString& text)
@@ -78,7 +96,7 @@ void ResourcePools::take(const QString& name, const QString& text)
     const auto pool = m_pools.find(name);
     if (pool == m_pools.end())
         return;
-    pool->items.removeIf([&](const PoolItem& item) { return item.text == text; });
+    pool->items.removeIf([&](const PoolItem& item) { return sameEntry(name, item.text, text); });
 }
 
 void ResourcePools::giveBack(const QString& name, const QString& text, int id)
@@ -86,20 +104,27 @@ void ResourcePools::giveBack(const QString& name, const QString& text, int id)
     const auto pool = m_pools.find(name);
     if (pool == m_pools.end() || holds(name, text))
         return;
+    const auto rankOf = [&](const QString& entry) -> qsizetype {
+        for (qsizetype r = 0; r < pool->order.size(); ++r)
+            if (sameEntry(name, pool->order[r], entry))
+                return r;
+        return -1;
+    };
     // Before the first entry that the created order puts after it; a text the
-    // pool was not created with goes last.
+    // pool was not created with goes last. A table comes back as the pool
+    // names it, whatever letter case it was typed in.
     qsizetype at = pool->items.size();
-    const qsizetype rank = pool->order.indexOf(text);
+    const qsizetype rank = rankOf(text);
     if (rank >= 0) {
         for (qsizetype i = 0; i < pool->items.size(); ++i) {
-            const qsizetype other = pool->order.indexOf(pool->items[i].text);
+            const qsizetype other = rankOf(pool->items[i].text);
             if (other < 0 || other > rank) {
                 at = i;
                 break;
             }
         }
     }
-    pool->items.insert(at, PoolItem{text, id});
+    pool->items.insert(at, PoolItem{rank >= 0 ? pool->order[rank] : text, id});
 }
 
 QStringList ResourcePools::groupPools(const QString& prefix) const
@@ -192,7 +217,10 @@ void ResourcePools::takeElsewhere(const QStringList& tische, const QStringList& 
             return true;
         });
     };
-    const auto table = [&](const PoolItem& item) { return tische.contains(item.text.trimmed()); };
+    const auto table = [&](const PoolItem& item) {
+        return std::any_of(tische.begin(), tische.end(),
+                           [&](const QString& held) { return sameTable(held, item.text); });
+    };
     for (const QString& name : groupPools(QStringLiteral("platte")))
         takeWhere(name, table);
     takeWhere(QStringLiteral("alleplatten"), table);

@@ -94,12 +94,16 @@ public:
         m_elsewhere.clear();
     }
 
-    // Whether the pool exists and holds the text (exactly).
+    // Whether the pool exists and holds the text: exactly, in a table pool
+    // ("platte" + G, "alleplatten") the table of that name (sameTable: blanks
+    // around it and its letter case set aside), as the hall tells tables.
     bool holds(const QString& name, const QString& text) const;
     bool isEmpty(const QString& name) const { return m_pools.value(name).items.isEmpty(); }
-    // Takes the text out of the pool; a pool or text that is not there is no change.
+    // Takes the text (a table by its name, as holds() tells it) out of the
+    // pool; a pool or text that is not there is no change.
     void take(const QString& name, const QString& text);
-    // Gives the text (with its key) back to an existing pool that lacks it.
+    // Gives the text (with its key) back to an existing pool that lacks it; a
+    // table the pool was created with comes back as the pool spelt it.
     void giveBack(const QString& name, const QString& text, int id = 0);
     // Every existing pool of the prefix followed by a group number ("platte" + k).
     QStringList groupPools(const QString& prefix) const;
@@ -124,9 +128,10 @@ public:
     void giveBack(const MatchResources& match, TableReturn table);
 
     // The hall's share: what called and running matches of the other classes
-    // of the tournament hold leaves the pools -- the tables `tische` every
-    // table pool, the umpires `schiris` "schiri", and every entrant of a
-    // player pool for whom `busy` is true (one of his players plays there).
+    // of the tournament hold leaves the pools -- the tables `tische` (by
+    // name, as sameTable tells them) every table pool, the umpires `schiris`
+    // "schiri", and every entrant of a player pool for whom `busy` is true
+    // (one of his players plays there).
     // What is taken is remembered, and releaseElsewhere() gives it back where
     // it is absent, before the next look.
     void takeElsewhere(const QStringList& tische, const QStringList& schiris, const std::function<bool(int)>& busy);
@@ -135,6 +140,11 @@ public:
     QStringList takenElsewhere() const;
 
 private:
+    static bool isTablePool(const QString& name);
+    // Whether two entries of the pool are one: tables by sameTable, every
+    // other text exactly.
+    static bool sameEntry(const QString& name, const QString& a, const QString& b);
+
     struct Pool {
         QList<PoolItem> items;
         QStringList order; // the texts as the pool was created
