@@ -195,14 +195,34 @@ int readDoublesPartner(const QSqlDatabase& db, int sid, int kid)
     return intOr(partner, 0);
 }
 
-QString readPlayerClub(const QSqlDatabase& db, int sid)
+std::optional<EntrantName> readEntrantName(const QSqlDatabase& db, int kid, ClassKind kind, int id)
 {
-    return scalar(db, s("SELECT verein FROM Spielerdaten WHERE SID=:id"), {{s("id"), sid}}).toString();
-}
-
-QString readTeamClub(const QSqlDatabase& db, int teamId)
-{
-    return scalar(db, s("SELECT verein FROM Teams WHERE MID=:id"), {{s("id"), teamId}}).toString();
+    if (kind == ClassKind::Team) {
+        QSqlQuery q = execute(db, s("SELECT teamname, verein FROM Teams WHERE MID=:id"), {{s("id"), id}});
+        if (!q.next())
+            return std::nullopt;
+        return EntrantName{q.value(0).toString(), q.value(1).toString()};
+    }
+    const auto player = [&](int sid) -> std::optional<EntrantName> {
+        QSqlQuery q = execute(db, s("SELECT nachname, vorname, verein FROM Spielerdaten WHERE SID=:id"), {{s("id"), sid}});
+        if (!q.next())
+            return std::nullopt;
+        return EntrantName{q.value(0).toString() + QStringLiteral(", ") + q.value(1).toString(), q.value(2).toString()};
+    };
+    std::optional<EntrantName> entrant = player(id);
+    if (!entrant || kind == ClassKind::Einzel)
+        return entrant;
+    // "Nachname, I" of each player of the pair.
+    QHash<int, QString> initials;
+    const int partner = readDoublesPartner(db, id, kid);
+    QSqlQuery names = execute(db, s("SELECT SID, nachname, vorname FROM Spielerdaten WHERE SID=:a OR SID=:b"),
+                              {{s("a"), id}, {s("b"), partner}});
+    while (names.next())
+        initials.insert(names.value(0).toInt(),
+                        names.value(1).toString() + QStringLiteral(", ") + names.value(2).toString().left(1));
+    if (partner > 0 && initials.contains(partner))
+        entrant->name = initials.value(id) + QStringLiteral(". / ") + initials.value(partner);
+    return entrant;
 }
 
 QList<CalledMatchRow> readCalledMatches(const QSqlDatabase& db, int kid)

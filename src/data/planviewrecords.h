@@ -5,6 +5,8 @@
 // class's referees.
 #pragma once
 
+#include "data/classkind.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -120,10 +122,17 @@ struct PlayerCardRow {
 std::optional<PlayerCardRow> readPlayerCard(const QSqlDatabase& db, int sid);
 // The doubles partner of a player in a class; 0 when he has none.
 int readDoublesPartner(const QSqlDatabase& db, int sid, int kid);
-// The club of a player (Spielerdaten) or of a team (Teams); empty when there is
-// no such row.
-QString readPlayerClub(const QSqlDatabase& db, int sid);
-QString readTeamClub(const QSqlDatabase& db, int teamId);
+// An entrant of a class as a certificate names him, read by his id: a player
+// "Nachname, Vorname"; a pair "Nachname1, I. / Nachname2, I" with his partner
+// of the class (his own name alone without one); a team its name. The club is
+// the player's, the pair's first player's or the team's. Nothing when there
+// is no such player or team.
+struct EntrantName {
+    QString name;
+    QString verein;
+    bool operator==(const EntrantName&) const = default;
+};
+std::optional<EntrantName> readEntrantName(const QSqlDatabase& db, int kid, ClassKind kind, int id);
 
 // A called match (in_planung) as the call-up reminders read it: the names, the
 // umpire (Null when the match has none) and the nine call times (Null: not made).

@@ -1,7 +1,6 @@
 #include "plans/playercard.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 
 namespace bw {
 
@@ -24,14 +23,6 @@ QList<CardLine> playerCardLines(const std::optional<PlayerCardRow>& player, int 
         y += kCardLineStep;
     }
     return lines;
-}
-
-QString withoutSeed(const QString& caption)
-{
-    static const QRegularExpression seed(QStringLiteral(" \\(\\d+\\)$"));
-    QString name = caption;
-    name.remove(seed);
-    return name;
 }
 
 QPoint cardPosition(QPoint pointer, QSize card, int cards, QSize panel)

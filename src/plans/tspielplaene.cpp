@@ -713,13 +713,18 @@ void Tspielplaene::spielernameMouseDown(const QString& caption, int tag, Qt::Mou
 {
     const gruppeninfos& infos = m_session.klasseninfos;
     if (button == Qt::RightButton) {
-        // Also for an empty slot, a bye or an open qualifier; in a team class the
-        // label carries the team's key.
-        QString club;
-        if (tag > 0)
-            club = infos.team() ? readTeamClub(db(), tag) : readPlayerClub(db(), tag);
+        // Also for an empty slot, a bye or an open qualifier, named as the
+        // label names it. An entrant is named by his key (in a team class the
+        // team's), so his name comes without the seed number the draw puts
+        // after a seeded entrant's.
+        EntrantName entrant{caption, {}};
+        if (tag > 0 && infos.system >= 0 && infos.system <= 3) {
+            if (const std::optional<EntrantName> known =
+                    readEntrantName(db(), m_session.kid, ClassKind(infos.system), tag))
+                entrant = *known;
+        }
         if (m_links.prepareCertificate)
-            m_links.prepareCertificate(plan::withoutSeed(caption), club, m_panel->spielplantext->text(), globalPos);
+            m_links.prepareCertificate(entrant.name, entrant.verein, m_panel->spielplantext->text(), globalPos);
         return;
     }
     // A team's key names no player: a team class shows no card.

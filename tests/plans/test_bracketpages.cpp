@@ -318,28 +318,45 @@ private slots:
                                                      QStringLiteral("Spielplan für Mannschaft (Team)")}));
     }
 
-    // A certificate from a bracket names the entrant without his seed number
-    // and with his club, from his slot and from the label of the phase's
-    // winner alike.
+    // A certificate from a bracket names the entrant by his key, so without
+    // the seed number the draw put after his name, and with his club, from
+    // his slot and from the label of the phase's winner alike. A name ending
+    // in a number in brackets keeps it.
+    void certificateFromABracket_data()
+    {
+        QTest::addColumn<ClassKind>("kind");
+        QTest::addColumn<QString>("shown"); // the name on the bracket
+        QTest::addColumn<QString>("name");  // on the certificate
+        QTest::newRow("seeded player") << ClassKind::Einzel << "Abel, Eva (1)" << "Abel, Eva";
+        QTest::newRow("seeded pair") << ClassKind::Doppel << "Abel, E. / Bach, L (1)" << "Abel, E. / Bach, L";
+        QTest::newRow("team with a number") << ClassKind::Team << "TTC Nord (2)" << "TTC Nord (2)";
+        QTest::newRow("seeded team with a number") << ClassKind::Team << "TTC Nord (2) (1)" << "TTC Nord (2)";
+    }
     void certificateFromABracket()
     {
+        QFETCH(ClassKind, kind);
+        QFETCH(QString, shown);
+        QFETCH(QString, name);
         PagesFixture f;
-        const int kid = drawnClass(f.db(), QStringLiteral("KO"), {knockOut()}, 4);
+        const int kid = drawnClass(f.db(), QStringLiteral("KO"), {knockOut()}, 4, kind);
         addPlayer(f.db(), 100, QStringLiteral("Abel"), QStringLiteral("Eva"), QStringLiteral("TTC Nord"), QVariant());
+        addPlayer(f.db(), 200, QStringLiteral("Bach"), QStringLiteral("Lena"), QStringLiteral("TTC Süd"), QVariant());
+        insertRow(f.db(), s("Doppelpartner"), {{s("KID"), kid}, {s("SID"), 100}, {s("partner_SID"), 200}});
+        insertRow(f.db(), s("Teams"), {{s("TID"), kPlanTid}, {s("KID"), kid}, {s("MID"), 100},
+                                       {s("teamname"), s("TTC Nord (2)")}, {s("verein"), s("TTC Nord")}});
         const int final = 3;
         execute(f.db(),
-                s("UPDATE Spielplan SET SID1=100, spieler1='Abel, Eva (1)', beendet=1, ergebnis='3:0' "
-                  "WHERE KID=:k AND spielnummer=:n"),
-                {{s("k"), kid}, {s("n"), final}});
-        f.spielplaene.openClass(kPlanTid, QStringLiteral("KO (Einzel)"));
-        const Certificate expected{QStringLiteral("Abel, Eva"), QStringLiteral("TTC Nord"),
-                                   QStringLiteral("Spielplan für KO (Einzel)")};
+                s("UPDATE Spielplan SET SID1=100, spieler1=:t, beendet=1, ergebnis='3:0' WHERE KID=:k AND spielnummer=:n"),
+                {{s("t"), shown}, {s("k"), kid}, {s("n"), final}});
+        const QString caption = QStringLiteral("KO (%1)").arg(kindName(kind));
+        f.spielplaene.openClass(kPlanTid, caption);
+        const Certificate expected{name, QStringLiteral("TTC Nord"), QStringLiteral("Spielplan für ") + caption};
         QLabel* winner = f.canvas(0)->findChild<QLabel*>(QStringLiteral("Sieger%1").arg(final));
         QVERIFY(winner);
-        QCOMPARE(winner->text(), QStringLiteral("Abel, Eva (1)"));
+        QCOMPARE(winner->text(), shown);
         QLabel* slot = nullptr;
         for (QLabel* label : f.canvas(0)->findChildren<QLabel*>())
-            if (label != winner && label->text() == QStringLiteral("Abel, Eva (1)"))
+            if (label != winner && label->text() == shown)
                 slot = label;
         QVERIFY(slot);
         for (QLabel* label : {winner, slot}) {

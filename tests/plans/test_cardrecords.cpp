@@ -1,6 +1,7 @@
 // What the player card, the certificate, the knock-out pools and the call-up
 // reminders read, on both backends: classes in German order, Null dates, the
-// partner, team clubs, the class's tables, the called matches with their calls.
+// partner, the names and clubs of players, pairs and teams, the class's
+// tables, the called matches with their calls.
 #include "planfixture.h"
 
 #include "data/planviewrecords.h"
@@ -82,7 +83,8 @@ private slots:
                                           {s("vorname"), s("Eva")}, {s("verein"), s("TTC Nord")},
                                           {s("geb"), QDate(2001, 2, 3)}});
         insertRow(db, s("Spielerdaten"), {{s("SID"), 2}, {s("TID"), kPlanTid}, {s("nachname"), s("Bach")},
-                                          {s("vorname"), s("Lena")}, {s("geb"), nullDate}});
+                                          {s("vorname"), s("Lena")}, {s("verein"), s("TTC Süd")},
+                                          {s("geb"), nullDate}});
         int kid = 1;
         for (const QString& name : {s("Zwerge"), s("Äpfel"), s("damen"), s("Birnen")}) {
             insertRow(db, s("Turnierklassen"), {{s("KID"), kid}, {s("TID"), kPlanTid}, {s("kbezeichnung"), name}});
@@ -103,12 +105,27 @@ private slots:
         insertRow(db, s("Doppelpartner"), {{s("KID"), 2}, {s("SID"), 1}, {s("partner_SID"), 2}});
         QCOMPARE(readDoublesPartner(db, 1, 2), 2);
         QCOMPARE(readDoublesPartner(db, 1, 3), 0);
-        QCOMPARE(readPlayerClub(db, 1), s("TTC Nord"));
-        QCOMPARE(readPlayerClub(db, 9), QString());
-        insertRow(db, s("Teams"), {{s("TID"), kPlanTid}, {s("KID"), 4}, {s("MID"), 7}, {s("teamname"), s("Erste")},
-                                   {s("verein"), s("TTV Team")}});
-        QCOMPARE(readTeamClub(db, 7), s("TTV Team"));
-        QCOMPARE(readTeamClub(db, 8), QString());
+        // The certificate's name and club by the entrant's key: a player, a
+        // pair with and without a partner in the class, a team (its name
+        // ending in a number in brackets), and keys of nobody.
+        insertRow(db, s("Teams"), {{s("TID"), kPlanTid}, {s("KID"), 4}, {s("MID"), 7},
+                                   {s("teamname"), s("TTC Nord (2)")}, {s("verein"), s("TTV Team")}});
+        const struct {
+            int kid;
+            ClassKind kind;
+            int id;
+            std::optional<EntrantName> entrant;
+        } names[] = {
+            {1, ClassKind::Einzel, 1, EntrantName{s("Abel, Eva"), s("TTC Nord")}},
+            {2, ClassKind::Doppel, 1, EntrantName{s("Abel, E. / Bach, L"), s("TTC Nord")}},
+            {3, ClassKind::Mixed, 1, EntrantName{s("Abel, Eva"), s("TTC Nord")}},
+            {2, ClassKind::Doppel, 2, EntrantName{s("Bach, Lena"), s("TTC Süd")}},
+            {4, ClassKind::Team, 7, EntrantName{s("TTC Nord (2)"), s("TTV Team")}},
+            {1, ClassKind::Einzel, 9, std::nullopt},
+            {4, ClassKind::Team, 8, std::nullopt},
+        };
+        for (const auto& n : names)
+            QCOMPARE(readEntrantName(db, n.kid, n.kind, n.id), n.entrant);
 
         for (const char* table : {"Tisch 2", "Tisch 10", "Tisch 1", "Tisch 2"})
             insertRow(db, s("Platten"), {{s("KID"), 1}, {s("GID"), -1}, {s("platte"), QString::fromLatin1(table)}});
