@@ -40,10 +40,19 @@ constexpr int kDesks = 3;
 constexpr int kRounds = 3;
 constexpr int kRoundMilliseconds = 1200;
 
+// What a desk does with a finished match it picks: correct it in `correct`,
+// take it back in `takeBack` of `of` turns, else leave it as it is.
+struct Finished {
+    int correct = 1;
+    int takeBack = 2;
+    int of = 3;
+};
+
 // One desk's turn: a match picked from what it read, and the action its state
 // offers. Returns a failure in words; empty when the action was done or
 // refused as another desk's work allows.
-QString turn(const QSqlDatabase& db, int kid, int desk, QRandomGenerator& random, const Clock& clock)
+QString turn(const QSqlDatabase& db, int kid, int desk, QRandomGenerator& random, const Clock& clock,
+             const Finished& finished)
 {
     const QList<MatchStateRow> rows = readMatchStateRows(db, kid);
     const MatchStateRow row = rows.at(int(random.bounded(int(rows.size()))));
@@ -82,12 +91,13 @@ QString turn(const QSqlDatabase& db, int kid, int desk, QRandomGenerator& random
                              : QStringList{lost[0], won[0], lost[1], won[1], QStringLiteral("-9")};
             for (int k = 0; k < sets.size(); ++k)
                 entry.saetze[size_t(k)] = sets[k];
+            const int choice = int(random.bounded(finished.of));
             if (row.begonnen) {
                 engine.recordResult(entry);
-            } else if (random.bounded(3) == 0) {
+            } else if (choice < finished.correct) {
                 const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
                 engine.correctResult(entry, shown ? shown->spielende : QDateTime(), [] { return true; });
-            } else {
+            } else if (choice < finished.correct + finished.takeBack) {
                 const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
                 if (shown && shown->beendet)
                     zuruecksetzenBeendet(db, kid, row.spielnummer, shown->matchSides(), shown->spielende);
@@ -170,24 +180,47 @@ class TestRoadStress : public QObject {
     Q_OBJECT
 
 private slots:
+    // Two groups of four, the first two of each into a knock-out; or three
+    // groups of three, the first two of each into a knock-out of eight whose
+    // two free slots are byes, so group ends and their take-backs decide and
+    // set back the matches beside the byes while the desks work on (there
+    // the desks leave most finished matches as they are, so groups end).
     void threeDesks_data()
     {
-        addBackendColumn();
-        addBackendRows();
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<bool>("byes");
+        for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
+            QTest::addRow("%s groups into a knock-out", name) << backend << false;
+            QTest::addRow("%s groups into a knock-out with byes", name) << backend << true;
+        }
     }
     void threeDesks()
     {
         QFETCH(Backend, backend);
+        QFETCH(bool, byes);
         TestDatabase tdb(backend);
         if (!tdb.ready())
             return;
-        // Two groups of four; the first two of each into a knock-out with a
-        // match for third place.
-        const int kid = drawnClass(tdb.db(), QStringLiteral("Stress"), {groupPhase(2, 4, 2), knockOut()}, 8);
+        const int kid = byes ? drawnClassWith(tdb.db(), QStringLiteral("Stress"), {groupPhase(3, 3, 2), knockOut()}, 9,
+                                              [](FinishedDraw& draw) {
+                                                  for (DrawnEntry& slot : draw.phases[1]->bracket) {
+                                                      if (slot.name.isEmpty())
+                                                          slot = {Freilos, kFreilosText, -1, -1};
+                                                  }
+                                              })
+                             : drawnClass(tdb.db(), QStringLiteral("Stress"), {groupPhase(2, 4, 2), knockOut()}, 8);
+        if (byes) {
+            QCOMPARE(scalar(tdb.db(), s("SELECT COUNT(*) FROM Spielplan WHERE KID=:k AND (SID1=:b OR SID2=:b)"),
+                            {{s("k"), kid}, {s("b"), Freilos}})
+                         .toInt(),
+                     2);
+        }
+        const Finished finished = byes ? Finished{1, 1, 6} : Finished{};
         const SystemClock clock;
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("seed %u", seed);
         int actions = 0;
+        int byesDecided = 0; // over the rounds' ends
         for (int round = 1; round <= kRounds; ++round) {
             std::atomic<int> done{0};
             QStringList failures;
@@ -200,7 +233,7 @@ private slots:
                     QElapsedTimer timer;
                     timer.start();
                     while (timer.elapsed() < kRoundMilliseconds) {
-                        const QString failure = turn(connection.db(), kid, desk, random, clock);
+                        const QString failure = turn(connection.db(), kid, desk, random, clock, finished);
                         ++done;
                         if (!failure.isEmpty()) {
                             QMutexLocker locked(&lock);
@@ -218,8 +251,10 @@ private slots:
             QVERIFY2(standings.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(standings)));
             const QStringList road = roadProblems(tdb.db(), kid);
             QVERIFY2(road.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(road.join(u'\n'))));
+            for (const MatchSlots& m : readMatchSlots(tdb.db(), kid))
+                byesDecided += byeMode(m) > 0 && m.siegerSID > 0 ? 1 : 0;
         }
-        qInfo("%d actions", actions);
+        qInfo("%d actions, %d matches beside a bye decided at the rounds' ends", actions, byesDecided);
     }
 };
 
