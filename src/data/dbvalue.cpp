@@ -132,7 +132,10 @@ QString wallClockColumn(const QSqlDatabase& db, const QString& column)
 {
     if (backendOf(db) != Backend::PostgreSQL)
         return column;
-    return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(column);
+    // The column's own text: a TIMESTAMP(0) in the ISO date style, which the
+    // driver sets on every connection, is the canonical text, and the server
+    // makes it in a fraction of what to_char costs it.
+    return QStringLiteral("CAST(%1 AS TEXT)").arg(column);
 }
 
 QDate readDate(const QVariant& value)

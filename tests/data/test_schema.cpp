@@ -494,7 +494,15 @@ private slots:
         for (const char* column : {"spielstart", "spielende", "geplanter_tag", "geplante_zeit"}) {
             const QDateTime wall = readWallClock(q.value(column));
             QCOMPARE(QDateTime(wall.date(), wall.time()), readDateTime(q.value(column)));
+            // The select expression the list exports read it through gives the same reading.
+            const QDateTime selected =
+                readWallClock(scalar(db, QStringLiteral("SELECT ") + wallClockColumn(db, QString::fromLatin1(column)) +
+                                             QStringLiteral(" FROM Spielplan WHERE spielnummer=1")));
+            QCOMPARE(selected, wall);
         }
+        QVERIFY(!readWallClock(scalar(db, QStringLiteral("SELECT ") + wallClockColumn(db, QStringLiteral("aufruf1_sp1")) +
+                                              QStringLiteral(" FROM Spielplan")))
+                     .isValid());
         QVERIFY(!readWallClock(q.value("aufruf1_sp1")).isValid());
         // Dates compare and sort by their stored form on both backends.
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Spielplan WHERE spielstart > :d"),
