@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstddef>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -33,8 +34,9 @@ bool lessThanStrict(const QString& a, const QString& b);
 // The names in that order, each once: "Tisch 2" before "Tisch 10".
 QStringList sortedNames(QStringList names);
 // Sorts rows (a QList or std::vector) stably with that collator by the names
-// `key(row)` gives as a QStringList, the first name deciding first (surname,
-// then first name). Each name's sort key is made once.
+// `key(row)` gives (a QStringList, or a std::array of QString, which costs no
+// list per row), the first name deciding first (surname, then first name).
+// Each name's sort key is made once.
 template <typename Rows, typename Key>
 void sortByNames(Rows& rows, Key key);
 // Case-insensitive prefix/equality test that treats "mü" and "MÜ" alike.
@@ -64,35 +66,46 @@ void sortByNames(Rows& rows, Key key)
 {
     const QCollator& c = threadCollator();
     // A name's sort key is made once however often it occurs (first names and
-    // clubs repeat): the keys cost more than the rest of the sort.
-    std::vector<QCollatorSortKey> pool;
+    // clubs repeat): the keys cost more than the rest of the sort. The distinct
+    // names are then ranked by their keys (equal keys, one rank), so the rows
+    // are sorted by comparing numbers.
+    std::vector<QCollatorSortKey> keys;
     QHash<QString, size_t> made;
-    std::vector<std::vector<size_t>> keys;
-    keys.reserve(size_t(rows.size()));
+    made.reserve(rows.size());
+    // Every row's names as indices into `keys`, one row after another; row i
+    // holds those from starts[i] to starts[i + 1].
+    std::vector<size_t> names;
+    std::vector<size_t> starts;
+    names.reserve(2 * size_t(rows.size()));
+    starts.reserve(size_t(rows.size()) + 1);
+    starts.push_back(0);
     for (const auto& row : rows) {
-        std::vector<size_t> names;
         for (const QString& name : key(row)) {
             auto it = made.constFind(name);
             if (it == made.cend()) {
-                pool.push_back(c.sortKey(name));
-                it = made.insert(name, pool.size() - 1);
+                keys.push_back(c.sortKey(name));
+                it = made.insert(name, keys.size() - 1);
             }
             names.push_back(*it);
         }
-        keys.push_back(std::move(names));
+        starts.push_back(names.size());
     }
-    std::vector<size_t> order(keys.size());
+    std::vector<size_t> byKey(keys.size());
+    std::iota(byKey.begin(), byKey.end(), size_t(0));
+    std::sort(byKey.begin(), byKey.end(), [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<size_t> rank(keys.size());
+    for (size_t i = 0; i < byKey.size(); ++i)
+        rank[byKey[i]] = i > 0 && keys[byKey[i - 1]].compare(keys[byKey[i]]) == 0 ? rank[byKey[i - 1]] : i;
+    for (size_t& name : names)
+        name = rank[name];
+    std::vector<size_t> order(starts.size() - 1);
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&keys, &pool](size_t a, size_t b) {
-        const std::vector<size_t>& x = keys[a];
-        const std::vector<size_t>& y = keys[b];
-        for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
-            if (x[i] == y[i])
-                continue;
-            if (const int d = pool[x[i]].compare(pool[y[i]]))
-                return d < 0;
-        }
-        return x.size() < y.size();
+    // The first name deciding first; a row whose names begin another's comes first.
+    std::stable_sort(order.begin(), order.end(), [&names, &starts](size_t a, size_t b) {
+        return std::lexicographical_compare(names.begin() + std::ptrdiff_t(starts[a]),
+                                            names.begin() + std::ptrdiff_t(starts[a + 1]),
+                                            names.begin() + std::ptrdiff_t(starts[b]),
+                                            names.begin() + std::ptrdiff_t(starts[b + 1]));
     });
     Rows sorted;
     sorted.reserve(rows.size());

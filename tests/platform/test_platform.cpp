@@ -206,6 +206,30 @@ void TestPlatform::german_sortByNamesKeepsEqualNamesInOrder()
     for (const Row& r : vector)
         ids << r.id;
     QCOMPARE(ids, expected);
+
+    // Many rows with repeated, differently cased, umlauted and numbered names,
+    // some with a first name only part of the time: the order is a stable sort
+    // comparing the names one by one with the collator.
+    const QStringList surnames{QStringLiteral("Müller"), QStringLiteral("mueller"), QStringLiteral("MÜLLER"),
+                               QStringLiteral("Tisch 10"), QStringLiteral("tisch 2"), QStringLiteral("Öz"),
+                               QStringLiteral("Oz"), QStringLiteral(""), QStringLiteral("Abel")};
+    std::vector<std::pair<QStringList, int>> many;
+    for (int i = 0; i < 400; ++i) {
+        QStringList n{surnames[(i * 7) % surnames.size()]};
+        if (i % 3)
+            n << surnames[(i * 5 + 1) % surnames.size()];
+        many.emplace_back(n, i);
+    }
+    auto expectedMany = many;
+    std::stable_sort(expectedMany.begin(), expectedMany.end(), [](const auto& a, const auto& b) {
+        for (qsizetype k = 0; k < a.first.size() && k < b.first.size(); ++k) {
+            if (const int d = german::threadCollator().compare(a.first[k], b.first[k]))
+                return d < 0;
+        }
+        return a.first.size() < b.first.size();
+    });
+    german::sortByNames(many, [](const auto& row) { return row.first; });
+    QCOMPARE(many, expectedMany);
 }
 
 void TestPlatform::paths_resolveIgnoresCaseAndBackslashes()
