@@ -7,6 +7,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <array>
+#include <numeric>
+
 namespace bw {
 
 namespace {
@@ -80,26 +84,31 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
     } else {
         classNames.insert(selection.kid, exportClassName(db, selection.kid));
     }
+    // The rows are put in order here, by class key and match number: a server
+    // asked to sort them sends the first row only once it has sorted them all
+    // (PostgreSQL, as long as it has no figures of a new plan's rows yet), and
+    // they mostly come in that order anyway.
     QSqlQuery q;
     if (selection.kid == 0)
-        q = execute(db, columns + s("WHERE Spielplan.TID = :tid ORDER BY Spielplan.KID, Spielplan.spielnummer"),
-                    {{s("tid"), selection.tid}});
+        q = execute(db, columns + s("WHERE Spielplan.TID = :tid"), {{s("tid"), selection.tid}});
     else if (selection.phase == 0)
-        q = execute(db, columns + s("WHERE Spielplan.KID = :kid ORDER BY Spielplan.spielnummer"),
-                    {{s("kid"), selection.kid}});
+        q = execute(db, columns + s("WHERE Spielplan.KID = :kid"), {{s("kid"), selection.kid}});
     else
-        q = execute(db,
-                    columns + s("WHERE Spielplan.KID = :kid AND Spielplan.phase = :phase ORDER BY Spielplan.spielnummer"),
+        q = execute(db, columns + s("WHERE Spielplan.KID = :kid AND Spielplan.phase = :phase"),
                     {{s("kid"), selection.kid}, {s("phase"), selection.phase}});
     std::vector<ExportMatch> matches;
+    // Each row's class key and match number.
+    std::vector<std::pair<int, int>> keys;
     // Rows of a class another desk made between the two statements get their
     // name once the rows are read.
     std::vector<std::pair<size_t, int>> unnamed;
-    if (const int size = q.size(); size > 0)
+    if (const int size = q.size(); size > 0) {
         matches.reserve(size_t(size));
+        keys.reserve(size_t(size));
+    }
     while (q.next()) {
         ExportMatch& m = matches.emplace_back();
-        const int kid = q.value(0).toInt();
+        const int kid = selection.kid != 0 ? selection.kid : q.value(0).toInt();
         if (const auto name = classNames.constFind(kid); name != classNames.cend())
             m.kbezeichnung = *name;
         else
@@ -117,6 +126,7 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
         m.gruppe = gruppe.isNull() ? -1 : gruppe.toInt();
         if (all)
             m.schiri = q.value(11).toString();
+        keys.emplace_back(kid, m.spielnummer);
     }
     q.finish();
     for (const auto& [row, kid] : unnamed) {
@@ -124,7 +134,16 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
             classNames.insert(kid, exportClassName(db, kid));
         matches[row].kbezeichnung = classNames.value(kid);
     }
-    return matches;
+    if (std::is_sorted(keys.begin(), keys.end()))
+        return matches;
+    std::vector<size_t> order(matches.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<ExportMatch> sorted;
+    sorted.reserve(matches.size());
+    for (size_t row : order)
+        sorted.push_back(std::move(matches[row]));
+    return sorted;
 }
 
 std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSelection& selection, ExportFields fields)
@@ -178,7 +197,7 @@ std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSele
             p.spklasse = q.value(12).toString();
         }
     }
-    german::sortByNames(players, [](const ExportPlayer& p) { return QStringList{p.nachname, p.vorname}; });
+    german::sortByNames(players, [](const ExportPlayer& p) { return std::array{p.nachname, p.vorname}; });
     return players;
 }
 

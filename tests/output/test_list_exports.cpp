@@ -431,6 +431,9 @@ private slots:
                               s("Herren 1 #2 Zander, Tim - Adler, Anna [0:0]   1 [02.05.2026 11:30:00]"),
                               s("Herren 2 #3 Sieger Spiel 1 -  [0:0]   -1 "),
                               s("Herren 2 #4 Müller, Jonas - Sieger Spiel 2 []   -1 [ 14:00:00]")}));
+        // By match number also where they were stored in another order.
+        QCOMPARE(matchLines(lists(entry(1)).spielplan()).mid(1),
+                 matchLines(lists(entry(0, 0, true, false)).spielplan()).mid(1));
         QCOMPARE(matchLines(lists(entry(1, 2)).spielplan()).mid(0, 2),
                  (QStringList{s("Spielplan für Herren, Phase 2"), s("Herren 2 #3 Sieger Spiel 1 -  [0:0]   -1 ")}));
         // An empty list keeps the class's name in its title.
