@@ -108,7 +108,7 @@ public:
     // Prints the last page and writes the file.
     QString finish()
     {
-        m_pages.report.Print(m_pages.PRPage1);
+        m_pages.printPage();
         m_pages.report.EndDoc();
         return m_pages.report.FileName;
     }
@@ -117,8 +117,7 @@ private:
     void clear()
     {
         m_pages.report.Abort();
-        m_pages.PRLayoutPanel1.DestroyComponents();
-        m_pages.aktlabel = nullptr;
+        m_pages.clearLabels();
     }
 
     PdfListPages& m_pages;
@@ -143,10 +142,12 @@ public:
             headings(10);
         }
     }
-    // The text of a column on a line of the row.
+    // The text of a column on a line of the row; an empty one prints nothing
+    // and gets no label.
     void cell(size_t column, const QString& text, int line = 0)
     {
-        m_pages.textIn(text, m_columns[column].left, m_rooms[column], m_y + line * kLine, 10);
+        if (!text.isEmpty())
+            m_pages.textIn(text, m_columns[column].left, m_rooms[column], m_y + line * kLine, 10);
     }
     // The row took `height` points.
     void endRow(int height) { m_y += height; }
@@ -191,14 +192,22 @@ void PdfListPages::PDFSeiteVorbereiten(bool landscape, const QString& turniernam
 
 TRepLabel& PdfListPages::PDFLabelSetzen(const QString& text, int left, int width, int top, float fontSize)
 {
-    TRepLabel& label = PRLayoutPanel1.Create<TRepLabel>();
+    if (m_used == m_labels.size())
+        m_labels.push_back(&PRLayoutPanel1.Create<TRepLabel>());
+    TRepLabel& label = *m_labels[m_used++];
+    // Everything a label of a page before may have had set anew.
     label.Alignment = TPdfAlignment::taLeftJustify;
+    label.AlignJustified = false;
+    label.Clipping = false;
+    label.Printable = true;
     label.SetFontName(TRepFontName::fnArial);
     label.SetFontSize(fontSize);
-    label.SetHeight(10);
-    label.SetWidth(width);
-    label.SetTop(top);
-    label.SetLeft(left);
+    label.SetFontBold(false);
+    label.SetFontItalic(false);
+    label.SetFontColor(0);
+    label.SetCharSpace(0);
+    label.SetWordSpace(0);
+    label.SetBounds(left, top, width, 10);
     label.SetCaption(text);
     aktlabel = &label;
     return label;
@@ -250,10 +259,25 @@ void PdfListPages::title(const QString& text, int width, int top, float size)
         label.SetCaption(cutTo(text, room, [&](QByteArrayView t) { return arialWidth(t, true, fitted); }));
 }
 
+void PdfListPages::printPage()
+{
+    for (size_t i = m_used; i < m_labels.size(); ++i)
+        m_labels[i]->SetCaption(QString());
+    report.Print(PRPage1);
+    m_used = 0;
+}
+
 void PdfListPages::newPage()
 {
-    report.Print(PRPage1);
+    printPage();
+    aktlabel = nullptr;
+}
+
+void PdfListPages::clearLabels()
+{
     PRLayoutPanel1.DestroyComponents();
+    m_labels.clear();
+    m_used = 0;
     aktlabel = nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace bw {
 
@@ -45,7 +46,9 @@ public:
     // Begins a document with its first page (landscape 800 x 596, else 596 x
     // 800), places the tournament's name and makes the output folder.
     void PDFSeiteVorbereiten(bool landscape, const QString& turniername, const QString& folder);
-    // A left-aligned Arial label of height 10; it becomes aktlabel.
+    // A left-aligned Arial label of height 10; it becomes aktlabel. The labels
+    // of a printed page are taken again for the next one (making and freeing
+    // one for every text costs more than a tenth of writing it), each set anew.
     pdf::TRepLabel& PDFLabelSetzen(const QString& text, int left, int width, int top, float fontSize);
 
     // Each writes its file into the folder and returns its path; the document
@@ -70,8 +73,17 @@ private:
     pdf::TRepLabel& textIn(const QString& text, int left, int room, int top, float size, bool isBold = false);
     // The width of Windows-1252 text in Arial (bold) of `size` points.
     double arialWidth(QByteArrayView text, bool isBold, float size);
+    // Prints the page with the labels placed since the last one; the others
+    // print nothing.
+    void printPage();
     void newPage();
+    // Frees every label.
+    void clearLabels();
 
+    // The labels made on the panel, in their order; the first m_used hold the
+    // page being placed.
+    std::vector<pdf::TRepLabel*> m_labels;
+    size_t m_used = 0;
     // The width tables of Arial and Arial bold, taken from the page's
     // measuring canvas when first needed.
     std::array<const pdf::TPdfType1Font*, 2> m_arial{};

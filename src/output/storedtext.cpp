@@ -16,12 +16,8 @@ QString storedText(const QVariant& value)
     switch (value.typeId()) {
     case QMetaType::QDate:
         return german::formatDate(value.toDate());
-    case QMetaType::QDateTime: {
-        const QDateTime moment = value.toDateTime();
-        if (moment.time() == QTime(0, 0))
-            return german::formatDate(moment.date());
-        return german::formatDateTime(moment);
-    }
+    case QMetaType::QDateTime:
+        return storedText(value.toDateTime());
     case QMetaType::Double:
     case QMetaType::Float:
         return german::formatNumber(value.toDouble());
@@ -30,6 +26,15 @@ QString storedText(const QVariant& value)
     default:
         return value.toString();
     }
+}
+
+QString storedText(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return QString();
+    if (moment.time() == QTime(0, 0))
+        return german::formatDate(moment.date());
+    return german::formatDateTime(moment);
 }
 
 QString timeOfDayText(const QVariant& value)
