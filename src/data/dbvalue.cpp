@@ -128,6 +128,21 @@ QDateTime readWallClock(const QVariant& value)
     return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
 }
 
+QDate readWallDate(const QVariant& value)
+{
+    // The canonical text's date straight from its digits: whatever follows
+    // them, readWallClock reads the same date from them.
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        const QChar* p = text.constData();
+        if ((text.size() == 10 || text.size() == 19) && p[4] == u'-' && p[7] == u'-' && digitsAt(p, 4) >= 1000) {
+            if (const QDate date(digitsAt(p, 4), digitsAt(p + 5, 2), digitsAt(p + 8, 2)); date.isValid())
+                return date;
+        }
+    }
+    return readWallClock(value).date();
+}
+
 QString wallClockColumn(const QSqlDatabase& db, const QString& column)
 {
     if (backendOf(db) != Backend::PostgreSQL)

@@ -30,6 +30,8 @@ QDate readDate(const QVariant& value);
 // The same wall-clock reading without a zone (Qt::UTC), for readers that only
 // show it: no time-zone lookup per value, which counts over thousands of rows.
 QDateTime readWallClock(const QVariant& value);
+// Its date alone, for a column that only holds one (a birth day, a planned day).
+QDate readWallDate(const QVariant& value);
 // The select expression of a date-time column for readWallClock: on PostgreSQL
 // its canonical text, which its driver hands over as it is instead of making a
 // zoned date-time of it (a look at the system's zone file per value); on SQLite,

@@ -120,7 +120,7 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
         m.ergebnis = q.value(5).toString();
         m.an_platte = q.value(6).toString();
         m.spielstart = readWallClock(q.value(7));
-        m.geplanter_tag = readWallClock(q.value(8)).date();
+        m.geplanter_tag = readWallDate(q.value(8));
         m.geplante_zeit = optionalTime(q.value(9));
         const QVariant gruppe = q.value(10);
         m.gruppe = gruppe.isNull() ? -1 : gruppe.toInt();
@@ -154,8 +154,9 @@ std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSele
         s(", Spielerdaten.verein, Spielerdaten.mann, Spielerdaten.email, ") +
         (all ? s("Spielerdaten.kverband, Spielerdaten.bverband, Spielerdaten.lverband, Spielerdaten.land, "
                  "Spielerdaten.bezahlt, Spielerdaten.spielstaerke, Spielerdaten.spklasse ")
-             : s("COALESCE(NULLIF(Spielerdaten.kverband, ''), NULLIF(Spielerdaten.bverband, ''), "
-                 "NULLIF(Spielerdaten.lverband, ''), NULLIF(Spielerdaten.land, '')) "));
+             : s("CASE WHEN Spielerdaten.kverband <> '' THEN Spielerdaten.kverband "
+                 "WHEN Spielerdaten.bverband <> '' THEN Spielerdaten.bverband "
+                 "WHEN Spielerdaten.lverband <> '' THEN Spielerdaten.lverband ELSE Spielerdaten.land END "));
     QSqlQuery q;
     if (selection.kid == 0)
         q = execute(db, columns + s("FROM Spielerdaten WHERE Spielerdaten.TID = :tid"), {{s("tid"), selection.tid}});
@@ -183,7 +184,7 @@ std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSele
         ExportPlayer& p = players.emplace_back();
         p.nachname = q.value(0).toString();
         p.vorname = q.value(1).toString();
-        p.geb = readWallClock(q.value(2)).date();
+        p.geb = readWallDate(q.value(2));
         p.verein = q.value(3).toString();
         p.mann = q.value(4).toInt() != 0;
         p.email = q.value(5).toString();

@@ -132,6 +132,8 @@ public:
     Table(PdfListPages& pages, std::span<const Column> columns, int headingTop, int rowGap)
         : m_pages(pages), m_columns(columns), m_rooms(roomsOf(columns, pages.PRLayoutPanel1.Width())), m_rowGap(rowGap)
     {
+        for (const Column& column : columns)
+            m_headings.push_back(QString::fromUtf8(column.heading));
         headings(headingTop);
     }
 
@@ -156,13 +158,14 @@ private:
     void headings(int top)
     {
         for (size_t i = 0; i < m_columns.size(); ++i)
-            m_pages.textIn(QString::fromUtf8(m_columns[i].heading), m_columns[i].left, m_rooms[i], top, 10, true);
+            m_pages.textIn(m_headings[i], m_columns[i].left, m_rooms[i], top, 10, true);
         m_y = top + m_rowGap;
     }
 
     PdfListPages& m_pages;
     std::span<const Column> m_columns;
     std::vector<int> m_rooms;
+    std::vector<QString> m_headings;
     int m_rowGap;
     int m_y = 0;
 };

@@ -530,12 +530,15 @@ private slots:
         QTest::newRow("day past the month") << "2026-02-30 10:00:00" << QDateTime();
         QTest::newRow("month 13") << "2026-13-01" << QDateTime();
         QTest::newRow("no date") << "gestern" << QDateTime();
+        QTest::newRow("year before 1000") << "0999-12-31 10:00:00" << at(999, 12, 31, 10);
+        QTest::newRow("no time after the date") << "2026-07-04 abcdefgh" << at(2026, 7, 4);
     }
     void wallClockTexts()
     {
         QFETCH(QString, stored);
         QFETCH(QDateTime, read);
         QCOMPARE(readWallClock(stored), read);
+        QCOMPARE(readWallDate(stored), read.date());
     }
 
     // A text pasted with U+0000 in it is stored without it (PostgreSQL cannot
