@@ -2,8 +2,11 @@
 // exported as a sheet and as a PDF file (reading the rows included), against
 // floors measured in the same run on the rows read once: a bare libxlsxwriter
 // loop writing the same cells with the same formats, and the report layer
-// placing the same labels on the same pages. Median of five runs per backend;
-// the goal is within 2x of the floor on SQLite and 3x on PostgreSQL.
+// placing the same labels (titles, headings and cells, each in its column's
+// place and width) on the same pages. Median of seven runs per backend, ours
+// and the floor's taken in turn so that other work on the machine weighs on
+// both alike. The goal: the PDF lists within 2x of their floor on both
+// backends; the sheets within 2x on SQLite and 3x on PostgreSQL.
 #include "benchtiming.h"
 
 #include "data/sql.h"
@@ -21,7 +24,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -31,10 +33,9 @@ using namespace bw::timing;
 
 namespace {
 
-using Steady = std::chrono::steady_clock;
 constexpr int kPlayers = 2000;
 constexpr int kMatches = 6000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 void seed(const QSqlDatabase& db)
 {
@@ -68,15 +69,16 @@ void seed(const QSqlDatabase& db)
     t.commit();
 }
 
-double timed(const std::function<void()>& body)
+// The medians of our runs and the floor's, taken in turn.
+std::pair<double, double> timed(const std::function<void()>& ours, const std::function<void()>& floor)
 {
-    std::vector<double> times;
+    std::vector<double> ourTimes;
+    std::vector<double> floorTimes;
     for (int run = 0; run < kRuns; ++run) {
-        const auto start = Steady::now();
-        body();
-        times.push_back(std::chrono::duration<double, std::milli>(Steady::now() - start).count());
+        ourTimes.push_back(millis(ours));
+        floorTimes.push_back(millis(floor));
     }
-    return median(times);
+    return {median(ourTimes), median(floorTimes)};
 }
 
 // The floors: the same cells with the same formats, straight into libxlsxwriter.
@@ -158,8 +160,24 @@ void floorMatchSheet(const ListRows<ExportMatch>& list, const QString& path)
     workbook_close(book);
 }
 
-// The report layer placing the same labels on the same pages.
-void floorPdf(const std::vector<QStringList>& rows, const std::vector<int>& lefts, const QString& path)
+// The columns of a PDF list: heading and left edge.
+struct PdfColumn {
+    const char* heading;
+    int left;
+};
+const std::vector<PdfColumn> kPlayerColumns{{"Nachname, Vorname", 0}, {"Geb.Dat.", 174}, {"Verein", 230},
+                                            {"M/W", 390},           {"Email", 430},     {"Verband", 580}};
+const std::vector<PdfColumn> kMatchColumns{{"Klasse", 20},   {"Spiel", 100},        {"Spieler/Team 1", 150},
+                                           {"Spieler/Team 2", 300}, {"Ergebnis", 450}, {"Tisch", 520},
+                                           {"Gruppe", 570},  {"Spielbeginn", 620}};
+
+// The report layer placing the same labels on the same pages: the two titles,
+// the headings on every page and each row's texts, made from the row as the
+// list makes them, each label as wide as its column (to 4 points before the
+// next one). No text is measured: a plain writer places them as they come.
+template <class Row>
+void floorPdf(const ListRows<Row>& list, const std::vector<PdfColumn>& columns,
+              const std::function<QString(const Row&, size_t column)>& text, const QString& path)
 {
     pdf::TPdfReport report;
     report.FileName = path;
@@ -169,32 +187,48 @@ void floorPdf(const std::vector<QStringList>& rows, const std::vector<int>& left
     auto& panel = page.Create<pdf::TRepLayoutPanel>();
     panel.SetAlign(pdf::TAlign::alClient);
     report.BeginDoc();
-    const auto label = [&](const QString& caption, int left, int top) {
+    const auto label = [&](const QString& caption, int left, int width, int top, float size, bool bold) -> pdf::TRepLabel& {
         auto& l = panel.Create<pdf::TRepLabel>();
         l.SetFontName(pdf::TRepFontName::fnArial);
-        l.SetFontSize(10);
+        l.SetFontSize(size);
+        l.SetFontBold(bold);
         l.SetHeight(10);
-        l.SetWidth(100);
+        l.SetWidth(width);
         l.SetTop(top);
         l.SetLeft(left);
         l.SetCaption(caption);
+        return l;
     };
+    std::vector<int> widths;
+    QStringList headingTexts;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        widths.push_back((c + 1 < columns.size() ? columns[c + 1].left - 4 : panel.Width()) - columns[c].left);
+        headingTexts << QString::fromUtf8(columns[c].heading);
+    }
+    const auto headings = [&](int top) {
+        for (size_t c = 0; c < columns.size(); ++c)
+            label(headingTexts[qsizetype(c)], columns[c].left, widths[c], top, 10, true);
+    };
+    label(s("Stadtmeisterschaft Köln"), 0, 760, 10, 26, true).Alignment = pdf::TPdfAlignment::taCenter;
+    label(list.title, 0, 760, 40, 22, true).Alignment = pdf::TPdfAlignment::taCenter;
+    headings(100);
     int y = 114;
-    for (const QStringList& row : rows) {
+    for (const Row& row : list.rows) {
         if (y > 470) {
             report.Print(page);
             panel.DestroyComponents();
+            headings(10);
             y = 24;
         }
-        for (size_t c = 0; c < lefts.size(); ++c)
-            label(row[qsizetype(c)], lefts[c], y);
+        for (size_t c = 0; c < columns.size(); ++c)
+            label(text(row, c), columns[c].left, widths[c], y, 10, false);
         y += 13;
     }
     report.Print(page);
     report.EndDoc();
 }
 
-void bench(Backend backend, const char* name, double goal)
+void bench(Backend backend, const char* name, double sheetGoal)
 {
     TestDatabase tdb(backend);
     if (!tdb.ready()) {
@@ -211,14 +245,35 @@ void bench(Backend backend, const char* name, double goal)
     const auto players = rows.spielerliste();
     const auto matches = ListExportRows(tdb.db(), 1, herren.turniername, herren.info).spielplan();
 
-    std::vector<QStringList> playerLabels;
-    for (const ExportPlayer& p : players.rows)
-        playerLabels.push_back({memberText({p.nachname, p.vorname}), german::formatDate(p.geb), p.verein, p.mann ? s("M") : s("W"),
-                                p.email, verbandText(p)});
-    std::vector<QStringList> matchLabels;
-    for (const ExportMatch& m : matches.rows)
-        matchLabels.push_back({m.kbezeichnung + s("-1"), QString::number(m.spielnummer), m.spieler1, m.spieler2,
-                               resultText(m.ergebnis), m.an_platte, groupLetter(m.gruppe), spielbeginnText(m)});
+    const std::function<QString(const ExportPlayer&, size_t)> playerText = [](const ExportPlayer& p, size_t column) {
+        switch (column) {
+        case 0: return memberText({p.nachname, p.vorname});
+        case 1: return german::formatDate(p.geb);
+        case 2: return p.verein;
+        case 3: return p.mann ? s("M") : s("W");
+        case 4: return p.email;
+        default: return verbandText(p);
+        }
+    };
+    // The class column's text made anew only where the class changes, as the list does.
+    QString klasse;
+    const ExportMatch* klasseOf = nullptr;
+    const std::function<QString(const ExportMatch&, size_t)> matchText = [&](const ExportMatch& m, size_t column) {
+        switch (column) {
+        case 0:
+            if (!klasseOf || m.phase != klasseOf->phase || m.kbezeichnung != klasseOf->kbezeichnung)
+                klasse = m.kbezeichnung + QLatin1Char('-') + QString::number(m.phase);
+            klasseOf = &m;
+            return klasse;
+        case 1: return QString::number(m.spielnummer);
+        case 2: return m.spieler1;
+        case 3: return m.spieler2;
+        case 4: return resultText(m.ergebnis);
+        case 5: return m.an_platte;
+        case 6: return m.gruppe >= 0 ? groupLetter(m.gruppe) : QString();
+        default: return spielbeginnText(m);
+        }
+    };
 
     int n = 0;
     const auto file = [&](const char* stem) { return dir.filePath(QStringLiteral("%1-%2.out").arg(QLatin1String(stem)).arg(++n)); };
@@ -229,25 +284,28 @@ void bench(Backend backend, const char* name, double goal)
         const char* what;
         std::function<void()> ours;
         std::function<void()> floor;
+        double goal;
     } cases[] = {
         {"player list xlsx (2,000 x 13)",
          [&] { exportExcelList(ExportListKind::Spielerliste, tournament, dir.path(), time, progress); },
-         [&] { floorPlayerSheet(players, file("players")); }},
+         [&] { floorPlayerSheet(players, file("players")); }, sheetGoal},
         {"match plan xlsx (6,000 x 10)",
          [&] { exportExcelList(ExportListKind::Spielplan, herren, dir.path(), time, progress); },
-         [&] { floorMatchSheet(matches, file("matches")); }},
+         [&] { floorMatchSheet(matches, file("matches")); }, sheetGoal},
         {"player list PDF (2,000 x 6)",
          [&] { exportPdfList(ExportListKind::Spielerliste, tournament, pages, pdfFolder, progress); },
-         [&] { floorPdf(playerLabels, {0, 180, 230, 390, 430, 580}, file("players")); }},
+         [&] { floorPdf(players, kPlayerColumns, playerText, file("players")); }, 2},
         {"match plan PDF (6,000 x 8)",
          [&] { exportPdfList(ExportListKind::Spielplan, herren, pages, pdfFolder, progress); },
-         [&] { floorPdf(matchLabels, {20, 100, 150, 300, 450, 520, 570, 620}, file("matches")); }},
+         [&] {
+             klasseOf = nullptr;
+             floorPdf(matches, kMatchColumns, matchText, file("matches"));
+         }, 2},
     };
     for (const Case& c : cases) {
-        const double ours = timed(c.ours);
-        const double floor = timed(c.floor);
+        const auto [ours, floor] = timed(c.ours, c.floor);
         std::printf("%-10s %-30s %8.1f ms, floor %8.1f ms\n", name, c.what, ours, floor);
-        report(c.what, name, ours / floor, atMost(goal));
+        report(c.what, name, ours / floor, atMost(c.goal));
     }
 }
 
