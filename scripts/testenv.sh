@@ -7,7 +7,10 @@ test_build=build/test
 # (everything when none is given).
 build_test_folder() {
   scripts/deps.sh
-  cmake -S . -B "$test_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRACKWELL_WERROR=ON >/dev/null
+  # Line tables only (-g1): a backtrace still names file and line, while objects
+  # and the hundred-odd test programs take a fifth of the disk and link faster.
+  cmake -S . -B "$test_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRACKWELL_WERROR=ON \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
   if [ $# -gt 0 ]; then
     cmake --build "$test_build" --target "$@"
   else
