@@ -22,6 +22,16 @@ std::optional<int> optionalInt(const QVariant& value)
     return value.toInt();
 }
 
+// A key written into a statement. The lists' statements take their keys as
+// numbers instead of bound parameters: a statement with parameters costs a
+// PostgreSQL server a round of preparing it and one of dropping it besides the
+// run, about a third of the time reading 2,000 players takes. A number the
+// program writes cannot change the statement.
+QString key(int value)
+{
+    return QString::number(value);
+}
+
 std::optional<QTime> optionalTime(const QVariant& value)
 {
     const QDateTime moment = readWallClock(value);
@@ -39,8 +49,8 @@ std::vector<ExportClass> exportClasses(const QSqlDatabase& db, int tid)
                             "Gruppeneinstellungen.phase1, Gruppeneinstellungen.phase2, Gruppeneinstellungen.phase3 "
                             "FROM Turnierklassen LEFT JOIN Gruppeneinstellungen "
                             "ON Turnierklassen.KID = Gruppeneinstellungen.KID "
-                            "WHERE Turnierklassen.TID = :tid ORDER BY Turnierklassen.KID"),
-                          {{s("tid"), tid}});
+                            "WHERE Turnierklassen.TID = ") +
+                              key(tid) + s(" ORDER BY Turnierklassen.KID"));
     std::vector<ExportClass> classes;
     while (q.next()) {
         ExportClass c;
@@ -57,7 +67,7 @@ std::vector<ExportClass> exportClasses(const QSqlDatabase& db, int tid)
 
 QString exportClassName(const QSqlDatabase& db, int kid)
 {
-    return scalar(db, s("SELECT kbezeichnung FROM Turnierklassen WHERE KID = :kid"), {{s("kid"), kid}}).toString();
+    return scalar(db, s("SELECT kbezeichnung FROM Turnierklassen WHERE KID = ") + key(kid)).toString();
 }
 
 std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelection& selection, ExportFields fields)
@@ -75,10 +85,9 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
     // their reading on PostgreSQL.
     QHash<int, QString> classNames;
     if (selection.kid == 0) {
-        QSqlQuery names = execute(db,
-                                  s("SELECT KID, kbezeichnung FROM Turnierklassen "
-                                    "WHERE KID IN (SELECT KID FROM Spielplan WHERE TID = :tid)"),
-                                  {{s("tid"), selection.tid}});
+        QSqlQuery names = execute(db, s("SELECT KID, kbezeichnung FROM Turnierklassen "
+                                        "WHERE KID IN (SELECT KID FROM Spielplan WHERE TID = ") +
+                                          key(selection.tid) + s(")"));
         while (names.next())
             classNames.insert(names.value(0).toInt(), names.value(1).toString());
     } else {
@@ -90,12 +99,12 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
     // they mostly come in that order anyway.
     QSqlQuery q;
     if (selection.kid == 0)
-        q = execute(db, columns + s("WHERE Spielplan.TID = :tid"), {{s("tid"), selection.tid}});
+        q = execute(db, columns + s("WHERE Spielplan.TID = ") + key(selection.tid));
     else if (selection.phase == 0)
-        q = execute(db, columns + s("WHERE Spielplan.KID = :kid"), {{s("kid"), selection.kid}});
+        q = execute(db, columns + s("WHERE Spielplan.KID = ") + key(selection.kid));
     else
-        q = execute(db, columns + s("WHERE Spielplan.KID = :kid AND Spielplan.phase = :phase"),
-                    {{s("kid"), selection.kid}, {s("phase"), selection.phase}});
+        q = execute(db, columns + s("WHERE Spielplan.KID = ") + key(selection.kid) + s(" AND Spielplan.phase = ") +
+                            key(selection.phase));
     std::vector<ExportMatch> matches;
     // Each row's class key and match number.
     std::vector<std::pair<int, int>> keys;
@@ -159,24 +168,19 @@ std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSele
                  "WHEN Spielerdaten.lverband <> '' THEN Spielerdaten.lverband ELSE Spielerdaten.land END "));
     QSqlQuery q;
     if (selection.kid == 0)
-        q = execute(db, columns + s("FROM Spielerdaten WHERE Spielerdaten.TID = :tid"), {{s("tid"), selection.tid}});
+        q = execute(db, columns + s("FROM Spielerdaten WHERE Spielerdaten.TID = ") + key(selection.tid));
     else if (selection.phase == 0)
-        q = execute(db,
-                    columns + s("FROM Spieler_im_turnier INNER JOIN Spielerdaten "
-                                "ON Spieler_im_turnier.SID = Spielerdaten.SID "
-                                "WHERE Spieler_im_turnier.KID = :kid"),
-                    {{s("kid"), selection.kid}});
+        q = execute(db, columns + s("FROM Spieler_im_turnier INNER JOIN Spielerdaten "
+                                    "ON Spieler_im_turnier.SID = Spielerdaten.SID "
+                                    "WHERE Spieler_im_turnier.KID = ") +
+                            key(selection.kid));
     else
         // The players standing in a match of the phase; a placeholder id matches nobody.
-        q = execute(db,
-                    columns + s("FROM Spielerdaten INNER JOIN "
-                                "(SELECT SID1 AS SID FROM Spielplan WHERE KID = :kid AND phase = :phase "
-                                "UNION SELECT SID2 AS SID FROM Spielplan WHERE KID = :kid2 AND phase = :phase2) "
-                                "AS inphase ON Spielerdaten.SID = inphase.SID"),
-                    {{s("kid"), selection.kid},
-                     {s("phase"), selection.phase},
-                     {s("kid2"), selection.kid},
-                     {s("phase2"), selection.phase}});
+        q = execute(db, columns + s("FROM Spielerdaten INNER JOIN "
+                                    "(SELECT SID1 AS SID FROM Spielplan WHERE KID = %1 AND phase = %2 "
+                                    "UNION SELECT SID2 AS SID FROM Spielplan WHERE KID = %1 AND phase = %2) "
+                                    "AS inphase ON Spielerdaten.SID = inphase.SID")
+                                      .arg(key(selection.kid), key(selection.phase)));
     std::vector<ExportPlayer> players;
     if (const int size = q.size(); size > 0)
         players.reserve(size_t(size));
@@ -232,19 +236,16 @@ std::vector<ExportStanding> exportStandings(const QSqlDatabase& db, const Export
                               "Tabellen.punkteverloren FROM Tabellen ");
     QSqlQuery q;
     if (selection.kid == 0)
-        q = execute(db,
-                    columns + s("INNER JOIN Turnierklassen ON Tabellen.KID = Turnierklassen.KID "
-                                "WHERE Turnierklassen.TID = :tid "
-                                "ORDER BY Tabellen.KID, Tabellen.phase, Tabellen.GID, Tabellen.pos"),
-                    {{s("tid"), selection.tid}});
+        q = execute(db, columns + s("INNER JOIN Turnierklassen ON Tabellen.KID = Turnierklassen.KID "
+                                    "WHERE Turnierklassen.TID = ") +
+                            key(selection.tid) +
+                            s(" ORDER BY Tabellen.KID, Tabellen.phase, Tabellen.GID, Tabellen.pos"));
     else if (selection.phase == 0)
-        q = execute(db, columns + s("WHERE Tabellen.KID = :kid ORDER BY Tabellen.phase, Tabellen.GID, Tabellen.pos"),
-                    {{s("kid"), selection.kid}});
+        q = execute(db, columns + s("WHERE Tabellen.KID = ") + key(selection.kid) +
+                            s(" ORDER BY Tabellen.phase, Tabellen.GID, Tabellen.pos"));
     else
-        q = execute(db,
-                    columns + s("WHERE Tabellen.KID = :kid AND Tabellen.phase = :phase "
-                                "ORDER BY Tabellen.GID, Tabellen.pos"),
-                    {{s("kid"), selection.kid}, {s("phase"), selection.phase}});
+        q = execute(db, columns + s("WHERE Tabellen.KID = ") + key(selection.kid) + s(" AND Tabellen.phase = ") +
+                            key(selection.phase) + s(" ORDER BY Tabellen.GID, Tabellen.pos"));
     std::vector<ExportStanding> rows;
     while (q.next()) {
         ExportStanding r;
