@@ -2,9 +2,13 @@
 
 #include <QRegularExpression>
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
+#include <string_view>
 
 namespace bw::german {
 
@@ -17,11 +21,51 @@ QLocale locale()
 
 QCollator collator()
 {
+    // NameRanks makes this collator's keys with ICU itself: a change here is
+    // made there too.
     QCollator c(QLocale(QLocale::German, QLocale::Germany));
     c.setCaseSensitivity(Qt::CaseInsensitive);
     c.setNumericMode(true);
     return c;
 }
+
+namespace {
+
+// The collator() as Qt makes it of ICU: German, canonically equivalent texts
+// alike, case ignored (secondary strength), digits by their number, spaces and
+// punctuation counted. Null when ICU has none.
+class IcuCollator {
+public:
+    IcuCollator()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        m_collator = ucol_open("de_DE", &status);
+        ucol_setAttribute(m_collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(m_collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(m_collator, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(m_collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status)) {
+            ucol_close(m_collator);
+            m_collator = nullptr;
+        }
+    }
+    ~IcuCollator() { ucol_close(m_collator); }
+    IcuCollator(const IcuCollator&) = delete;
+    IcuCollator& operator=(const IcuCollator&) = delete;
+
+    const UCollator* get() const { return m_collator; }
+
+private:
+    UCollator* m_collator = nullptr;
+};
+
+const UCollator* threadIcuCollator()
+{
+    thread_local const IcuCollator c;
+    return c.get();
+}
+
+} // namespace
 
 const QCollator& threadCollator()
 {
@@ -40,6 +84,100 @@ bool lessThanStrict(const QString& a, const QString& b)
     static const QCollator c = collator();
     const int order = c.compare(a, b);
     return order < 0 || (order == 0 && a < b);
+}
+
+NameRanks::NameRanks(qsizetype expected)
+{
+    m_numbers.reserve(expected);
+    m_names.reserve(size_t(expected));
+    m_ends.reserve(size_t(expected));
+    m_keys.reserve(size_t(expected) * 32);
+}
+
+size_t NameRanks::add(const QString& name)
+{
+    if (const auto it = m_numbers.constFind(name); it != m_numbers.cend())
+        return *it;
+    const size_t number = m_names.size();
+    m_numbers.insert(name, number);
+    m_names.push_back(name);
+    if (const UCollator* c = threadIcuCollator()) {
+        // Written behind the keys before; one longer than the room given is
+        // made again in room of its length.
+        const size_t start = m_keys.size();
+        const auto make = [&](size_t room) {
+            m_keys.resize(start + room);
+            return size_t(ucol_getSortKey(c, reinterpret_cast<const UChar*>(name.utf16()), int(name.size()),
+                                          reinterpret_cast<uint8_t*>(m_keys.data() + start), int(room)));
+        };
+        size_t length = make(4 * size_t(name.size()) + 32);
+        if (length > m_keys.size() - start)
+            length = make(length);
+        m_keys.resize(start + length);
+        m_ends.push_back(m_keys.size());
+    }
+    return number;
+}
+
+std::vector<size_t> NameRanks::ranks() const
+{
+    const size_t count = m_names.size();
+    std::vector<size_t> rank(count);
+    if (m_ends.size() != count) {
+        std::vector<size_t> order(count);
+        std::iota(order.begin(), order.end(), size_t(0));
+        const QCollator& c = threadCollator();
+        const auto less = [&](size_t a, size_t b) { return c.compare(m_names[a], m_names[b]) < 0; };
+        std::sort(order.begin(), order.end(), less);
+        for (size_t i = 0; i < count; ++i)
+            rank[order[i]] = i > 0 && !less(order[i - 1], order[i]) ? rank[order[i - 1]] : i;
+        return rank;
+    }
+    // Sort keys compare as their bytes (unsigned) do. A key holds no zero byte
+    // but its last, so one that ends compares as if zeros followed.
+    const std::string_view keys(m_keys);
+    const auto keyOf = [&](size_t i) {
+        const size_t start = i == 0 ? 0 : m_ends[i - 1];
+        return keys.substr(start, m_ends[i] - start);
+    };
+    // The keys are sorted eight bytes at a time, taken as one number: first by
+    // their first eight, then each group alike in those by the next eight, and
+    // so on. Keys of names alike ("Müller-1", "Müller-2", …) share a long
+    // beginning, which compared whole in every comparison cost more than the rest.
+    struct Entry {
+        quint64 bytes;
+        size_t number;
+    };
+    std::vector<Entry> entries(count);
+    for (size_t i = 0; i < count; ++i)
+        entries[i].number = i;
+    const auto sortFrom = [&](auto& self, size_t first, size_t last, size_t depth) -> void {
+        for (size_t i = first; i < last; ++i) {
+            const std::string_view key = keyOf(entries[i].number);
+            quint64 bytes = 0;
+            for (size_t k = depth; k < depth + 8; ++k)
+                bytes = bytes << 8 | (k < key.size() ? quint8(key[k]) : 0);
+            entries[i].bytes = bytes;
+        }
+        std::sort(entries.begin() + std::ptrdiff_t(first), entries.begin() + std::ptrdiff_t(last),
+                  [](const Entry& a, const Entry& b) { return a.bytes < b.bytes; });
+        for (size_t i = first; i < last;) {
+            size_t j = i + 1;
+            while (j < last && entries[j].bytes == entries[i].bytes)
+                ++j;
+            // Keys alike so far that ended within these bytes are equal; the
+            // others go on.
+            if (j - i > 1 && (entries[i].bytes & 0xFF) != 0)
+                self(self, i, j, depth + 8);
+            i = j;
+        }
+    };
+    sortFrom(sortFrom, 0, count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t number = entries[i].number;
+        rank[number] = i > 0 && keyOf(entries[i - 1].number) == keyOf(number) ? rank[entries[i - 1].number] : i;
+    }
+    return rank;
 }
 
 QStringList sortedNames(QStringList names)

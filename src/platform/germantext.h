@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -14,6 +13,7 @@
 #include <cstddef>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace bw::german {
@@ -39,6 +39,30 @@ QStringList sortedNames(QStringList names);
 // Each name's sort key is made once.
 template <typename Rows, typename Key>
 void sortByNames(Rows& rows, Key key);
+// The distinct names of a sort, each numbered once, and their order by the
+// collator's sort keys. The keys are made straight with ICU, of which the
+// collator is made and with its settings, one behind the other in one block:
+// ranking 2,000 names then compares plain bytes in one place instead of calling
+// into Qt for each comparison of two keys kept apart, which cost more than
+// making the keys.
+class NameRanks {
+public:
+    explicit NameRanks(qsizetype expected = 0);
+    // The name's number, the same for each time it comes; its key is made the
+    // first time.
+    size_t add(const QString& name);
+    // Each numbered name's rank in the collator's order; names it takes as equal
+    // ("Meier", "meier") share one.
+    std::vector<size_t> ranks() const;
+
+private:
+    QHash<QString, size_t> m_numbers;
+    // The names by number, for the collator itself where ICU gave no collator.
+    std::vector<QString> m_names;
+    // The keys one after another, the one of number i ending at m_ends[i].
+    std::string m_keys;
+    std::vector<size_t> m_ends;
+};
 // Case-insensitive prefix/equality test that treats "mü" and "MÜ" alike.
 bool startsWithIgnoringCase(const QString& text, const QString& prefix);
 
@@ -64,15 +88,10 @@ QString formatTime(const QTime& time);
 template <typename Rows, typename Key>
 void sortByNames(Rows& rows, Key key)
 {
-    const QCollator& c = threadCollator();
-    // A name's sort key is made once however often it occurs (first names and
-    // clubs repeat): the keys cost more than the rest of the sort. The distinct
-    // names are then ranked by their keys (equal keys, one rank), so the rows
-    // are sorted by comparing numbers.
-    std::vector<QCollatorSortKey> keys;
-    QHash<QString, size_t> made;
-    made.reserve(rows.size());
-    // Every row's names as indices into `keys`, one row after another; row i
+    // A name's key is made once however often it occurs (first names and clubs
+    // repeat); the rows are then sorted by comparing the names' ranks.
+    NameRanks distinct(rows.size());
+    // Every row's names as numbers of `distinct`, one row after another; row i
     // holds those from starts[i] to starts[i + 1].
     std::vector<size_t> names;
     std::vector<size_t> starts;
@@ -80,22 +99,11 @@ void sortByNames(Rows& rows, Key key)
     starts.reserve(size_t(rows.size()) + 1);
     starts.push_back(0);
     for (const auto& row : rows) {
-        for (const QString& name : key(row)) {
-            auto it = made.constFind(name);
-            if (it == made.cend()) {
-                keys.push_back(c.sortKey(name));
-                it = made.insert(name, keys.size() - 1);
-            }
-            names.push_back(*it);
-        }
+        for (const QString& name : key(row))
+            names.push_back(distinct.add(name));
         starts.push_back(names.size());
     }
-    std::vector<size_t> byKey(keys.size());
-    std::iota(byKey.begin(), byKey.end(), size_t(0));
-    std::sort(byKey.begin(), byKey.end(), [&keys](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
-    std::vector<size_t> rank(keys.size());
-    for (size_t i = 0; i < byKey.size(); ++i)
-        rank[byKey[i]] = i > 0 && keys[byKey[i - 1]].compare(keys[byKey[i]]) == 0 ? rank[byKey[i - 1]] : i;
+    const std::vector<size_t> rank = distinct.ranks();
     for (size_t& name : names)
         name = rank[name];
     std::vector<size_t> order(starts.size() - 1);

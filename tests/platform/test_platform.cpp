@@ -11,7 +11,10 @@
 
 #include "support/pgfixture.h"
 
+#include <QCollatorSortKey>
 #include <QDir>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -32,6 +35,7 @@ private slots:
     void german_sumOfFractionsPrintsShort();
     void german_dates();
     void german_sortByNamesKeepsEqualNamesInOrder();
+    void german_sortByNamesFollowsTheCollatorsKeys();
     void paths_resolveIgnoresCaseAndBackslashes();
     void guarded_showsErrorAndContinues();
     void pg_fixtureGivesOwnDatabase();
@@ -230,6 +234,52 @@ void TestPlatform::german_sortByNamesKeepsEqualNamesInOrder()
     });
     german::sortByNames(many, [](const auto& row) { return row.first; });
     QCOMPARE(many, expectedMany);
+}
+
+// The names' order is the one of the collator's own sort keys for any text:
+// letters of many kinds, umlauts and ß, accents written apart in either order,
+// digits, spaces, punctuation, characters the collator ignores, empty names and
+// long ones that begin alike.
+void TestPlatform::german_sortByNamesFollowsTheCollatorsKeys()
+{
+    const QString letters = QStringLiteral("aAbBeEmMoOsSuUzZäÄöÖüÜßẞéÉèñçøæœłŁıİšŠ09 -.,'/&\u00AD\u200B\u0301\u0308\u0327\t");
+    QRandomGenerator random(57);
+    const auto text = [&] {
+        QString t;
+        for (int n = random.bounded(0, 12); n > 0; --n)
+            t += letters[random.bounded(int(letters.size()))];
+        return t;
+    };
+    // Some names come again, as first names do.
+    QStringList pool;
+    for (int i = 0; i < 1500; ++i)
+        pool << text();
+    // Long names that begin alike.
+    for (int i = 0; i < 120; ++i)
+        pool << QStringLiteral("Meyer-Lüdenscheidt %1").arg(i * 37 % 120) + pool[i].left(i % 3);
+    pool << QStringLiteral("u\u0308") << QStringLiteral("ü") << QStringLiteral("a\u0301\u0327")
+         << QStringLiteral("a\u0327\u0301") << QStringLiteral("Tisch 02") << QStringLiteral("Tisch 2") << QString();
+    std::vector<std::pair<QStringList, int>> rows;
+    for (int i = 0; i < 3000; ++i) {
+        QStringList names{pool[random.bounded(int(pool.size()))]};
+        if (i % 4)
+            names << pool[random.bounded(int(pool.size()))];
+        rows.emplace_back(names, i);
+    }
+    const QCollator& c = german::threadCollator();
+    QHash<QString, QCollatorSortKey> keys;
+    for (const QString& name : pool)
+        keys.insert(name, c.sortKey(name));
+    auto expected = rows;
+    std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+        for (qsizetype k = 0; k < a.first.size() && k < b.first.size(); ++k) {
+            if (const int d = keys.constFind(a.first[k])->compare(*keys.constFind(b.first[k])))
+                return d < 0;
+        }
+        return a.first.size() < b.first.size();
+    });
+    german::sortByNames(rows, [](const auto& row) { return row.first; });
+    QCOMPARE(rows, expected);
 }
 
 void TestPlatform::paths_resolveIgnoresCaseAndBackslashes()
