@@ -88,6 +88,19 @@ struct RecordingFixture : MatchDialogWiring {
         spielplaene.turniergo(kid);
     }
 
+    // A knock-out of 4 started with match 4 for place 3, fed by the losers of
+    // the semi-finals, and both semi-finals started.
+    void openWithMatchForPlaceThree()
+    {
+        open({knockOut()}, 4);
+        PlacementPage* page = spielplaene.placement();
+        page->countBox()->setEditText(QStringLiteral("4"));
+        page->anzahlchange();
+        page->feldDragDrop(QStringLiteral("platz12"), {QStringLiteral("Verlierer Spiel 1"), 1});
+        page->feldDragDrop(QStringLiteral("platz22"), {QStringLiteral("Verlierer Spiel 2"), 2});
+        run({1, 2});
+    }
+
     MatchDialogRow row(int n) { return *readMatchDialogRow(db(), kid, n); }
     int tag(int n) { return spielplaene.session().states.tag(n); }
     PlanIcon* icon(QWidget* page, int n)
@@ -407,14 +420,7 @@ private slots:
         RecordingFixture f(backend);
         if (!f.tdb.ready())
             return;
-        f.open({knockOut()}, 4);
-        // "4": match 4 for place 3, fed by the losers of the semi-finals.
-        PlacementPage* page = f.spielplaene.placement();
-        page->countBox()->setEditText(QStringLiteral("4"));
-        page->anzahlchange();
-        page->feldDragDrop(QStringLiteral("platz12"), {QStringLiteral("Verlierer Spiel 1"), 1});
-        page->feldDragDrop(QStringLiteral("platz22"), {QStringLiteral("Verlierer Spiel 2"), 2});
-        f.run({1, 2});
+        f.openWithMatchForPlaceThree();
         QCOMPARE(f.placementSlot(QStringLiteral("platz12"))->text(), QStringLiteral("Verlierer Spiel 1"));
 
         f.record(0, 1, QStringLiteral("3:0"), {"5", "5", "5"});
@@ -642,13 +648,7 @@ private slots:
         RecordingFixture f(backend);
         if (!f.tdb.ready())
             return;
-        f.open({knockOut()}, 4);
-        PlacementPage* page = f.spielplaene.placement();
-        page->countBox()->setEditText(QStringLiteral("4"));
-        page->anzahlchange();
-        page->feldDragDrop(QStringLiteral("platz12"), {QStringLiteral("Verlierer Spiel 1"), 1});
-        page->feldDragDrop(QStringLiteral("platz22"), {QStringLiteral("Verlierer Spiel 2"), 2});
-        f.run({1, 2});
+        f.openWithMatchForPlaceThree();
         f.record(0, 1, QStringLiteral("3:0"), {"5", "5", "5"});
         f.record(0, 2, QStringLiteral("3:0"), {"5", "5", "5"});
         QCOMPARE(f.tag(4), kSpielbar);
