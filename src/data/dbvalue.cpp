@@ -1,6 +1,7 @@
 #include "data/dbvalue.h"
 
 #include "data/schema.h"
+#include "data/sql.h"
 
 #include <QTimeZone>
 
@@ -65,12 +66,23 @@ QDateTime readDateTime(const QVariant& value)
 
 namespace {
 
-// The number written by the n digits at p, or -1 when one is not a digit.
-int digitsAt(const QChar* p, int n)
+char16_t unit(QChar c)
+{
+    return c.unicode();
+}
+char16_t unit(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// The number written by the n digits at p (text or UTF-8 bytes), or -1 when
+// one is not a digit.
+template <typename Char>
+int digitsAt(const Char* p, int n)
 {
     int number = 0;
     for (int i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
+        const char16_t c = unit(p[i]);
         if (c < u'0' || c > u'9')
             return -1;
         number = number * 10 + (c - u'0');
@@ -78,22 +90,29 @@ int digitsAt(const QChar* p, int n)
     return number;
 }
 
+// The date of the canonical text of `size` characters at p straight from its
+// digits (whatever follows them, readWallClock reads the same date from them);
+// invalid for any other text.
+template <typename Char>
+QDate canonicalDate(const Char* p, qsizetype size)
+{
+    if ((size != 10 && size != 19) || unit(p[4]) != u'-' || unit(p[7]) != u'-' || digitsAt(p, 4) < 1000)
+        return {};
+    return QDate(digitsAt(p, 4), digitsAt(p + 5, 2), digitsAt(p + 8, 2));
+}
+
 // The canonical text "yyyy-MM-dd hh:mm:ss" (or the date alone) read without
 // the format parser, which costs more than the rest of a row; invalid for any
 // other text.
-QDateTime canonicalWallClock(const QString& text)
+template <typename Char>
+QDateTime canonicalWallClock(const Char* p, qsizetype size)
 {
-    if (text.size() != 10 && text.size() != 19)
+    const QDate date = canonicalDate(p, size);
+    if (!date.isValid())
         return {};
-    const QChar* p = text.constData();
-    if (p[4] != u'-' || p[7] != u'-')
-        return {};
-    const QDate date(digitsAt(p, 4), digitsAt(p + 5, 2), digitsAt(p + 8, 2));
-    if (!date.isValid() || digitsAt(p, 4) < 1000)
-        return {};
-    if (text.size() == 10)
+    if (size == 10)
         return QDateTime(date, QTime(0, 0), Qt::UTC);
-    if (p[13] != u':' || p[16] != u':')
+    if (unit(p[13]) != u':' || unit(p[16]) != u':')
         return {};
     const int h = digitsAt(p + 11, 2);
     const int m = digitsAt(p + 14, 2);
@@ -118,8 +137,13 @@ QDateTime readWallClock(const QVariant& value)
         const QDate date = value.toDate();
         return date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC) : QDateTime();
     }
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+        if (const QDateTime canonical = canonicalWallClock(bytes.constData(), bytes.size()); canonical.isValid())
+            return canonical;
+    }
     const QString text = value.toString().trimmed();
-    if (const QDateTime canonical = canonicalWallClock(text); canonical.isValid())
+    if (const QDateTime canonical = canonicalWallClock(text.constData(), text.size()); canonical.isValid())
         return canonical;
     const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid())
@@ -130,17 +154,15 @@ QDateTime readWallClock(const QVariant& value)
 
 QDate readWallDate(const QVariant& value)
 {
-    // The canonical text's date straight from its digits: whatever follows
-    // them, readWallClock reads the same date from them.
+    QDate date;
     if (value.typeId() == QMetaType::QString) {
-        const QString text = value.toString();
-        const QChar* p = text.constData();
-        if ((text.size() == 10 || text.size() == 19) && p[4] == u'-' && p[7] == u'-' && digitsAt(p, 4) >= 1000) {
-            if (const QDate date(digitsAt(p, 4), digitsAt(p + 5, 2), digitsAt(p + 8, 2)); date.isValid())
-                return date;
-        }
+        const QString& text = *static_cast<const QString*>(value.constData());
+        date = canonicalDate(text.constData(), text.size());
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+        date = canonicalDate(bytes.constData(), bytes.size());
     }
-    return readWallClock(value).date();
+    return date.isValid() ? date : readWallClock(value).date();
 }
 
 QString wallClockColumn(const QSqlDatabase& db, const QString& column)
@@ -151,6 +173,24 @@ QString wallClockColumn(const QSqlDatabase& db, const QString& column)
     // driver sets on every connection, is the canonical text, and the server
     // makes it in a fraction of what to_char costs it.
     return QStringLiteral("CAST(%1 AS TEXT)").arg(column);
+}
+
+TextColumns::TextColumns(const QSqlDatabase& db)
+    : m_bytes(backendOf(db) == Backend::SQLite &&
+              scalar(db, QStringLiteral("PRAGMA encoding")).toString() == QLatin1String("UTF-8"))
+{
+}
+
+QString TextColumns::operator()(const QString& expression) const
+{
+    return m_bytes ? QStringLiteral("CAST(%1 AS BLOB)").arg(expression) : expression;
+}
+
+QString readText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(*static_cast<const QByteArray*>(value.constData()));
+    return value.toString();
 }
 
 QDate readDate(const QVariant& value)

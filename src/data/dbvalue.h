@@ -31,12 +31,32 @@ QDate readDate(const QVariant& value);
 // show it: no time-zone lookup per value, which counts over thousands of rows.
 QDateTime readWallClock(const QVariant& value);
 // Its date alone, for a column that only holds one (a birth day, a planned day).
+// Both also read a column selected through TextColumns.
 QDate readWallDate(const QVariant& value);
 // The select expression of a date-time column for readWallClock: on PostgreSQL
 // its canonical text, which its driver hands over as it is instead of making a
 // zoned date-time of it (a look at the system's zone file per value); on SQLite,
 // which keeps that text, the column itself.
 QString wallClockColumn(const QSqlDatabase& db, const QString& column);
+
+// The text columns of a reader of many rows. SQLite hands a text over as
+// UTF-16 it makes from its stored UTF-8 one byte at a time; a database that
+// keeps its texts as UTF-8 (every one this program makes) gives the stored
+// bytes instead, which Qt reads as text in a fraction of that time. Any other
+// database gives its texts as they are.
+class TextColumns {
+public:
+    // Asks an SQLite database for the encoding of its texts. Throws DbError.
+    explicit TextColumns(const QSqlDatabase& db);
+    // The select expression of a text column (or of any expression giving a
+    // text) for readText.
+    QString operator()(const QString& expression) const;
+
+private:
+    bool m_bytes = false;
+};
+// The text of a column selected through TextColumns; empty for Null.
+QString readText(const QVariant& value);
 
 // Multi-line texts keep their lines apart with CR LF in the database; an edit
 // control has LF alone.

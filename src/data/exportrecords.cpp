@@ -73,13 +73,15 @@ QString exportClassName(const QSqlDatabase& db, int kid)
 std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelection& selection, ExportFields fields)
 {
     const bool all = fields == ExportFields::All;
+    const TextColumns text(db);
     // The class's key instead of its name, which every row repeats.
-    const QString columns = s("SELECT Spielplan.KID, Spielplan.phase, Spielplan.spielnummer, "
-                              "Spielplan.spieler1, Spielplan.spieler2, Spielplan.ergebnis, Spielplan.an_platte, ") +
-                            wallClockColumn(db, s("Spielplan.spielstart")) + s(", ") +
-                            wallClockColumn(db, s("Spielplan.geplanter_tag")) + s(", ") +
-                            wallClockColumn(db, s("Spielplan.geplante_zeit")) + s(", Spielplan.gruppe") +
-                            (all ? s(", Spielplan.schiri ") : s(" ")) +
+    const QString columns = s("SELECT Spielplan.KID, Spielplan.phase, Spielplan.spielnummer, ") +
+                            text(s("Spielplan.spieler1")) + s(", ") + text(s("Spielplan.spieler2")) + s(", ") +
+                            text(s("Spielplan.ergebnis")) + s(", ") + text(s("Spielplan.an_platte")) + s(", ") +
+                            text(wallClockColumn(db, s("Spielplan.spielstart"))) + s(", ") +
+                            text(wallClockColumn(db, s("Spielplan.geplanter_tag"))) + s(", ") +
+                            text(wallClockColumn(db, s("Spielplan.geplante_zeit"))) + s(", Spielplan.gruppe") +
+                            (all ? s(", ") + text(s("Spielplan.schiri")) + s(" ") : s(" ")) +
                             s("FROM Spielplan INNER JOIN Turnierklassen ON Spielplan.KID = Turnierklassen.KID ");
     // The names first: a statement run while the rows are read would end
     // their reading on PostgreSQL.
@@ -124,17 +126,17 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
             unnamed.emplace_back(matches.size() - 1, kid);
         m.phase = q.value(1).toInt();
         m.spielnummer = q.value(2).toInt();
-        m.spieler1 = q.value(3).toString();
-        m.spieler2 = q.value(4).toString();
-        m.ergebnis = q.value(5).toString();
-        m.an_platte = q.value(6).toString();
+        m.spieler1 = readText(q.value(3));
+        m.spieler2 = readText(q.value(4));
+        m.ergebnis = readText(q.value(5));
+        m.an_platte = readText(q.value(6));
         m.spielstart = readWallClock(q.value(7));
         m.geplanter_tag = readWallDate(q.value(8));
         m.geplante_zeit = optionalTime(q.value(9));
         const QVariant gruppe = q.value(10);
         m.gruppe = gruppe.isNull() ? -1 : gruppe.toInt();
         if (all)
-            m.schiri = q.value(11).toString();
+            m.schiri = readText(q.value(11));
         keys.emplace_back(kid, m.spielnummer);
     }
     q.finish();
@@ -158,14 +160,19 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
 std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSelection& selection, ExportFields fields)
 {
     const bool all = fields == ExportFields::All;
+    const TextColumns text(db);
     const QString columns =
-        s("SELECT Spielerdaten.nachname, Spielerdaten.vorname, ") + wallClockColumn(db, s("Spielerdaten.geb")) +
-        s(", Spielerdaten.verein, Spielerdaten.mann, Spielerdaten.email, ") +
-        (all ? s("Spielerdaten.kverband, Spielerdaten.bverband, Spielerdaten.lverband, Spielerdaten.land, "
-                 "Spielerdaten.bezahlt, Spielerdaten.spielstaerke, Spielerdaten.spklasse ")
-             : s("CASE WHEN Spielerdaten.kverband <> '' THEN Spielerdaten.kverband "
-                 "WHEN Spielerdaten.bverband <> '' THEN Spielerdaten.bverband "
-                 "WHEN Spielerdaten.lverband <> '' THEN Spielerdaten.lverband ELSE Spielerdaten.land END "));
+        s("SELECT ") + text(s("Spielerdaten.nachname")) + s(", ") + text(s("Spielerdaten.vorname")) + s(", ") +
+        text(wallClockColumn(db, s("Spielerdaten.geb"))) + s(", ") + text(s("Spielerdaten.verein")) +
+        s(", Spielerdaten.mann, ") + text(s("Spielerdaten.email")) + s(", ") +
+        (all ? text(s("Spielerdaten.kverband")) + s(", ") + text(s("Spielerdaten.bverband")) + s(", ") +
+                   text(s("Spielerdaten.lverband")) + s(", ") + text(s("Spielerdaten.land")) +
+                   s(", Spielerdaten.bezahlt, ") + text(s("Spielerdaten.spielstaerke")) + s(", ") +
+                   text(s("Spielerdaten.spklasse"))
+             : text(s("CASE WHEN Spielerdaten.kverband <> '' THEN Spielerdaten.kverband "
+                      "WHEN Spielerdaten.bverband <> '' THEN Spielerdaten.bverband "
+                      "WHEN Spielerdaten.lverband <> '' THEN Spielerdaten.lverband ELSE Spielerdaten.land END"))) +
+        s(" ");
     QSqlQuery q;
     if (selection.kid == 0)
         q = execute(db, columns + s("FROM Spielerdaten WHERE Spielerdaten.TID = ") + key(selection.tid));
@@ -186,20 +193,20 @@ std::vector<ExportPlayer> exportPlayers(const QSqlDatabase& db, const ExportSele
         players.reserve(size_t(size));
     while (q.next()) {
         ExportPlayer& p = players.emplace_back();
-        p.nachname = q.value(0).toString();
-        p.vorname = q.value(1).toString();
+        p.nachname = readText(q.value(0));
+        p.vorname = readText(q.value(1));
         p.geb = readWallDate(q.value(2));
-        p.verein = q.value(3).toString();
+        p.verein = readText(q.value(3));
         p.mann = q.value(4).toInt() != 0;
-        p.email = q.value(5).toString();
-        p.kverband = q.value(6).toString();
+        p.email = readText(q.value(5));
+        p.kverband = readText(q.value(6));
         if (all) {
-            p.bverband = q.value(7).toString();
-            p.lverband = q.value(8).toString();
-            p.land = q.value(9).toString();
+            p.bverband = readText(q.value(7));
+            p.lverband = readText(q.value(8));
+            p.land = readText(q.value(9));
             p.bezahlt = q.value(10).toInt() != 0;
-            p.spielstaerke = q.value(11).toString();
-            p.spklasse = q.value(12).toString();
+            p.spielstaerke = readText(q.value(11));
+            p.spklasse = readText(q.value(12));
         }
     }
     german::sortByNames(players, [](const ExportPlayer& p) { return std::array{p.nachname, p.vorname}; });

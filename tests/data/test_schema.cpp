@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -499,6 +500,12 @@ private slots:
                 readWallClock(scalar(db, QStringLiteral("SELECT ") + wallClockColumn(db, QString::fromLatin1(column)) +
                                              QStringLiteral(" FROM Spielplan WHERE spielnummer=1")));
             QCOMPARE(selected, wall);
+            // Also as a text column of TextColumns, as the date alone too.
+            const QVariant text = scalar(db, QStringLiteral("SELECT ") +
+                                                 TextColumns(db)(wallClockColumn(db, QString::fromLatin1(column))) +
+                                                 QStringLiteral(" FROM Spielplan WHERE spielnummer=1"));
+            QCOMPARE(readWallClock(text), wall);
+            QCOMPARE(readWallDate(text), wall.date());
         }
         QVERIFY(!readWallClock(scalar(db, QStringLiteral("SELECT ") + wallClockColumn(db, QStringLiteral("aufruf1_sp1")) +
                                               QStringLiteral(" FROM Spielplan")))
@@ -539,6 +546,55 @@ private slots:
         QFETCH(QDateTime, read);
         QCOMPARE(readWallClock(stored), read);
         QCOMPARE(readWallDate(stored), read.date());
+        // The same text as the stored UTF-8 bytes of TextColumns.
+        QCOMPARE(readWallClock(stored.toUtf8()), read);
+        QCOMPARE(readWallDate(stored.toUtf8()), read.date());
+    }
+
+    // Texts read through TextColumns are the stored texts, whatever their
+    // letters, on both backends; Null is empty.
+    void textColumnsReadTheStoredTexts_data() { addBackendColumn(); addBackendRows(); }
+    void textColumnsReadTheStoredTexts()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const QStringList texts{QStringLiteral("Müller-Lüdenscheidt"), QStringLiteral("Straße ẞ € “Zitat”"),
+                                QStringLiteral("Łukasz 李 😀"), QStringLiteral("e\u0301 a\u0308"),
+                                QStringLiteral("zwei\r\nZeilen"), QStringLiteral("100 %1 ' \" ;"), QString()};
+        for (int i = 0; i < texts.size(); ++i)
+            insertRow(db, QStringLiteral("Spielerdaten"), {{"SID", i + 1}, {"nachname", texts[i]}});
+        insertRow(db, QStringLiteral("Spielerdaten"), {{"SID", 100}, {"nachname", QVariant()}});
+        const TextColumns text(db);
+        QSqlQuery q = execute(db, QStringLiteral("SELECT SID, %1, %2 FROM Spielerdaten ORDER BY SID")
+                                      .arg(text(QStringLiteral("nachname")), text(QStringLiteral("UPPER(vorname)"))));
+        for (int i = 0; i < texts.size(); ++i) {
+            QVERIFY(q.next());
+            QCOMPARE(readText(q.value(1)), texts[i]);
+            QCOMPARE(readText(q.value(2)), QStringLiteral("X"));
+        }
+        QVERIFY(q.next());
+        QCOMPARE(readText(q.value(1)), QString());
+        QVERIFY(readText(q.value(1)).isEmpty());
+    }
+
+    // An SQLite database whose texts are kept as UTF-16 (made by another
+    // program) is read through TextColumns as the texts the driver gives.
+    void textColumnsOfAnUtf16Database()
+    {
+        QTemporaryDir dir;
+        const QString name = uniqueConnectionName(QStringLiteral("utf16"));
+        ScopedConnection c(openSqlite(dir.filePath(QStringLiteral("utf16.sqlite")), name, true));
+        execute(c.db(), QStringLiteral("PRAGMA encoding = 'UTF-16le'"));
+        execute(c.db(), QStringLiteral("CREATE TABLE t (name TEXT)"));
+        execute(c.db(), QStringLiteral("INSERT INTO t VALUES (:n)"), {{"n", QStringLiteral("Jürgen Weiß")}});
+        QCOMPARE(scalar(c.db(), QStringLiteral("PRAGMA encoding")).toString(), QStringLiteral("UTF-16le"));
+        const TextColumns text(c.db());
+        QCOMPARE(text(QStringLiteral("name")), QStringLiteral("name"));
+        QCOMPARE(readText(scalar(c.db(), QStringLiteral("SELECT %1 FROM t").arg(text(QStringLiteral("name"))))),
+                 QStringLiteral("Jürgen Weiß"));
     }
 
     // A text pasted with U+0000 in it is stored without it (PostgreSQL cannot

@@ -242,7 +242,8 @@ void TestPlatform::german_sortByNamesKeepsEqualNamesInOrder()
 // long ones that begin alike.
 void TestPlatform::german_sortByNamesFollowsTheCollatorsKeys()
 {
-    const QString letters = QStringLiteral("aAbBeEmMoOsSuUzZäÄöÖüÜßẞéÉèñçøæœłŁıİšŠ09 -.,'/&\u00AD\u200B\u0301\u0308\u0327\t");
+    const QString letters = QStringLiteral("aAbBeEmMoOsSuUzZäÄöÖüÜßẞéÉèñçøæœłŁıİšŠ09 -.,'/&") +
+                            QStringLiteral("\u00AD\u200B\u0301\u0308\u0327\t");
     QRandomGenerator random(57);
     const auto text = [&] {
         QString t;
