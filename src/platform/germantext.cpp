@@ -96,10 +96,12 @@ NameRanks::NameRanks(qsizetype expected)
 
 size_t NameRanks::add(const QString& name)
 {
-    if (const auto it = m_numbers.constFind(name); it != m_numbers.cend())
-        return *it;
+    // One look-up for a name new or known.
+    size_t& known = m_numbers[name];
+    if (known != 0)
+        return known - 1;
     const size_t number = m_names.size();
-    m_numbers.insert(name, number);
+    known = number + 1;
     m_names.push_back(name);
     if (const UCollator* c = threadIcuCollator()) {
         // Written behind the keys before; one longer than the room given is
@@ -107,7 +109,7 @@ size_t NameRanks::add(const QString& name)
         const size_t start = m_keys.size();
         const auto make = [&](size_t room) {
             m_keys.resize(start + room);
-            return size_t(ucol_getSortKey(c, reinterpret_cast<const UChar*>(name.utf16()), int(name.size()),
+            return size_t(ucol_getSortKey(c, reinterpret_cast<const UChar*>(name.constData()), int(name.size()),
                                           reinterpret_cast<uint8_t*>(m_keys.data() + start), int(room)));
         };
         size_t length = make(4 * size_t(name.size()) + 32);

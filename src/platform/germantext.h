@@ -56,6 +56,7 @@ public:
     std::vector<size_t> ranks() const;
 
 private:
+    // Each name's number plus one.
     QHash<QString, size_t> m_numbers;
     // The names by number, for the collator itself where ICU gave no collator.
     std::vector<QString> m_names;
