@@ -5,6 +5,113 @@ function(brackwell_defaults target)
   if(BRACKWELL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # Its links may still be added after this call: decide once all are known.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL brackwell_precompiled_headers [[${target}]])")
+endfunction()
+
+# Precompiled headers (BRACKWELL_PCH). Nearly every file includes the same Qt
+# and standard headers, which take longer to parse than most files themselves.
+# They are parsed once per layer into a precompiled header, built by a target
+# of its own (bw_pch_core, bw_pch_widgets, bw_pch_tests from cmake/pch/), and
+# every target of that layer loads it before its own includes:
+#   tests    targets that link bw_testsupport (the test programs, their helpers)
+#   widgets  other targets that link Qt Widgets
+#   core     other targets that link Qt Core
+# GCC loads a precompiled header only where every macro defined for it is
+# defined alike and no macro that its headers look at is defined otherwise;
+# -Winvalid-pch (an error with BRACKWELL_WERROR) says when not. So every test
+# links the same Qt modules (bw_qttest), and a target of the other layers may
+# define more macros than the owner only where no header of it looks at them
+# (QT_SQL_LIB and the like).
+function(brackwell_pch_owners)
+  # Qt Test names each program's own source folder in a macro, which would
+  # differ between the tests sharing one header; none uses it (they find their
+  # files through BRACKWELL_SOURCE_DIR), so it stays undefined.
+  add_library(bw_qttest INTERFACE)
+  target_link_libraries(bw_qttest INTERFACE Qt6::Test Qt6::Widgets Qt6::Sql Qt6::Network Qt6::PrintSupport)
+  target_compile_options(bw_qttest INTERFACE -UQT_TESTCASE_SOURCEDIR -UQT_TESTCASE_BUILDDIR)
+  if(NOT BRACKWELL_PCH)
+    return()
+  endif()
+  foreach(kind core widgets tests)
+    add_library(bw_pch_${kind} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch/owner.cpp)
+    target_precompile_headers(bw_pch_${kind} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${kind}.h)
+    set_target_properties(bw_pch_${kind} PROPERTIES AUTOMOC OFF)
+    target_compile_options(bw_pch_${kind} PRIVATE -Wall -Wextra)
+  endforeach()
+  # An owner defines no macro that a target of its layer lacks (QT_SQL_LIB
+  # would keep the header from the files of bw_pdf): it takes Qt Sql's headers
+  # without linking it.
+  target_link_libraries(bw_pch_core PRIVATE Qt6::Core)
+  target_link_libraries(bw_pch_widgets PRIVATE Qt6::Widgets)
+  target_link_libraries(bw_pch_tests PRIVATE bw_qttest)
+  foreach(kind core widgets)
+    target_include_directories(bw_pch_${kind} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Sql,INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+endfunction()
+
+function(brackwell_precompiled_headers target)
+  if(NOT BRACKWELL_PCH)
+    return()
+  endif()
+  brackwell_link_closure(reached ${target})
+  if(bw_testsupport IN_LIST reached)
+    set(kind tests)
+  elseif(Qt6::Widgets IN_LIST reached)
+    set(kind widgets)
+  elseif(Qt6::Core IN_LIST reached)
+    set(kind core)
+  else()
+    return()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM bw_pch_${kind})
+  # A file that defines a macro before its includes (QT_USE_QSTRINGBUILDER,
+  # QTEST_QPA_MOUSE_HANDLING) means it for the Qt headers, which the
+  # precompiled header has read before: it goes without (test_pch_defines).
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir})
+    if(source MATCHES "\\.cpp$" AND EXISTS ${source})
+      file(STRINGS ${source} first REGEX "^[ \t]*#[ \t]*(include|define|undef)" LIMIT_COUNT 1)
+      if(first MATCHES "^[ \t]*#[ \t]*(define|undef)")
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endif()
+  endforeach()
+  # A program's classes for moc are in its sources (they include the .moc
+  # file), which leaves the file for the rest empty: loading the header into it
+  # would cost more than it saves.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
+# brackwell_link_closure(<out> <target>): the target and every target it links,
+# directly or through any library below it.
+function(brackwell_link_closure out target)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    # A private link of a static library is handed on as $<LINK_ONLY:...>.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" current "${current}")
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(value ${current} ${property})
+      if(value)
+        list(APPEND queue ${value})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
 # brackwell_library(<name> SOURCES ... [LIBS ...] [PRIVATE_LIBS ...])
