@@ -35,7 +35,7 @@ bool PgFixture::configured(PgServer* server)
     return true;
 }
 
-PgFixture::PgFixture()
+PgFixture::PgFixture(const QString& source)
 {
     if (!configured(&m_server)) {
         if (QProcessEnvironment::systemEnvironment().value(QStringLiteral("CI")) == QLatin1String("true"))
@@ -57,7 +57,8 @@ PgFixture::PgFixture()
             return;
         }
         QSqlQuery q(admin);
-        if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(m_database))) {
+        const QString copy = source.isEmpty() ? QString() : QStringLiteral(" TEMPLATE \"%1\" STRATEGY FILE_COPY").arg(source);
+        if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\"%2").arg(m_database, copy))) {
             QTest::qFail(qPrintable(q.lastError().text()), __FILE__, __LINE__);
             return;
         }

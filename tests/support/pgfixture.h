@@ -21,8 +21,9 @@ struct PgServer {
 
 class PgFixture {
 public:
-    // Creates a fresh database with a unique name; dropped again in the destructor.
-    PgFixture();
+    // Creates a fresh database with a unique name, a copy of the database
+    // `source` when one is given; dropped again in the destructor.
+    explicit PgFixture(const QString& source = {});
     ~PgFixture();
     PgFixture(const PgFixture&) = delete;
     PgFixture& operator=(const PgFixture&) = delete;

@@ -5,6 +5,7 @@
 #include "data/preparation.h"
 #include "data/sql.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -12,10 +13,65 @@
 
 namespace bw::test {
 
+namespace {
+
+// The database that a prepared PostgreSQL database of the current structure
+// is copied from: prepared once per test program on the server, with the same
+// preparation, and dropped when the program's application object ends. A copy
+// is the same database without the thousand-odd statements of preparing it.
+std::unique_ptr<PgFixture>& preparedSource()
+{
+    static std::unique_ptr<PgFixture> source;
+    return source;
+}
+
+void dropPreparedSource()
+{
+    preparedSource().reset();
+}
+
+// Its name, made at the first call; empty when it could not be made (the
+// test has failed).
+QString preparedSourceName()
+{
+    std::unique_ptr<PgFixture>& source = preparedSource();
+    if (!source) {
+        auto made = std::make_unique<PgFixture>();
+        if (!made->ready())
+            return {};
+        const QString name = uniqueConnectionName(QStringLiteral("tdb-source"));
+        {
+            // No connection to it may stay open: the server copies only a
+            // database nobody is connected to.
+            ScopedConnection connection(made->open(name));
+            prepareDatabase(connection.db(), kCurrentStructureVersion);
+        }
+        source = std::move(made);
+        qAddPostRoutine(dropPreparedSource);
+    }
+    return source->databaseName();
+}
+
+} // namespace
+
 TestDatabase::TestDatabase(Backend backend, int version, Content content) : m_backend(backend)
 {
+    const bool copied = backend == Backend::PostgreSQL && content == Content::Prepared
+                        && version == kCurrentStructureVersion && PgFixture::configured();
     if (backend == Backend::PostgreSQL) {
-        m_pg = std::make_unique<PgFixture>();
+        QString source;
+        if (copied) {
+            try {
+                source = preparedSourceName();
+            } catch (const std::exception& e) {
+                QTest::qFail(qPrintable(QStringLiteral("Cannot prepare the test database: ") + QString::fromUtf8(e.what())),
+                             __FILE__, __LINE__);
+                return;
+            }
+            if (source.isEmpty())
+                return;
+        }
+        m_pg = std::make_unique<PgFixture>(source);
         if (!m_pg->ready())
             return;
     } else {
@@ -32,7 +88,7 @@ TestDatabase::TestDatabase(Backend backend, int version, Content content) : m_ba
             ScopedConnection create(openSqlite(m_sqlitePath, uniqueConnectionName(QStringLiteral("tdb-create")), true));
         }
         QSqlDatabase first = open();
-        if (backend == Backend::PostgreSQL && content == Content::Prepared)
+        if (backend == Backend::PostgreSQL && content == Content::Prepared && !copied)
             prepareDatabase(first, version);
     } catch (const std::exception& e) {
         QTest::qFail(qPrintable(QStringLiteral("Cannot prepare the test database: ") + QString::fromUtf8(e.what())),
