@@ -370,12 +370,16 @@ public:
         int column = -1;
         while (xml.next()) {
             if (xml.startOf("row")) {
+                // A row without a number follows the one before; a number
+                // that is given must be one of the sheet's rows, however many
+                // digits it has.
                 const QString r = xml.attribute("r");
-                bool ok = false;
-                const int number = r.toInt(&ok);
-                row = ok ? number - 1 : row + 1;
-                if (row < 0 || row >= kMaxRows)
-                    unreadable(QStringLiteral("Die Zeilennummer „%1“ liegt außerhalb der Tabelle.").arg(r));
+                bool ok = r.isEmpty();
+                const qint64 number = ok ? row + 2 : r.toLongLong(&ok);
+                if (!ok || number < 1 || number > kMaxRows)
+                    unreadable(QStringLiteral("Die Zeilennummer „%1“ liegt außerhalb der Tabelle.")
+                                   .arg(r.isEmpty() ? QString::number(number) : r));
+                row = int(number - 1);
                 column = -1;
             } else if (xml.startOf("c")) {
                 // Empty cells cost time too: a small file may list millions.

@@ -399,6 +399,15 @@ private slots:
         QTest::newRow("row beyond the sheet")
             << oneSheet(QStringLiteral("<row r=\"1048577\"><c><v>1</v></c></row>"))
             << QStringLiteral("Zeilennummer „1048577“");
+        // A number too long for its type is no row either, not the next one
+        // (where it would overwrite the texts of the row that follows).
+        for (const QString& number : {QStringLiteral("4294967298"), QStringLiteral("99999999999999999999"),
+                                      QStringLiteral("2B"), QStringLiteral("zwei")})
+            QTest::newRow(qPrintable(QStringLiteral("row number %1").arg(number)))
+                << oneSheet(QStringLiteral("<row r=\"1\"><c><v>1</v></c></row><row r=\"%1\"><c><v>2</v></c></row>"
+                                           "<row r=\"3\"><c><v>3</v></c></row>")
+                                .arg(number))
+                << QStringLiteral("Zeilennummer „%1“").arg(number);
         QTest::newRow("a table too large")
             << [] {
                    // A diagonal of 1,500 cells: 1,500 rows of 1,500 columns each.
