@@ -130,7 +130,12 @@ QString urlOrigin(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     const int port = url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
-    return QStringLiteral("%1://%2:%3").arg(scheme, url.host().toLower()).arg(port);
+    // An IPv6 address keeps its brackets, so the text names the server as an
+    // address the settings accept, and its last group is not taken for the port.
+    QString host = url.host().toLower();
+    if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port);
 }
 
 LiveClient::LiveClient(const LiveLimits& limits, LiveCancel* cancel)

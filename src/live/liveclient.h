@@ -132,7 +132,7 @@ std::unique_ptr<LiveClient> GetIServerInfo(const QString& liveServiceURL, const 
                                            LiveCancel* cancel = nullptr);
 
 // Scheme, host and port of an address (the port filled in from the scheme),
-// e.g. "https://live.example.org:443".
+// e.g. "https://live.example.org:443" or "http://[::1]:8080".
 QString urlOrigin(const QUrl& url);
 
 } // namespace bw

@@ -769,6 +769,35 @@ private slots:
         QCOMPARE(client->CheckLogIn(QString(), QStringLiteral("anna"), QStringLiteral("geheim")), QStringLiteral("#*#18"));
     }
 
+    // The refusal names the other server as an address the settings take:
+    // written there as it stands, that server is trusted, also an IPv6 one.
+    void foreignEndpointNamedAsTheSettingsTakeIt_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("origin");
+        QTest::newRow("IPv6 loopback") << QStringLiteral("http://[::1]:8080/soap") << QStringLiteral("http://[::1]:8080");
+        QTest::newRow("IPv6 written out, default port")
+            << QStringLiteral("https://[2001:DB8:0:0:0:0:0:1]/soap") << QStringLiteral("https://[2001:db8::1]:443");
+        QTest::newRow("IPv4 in IPv6") << QStringLiteral("http://[::ffff:127.0.0.1]:8080/soap")
+                                      << QStringLiteral("http://[::ffff:127.0.0.1]:8080");
+        QTest::newRow("a name in capitals") << QStringLiteral("HTTPS://Soap.Example.ORG:8443/soap")
+                                            << QStringLiteral("https://soap.example.org:8443");
+    }
+    void foreignEndpointNamedAsTheSettingsTakeIt()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, origin);
+        m_fake->scriptDescription(Answer::raw(m_fake->description(Binding::Encoded, location)));
+        const QString error = errorOf([&] { GetIServerInfo(m_fake->baseUrl(), m_small); });
+        QVERIFY2(error.contains(QStringLiteral(" schickt die Aufrufe an %1, eingerichtet ").arg(origin)), qPrintable(error));
+
+        LiveLimits trusting = m_small;
+        trusting.trustedEndpoints = {origin};
+        m_fake->scriptDescription(Answer::raw(m_fake->description(Binding::Encoded, location)));
+        QCOMPARE(errorOf([&] { GetIServerInfo(m_fake->baseUrl(), trusting); }), QStringLiteral("(kein Fehler)"));
+        QCOMPARE(urlOrigin(QUrl(origin)), origin);
+    }
+
     // Markup nested deep inside a result or a faultstring is refused as a
     // broken reply, whatever the HTTP status; a few levels still read.
     void deeplyNestedReplies_data()
