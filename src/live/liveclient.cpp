@@ -210,6 +210,15 @@ LiveClient::Transfer LiveClient::transfer(const QNetworkRequest& prepared, const
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         // HTTP/2 has resend rules of its own; a call speaks HTTP/1.1.
         request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+        // A server that asks for an HTTP login answers the call with 401 and
+        // leaves it undone; QtNetwork would send it again with the address's
+        // user info or a login it kept from the description, which the single
+        // body refuses, and the failure would read as a connection closed
+        // with the call perhaps done. Without either the 401 is the answer.
+        request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+        QUrl target = request.url();
+        target.setUserInfo(QString());
+        request.setUrl(target);
         request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
         upload = std::make_unique<SingleUseBody>(*body);
         reply = m_network->post(request, upload.get());

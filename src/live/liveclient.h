@@ -18,8 +18,9 @@
 // What the user typed never leaves for another host: the endpoint of the
 // description must lie on the configured address's origin (scheme, host and
 // port) or on one the per-user settings name (LiveLimits::trustedEndpoints),
-// and a call (a POST) follows no redirect. Only the description's GET follows
-// redirects that stay as safe; what it names is checked all the same.
+// and a call (a POST) follows no redirect and is not sent again with an HTTP
+// login (a 401 is its answer). Only the description's GET follows redirects
+// that stay as safe; what it names is checked all the same.
 //
 // A call is sent once. QtNetwork sends a request again when its connection
 // closed before any answer; for a call that changes the service's state (a new

@@ -298,6 +298,10 @@ void FakeLiveService::send(QTcpSocket* socket, const Answer& answer, const QStri
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nConnection: close\r\n\r\n");
         socket->write(QByteArray(answer.bytes, 'x'));
         break;
+    case Answer::Kind::LoginRequired:
+        socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Courtcast\"\r\n"
+                      "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        break;
     case Answer::Kind::Silence:
         return;
     case Answer::Kind::Stall:

@@ -37,7 +37,7 @@ public:
     enum class Binding { Encoded, Literal };
 
     struct Answer {
-        enum class Kind { Text, Fault, Http500, Garbage, TooLarge, Silence, Close, Drip, Redirect, Raw, Stall };
+        enum class Kind { Text, Fault, Http500, Garbage, TooLarge, Silence, Close, Drip, Redirect, Raw, Stall, LoginRequired };
         Kind kind = Kind::Text;
         QString text;     // Text: the result; Fault: the faultstring; Redirect: the target; Raw, Stall: the bytes
         qint64 bytes = 0; // TooLarge: how many bytes are sent; Drip: milliseconds per byte; Redirect: the status
@@ -61,6 +61,9 @@ public:
         // These bytes as they are (the start of a reply cut short), then nothing
         // more while the connection stays open.
         static Answer stall(const QByteArray& bytes) { return {Kind::Stall, QString::fromLatin1(bytes), 0}; }
+        // 401 with a request for an HTTP login (Basic), as a server behind a
+        // password answers a request that carries none.
+        static Answer loginRequired() { return {Kind::LoginRequired, {}, 0}; }
     };
 
     struct Call {

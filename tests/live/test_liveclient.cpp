@@ -664,6 +664,41 @@ private slots:
         QCOMPARE(m_fake->operations(), QStringList{operation});
     }
 
+    // A server behind an HTTP login answers a call without one with 401 and
+    // does nothing: that is the answer, also when the configured address
+    // carries a user and password (the description's GET may use them) or
+    // the description was fetched with them. The call is not sent again with
+    // them, nor taken for a connection closed with the call perhaps done.
+    void callAskedForAnHttpLogin_data()
+    {
+        QTest::addColumn<Binding>("binding");
+        QTest::addColumn<bool>("descriptionAsks"); // the description's GET is answered with 401 first
+        QTest::addColumn<QString>("operation");
+        for (const QString& operation : kOperations)
+            QTest::newRow(qPrintable(QStringLiteral("relative endpoint, ") + operation))
+                << Binding::Literal << false << operation;
+        QTest::newRow("absolute endpoint, description behind the login")
+            << Binding::Encoded << true << QStringLiteral("SetKlasse");
+        QTest::newRow("relative endpoint, description behind the login")
+            << Binding::Literal << true << QStringLiteral("SetLokalPlayer");
+    }
+    void callAskedForAnHttpLogin()
+    {
+        QFETCH(Binding, binding);
+        QFETCH(bool, descriptionAsks);
+        QFETCH(QString, operation);
+        const QString base =
+            m_fake->baseUrl(binding).replace(QLatin1String("http://"), QLatin1String("http://anna:geheim@"));
+        if (descriptionAsks)
+            m_fake->scriptDescription(Answer::loginRequired());
+        const std::unique_ptr<LiveClient> client = GetIServerInfo(base, m_small);
+        QCOMPARE(m_fake->descriptionFetches(), descriptionAsks ? 2 : 1);
+        m_fake->script(operation, Answer::loginRequired());
+        QCOMPARE(errorOf([&] { callOperation(*client, operation); }),
+                 QStringLiteral("Der Courtcast-Dienst antwortete mit dem HTTP-Status 401."));
+        QCOMPARE(m_fake->operations(), QStringList{operation});
+    }
+
     // The description's GET may move, to another server too: what it names is
     // checked against the configured address all the same. A redirect in a
     // circle ends with its message.
