@@ -371,12 +371,14 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
         // another entrant anywhere, and which matches the take-back sets back.
         bool inPlace = true;
         QList<TakeBackRow> affected;
+        std::pair<int, int> decidedAs; // winner and loser the trial took back
         {
             Transaction trial(m_db);
             lockClassMatches(m_db, entry.kid);
             const std::optional<TakeBackRow> row = readTakeBackRow(m_db, entry.kid, entry.spielnummer);
             if (!shown(row))
                 return CorrectionOutcome::Conflict;
+            decidedAs = {row->siegerSID, row->verliererSID};
             const QList<int> before = fedEntrants(m_db, entry.kid, entry.spielnummer, row->gruppe, row->phase);
             const std::unique_ptr<TakeBack> takeBack = takeBackFor(m_db, entry.kid);
             takeBack->db_zuruecksetzen(entry.spielnummer);
@@ -411,6 +413,11 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
                 const std::optional<TakeBackRow> row = readTakeBackRow(m_db, entry.kid, entry.spielnummer);
                 if (!shown(row))
                     return r;
+                // A result stored by another desk in between (within the
+                // second the shown end names) sent its own winner on: stored
+                // in place over it, the slots would keep him.
+                if (std::pair{row->siegerSID, row->verliererSID} != decidedAs)
+                    throw DecisionChanged{};
                 if (inPlace) {
                     const QList<int> before = fedEntrants(m_db, entry.kid, entry.spielnummer, row->gruppe, row->phase);
                     storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::Finished,

@@ -2,8 +2,8 @@
 // placement matches fed by placement matches, namesakes and another class,
 // places of later phases and the best-placed list written back as the draw
 // wrote them, a group match's share, record-then-take-back leaving the class
-// as before (the group in the draw's order where nothing is played), the commands of "Spiel zurücksetzen" by state, and every command
-// with each statement failing in turn.
+// as before (the group in the draw's order where nothing is played), the commands of "Spiel zurücksetzen" by state, two
+// desks correcting one result at once, and every command with each statement failing in turn.
 #include "takebackfixture.h"
 
 #include "data/matchrecords.h"
@@ -12,7 +12,14 @@
 #include "platform/apperror.h"
 #include "results/takeback.h"
 
+#include "data/connection.h"
+
+#include <QMutex>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 using namespace bw;
 using namespace bw::test;
@@ -606,6 +613,64 @@ private slots:
                  CorrectionOutcome::Corrected);
         QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1), seen), TakeBackOutcome::Conflict);
         QCOMPARE(rowOf(db(), kid, 1).value(s("ergebnis")).toString(), s("3:1"));
+        QCOMPARE(inconsistency(db(), kid), QString());
+    }
+
+    // Two desks correct one knock-out result over and over within one second
+    // (a PostgreSQL server keeps whole seconds): one keeps the winner (a
+    // correction in place), the other turns the winner round (a take-back
+    // and a new result). Whichever comes last, the match behind holds the
+    // winner the stored result names.
+    void twoDesksCorrectOneResultAtOnce_data() { backends(); }
+    void twoDesksCorrectOneResultAtOnce()
+    {
+        if (!open())
+            return;
+        Desk first(db());
+        const int kid = knockOutChain(first);
+        QVERIFY(kid);
+        const QDateTime moment = spielendeOf(db(), kid, 1);
+        QStringList failures;
+        QMutex lock;
+        std::atomic<int> ready{0};
+        std::vector<std::unique_ptr<QThread>> desks;
+        for (const bool turnRound : {false, true}) {
+            desks.emplace_back(QThread::create([&, turnRound] {
+                ScopedConnection connection(m_tdb->openDesk(uniqueConnectionName(s("correct"))));
+                Desk desk(connection.db());
+                desk.clock.set(moment);
+                ++ready;
+                while (ready < 2)
+                    QThread::yieldCurrentThread();
+                // In turn 3:1 and 3:0 on the first desk, 3:1 and 0:3 on the other.
+                const ResultEntry entries[] = {
+                    Desk::entry(kid, 1, -1, s("3:1"), {s("+5"), s("-5"), s("+5"), s("+5")}),
+                    turnRound ? Desk::entry(kid, 1, -1, s("0:3"), {s("-5"), s("-5"), s("-5")})
+                              : Desk::entry(kid, 1, -1, s("3:0"), {s("+5"), s("+5"), s("+5")})};
+                for (int k = 0; k < 100; ++k) {
+                    const ResultEntry& entry = entries[k % 2];
+                    try {
+                        desk.engine.correctResult(entry, spielendeOf(connection.db(), kid, 1), [] { return true; });
+                        // Every state a desk leaves is whole: read under the class's lock.
+                        const QString found = inTransaction(connection.db(), [&] {
+                            lockClassMatches(connection.db(), kid);
+                            return inconsistency(connection.db(), kid);
+                        });
+                        if (!found.isEmpty()) {
+                            QMutexLocker locked(&lock);
+                            failures << found;
+                        }
+                    } catch (const AppError& e) {
+                        QMutexLocker locked(&lock);
+                        failures << e.message();
+                    }
+                }
+            }));
+            desks.back()->start();
+        }
+        for (auto& desk : desks)
+            desk->wait();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
         QCOMPARE(inconsistency(db(), kid), QString());
     }
 
