@@ -18,6 +18,9 @@ namespace bw {
 namespace {
 
 const QString kCancelledText = QStringLiteral("Der Vorgang wurde abgebrochen.");
+// After a call whose reply did not come: the service may have acted on it.
+const QString kDeliveryUnknown = QStringLiteral(" Ob die Daten angekommen sind, ist nicht bekannt; bitte prüfen Sie es "
+                                                "vor einem neuen Versuch.");
 // How often the description's GET follows a redirect.
 constexpr int kMaxRedirects = 5;
 
@@ -326,10 +329,7 @@ LiveClient::Transfer LiveClient::transfer(const QNetworkRequest& prepared, const
         const bool sent = upload && upload->handedOut();
         if (sent || error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError)
             throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat die Verbindung ohne Antwort geschlossen.%2")
-                                .arg(serviceAt(url), body ? QStringLiteral(" Ob die Daten angekommen sind, ist nicht "
-                                                                           "bekannt; bitte prüfen Sie es vor einem "
-                                                                           "neuen Versuch.")
-                                                          : QString()));
+                                .arg(serviceAt(url), body ? kDeliveryUnknown : QString()));
         if (error == QNetworkReply::SslHandshakeFailedError && !certificate.isEmpty())
             throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 ist nicht erreichbar: die verschlüsselte "
                                            "Verbindung kam nicht zustande (%2).")
@@ -340,6 +340,15 @@ LiveClient::Transfer LiveClient::transfer(const QNetworkRequest& prepared, const
     if (transportError(error))
         throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 brach vor ihrem Ende ab: %2.")
                             .arg(serviceAt(url), networkReason(error)));
+    // An interim status (1xx, as "103 Early Hints") that QtNetwork took for
+    // the answer: the answer itself was never read, and the call may have
+    // been carried out.
+    if (status.toInt() < 200)
+        throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat keine vollständige Antwort geschickt "
+                                       "(HTTP-Status %2).%3")
+                            .arg(serviceAt(url))
+                            .arg(status.toInt())
+                            .arg(body ? kDeliveryUnknown : QString()));
     data += reply->readAll();
     if (data.size() > cap)
         throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes ist größer als %1 und wurde verworfen.")

@@ -496,6 +496,18 @@ private slots:
             << false << incomplete;
         QTest::newRow("100 Continue, then nothing") << QStringLiteral("sends after the headers")
                                                     << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") << false << silent;
+        // QtNetwork takes an interim status other than 100 for the answer; the
+        // answer itself is never read, and the call may have been done.
+        const QByteArray okay("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 4\r\n\r\n<e/>");
+        for (const QByteArray& interim : {QByteArray("102 Processing"), QByteArray("103 Early Hints")}) {
+            const QByteArray bytes = "HTTP/1.1 " + interim + "\r\nLink: </a.css>; rel=preload\r\n\r\n" + okay;
+            const QString incompleteAnswer =
+                QStringLiteral("hat keine vollständige Antwort geschickt (HTTP-Status %1).").arg(QString::fromLatin1(interim.left(3)));
+            QTest::newRow(interim.constData()) << QStringLiteral("sends after the headers") << bytes << false
+                                               << incompleteAnswer + closed.mid(closed.indexOf(QLatin1String(" Ob ")));
+            QTest::newRow(("description, " + interim).constData())
+                << QStringLiteral("sends after the headers") << bytes << true << incompleteAnswer;
+        }
         QTest::newRow("never reads") << QStringLiteral("never reads") << QByteArray() << false << silent;
         QTest::newRow("a closed port") << QStringLiteral("closed port") << QByteArray() << false
                                        << QStringLiteral("ist nicht erreichbar: die Verbindung wurde abgelehnt.");
