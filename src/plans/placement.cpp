@@ -171,4 +171,17 @@ std::optional<plan::SlotValue> resolveCandidate(const QSqlDatabase& db, int kid,
     return plan::matchCandidateValue(candidate, *source, readMatchOfPlacement(db, kid, source->match));
 }
 
+std::optional<plan::SlotValue> dropCandidate(const QSqlDatabase& db, int kid, int spielnummer, int side,
+                                             const plan::Candidate& candidate, const PlacementSlots& shown)
+{
+    Transaction transaction(db);
+    lockClassMatches(db, kid);
+    const std::optional<plan::SlotValue> value = resolveCandidate(db, kid, candidate);
+    if (!value)
+        return std::nullopt;
+    writePlacementSlot(db, kid, spielnummer, side, *value, shown);
+    transaction.commit();
+    return value;
+}
+
 } // namespace bw

@@ -116,5 +116,12 @@ void replacePlacementMatches(const QSqlDatabase& db, int kid, bool knockOut, int
 
 // The slot value a candidate dropped on a slot stores, read from the database.
 std::optional<plan::SlotValue> resolveCandidate(const QSqlDatabase& db, int kid, const plan::Candidate& candidate);
+// A candidate dropped on side `side` of placement match `spielnummer`: read
+// and written in one transaction under the class's lock (writePlacementSlot
+// with the desk's `shown` slots), so the slot gets the winner or loser as the
+// source stands when it is stored, not as another desk's result left it a
+// moment before. The value written; none for a text that is no candidate.
+std::optional<plan::SlotValue> dropCandidate(const QSqlDatabase& db, int kid, int spielnummer, int side,
+                                             const plan::Candidate& candidate, const PlacementSlots& shown);
 
 } // namespace bw

@@ -335,10 +335,9 @@ void PlacementPage::feldDragDrop(const QString& slot, const plan::Candidate& can
     const std::optional<int> spielnummer = changeableMatch(slot, &side);
     if (!spielnummer)
         return;
-    const std::optional<plan::SlotValue> value = resolveCandidate(db(), m_kid, candidate);
-    if (!value)
-        return;
-    if (!writeSlot(*spielnummer, side, *value, shownSlots(plan::slotRef(slot)->row)))
+    std::optional<plan::SlotValue> value;
+    const PlacementSlots shown = shownSlots(plan::slotRef(slot)->row);
+    if (!writeSlot([&] { value = dropCandidate(db(), m_kid, *spielnummer, side, candidate, shown); }) || !value)
         return;
     if (QWidget* page = pageWidget())
         if (auto* label = page->findChild<QLabel*>(slot, Qt::FindDirectChildrenOnly)) {
@@ -353,7 +352,8 @@ void PlacementPage::platzDragDrop(const QString& slot)
     const std::optional<int> spielnummer = changeableMatch(slot, &side);
     if (!spielnummer)
         return;
-    if (!writeSlot(*spielnummer, side, plan::SlotValue{}, shownSlots(plan::slotRef(slot)->row)))
+    const PlacementSlots shown = shownSlots(plan::slotRef(slot)->row);
+    if (!writeSlot([&] { writePlacementSlot(db(), m_kid, *spielnummer, side, plan::SlotValue{}, shown); }))
         return;
     if (QWidget* page = pageWidget())
         if (auto* label = page->findChild<QLabel*>(slot, Qt::FindDirectChildrenOnly)) {
@@ -362,10 +362,10 @@ void PlacementPage::platzDragDrop(const QString& slot)
         }
 }
 
-bool PlacementPage::writeSlot(int spielnummer, int side, const plan::SlotValue& value, const PlacementSlots& shown)
+bool PlacementPage::writeSlot(const std::function<void()>& write)
 {
     try {
-        writePlacementSlot(db(), m_kid, spielnummer, side, value, shown);
+        write();
     } catch (const SameEntrant& e) {
         m_prompter->warning(e.message());
         return false;

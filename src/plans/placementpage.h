@@ -83,10 +83,10 @@ private:
     std::optional<int> changeableMatch(const QString& slot, int* side) const;
     // The slots of row k as its labels show them.
     PlacementSlots shownSlots(int row) const;
-    // False (after the warning) when the other side holds the same entrant;
-    // false too when the write settled byes and the page was filled anew
-    // from what is stored.
-    bool writeSlot(int spielnummer, int side, const plan::SlotValue& value, const PlacementSlots& shown);
+    // Runs a write of a slot. False (after the warning) when the other side
+    // holds the same entrant; false too when the write settled byes and the
+    // page was filled anew from what is stored.
+    bool writeSlot(const std::function<void()>& write);
 
     PlanPanel* m_panel;
     Prompter* m_prompter;

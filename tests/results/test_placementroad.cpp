@@ -17,14 +17,17 @@
 //   - a match offered as playable has two different entrants and no side
 //     taken from a group with a match still to play;
 //   - the games of a team match hold its two teams.
+// And a drop while another desk corrects the result it takes its entrant from.
 #include "fakeresultplan.h"
 #include "standingsfixture.h"
 
+#include "data/connection.h"
 #include "data/matchdialogrecords.h"
 #include "data/matchrecords.h"
 #include "data/matchstaterecords.h"
 #include "data/placementrecords.h"
 #include "data/takebackrecords.h"
+#include "data/transaction.h"
 #include "platform/clock.h"
 #include "plans/placement.h"
 #include "results/resultengine.h"
@@ -32,7 +35,12 @@
 #include "results/takeback.h"
 #include "support/testdatabase.h"
 
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 using namespace bw;
 using namespace bw::plan;
@@ -171,9 +179,7 @@ struct Road {
         const int side = 1 + int(random.bounded(2));
         log << QStringLiteral("drop %1 on %2/%3").arg(candidate.text).arg(row.spielnummer).arg(side);
         try {
-            const std::optional<SlotValue> value = resolveCandidate(db, kid, candidate);
-            if (value)
-                writePlacementSlot(db, kid, row.spielnummer, side, *value, slotsOf(row));
+            dropCandidate(db, kid, row.spielnummer, side, candidate, slotsOf(row));
         } catch (const AppError&) {
             // Refused: the match is played, or it would meet himself.
         }
@@ -315,6 +321,96 @@ class TestPlacementRoad : public QObject {
     Q_OBJECT
 
 private slots:
+    // One desk drops "Verlierer Spiel 1" on the match for third place again
+    // and again while another corrects match 1 with the winner turned round
+    // each time: every drop stores match 1's loser as he stands when the slot
+    // is written, which a later correction then sets back and fills anew.
+    void dropWhileAnotherDeskCorrects_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::newRow("SQLite") << Backend::SQLite;
+        QTest::newRow("PostgreSQL") << Backend::PostgreSQL;
+    }
+    void dropWhileAnotherDeskCorrects()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        // 1: 100-102, 2: 101-103, 3 the final, 4 for third place.
+        const int kid = drawnClass(tdb.db(), QStringLiteral("Klasse"), {knockOut()}, 4);
+        replacePlacementMatches(tdb.db(), kid, true, 4, true, {});
+        const SystemClock clock;
+        const MatchSides sides{100, 102};
+        callMatch(tdb.db(), kid, 1, sides, {}, {QStringLiteral("T1"), {}, true, clock.now()});
+        startMatch(tdb.db(), kid, 1, MatchStage::Called, sides, {}, {}, clock.now());
+        FakePlan plan;
+        ResultEngine recorder(tdb.db(), kPlanTid, clock, plan);
+        ResultEntry first;
+        first.kid = kid;
+        first.spielnummer = 1;
+        first.ergebnis = QStringLiteral("3:0");
+        QCOMPARE(recorder.recordResult(first), RecordOutcome::Recorded);
+        const Candidate loser{loserPlaceholder(1), 1};
+        QStringList failures;
+        QMutex lock;
+        std::atomic<int> ready{0};
+        std::atomic<bool> dropping{true};
+        const auto note = [&](const QString& failure) {
+            QMutexLocker locked(&lock);
+            failures << failure;
+        };
+        std::unique_ptr<QThread> dropper(QThread::create([&] {
+            ScopedConnection connection(tdb.openDesk(uniqueConnectionName(QStringLiteral("drop"))));
+            const QSqlDatabase db = connection.db();
+            ++ready;
+            while (ready < 2)
+                QThread::yieldCurrentThread();
+            for (int k = 0; k < 150; ++k) {
+                try {
+                    const auto shown = [&] { return slotsOf(*readMatchOfPlacement(db, kid, 4)); };
+                    writePlacementSlot(db, kid, 4, 1, {}, shown());
+                    dropCandidate(db, kid, 4, 1, loser, shown());
+                    const QString found = inTransaction(db, [&] {
+                        lockClassMatches(db, kid);
+                        return inconsistency(db, kid);
+                    });
+                    if (!found.isEmpty())
+                        note(found);
+                } catch (const StaleRecord&) {
+                    // The correction set the slot back in between.
+                } catch (const AppError& e) {
+                    note(e.message());
+                }
+            }
+            dropping = false;
+        }));
+        std::unique_ptr<QThread> corrector(QThread::create([&] {
+            ScopedConnection connection(tdb.openDesk(uniqueConnectionName(QStringLiteral("correct"))));
+            const QSqlDatabase db = connection.db();
+            FakePlan deskPlan;
+            ResultEngine engine(db, kPlanTid, clock, deskPlan);
+            ++ready;
+            while (ready < 2)
+                QThread::yieldCurrentThread();
+            for (int k = 0; dropping; ++k) {
+                ResultEntry entry = first;
+                entry.ergebnis = k % 2 == 0 ? QStringLiteral("0:3") : QStringLiteral("3:0");
+                try {
+                    engine.correctResult(entry, readTakeBackRow(db, kid, 1)->spielende, [] { return true; });
+                } catch (const AppError& e) {
+                    note(e.message());
+                }
+            }
+        }));
+        dropper->start();
+        corrector->start();
+        dropper->wait();
+        corrector->wait();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        QCOMPARE(inconsistency(tdb.db(), kid), QString());
+    }
+
     void randomRoads_data()
     {
         QTest::addColumn<Backend>("backend");
