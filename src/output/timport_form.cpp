@@ -228,20 +228,33 @@ void Timport_form::showSheet()
         return;
     }
     const int columns = m_table.columnCount();
-    ProgressRun progress(m_links.progress, columns + int(m_table.rows.size()));
+    // The bar moves once per block of headers and cells: each move lets the
+    // window draw itself, which costs more than filling a block, so a sheet
+    // with a heading in each of its 16,384 columns shows as fast as a long one.
+    constexpr qint64 kCellsPerStep = 4096;
+    const qint64 work = columns + qint64(m_table.rows.size()) * columns;
+    ProgressRun progress(m_links.progress, int(work / kCellsPerStep) + 1);
+    qint64 done = 0;
+    qint64 shown = 0;
+    const auto advance = [&](qint64 cells) {
+        done += cells;
+        if (done - shown >= kCellsPerStep) {
+            shown = done;
+            progress.set(int(done / kCellsPerStep));
+        }
+    };
     DBGrid1->setColumnCount(columns);
     for (int i = 0; i < columns; ++i) {
         DBGrid1->setColumnWidth(i, 80);
         DBGrid1->setHorizontalHeaderItem(i, new QTableWidgetItem(QStringLiteral("Spalte %1").arg(i + 1)));
-        progress.step();
+        advance(1);
     }
     DBGrid1->setRowCount(int(m_table.rows.size()));
     for (int row = 0; row < m_table.rows.size(); ++row) {
         for (int column = 0; column < columns; ++column)
             if (!m_table.rows[row][column].isEmpty())
                 DBGrid1->setItem(row, column, new QTableWidgetItem(m_table.rows[row][column]));
-        if (row % 64 == 0)
-            progress.set(columns + row);
+        advance(columns);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "output/importsources.h"
 #include "output/registrationformwriter.h"
 #include "output/timport_form.h"
+#include "output/xlsxbook.h"
 #include "support/fakeprompter.h"
 #include "support/fakeservices.h"
 #include "support/readonly.h"
@@ -526,6 +527,48 @@ private slots:
         QCOMPARE(delivered.size(), 3); // "Weiß" has no first name
         QCOMPARE(delivered[1].text(), s("Özdemir, Ayşe"));
         QCOMPARE(delivered[1].verein, s("ohne Verein"));
+    }
+
+    // The progress bar moves once per block of cells however the sheet is
+    // shaped: drawing it is what a sheet with a heading in every one of its
+    // 16,384 columns would otherwise spend seconds on.
+    void dialogSheetProgress_data()
+    {
+        QTest::addColumn<int>("rows"); // below the heading
+        QTest::addColumn<int>("columns");
+        QTest::newRow("a heading in every column") << 0 << 16384;
+        QTest::newRow("wide and deep") << 30 << 16384;
+        QTest::newRow("long") << 20000 << 3;
+    }
+    void dialogSheetProgress()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(s("meldungen.xlsx"));
+        {
+            XlsxBook book(path);
+            XlsxSheet sheet = book.addSheet(s("Meldungen"));
+            for (int c = 0; c < columns; ++c)
+                sheet.writeText(0, c, s("Feld %1").arg(c + 1));
+            for (int r = 1; r <= rows; ++r)
+                for (int c = 0; c < columns; ++c)
+                    sheet.writeText(r, c, s("x"));
+            book.close();
+        }
+        FakePrompter prompter;
+        QProgressBar bar;
+        int moves = 0;
+        connect(&bar, &QProgressBar::valueChanged, this, [&] { ++moves; });
+        Timport_form dialog(nullptr, {prompter, {}, &bar, {}});
+        dialog.importopenFilterIndex = Timport_form::Sheet;
+        dialog.importopenFileName = path;
+        dialog.FormShow();
+        QCOMPARE(dialog.DBGrid1->columnCount(), columns);
+        QCOMPARE(dialog.DBGrid1->rowCount(), rows);
+        const qint64 cells = qint64(rows + 1) * columns;
+        QVERIFY2(moves <= cells / 4096 + 2, qPrintable(QString::number(moves)));
+        QCOMPARE(bar.value(), 0);
     }
 
     void dialogUnreadableSheet()
