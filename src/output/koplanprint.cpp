@@ -393,14 +393,18 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
                 item.y -= shift;
             }
         }
+        // A text drawn on a printer may come out a little wider than measured.
+        const int slack = 10 + (box.right - box.left) / 20;
         // Nor is a result cut by a page's side (a name runs on along its line):
-        // it goes whole onto the column of pages that holds most of it.
+        // it goes whole onto the column of pages that holds most of it, with
+        // room for a wider print before the side, and on no other page.
         if (item.kind == PrintItem::Kind::Text && !isName[k] && box.left >= 0) {
-            const int side = (box.left / tw + 1) * tw;
-            if (box.right > side && side < rightEdge) {
+            const int tileLeft = box.left / tw * tw;
+            const int side = tileLeft + tw;
+            if (box.right + slack > side && side < rightEdge) {
                 const int before = side - box.left;
-                const int after = box.right - side;
-                const int shift = before >= after ? -after : before;
+                const int after = box.right + slack - side;
+                const int shift = before >= after ? -std::min(after, box.left - tileLeft) : before;
                 box.left += shift;
                 box.right += shift;
                 item.x += shift;
@@ -411,11 +415,9 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
             item.width = std::max(1, end - item.x);
             box.right = end;
         }
-        // A text drawn on a printer may come out a little wider than measured:
-        // it also goes on the page its end may reach.
-        const int reach = item.kind == PrintItem::Kind::Text
-                              ? std::min(end, box.right + 10 + (box.right - box.left) / 20)
-                              : box.right;
+        // A name running on also goes on the page its end may reach.
+        const int reach = item.kind == PrintItem::Kind::Text && isName[k] ? std::min(end, box.right + slack)
+                                                                          : box.right;
         // A line on a tile's edge shows on both pages, a text only on the page
         // it lies on.
         const int edge = item.kind == PrintItem::Kind::Text ? 1 : 0;

@@ -395,7 +395,7 @@ private slots:
         QTest::addColumn<int>("size");
         for (int p = 0; p < int(std::size(kPapers)); ++p)
             for (const bool doubleKo : {false, true})
-                for (const int n : {1, 4, 32})
+                for (const int n : {1, 2, 3, 4, 9, 32})
                     for (const int size : {0, 2, 4})
                         QTest::addRow("%s, %s %d, size %d", kPapers[p].name, doubleKo ? "double" : "single", n, size)
                             << p << doubleKo << n << size;
@@ -450,8 +450,8 @@ private slots:
                     faults << s("header on sheet %1,%2: %3").arg(i + 1).arg(j + 1).arg(describe(item, b));
             }
         }
-        // No text is cut by a page's top or foot, no result by its sides (a
-        // name may run on along its line).
+        // No text is cut by a page's top or foot, no result by its sides nor
+        // drawn beside them (a name may run on along its line).
         const QRegularExpression result(s("^\\d+:\\d+$"));
         for (qsizetype k = 0; k < pages.size(); ++k) {
             for (const PrintItem& item : pages[k]) {
@@ -460,9 +460,8 @@ private slots:
                 const Box b = boxOf(item);
                 if ((b.top < 0 && b.bottom > 0) || (b.top < tile.height() && b.bottom > tile.height()))
                     faults << s("cut by the foot of a sheet above %1: %2").arg(k + 1).arg(describe(item, b));
-                if (result.match(item.text).hasMatch() &&
-                    ((b.left < 0 && b.right > 0) || (b.left < tile.width() && b.right > tile.width())))
-                    faults << s("cut by a side of sheet %1: %2").arg(k + 1).arg(describe(item, b));
+                if (result.match(item.text).hasMatch() && (b.left < 0 || b.right > tile.width()))
+                    faults << s("beyond a side of sheet %1: %2").arg(k + 1).arg(describe(item, b));
             }
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
