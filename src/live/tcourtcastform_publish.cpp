@@ -231,7 +231,7 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
         Busy busy(*this);
         if (!service)
             service = bindService();
-        return operation(*service);
+        return operation ? operation(*service) : QString();
     };
 
     // The last creation of this class ended without its answer: the service
@@ -280,6 +280,10 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
     }
 
     const QString klassen = klassenString(tournament, onlineClass, *row, phases);
+    // Bound before: a description that does not come leaves no doubt that no
+    // class was made.
+    if (!service)
+        call(nullptr);
     QString reply;
     try {
         reply = call([&](LiveClient& service) { return service.SetKlasse(klassen); });

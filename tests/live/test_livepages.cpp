@@ -840,6 +840,50 @@ private slots:
             QCOMPARE(scalar(desk.db(), s("SELECT LiveKlassenID FROM Turnierklassen WHERE KID=2")).toInt(), 34);
         }
     }
+
+    // A creation that failed before its call left (the description did not
+    // come, or "Abbrechen" while it was fetched) made no online class: the
+    // next publish creates one at once, without looking for one first.
+    void publishAfterACreationThatNeverLeft_data()
+    {
+        QTest::addColumn<Answer>("description");
+        QTest::addColumn<bool>("cancel"); // "Abbrechen" while the description is fetched
+        QTest::newRow("description with HTTP 500") << Answer::http500() << false;
+        QTest::newRow("description unreadable") << Answer::raw("<wsdl:definitions") << false;
+        QTest::newRow("description not in time") << Answer::silence() << false;
+        QTest::newRow("cancelled while the description is fetched") << Answer::silence() << true;
+    }
+    void publishAfterACreationThatNeverLeft()
+    {
+        QFETCH(Answer, description);
+        QFETCH(bool, cancel);
+        Desk desk;
+        TCourtcastForm& form = *desk.form;
+        form.limits.deadline = std::chrono::milliseconds(cancel ? 30000 : 300);
+        form.PageControl1->setCurrentIndex(TCourtcastForm::StatistikPage);
+        TuiButton* damen = desk.row<TuiButton>("StatistikButton_", 1);
+
+        desk.service.scriptDescription(description);
+        if (cancel)
+            QTimer::singleShot(200, &form, [&] { click(form.AbbrechenButton); });
+        desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
+        desk.prompter.expectPrefix(cancel ? PromptKind::Information : PromptKind::Error, QString());
+        click(damen);
+        QVERIFY(desk.prompter.verify());
+        QVERIFY(desk.service.calls().isEmpty());
+
+        desk.service.script(s("SetKlasse"), Answer::reply(s("33")));
+        desk.service.script(s("SetLokalPlayer"), Answer::reply(s("okay")));
+        desk.service.script(s("ResultPublish"), Answer::reply(s("okay")));
+        desk.service.script(s("GetKlassen"), Answer::reply(kClasses));
+        desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
+        desk.prompter.expect(PromptKind::Information, kPublished);
+        click(damen);
+        QVERIFY(desk.prompter.verify());
+        QCOMPARE(desk.service.operations(),
+                 (QStringList{s("SetKlasse"), s("SetLokalPlayer"), s("ResultPublish"), s("GetKlassen")}));
+        QCOMPARE(scalar(desk.db(), s("SELECT LiveKlassenID FROM Turnierklassen WHERE KID=2")).toInt(), 33);
+    }
 };
 
 QTEST_MAIN(TestLivePages)
