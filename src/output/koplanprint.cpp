@@ -438,10 +438,15 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
             }
         }
     }
-    // A sheet the bracket leaves blank (beside the later rounds of a tall one)
-    // still belongs to the sheets laid side by side: it tells its place.
+    // A sheet the bracket leaves blank (beside the later rounds of a tall one),
+    // or touches only along its edges, still belongs to the sheets laid side
+    // by side: it tells its place.
     for (qsizetype k = 0; k < pages.size(); ++k) {
-        if (pages[k].isEmpty())
+        const bool shows = std::any_of(pages[k].begin(), pages[k].end(), [&](const PrintItem& item) {
+            const Box b = boxOf(item, textWidth);
+            return b.right > 0 && b.left < tw && b.bottom > 0 && b.top < th;
+        });
+        if (!shows)
             pages[k].append(sheetMark(int(k % cx), int(k / cx), cx, cy, plan.fontHeight));
     }
     return pages;

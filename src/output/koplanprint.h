@@ -120,12 +120,13 @@ QSize tileSize(const PageMetrics& page);
 // as far as it starts), so no row or column of pages is left empty; every page
 // holds the items that touch its tile, moved by the tile's corner. A name runs
 // onto the next page only where its line does: one that reaches past the page
-// edge after its line's end is shortened with "…" to end there. A
-// page the plan leaves blank (beside the later rounds of a tall bracket) holds
-// its sheet mark, so the sheets are all there to lay side by side. No text is
-// cut by a page's foot, nor a result by a page's side: one that would be goes
-// whole onto the row (column) of pages holding most of it, moved by less than
-// half its height (width).
+// edge after its line's end is shortened with "…" to end there. A page the
+// plan leaves blank (beside the later rounds of a tall bracket), or touches
+// only along its edges, holds its sheet mark, so the sheets are all there to
+// lay side by side. No text is cut by a page's foot, nor a result by a page's
+// side: one that would be goes whole onto the row (column) of pages holding
+// most of it, moved by about half its height (width) at the most; a result
+// keeps a little room before the side for a printer drawing it wider.
 QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth = printTextWidth);
 
 // The mark of a blank sheet in its top-left corner, in the bracket's font:

@@ -473,8 +473,9 @@ private slots:
         QCOMPARE(sheetsOf(plan, QSize(1000, 1000), tenPerChar), (SheetEstimate{2500, 3000, 2, 3}));
         compareItems(pages[0], {line(100, 100, 200, 100), line(900, 500, 1100, 500), text(-50, 10, 40, s("links"))});
         compareItems(pages[1], {line(-100, 500, 100, 500)});
-        compareItems(pages[2], {line(1000, 200, 1000, 300)});
-        compareItems(pages[3], {line(0, 200, 0, 300)});
+        // A sheet the plan touches only along its edge tells its place too.
+        compareItems(pages[2], {line(1000, 200, 1000, 300), sheetMark(0, 1, 2, 3, 36)});
+        compareItems(pages[3], {line(0, 200, 0, 300), sheetMark(1, 1, 2, 3, 36)});
         compareItems(pages[5], {text(950, 950, 40, s("abc"))});
         // The sheet the plan leaves blank tells its place.
         QCOMPARE(pages[4], (PrintPage{sheetMark(0, 2, 2, 3, 36)}));
@@ -503,7 +504,7 @@ private slots:
         plan.items.append(text(0, 3500, 40, s("unten")));
         const QList<PrintPage> wider = tilePages(plan, QSize(1000, 1000), tenPerChar);
         QCOMPARE(wider.size(), 4 * 4);
-        compareItems(wider[2 * 4 + 3], {line(100, 0, 200, 0)});
+        compareItems(wider[2 * 4 + 3], {line(100, 0, 200, 0), sheetMark(3, 2, 4, 4, 36)});
         compareItems(wider[3 * 4 + 0], {text(0, 500, 40, s("unten"))});
     }
 };

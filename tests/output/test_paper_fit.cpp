@@ -70,6 +70,8 @@ const Paper kPapers[] = {
     {"Letter landscape", QPageSize::Letter, L, {6.35, 6.35, 6.35, 6.35}},
     {"Legal small margins", QPageSize::Legal, P, {2, 2, 2, 2}},
     {"Legal landscape unequal", QPageSize::Legal, L, {12, 3, 4, 18}},
+    {"A4 large foot", QPageSize::A4, P, {20, 5, 5, 25}},
+    {"A5 large foot", QPageSize::A5, P, {20, 5, 5, 25}},
 };
 
 // Printers measure at this resolution; what is drawn is rounded to it.
@@ -395,7 +397,7 @@ private slots:
         QTest::addColumn<int>("size");
         for (int p = 0; p < int(std::size(kPapers)); ++p)
             for (const bool doubleKo : {false, true})
-                for (const int n : {1, 2, 3, 4, 9, 32})
+                for (const int n : {1, 2, 3, 4, 9, 32, 64})
                     for (const int size : {0, 2, 4})
                         QTest::addRow("%s, %s %d, size %d", kPapers[p].name, doubleKo ? "double" : "single", n, size)
                             << p << doubleKo << n << size;
@@ -449,6 +451,16 @@ private slots:
                     shown && (j != 0 || b.left < 0 || b.right > tile.width() || b.bottom > tile.height()))
                     faults << s("header on sheet %1,%2: %3").arg(i + 1).arg(j + 1).arg(describe(item, b));
             }
+        }
+        // Every sheet shows something inside its edges: a part of the plan or,
+        // on a sheet the plan leaves blank, its mark.
+        for (qsizetype k = 0; k < pages.size(); ++k) {
+            const bool shows = std::any_of(pages[k].begin(), pages[k].end(), [&](const PrintItem& item) {
+                const Box b = boxOf(item);
+                return b.right > 0 && b.left < tile.width() && b.bottom > 0 && b.top < tile.height();
+            });
+            if (!shows)
+                faults << s("sheet %1 shows nothing inside its edges").arg(k + 1);
         }
         // No text is cut by a page's top or foot, no result by its sides nor
         // drawn beside them (a name may run on along its line).
