@@ -446,8 +446,12 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
             const Box b = boxOf(item, textWidth);
             return b.right > 0 && b.left < tw && b.bottom > 0 && b.top < th;
         });
-        if (!shows)
-            pages[k].append(sheetMark(int(k % cx), int(k / cx), cx, cy, plan.fontHeight));
+        if (!shows) {
+            // Set smaller on a sheet narrower than it, with room for a wider print.
+            PrintItem mark = sheetMark(int(k % cx), int(k / cx), cx, cy, plan.fontHeight);
+            mark.height = heightToFit(mark, std::max(1, tw - 10 - tw / 20), textWidth);
+            pages[k].append(mark);
+        }
     }
     return pages;
 }

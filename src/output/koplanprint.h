@@ -129,7 +129,8 @@ QSize tileSize(const PageMetrics& page);
 // keeps a little room before the side for a printer drawing it wider.
 QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth = printTextWidth);
 
-// The mark of a blank sheet in its top-left corner, in the bracket's font:
+// The mark of a blank sheet in its top-left corner, in the bracket's font
+// (tilePages sets it smaller on a sheet narrower than it):
 // "Blatt 5 von 6: Spalte 1, Reihe 3".
 PrintItem sheetMark(int column, int row, int across, int down, int height);
 

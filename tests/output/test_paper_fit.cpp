@@ -72,6 +72,8 @@ const Paper kPapers[] = {
     {"Legal landscape unequal", QPageSize::Legal, L, {12, 3, 4, 18}},
     {"A4 large foot", QPageSize::A4, P, {20, 5, 5, 25}},
     {"A5 large foot", QPageSize::A5, P, {20, 5, 5, 25}},
+    {"A4 landscape large foot", QPageSize::A4, L, {20, 5, 5, 25}},
+    {"A6", QPageSize::A6, P, {5, 5, 5, 5}},
 };
 
 // Printers measure at this resolution; what is drawn is rounded to it.
