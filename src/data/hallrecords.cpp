@@ -53,8 +53,8 @@ void addOnce(QList<int>& list, int id)
 
 bool sameTable(const QString& a, const QString& b)
 {
-    const QString first = a.trimmed();
-    return !first.isEmpty() && first.compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    const QString first = a.simplified();
+    return !first.isEmpty() && first.compare(b.simplified(), Qt::CaseInsensitive) == 0;
 }
 
 bool HallMatch::holdsTable(const QString& platte) const

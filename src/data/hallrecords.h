@@ -22,9 +22,10 @@
 
 namespace bw {
 
-// Whether two table names name one table of the hall: blanks around them and
-// their letter case set aside ("Tisch 1", " tisch 1"); an empty name is no
-// table. The pools, the call-up's and the start's checks tell tables so.
+// Whether two table names name one table of the hall: blanks around them, a
+// run of blanks inside them and their letter case set aside ("Tisch 1",
+// " tisch  1"); an empty name is no table. The pools, the call-up's and the
+// start's checks tell tables so.
 bool sameTable(const QString& a, const QString& b);
 
 // A called or running match of the tournament.

@@ -96,7 +96,7 @@ public:
 
     // Whether the pool exists and holds the text: exactly, in a table pool
     // ("platte" + G, "alleplatten") the table of that name (sameTable: blanks
-    // around it and its letter case set aside), as the hall tells tables.
+    // and letter case set aside), as the hall tells tables.
     bool holds(const QString& name, const QString& text) const;
     bool isEmpty(const QString& name) const { return m_pools.value(name).items.isEmpty(); }
     // Takes the text (a table by its name, as holds() tells it) out of the

@@ -1,8 +1,8 @@
 // Tables, umpires and players belong to the hall, on both backends. Two
 // classes, Herren and Damen, each with its own tables "T1" and "T2" (the same
-// two tables of the hall, also when one class spells them "t1" and "t2"),
-// share the umpire Huber and the player Adler (100). While a Herren match
-// holds T1, Huber and Adler:
+// two tables of the hall, also when one class spells them "t1" and "t2" or
+// with two blanks inside), share the umpire Huber and the player Adler (100).
+// While a Herren match holds T1, Huber and Adler:
 //   - the Damen pools lose them when the Damen are started or rebuilt, the
 //     Damen match of Adler waits, and all comes back at the rebuild after the
 //     Herren match ended (also when this desk records it);
@@ -162,6 +162,12 @@ private slots:
             QTest::addRow("%s Damen in small letters", name) << backend << kTables << lower << s("T1") << false;
             QTest::addRow("%s Herren in small letters", name) << backend << lower << kTables << s("t1") << false;
             QTest::addRow("%s typed by hand", name) << backend << kTables << kTables << s(" t1 ") << true;
+            QTest::addRow("%s Damen with two blanks", name)
+                << backend << QStringList{s("Tisch 1"), s("Tisch 2")} << QStringList{s("Tisch  1"), s("Tisch  2")}
+                << s("Tisch 1") << false;
+            QTest::addRow("%s typed by hand with two blanks", name)
+                << backend << QStringList{s("Tisch 1"), s("Tisch 2")} << QStringList{s("Tisch 1"), s("Tisch 2")}
+                << s("tisch  1") << true;
         }
     }
     void pools()
