@@ -42,7 +42,7 @@ StartNumberPreview layoutStartNumberPreview(const QList<StartNumberRow>& rows, c
 }
 
 QList<PrintPage> layoutStartNumberPrint(const QList<StartNumberRow>& rows, const QString& turniername,
-                                        const PageMetrics& page)
+                                        const PageMetrics& page, const TextWidthFn& textWidth)
 {
     const int x0 = page.leftOffsetMm + 50;
     const int top = page.topOffsetMm + 50;
@@ -62,7 +62,7 @@ QList<PrintPage> layoutStartNumberPrint(const QList<StartNumberRow>& rows, const
     int shownHeight = titleHeight;
     const int titleRoom = std::max(1, right - x0);
     while (shownHeight > titleHeight / 3 &&
-           printTextWidth(PrintItem::textAt(0, 0, kTitleFont, shownHeight, title)) > titleRoom)
+           textWidth(PrintItem::textAt(0, 0, kTitleFont, shownHeight, title)) > titleRoom)
         --shownHeight;
 
     QList<PrintPage> pages(1);
@@ -86,7 +86,7 @@ QList<PrintPage> layoutStartNumberPrint(const QList<StartNumberRow>& rows, const
         // A number too wide for its column is set smaller, so it never runs
         // into the name.
         const PrintItem number = PrintItem::textAt(x0, y, kRowFont, rowHeight, QString::number(row.nummer));
-        const int numberHeight = heightToFit(number, nameX - x0 - rnd(s * kColumnGap / 2), printTextWidth);
+        const int numberHeight = heightToFit(number, nameX - x0 - rnd(s * kColumnGap / 2), textWidth);
         pages.last() << PrintItem::textAt(x0, y - (rowHeight - numberHeight), kRowFont, numberHeight, number.text)
                      << PrintItem::textIn(nameX, y, clubX - nameX - rnd(s * kColumnGap), kRowFont, rowHeight, row.name)
                      << PrintItem::textIn(clubX, y, std::max(1, right - clubX), kRowFont, rowHeight, row.verein);

@@ -25,7 +25,8 @@ StartNumberPreview layoutStartNumberPreview(const QList<StartNumberRow>& rows, c
 // with title, heads and rule, every page as many rows as fit its printable
 // area. Nothing passes the area's right edge: a long title is set smaller,
 // names and clubs end in "…".
+// Texts are measured with `textWidth`: the job's printer when printing.
 QList<PrintPage> layoutStartNumberPrint(const QList<StartNumberRow>& rows, const QString& turniername,
-                                        const PageMetrics& page);
+                                        const PageMetrics& page, const TextWidthFn& textWidth = printTextWidth);
 
 } // namespace bw

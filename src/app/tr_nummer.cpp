@@ -98,10 +98,10 @@ void TR_Nummer::uiButton1Click()
     try {
         printer.setPageOrientation(QPageLayout::Portrait);
         const QList<StartNumberRow> rows = loadStartNumbers(m_database.ADOConnection1(), m_context.aktuelleTID);
-        const QList<PrintPage> pages =
-            layoutStartNumberPrint(rows, m_context.aktuellerTurniername, PageMetrics::of(printer));
+        // Laid out with the widths the printer draws the texts in.
         PrintJob job(printer);
-        job.printPages(pages);
+        job.printPages(layoutStartNumberPrint(rows, m_context.aktuellerTurniername, PageMetrics::of(printer),
+                                              job.canvas().measure()));
         job.finish();
     } catch (const std::exception&) {
         m_services.prompter.error(QStringLiteral("Druckerfehler"));

@@ -254,11 +254,10 @@ void Tspielplan_form::drucken(Display display, const std::function<QString(const
         printer.setPageOrientation(QPageLayout::Landscape);
         const QList<matchlist::Entry> entries = readEntries();
         const int saetze = display == Display::One ? readSetsToWin(m_links.database(), m_links.aktuelleKID()) : 0;
-        const QList<PrintPage> pages =
-            matchlist::layoutPrint(display, entries, saetze, {m_links.turniername(), StaticText1->text()},
-                                   PageMetrics::of(printer));
+        // Laid out with the widths the printer draws the texts in.
         PrintJob job(printer);
-        job.printPages(pages);
+        job.printPages(matchlist::layoutPrint(display, entries, saetze, {m_links.turniername(), StaticText1->text()},
+                                              PageMetrics::of(printer), job.canvas().measure()));
         job.finish();
     } catch (const std::exception& e) {
         m_links.prompter->error(message(e));

@@ -169,10 +169,11 @@ void printUmpireSheets(QPrinter& printer, const QList<UmpireSheet>& sheets)
     if (sheets.isEmpty())
         return;
     const UmpireSheetPage page = umpireSheetPage(printer);
+    // Laid out with the widths the printer draws the texts in.
+    PrintJob job(printer);
     QList<PrintPage> pages;
     for (const UmpireSheet& sheet : sheets)
-        pages.append(layoutUmpireSheet(sheet, page));
-    PrintJob job(printer);
+        pages.append(layoutUmpireSheet(sheet, page, job.canvas().measure()));
     job.printPages(pages);
     job.finish();
 }

@@ -166,7 +166,8 @@ PageMetrics metricsOf(const QPageLayout& layout)
 
 // ---- The printouts with long texts ------------------------------------------
 
-QList<PrintPage> groupPages(const PageMetrics& page, int places, int groups)
+QList<PrintPage> groupPages(const PageMetrics& page, int places, int groups,
+                            const TextWidthFn& textWidth = printTextWidth)
 {
     groupprint::Input in;
     in.turniername = kTournament;
@@ -196,10 +197,11 @@ QList<PrintPage> groupPages(const PageMetrics& page, int places, int groups)
         }
         in.groups.append(group);
     }
-    return groupprint::layout(in, printTextWidth);
+    return groupprint::layout(in, textWidth);
 }
 
-QList<PrintPage> matchListPrintout(matchlist::Display display, const PageMetrics& page, int count)
+QList<PrintPage> matchListPrintout(matchlist::Display display, const PageMetrics& page, int count,
+                                   const TextWidthFn& textWidth = printTextWidth)
 {
     QList<matchlist::Entry> entries;
     for (int i = 0; i < count; ++i) {
@@ -218,15 +220,15 @@ QList<PrintPage> matchListPrintout(matchlist::Display display, const PageMetrics
             set = s("-18");
         entries.append(e);
     }
-    return matchlist::layoutPrint(display, entries, 5, {kTournament, kClass}, page);
+    return matchlist::layoutPrint(display, entries, 5, {kTournament, kClass}, page, textWidth);
 }
 
-QList<PrintPage> startNumberPrintout(const PageMetrics& page, int count)
+QList<PrintPage> startNumberPrintout(const PageMetrics& page, int count, const TextWidthFn& textWidth = printTextWidth)
 {
     QList<StartNumberRow> rows;
     for (int i = 0; i < count; ++i)
         rows.append({9000 + i, i % 2 ? kPair : kLong, kClub});
-    return layoutStartNumberPrint(rows, kTournament, page);
+    return layoutStartNumberPrint(rows, kTournament, page, textWidth);
 }
 
 UmpireSheet longSheet(int saetze)
@@ -484,29 +486,41 @@ private slots:
     void toPdf_data()
     {
         QTest::addColumn<int>("paper");
-        for (const int p : {3, 5, 8, 10})
-            QTest::addRow("%s", kPapers[p].name) << p;
+        QTest::addColumn<bool>("high");
+        // The program's printer draws at the screen's resolution, whose whole
+        // pixel sizes make texts wider or narrower than at a printer's.
+        for (const bool high : {true, false})
+            for (const int p : {2, 3, 5, 8, 10, 12})
+                QTest::addRow("%s, %s resolution", kPapers[p].name, high ? "high" : "screen") << p << high;
     }
-    // Each printout printed into a PDF file as the program prints it: the
-    // pages laid out are the pages in the file, and every word pdftotext finds
-    // lies within the printable area of its page.
+    // Each printout printed into a PDF file as the program prints it, laid
+    // out with the widths of the printer's fonts: the pages laid out are the
+    // pages in the file, and every word pdftotext finds lies within the
+    // printable area of its page.
     void toPdf()
     {
         QFETCH(int, paper);
+        QFETCH(bool, high);
+        const QPrinter::PrinterMode mode = high ? QPrinter::HighResolution : QPrinter::ScreenResolution;
         QTemporaryDir dir;
         const auto print = [&](const QString& name, QPageLayout::Orientation orientation,
-                               const std::function<QList<PrintPage>(const PageMetrics&)>& layOut) {
-            QPrinter printer(QPrinter::HighResolution);
+                               const std::function<QList<PrintPage>(const PageMetrics&, const TextWidthFn&)>& layOut) {
+            QPrinter printer(mode);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(dir.filePath(name));
             printer.setPageLayout(kPapers[paper].layout());
             printer.setPageOrientation(orientation);
             const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
-            const QList<PrintPage> pages = layOut(PageMetrics::of(printer));
-            {
+            QList<PrintPage> pages;
+            if (layOut) {
                 PrintJob job(printer);
+                pages = layOut(PageMetrics::of(printer), job.canvas().measure());
                 job.printPages(pages);
                 job.finish();
+            } else {
+                // The umpire sheet as the program prints it.
+                printUmpireSheets(printer, {longSheet(4)});
+                pages.append(PrintPage());
             }
             QStringList faults;
             if (pdfPages(printer.outputFileName()) != pages.size())
@@ -534,17 +548,17 @@ private slots:
             return faults;
         };
         QStringList faults;
-        faults << print(s("gruppen.pdf"), P, [](const PageMetrics& page) { return groupPages(page, 8, 6); });
-        faults << print(s("spielplan.pdf"), L, [](const PageMetrics& page) {
-            return matchListPrintout(matchlist::Display::One, page, 40);
+        faults << print(s("gruppen.pdf"), P, [](const PageMetrics& page, const TextWidthFn& measure) {
+            return groupPages(page, 8, 6, measure);
         });
-        faults << print(s("nummern.pdf"), P, [](const PageMetrics& page) { return startNumberPrintout(page, 60); });
-        faults << print(s("zettel.pdf"), kPapers[paper].orientation, [&](const PageMetrics& page) {
-            QPrinter probe(QPrinter::HighResolution);
-            probe.setPageLayout(kPapers[paper].layout());
-            Q_UNUSED(page);
-            return QList<PrintPage>{layoutUmpireSheet(longSheet(4), umpireSheetPage(probe))};
+        for (const auto display : {matchlist::Display::One, matchlist::Display::Two})
+            faults << print(s("spielplan.pdf"), L, [&](const PageMetrics& page, const TextWidthFn& measure) {
+                return matchListPrintout(display, page, 40, measure);
+            });
+        faults << print(s("nummern.pdf"), P, [](const PageMetrics& page, const TextWidthFn& measure) {
+            return startNumberPrintout(page, 60, measure);
         });
+        faults << print(s("zettel.pdf"), kPapers[paper].orientation, {});
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 };
