@@ -27,6 +27,44 @@ QString stateGuard(MatchStage state)
     return s("1=0");
 }
 
+// The columns of a match's result, read by resultAt() from `first` on.
+QString resultColumns()
+{
+    QString columns = s("spielende,ergebnis,siegerSID,verliererSID");
+    for (int k = 1; k <= 9; ++k)
+        columns += s(",satz") + QString::number(k);
+    return columns;
+}
+
+template <class Result>
+void readResultAt(const QSqlQuery& q, int first, Result& r)
+{
+    r.ergebnis = q.value(first + 1).toString();
+    r.siegerSID = q.value(first + 2).isNull() ? -1 : q.value(first + 2).toInt();
+    r.verliererSID = q.value(first + 3).isNull() ? -1 : q.value(first + 3).toInt();
+    for (int k = 0; k < 9; ++k) {
+        const QVariant v = q.value(first + 4 + k);
+        r.saetze[size_t(k)] = v.isNull() ? std::nullopt : std::optional<int>(v.toInt());
+    }
+}
+
+// The games' results of a team match (none for another match).
+QList<ShownGameResult> readGameResults(const QSqlDatabase& db, int kid, int spielnummer)
+{
+    QSqlQuery q = execute(db,
+                          s("SELECT nummer,") + resultColumns()
+                              + s(" FROM Teamspiele WHERE KID=:k AND spielnummer=:n ORDER BY nummer"),
+                          {{s("k"), kid}, {s("n"), spielnummer}});
+    QList<ShownGameResult> games;
+    while (q.next()) {
+        ShownGameResult game;
+        game.nummer = q.value(0).toInt();
+        readResultAt(q, 1, game);
+        games.append(game);
+    }
+    return games;
+}
+
 SqlParams planParams(int kid, int spielnummer, const MatchPlan& plan)
 {
     return {{s("k"), kid},
@@ -139,7 +177,7 @@ std::optional<MatchDialogRow> readMatchDialogRow(const QSqlDatabase& db, int kid
         columns += s(",satz") + QString::number(k);
     for (const QString& column : kLaterCallColumns)
         columns += QLatin1Char(',') + column;
-    columns += s(",spielende");
+    columns += QLatin1Char(',') + resultColumns();
     QSqlQuery q = execute(db, s("SELECT ") + columns + s(" FROM Spielplan WHERE KID=:k AND spielnummer=:n"),
                           {{s("k"), kid}, {s("n"), spielnummer}});
     if (!q.next())
@@ -169,8 +207,31 @@ std::optional<MatchDialogRow> readMatchDialogRow(const QSqlDatabase& db, int kid
     }
     for (size_t c = 0; c < kLaterCallColumns.size(); ++c)
         row.spaetereAufrufe[c] = readDateTime(q.value(26 + int(c)));
-    row.spielende = readDateTime(q.value(26 + int(kLaterCallColumns.size())));
+    const int resultAt = 26 + int(kLaterCallColumns.size());
+    row.spielende = readDateTime(q.value(resultAt));
+    row.result.spielende = row.spielende;
+    readResultAt(q, resultAt, row.result);
+    row.result.spiele = readGameResults(db, kid, spielnummer);
     return row;
+}
+
+std::optional<ShownResult> readShownResult(const QSqlDatabase& db, int kid, int spielnummer)
+{
+    QSqlQuery q = execute(db,
+                          s("SELECT ") + resultColumns() + s(" FROM Spielplan WHERE KID=:k AND spielnummer=:n"),
+                          {{s("k"), kid}, {s("n"), spielnummer}});
+    if (!q.next())
+        return std::nullopt;
+    ShownResult result;
+    result.spielende = readDateTime(q.value(0));
+    readResultAt(q, 0, result);
+    result.spiele = readGameResults(db, kid, spielnummer);
+    return result;
+}
+
+bool resultStillShown(const QSqlDatabase& db, int kid, int spielnummer, const ShownResult& shown)
+{
+    return !shown.read() || readShownResult(db, kid, spielnummer) == shown;
 }
 
 QStringList readGroupTables(const QSqlDatabase& db, int kid, int gruppe)

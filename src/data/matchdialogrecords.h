@@ -80,6 +80,39 @@ struct MatchSides {
     bool operator==(const MatchSides&) const = default;
 };
 
+// One game's result of a team match as read.
+struct ShownGameResult {
+    int nummer = 0;
+    QString ergebnis;
+    int siegerSID = -1;
+    int verliererSID = -1;
+    std::array<std::optional<int>, 9> saetze;
+    bool operator==(const ShownGameResult&) const = default;
+};
+
+// A match's result as a desk read it: its end, result, winner, loser and sets,
+// of a team match also its games' results. The end alone does not tell two
+// results apart (it is kept in whole seconds), so a take-back or correction
+// goes ahead only while the stored result is still the whole of this one. An
+// invalid end: no result was read, any passes.
+struct ShownResult {
+    QDateTime spielende;
+    QString ergebnis;
+    int siegerSID = -1;
+    int verliererSID = -1;
+    std::array<std::optional<int>, 9> saetze;
+    QList<ShownGameResult> spiele; // by number
+    bool read() const { return spielende.isValid(); }
+    bool operator==(const ShownResult&) const = default;
+};
+
+// The result of the match as stored; nothing when the class has no match of
+// that number.
+std::optional<ShownResult> readShownResult(const QSqlDatabase& db, int kid, int spielnummer);
+// Whether the match's stored result is still `shown` (always when nothing was
+// read). Inside a transaction after lockClassMatches() it holds until the commit.
+bool resultStillShown(const QSqlDatabase& db, int kid, int spielnummer, const ShownResult& shown);
+
 // The later calls of a called match, as the dialog's boxes and the columns
 // are named: second and third call of player 1, player 2 and the umpire.
 inline const std::array<QString, 6> kLaterCallColumns{
@@ -109,6 +142,7 @@ struct MatchDialogRow {
     QDateTime spielende; // when the result was stored; invalid for Null
     // The later calls in the order of kLaterCallColumns; invalid for Null.
     std::array<QDateTime, 6> spaetereAufrufe;
+    ShownResult result; // the result as read with the row
 
     MatchStage state() const;
     MatchSides sides() const { return {sid1, sid2}; }

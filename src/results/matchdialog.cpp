@@ -239,13 +239,13 @@ bool MatchDialog::refuse(const QString& message)
 }
 
 template <class Entry>
-bool MatchDialog::recordResult(const Entry& entry, bool korrigieren, const QDateTime& spielende)
+bool MatchDialog::recordResult(const Entry& entry, bool korrigieren, const ShownResult& seen)
 {
     const bool offer = next->Checked();
     const auto close = [this] { accept(); };
     bool recorded = false;
     if (!store([&] {
-            recorded = korrigieren ? m_links.recorder.korrigieren(entry, spielende, offer, close)
+            recorded = korrigieren ? m_links.recorder.korrigieren(entry, seen, offer, close)
                                    : m_links.recorder.spielBeendet(entry, offer, close);
         })
         || !recorded) {
@@ -257,8 +257,8 @@ bool MatchDialog::recordResult(const Entry& entry, bool korrigieren, const QDate
     return true;
 }
 
-template bool MatchDialog::recordResult(const ResultEntry&, bool, const QDateTime&);
-template bool MatchDialog::recordResult(const TeamResultEntry&, bool, const QDateTime&);
+template bool MatchDialog::recordResult(const ResultEntry&, bool, const ShownResult&);
+template bool MatchDialog::recordResult(const TeamResultEntry&, bool, const ShownResult&);
 
 bool MatchDialog::store(const std::function<void()>& write)
 {

@@ -232,7 +232,7 @@ protected:
     // it; otherwise it closes here. False (ok enabled again) when nothing was
     // stored. Made for a ResultEntry and a TeamResultEntry.
     template <class Entry>
-    bool recordResult(const Entry& entry, bool korrigieren, const QDateTime& spielende);
+    bool recordResult(const Entry& entry, bool korrigieren, const ShownResult& seen);
     // Before a call-up or a start from open: a player of the match who plays
     // in another class right now is let through only when the organiser says
     // so. False (ok enabled again) when he does not or the question could not

@@ -336,24 +336,26 @@ RecordOutcome ResultEngine::record(const ResultEntry& entry, const QList<GameEnt
     return RecordOutcome::Recorded;
 }
 
-CorrectionOutcome ResultEngine::correctResult(const ResultEntry& entry, const QDateTime& shownEnde,
+CorrectionOutcome ResultEngine::correctResult(const ResultEntry& entry, const ShownResult& seen,
                                               const std::function<bool()>& confirmCascade)
 {
-    return correct(entry, nullptr, shownEnde, confirmCascade);
+    return correct(entry, nullptr, seen, confirmCascade);
 }
 
-CorrectionOutcome ResultEngine::correctTeamResult(const TeamResultEntry& entry, const QDateTime& shownEnde,
+CorrectionOutcome ResultEngine::correctTeamResult(const TeamResultEntry& entry, const ShownResult& seen,
                                                   const std::function<bool()>& confirmCascade)
 {
-    return correct(entry.match, &entry.spiele, shownEnde, confirmCascade);
+    return correct(entry.match, &entry.spiele, seen, confirmCascade);
 }
 
 CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<GameEntry>* games,
-                                        const QDateTime& shownEnde, const std::function<bool()>& confirmCascade)
+                                        const ShownResult& seen, const std::function<bool()>& confirmCascade)
 {
     const Parsed parsed = parse(entry, games);
+    // Finished with the result the dialog read (another desk may have stored
+    // another one within the same second) and with the sides it showed.
     const auto shown = [&](const std::optional<TakeBackRow>& row) {
-        if (!row || !row->beendet || (shownEnde.isValid() && row->spielende != shownEnde))
+        if (!row || !row->beendet || !resultStillShown(m_db, entry.kid, entry.spielnummer, seen))
             return false;
         const MatchSides sides{row->sides[0].id, row->sides[1].id};
         return sides.entrants() && (!entry.shown || *entry.shown == sides);
@@ -525,19 +527,19 @@ bool finishCorrection(ResultEngine& engine, ResultPlanLink& plan, Prompter& prom
 } // namespace
 
 bool korrigieren(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter, const ResultEntry& entry,
-                 const QDateTime& spielende, bool next, const std::function<void()>& close)
+                 const ShownResult& seen, bool next, const std::function<void()>& close)
 {
     return finishCorrection(engine, plan, prompter, entry, next, close, [&](const std::function<bool()>& confirm) {
-        return engine.correctResult(entry, spielende, confirm);
+        return engine.correctResult(entry, seen, confirm);
     });
 }
 
 bool korrigieren(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter, const TeamResultEntry& entry,
-                 const QDateTime& spielende, bool next, const std::function<void()>& close)
+                 const ShownResult& seen, bool next, const std::function<void()>& close)
 {
     return finishCorrection(engine, plan, prompter, entry.match, next, close,
                             [&](const std::function<bool()>& confirm) {
-                                return engine.correctTeamResult(entry, spielende, confirm);
+                                return engine.correctTeamResult(entry, seen, confirm);
                             });
 }
 

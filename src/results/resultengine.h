@@ -158,7 +158,8 @@ public:
 
     // "Korrigieren": the finished match's result replaced by the entry, in
     // one transaction under the class's lock, guarded by the finished state
-    // and the end `spielende` the dialog read (an invalid one: any). When no
+    // and the result the dialog read (`seen`: end, result, winner, loser,
+    // sets and a team match's games; nothing read: any). When no
     // slot or place fed by the match, its group or its phase's best-placed
     // list would get another entrant, the match and its standings are
     // corrected in place and nothing else changes. Otherwise the result is
@@ -170,11 +171,11 @@ public:
     // longer holds as it is stored (another desk recorded a match of the
     // group or called a match behind meanwhile), nothing is stored: Conflict.
     // The sides are guarded as at recordResult. Throws as recordResult.
-    CorrectionOutcome correctResult(const ResultEntry& entry, const QDateTime& spielende,
+    CorrectionOutcome correctResult(const ResultEntry& entry, const ShownResult& seen,
                                     const std::function<bool()>& confirmCascade);
     // The same for a team match: its games taken back and recorded again with
     // it (the team take-back of results/takeback.h).
-    CorrectionOutcome correctTeamResult(const TeamResultEntry& entry, const QDateTime& spielende,
+    CorrectionOutcome correctTeamResult(const TeamResultEntry& entry, const ShownResult& seen,
                                         const std::function<bool()>& confirmCascade);
 
     // The result as stored by the last recording that succeeded.
@@ -184,7 +185,7 @@ public:
 
 private:
     RecordOutcome record(const ResultEntry& entry, const QList<GameEntry>* games);
-    CorrectionOutcome correct(const ResultEntry& entry, const QList<GameEntry>* games, const QDateTime& spielende,
+    CorrectionOutcome correct(const ResultEntry& entry, const QList<GameEntry>* games, const ShownResult& seen,
                               const std::function<bool()>& confirmCascade);
 
     QSqlDatabase m_db;
@@ -218,9 +219,9 @@ bool spielBeendet(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter
 // the plan rebuilt. Cancelled or failed: the dialog stays open. Returns
 // whether the correction was stored.
 bool korrigieren(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter, const ResultEntry& entry,
-                 const QDateTime& spielende, bool next, const std::function<void()>& close);
+                 const ShownResult& seen, bool next, const std::function<void()>& close);
 // The same for a team match.
 bool korrigieren(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter, const TeamResultEntry& entry,
-                 const QDateTime& spielende, bool next, const std::function<void()>& close);
+                 const ShownResult& seen, bool next, const std::function<void()>& close);
 
 } // namespace bw

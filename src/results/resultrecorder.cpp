@@ -27,25 +27,26 @@ bool ResultRecorder::spielBeendet(const TeamResultEntry& entry, bool next, const
     });
 }
 
-bool ResultRecorder::korrigieren(const ResultEntry& entry, const QDateTime& spielende, bool next,
+bool ResultRecorder::korrigieren(const ResultEntry& entry, const ShownResult& seen, bool next,
                                  const std::function<void()>& close)
 {
     return withEngine([&](ResultEngine& engine) {
-        return bw::korrigieren(engine, m_links.plan, m_links.prompter, entry, spielende, next, close);
+        return bw::korrigieren(engine, m_links.plan, m_links.prompter, entry, seen, next, close);
     });
 }
 
-bool ResultRecorder::korrigieren(const TeamResultEntry& entry, const QDateTime& spielende, bool next,
+bool ResultRecorder::korrigieren(const TeamResultEntry& entry, const ShownResult& seen, bool next,
                                  const std::function<void()>& close)
 {
     return withEngine([&](ResultEngine& engine) {
-        return bw::korrigieren(engine, m_links.plan, m_links.prompter, entry, spielende, next, close);
+        return bw::korrigieren(engine, m_links.plan, m_links.prompter, entry, seen, next, close);
     });
 }
 
-void ResultRecorder::spielZuruecksetzen(int kid, int spielnummer, MatchStage stage, const MatchSides& sides)
+void ResultRecorder::spielZuruecksetzen(int kid, int spielnummer, MatchStage stage, const MatchSides& sides,
+                                        const ShownResult& seen)
 {
-    bw::spielZuruecksetzen(m_links.database(), m_links.prompter, m_links.plan, kid, spielnummer, stage, sides);
+    bw::spielZuruecksetzen(m_links.database(), m_links.prompter, m_links.plan, kid, spielnummer, stage, sides, seen);
 }
 
 } // namespace bw

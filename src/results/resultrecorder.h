@@ -40,16 +40,17 @@ public:
     // open it again), `next` offers them. True when the result was stored.
     bool spielBeendet(const ResultEntry& entry, bool next, const std::function<void()>& close);
     bool spielBeendet(const TeamResultEntry& entry, bool next, const std::function<void()>& close);
-    // Corrects the finished result whose end the dialog read
+    // Corrects the finished result the dialog read
     // (resultengine.h's korrigieren); true when it was stored.
-    bool korrigieren(const ResultEntry& entry, const QDateTime& spielende, bool next,
+    bool korrigieren(const ResultEntry& entry, const ShownResult& seen, bool next,
                      const std::function<void()>& close);
-    bool korrigieren(const TeamResultEntry& entry, const QDateTime& spielende, bool next,
+    bool korrigieren(const TeamResultEntry& entry, const ShownResult& seen, bool next,
                      const std::function<void()>& close);
     // The dialog's "Spiel zurücksetzen": the match of class `kid` one state
-    // back from the stage and sides the dialog was filled with
+    // back from the stage, sides and result the dialog was filled with
     // (results/takeback.h).
-    void spielZuruecksetzen(int kid, int spielnummer, MatchStage stage, const MatchSides& sides);
+    void spielZuruecksetzen(int kid, int spielnummer, MatchStage stage, const MatchSides& sides,
+                            const ShownResult& seen);
 
 private:
     // Runs `work` with a result engine whose group step is the standings.

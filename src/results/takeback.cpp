@@ -288,13 +288,13 @@ TakeBackOutcome zuruecksetzenLaufend(const QSqlDatabase& db, int kid, int spieln
 }
 
 TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
-                                     const QDateTime& spielende, QList<TakeBackRow>* affected)
+                                     const ShownResult& seen, QList<TakeBackRow>* affected)
 {
     MatchSlotWriter byeWriter(db, kid); // prepared before the transaction it writes in
     return inTransaction(db, [&] {
         lockClassMatches(db, kid);
         const std::optional<TakeBackRow> row = readAsShown(db, kid, spielnummer, MatchStage::Finished, shown);
-        if (!row || (spielende.isValid() && row->spielende != spielende))
+        if (!row || !resultStillShown(db, kid, spielnummer, seen))
             return TakeBackOutcome::Conflict;
         const std::unique_ptr<TakeBack> takeBack = takeBackFor(db, kid);
         takeBack->db_zuruecksetzen(spielnummer);
@@ -369,7 +369,7 @@ void giveCallBack(const QSqlDatabase& db, ResultPlanLink& plan, int kid, const T
 } // namespace
 
 void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLink& plan, int kid, int spielnummer,
-                        MatchStage stage, const MatchSides& sides)
+                        MatchStage stage, const MatchSides& sides, const ShownResult& seen)
 {
     TakeBackOutcome outcome = TakeBackOutcome::Done;
     try {
@@ -390,13 +390,16 @@ void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLi
             break;
         case MatchStage::Finished: {
             const std::optional<TakeBackRow> row = readTakeBackRow(db, kid, spielnummer);
-            if (!row || !row->beendet || row->matchSides() != sides) {
+            const std::optional<ShownResult> result = readShownResult(db, kid, spielnummer);
+            if (!row || !row->beendet || row->matchSides() != sides || !result
+                || (seen.read() && *result != seen)) {
                 outcome = TakeBackOutcome::Conflict;
                 break;
             }
             if (prompter.prompt(PromptKind::Warning, kMehrereSpiele, PromptButtons::OkCancel) != PromptAnswer::Ok)
                 return; // nothing changes, not even the icons
-            outcome = zuruecksetzenBeendet(db, kid, spielnummer, sides, row->spielende);
+            // The result asked about is the one taken back.
+            outcome = zuruecksetzenBeendet(db, kid, spielnummer, sides, *result);
             if (outcome == TakeBackOutcome::Done)
                 plan.redraw(kid);
             break;

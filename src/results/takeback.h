@@ -142,10 +142,11 @@ TakeBackOutcome zuruecksetzenAufgerufen(const QSqlDatabase& db, int kid, int spi
 TakeBackOutcome zuruecksetzenLaufend(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown);
 // A finished match running again: its result taken back with everything that
 // followed (TakeBack), then begonnen set, and the byes settled; guarded also
-// by the `spielende` read before (an invalid one: any). `affected` receives
-// the matches set back.
+// by the result read before (`seen`: end, result, winner, loser, sets and a
+// team match's games; nothing read: any). `affected` receives the matches set
+// back.
 TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
-                                     const QDateTime& spielende, QList<TakeBackRow>* affected = nullptr);
+                                     const ShownResult& seen, QList<TakeBackRow>* affected = nullptr);
 
 // Gives the resources of a match that was called back to the plan's pools as
 // recording does: its entrants to its group's player pool (else the knock-out
@@ -166,11 +167,13 @@ inline const QString kMehrereSpiele = QStringLiteral("Es können mehrere Spiele 
 // playable cannot go back; called -> waiting with its resources back to the
 // pools (of a team match both teams, and each game's table when it is one of
 // the class's and its umpire); running -> called; finished -> running after
-// the question (Cancel changes nothing), the class drawn again. The plan is
+// the question (Cancel changes nothing), the class drawn again: the result
+// read before the question is the one taken back, and it must be the one the
+// dialog showed (`seen`; nothing read, as from the plan: any). The plan is
 // rebuilt after each; a match another desk changed meanwhile gets the message,
 // nothing is written and the class is drawn anew. Failures reach the caller's
 // error box after the plan was rebuilt.
 void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLink& plan, int kid, int spielnummer,
-                        MatchStage stage, const MatchSides& sides);
+                        MatchStage stage, const MatchSides& sides, const ShownResult& seen = {});
 
 } // namespace bw

@@ -204,6 +204,7 @@ std::optional<TeamMatch> loadTeamMatch(const QSqlDatabase& db, int kid, int spie
     match.sides = row->sides();
     match.ergebnis = row->ergebnis;
     match.spielende = row->spielende;
+    match.result = row->result;
     match.spaetereAufrufe = row->spaetereAufrufe;
 
     const std::vector<TeamGameRow> rows = readTeamGames(db, kid, spielnummer);

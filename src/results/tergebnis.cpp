@@ -205,7 +205,7 @@ void Tergebnis::fillMode(TergebnisMode mode, int kid, const MatchDialogRow& row,
 {
     const auto filling = m_page.fill();
     showMatch(mode, kid, row.spielnummer, row.gruppe, row.state(), row.sides(), byHand);
-    m_spielende = row.spielende;
+    m_result = row.result;
     setPage(modePage());
     fillHeader(mode, row, classDay);
     switch (mode) {
@@ -471,7 +471,7 @@ bool Tergebnis::finish(bool korrigieren)
         entry.saetze[size_t(k)] = text;
     }
     entry.verliererAlsSchiri = schiripool->Checked();
-    return recordResult(entry, korrigieren, m_spielende);
+    return recordResult(entry, korrigieren, m_result);
 }
 
 void Tergebnis::ergebniscomboChange()
@@ -575,8 +575,9 @@ void Tergebnis::Spielbeenden1Click()
     const int n = m_spielnummer;
     const MatchStage stage = m_stage;
     const MatchSides sides = m_sides;
+    const ShownResult seen = m_result;
     reject();
-    m_links.recorder.spielZuruecksetzen(kid, n, stage, sides);
+    m_links.recorder.spielZuruecksetzen(kid, n, stage, sides, seen);
 }
 
 bool Tergebnis::eventFilter(QObject* watched, QEvent* event)

@@ -119,7 +119,7 @@ private:
     // "Spiel beendet" and "Korrigieren": the entry built and recorded.
     bool finish(bool korrigieren);
 
-    QDateTime m_spielende; // the end of the result shown
+    ShownResult m_result; // the result shown
 };
 
 } // namespace bw

@@ -371,7 +371,7 @@ bool Tergebnis_team::finish(bool korrigieren)
         g.schiri = game.schiri;
         entry.spiele << g;
     }
-    return recordResult(entry, korrigieren, shown.spielende);
+    return recordResult(entry, korrigieren, shown.result);
 }
 
 void Tergebnis_team::druckenClick()

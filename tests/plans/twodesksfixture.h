@@ -125,7 +125,7 @@ struct TwoDesks : MatchDialogWiring {
     void takeBackB(int kid, int n)
     {
         const TakeBackRow row = *readTakeBackRow(deskB, kid, n);
-        QCOMPARE(zuruecksetzenBeendet(deskB, kid, n, row.matchSides(), row.spielende), TakeBackOutcome::Done);
+        QCOMPARE(zuruecksetzenBeendet(deskB, kid, n, row.matchSides(), *readShownResult(deskB, kid, n)), TakeBackOutcome::Done);
     }
 
     int matchOf(int kid, int a, int b)

@@ -215,22 +215,22 @@ struct Road {
             log << QStringLiteral("record %1 %2").arg(row.spielnummer).arg(entry.ergebnis);
             QCOMPARE(engine.recordResult(entry), RecordOutcome::Recorded);
         } else if (row.beendet) {
-            const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
+            const std::optional<ShownResult> shown = readShownResult(db, kid, row.spielnummer);
             QVERIFY(shown);
             const bool correct = random.bounded(2);
             if (correct && team) {
                 const TeamResultEntry entry = teamEntryFor(row);
                 log << QStringLiteral("correct %1 %2 -> %3").arg(row.spielnummer).arg(row.ergebnis, entry.match.ergebnis);
-                QCOMPARE(engine.correctTeamResult(entry, shown->spielende, [] { return true; }),
+                QCOMPARE(engine.correctTeamResult(entry, *shown, [] { return true; }),
                          CorrectionOutcome::Corrected);
             } else if (correct) {
                 const ResultEntry entry = entryFor(row);
                 log << QStringLiteral("correct %1 %2 -> %3").arg(row.spielnummer).arg(row.ergebnis, entry.ergebnis);
-                QCOMPARE(engine.correctResult(entry, shown->spielende, [] { return true; }),
+                QCOMPARE(engine.correctResult(entry, *shown, [] { return true; }),
                          CorrectionOutcome::Corrected);
             } else {
                 log << QStringLiteral("take back %1").arg(row.spielnummer);
-                zuruecksetzenBeendet(db, kid, row.spielnummer, seen, shown->spielende);
+                zuruecksetzenBeendet(db, kid, row.spielnummer, seen, *shown);
             }
         }
     }
@@ -397,7 +397,7 @@ private slots:
                 ResultEntry entry = first;
                 entry.ergebnis = k % 2 == 0 ? QStringLiteral("0:3") : QStringLiteral("3:0");
                 try {
-                    engine.correctResult(entry, readTakeBackRow(db, kid, 1)->spielende, [] { return true; });
+                    engine.correctResult(entry, *readShownResult(db, kid, 1), [] { return true; });
                 } catch (const AppError& e) {
                     note(e.message());
                 }

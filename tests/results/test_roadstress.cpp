@@ -95,12 +95,13 @@ QString turn(const QSqlDatabase& db, int kid, int desk, QRandomGenerator& random
             if (row.begonnen) {
                 engine.recordResult(entry);
             } else if (choice < finished.correct) {
-                const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
-                engine.correctResult(entry, shown ? shown->spielende : QDateTime(), [] { return true; });
+                const std::optional<ShownResult> shown = readShownResult(db, kid, row.spielnummer);
+                engine.correctResult(entry, shown ? *shown : ShownResult(), [] { return true; });
             } else if (choice < finished.correct + finished.takeBack) {
                 const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
                 if (shown && shown->beendet)
-                    zuruecksetzenBeendet(db, kid, row.spielnummer, shown->matchSides(), shown->spielende);
+                    zuruecksetzenBeendet(db, kid, row.spielnummer, shown->matchSides(),
+                                         *readShownResult(db, kid, row.spielnummer));
             }
         }
     } catch (const MatchConflict&) {

@@ -6,6 +6,7 @@
 // desks correcting one result at once, and every command with each statement failing in turn.
 #include "takebackfixture.h"
 
+#include "data/matchdialogrecords.h"
 #include "data/matchrecords.h"
 #include "data/transaction.h"
 #include "draw/byes.h"
@@ -19,7 +20,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 using namespace bw;
 using namespace bw::test;
@@ -32,9 +35,9 @@ void backends()
     addBackendRows();
 }
 
-QDateTime spielendeOf(const QSqlDatabase& db, int kid, int n)
+ShownResult resultOf(const QSqlDatabase& db, int kid, int n)
 {
-    return readTakeBackRow(db, kid, n)->spielende;
+    return *readShownResult(db, kid, n);
 }
 
 QList<int> numbers(const QList<TakeBackRow>& rows)
@@ -57,7 +60,48 @@ NewMatch fedBy(int spielnummer, int winnerOrLoser1, bool winner1, int winnerOrLo
     return m;
 }
 
+// Answers every box, and before the first one lets another desk act.
+class InterruptedPrompter : public AnsweringPrompter {
+public:
+    PromptAnswer prompt(PromptKind kind, const QString& text, PromptButtons buttons, const QString& title) override
+    {
+        if (meanwhile)
+            std::exchange(meanwhile, {})();
+        return AnsweringPrompter::prompt(kind, text, buttons, title);
+    }
+    std::function<void()> meanwhile;
+};
+
+// How the other desk replaces the result of match 1 (3:0 with +5 in every
+// set), within the same second: the very same result, the same winner with
+// other sets, the winner turned round.
+enum class Replaced { Same, OtherSets, TurnedRound };
+
+// Where this desk goes on from the result it read: the plan's take-back (the
+// row read before its question), the dialog's take-back and its correction
+// (the result the dialog was filled with).
+enum class From { Menu, DialogTakeBack, DialogCorrection };
+
+// Writes the other desk's result over match 1 as it stores one, keeping the
+// stored end.
+void replaceResult(const QSqlDatabase& db, int kid, Replaced how)
+{
+    const bool turned = how == Replaced::TurnedRound;
+    const QString set = turned ? s("-5") : s("5");
+    const QString sets = how == Replaced::OtherSets ? s("satz1=5,satz2=-5,satz3=5,satz4=5")
+                                                    : s("satz1=%1,satz2=%1,satz3=%1").arg(set);
+    const QString ergebnis = how == Replaced::OtherSets ? s("3:1") : turned ? s("0:3") : s("3:0");
+    const QString winner = turned ? s("SID2") : s("SID1"), loser = turned ? s("SID1") : s("SID2");
+    execute(db,
+            s("UPDATE Spielplan SET ergebnis=:e,siegerSID=%1,verliererSID=%2,%3 WHERE KID=:k AND spielnummer=1")
+                .arg(winner, loser, sets),
+            {{s("e"), ergebnis}, {s("k"), kid}});
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Replaced)
+Q_DECLARE_METATYPE(From)
 
 class TestTakeBack : public QObject {
     Q_OBJECT
@@ -109,7 +153,7 @@ private slots:
 
         QList<TakeBackRow> affected;
         QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1),
-                                      spielendeOf(db(), kid, 1), &affected), TakeBackOutcome::Done);
+                                      resultOf(db(), kid, 1), &affected), TakeBackOutcome::Done);
 
         const QVariantMap first = rowOf(db(), kid, 1);
         QCOMPARE(first.value(s("beendet")).toInt(), 0);
@@ -524,7 +568,7 @@ private slots:
                                                   .value(0)
                                             : QString();
         bool questioned = false;
-        const CorrectionOutcome outcome = desk.engine.correctResult(entry, spielendeOf(db(), kid, n), [&] {
+        const CorrectionOutcome outcome = desk.engine.correctResult(entry, resultOf(db(), kid, n), [&] {
             questioned = true;
             return confirmed;
         });
@@ -589,7 +633,7 @@ private slots:
         QVERIFY(kid);
         const QSqlDatabase otherDb = m_tdb->open();
         Desk second(otherDb);
-        const QDateTime shown = spielendeOf(db(), kid, 1);
+        const ShownResult shown = resultOf(db(), kid, 1);
         // The second desk asks before cascading; meanwhile the first takes the
         // result back.
         TakeBackOutcome firstOutcome = TakeBackOutcome::Conflict;
@@ -606,7 +650,7 @@ private slots:
         // The other way round: a correction first, then a take-back of the
         // result the first desk showed.
         QVERIFY(first.win(kid, 1));
-        const QDateTime seen = spielendeOf(db(), kid, 1);
+        const ShownResult seen = resultOf(db(), kid, 1);
         second.clock.advanceSecs(3600);
         QCOMPARE(second.engine.correctResult(Desk::entry(kid, 1, -1, s("3:1"), {s("+5"), s("-5"), s("+5"), s("+5")}),
                                              seen, {}),
@@ -629,7 +673,7 @@ private slots:
         Desk first(db());
         const int kid = knockOutChain(first);
         QVERIFY(kid);
-        const QDateTime moment = spielendeOf(db(), kid, 1);
+        const QDateTime moment = resultOf(db(), kid, 1).spielende;
         QStringList failures;
         QMutex lock;
         std::atomic<int> ready{0};
@@ -650,7 +694,7 @@ private slots:
                 for (int k = 0; k < 100; ++k) {
                     const ResultEntry& entry = entries[k % 2];
                     try {
-                        desk.engine.correctResult(entry, spielendeOf(connection.db(), kid, 1), [] { return true; });
+                        desk.engine.correctResult(entry, resultOf(connection.db(), kid, 1), [] { return true; });
                         // Every state a desk leaves is whole: read under the class's lock.
                         const QString found = inTransaction(connection.db(), [&] {
                             lockClassMatches(connection.db(), kid);
@@ -672,6 +716,85 @@ private slots:
             desk->wait();
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
         QCOMPARE(inconsistency(db(), kid), QString());
+    }
+
+    // Another desk replaces the result this desk shows within the same second
+    // (the stored end unchanged): a take-back or correction of the result as
+    // read is refused with nothing written, unless the other desk stored the
+    // very same result.
+    void aResultReplacedWithinTheSecondIsNotTakenBackNorCorrected_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<From>("from");
+        QTest::addColumn<Replaced>("replaced");
+        const std::pair<From, const char*> froms[] = {
+            {From::Menu, "menu"}, {From::DialogTakeBack, "dialog take-back"}, {From::DialogCorrection, "correction"}};
+        const std::pair<Replaced, const char*> replacements[] = {
+            {Replaced::Same, "same result"}, {Replaced::OtherSets, "other sets"}, {Replaced::TurnedRound, "turned round"}};
+        for (const auto& [backend, name] : {std::pair{Backend::SQLite, "sqlite"}, {Backend::PostgreSQL, "postgresql"}}) {
+            for (const auto& [from, fromName] : froms) {
+                for (const auto& [how, howName] : replacements)
+                    QTest::addRow("%s, %s, %s", name, fromName, howName) << backend << from << how;
+            }
+        }
+    }
+    void aResultReplacedWithinTheSecondIsNotTakenBackNorCorrected()
+    {
+        QFETCH(From, from);
+        QFETCH(Replaced, replaced);
+        if (!open())
+            return;
+        Desk desk(db());
+        const int kid = knockOutChain(desk);
+        QVERIFY(kid);
+        const MatchSides sides = storedSides(db(), kid, 1);
+        // What the dialog was filled with.
+        const ShownResult seen = readMatchDialogRow(db(), kid, 1)->result;
+        QCOMPARE(seen.ergebnis, s("3:0"));
+        QVERIFY(seen.read());
+
+        InterruptedPrompter prompter;
+        FakePlan plan;
+        QStringList others; // the class as the other desk left it
+        const auto replace = [&] {
+            replaceResult(db(), kid, replaced);
+            others = classDump(db(), kid, -1);
+        };
+        bool done = false;
+        switch (from) {
+        case From::Menu:
+            prompter.meanwhile = replace;
+            spielZuruecksetzen(db(), prompter, plan, kid, 1, MatchStage::Finished, sides);
+            done = !prompter.shown.contains(resultConflictMessage());
+            break;
+        case From::DialogTakeBack:
+            replace();
+            spielZuruecksetzen(db(), prompter, plan, kid, 1, MatchStage::Finished, sides, seen);
+            done = !prompter.shown.contains(resultConflictMessage());
+            break;
+        case From::DialogCorrection: {
+            replace();
+            ResultEntry entry = Desk::entry(kid, 1, -1, s("3:2"), {s("+5"), s("-5"), s("+5"), s("-5"), s("+5")});
+            entry.shown = sides;
+            done = desk.engine.correctResult(entry, seen, [] { return true; }) == CorrectionOutcome::Corrected;
+            break;
+        }
+        }
+        const QVariantMap row = rowOf(db(), kid, 1);
+        if (replaced == Replaced::Same) {
+            QVERIFY(done);
+            if (from == From::DialogCorrection)
+                QCOMPARE(row.value(s("ergebnis")).toString(), s("3:2"));
+            else
+                QCOMPARE(row.value(s("beendet")).toInt(), 0);
+            return;
+        }
+        QVERIFY(!done);
+        // Nothing written: the other desk's result stands as it stored it,
+        // within the second the shown end names.
+        QCOMPARE(classDump(db(), kid, -1), others);
+        QCOMPARE(row.value(s("ergebnis")).toString(), replaced == Replaced::OtherSets ? s("3:1") : s("0:3"));
+        QCOMPARE(readShownResult(db(), kid, 1)->spielende, seen.spielende);
     }
 
     void everyCommandIsOneTransaction()

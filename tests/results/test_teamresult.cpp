@@ -18,6 +18,7 @@
 #include "results/resultengine.h"
 #include "results/standingsstep.h"
 #include "results/takeback.h"
+#include "results/teammatch.h"
 #include "support/fakeprompter.h"
 #include "support/testdatabase.h"
 
@@ -705,7 +706,7 @@ private slots:
         setRunning(db(), m_kid, 3);
         TeamResultEntry shown = teamEntry(m_kid, 3, 5, 0);
         shown.match.shown = MatchSides{kNord.id, kOst.id};
-        const QDateTime ended = readTakeBackRow(db(), m_kid, 1)->spielende;
+        const ShownResult ended = *readShownResult(db(), m_kid, 1);
         // The feeder taken back and recorded again with Süd winning; 3 is
         // running again, now Süd against Ost.
         QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 1, storedSides(db(), m_kid, 1), ended), TakeBackOutcome::Done);
@@ -856,6 +857,54 @@ private slots:
         QCOMPARE(slotsOf(db(), m_kid, 3, 1), repeated(QStringLiteral("1 Team Nord"), 10));
         QCOMPARE(gameResults(db(), m_kid, 3), repeated(QStringLiteral("NULL NULL 0"), 9));
         QCOMPARE(slotsOf(db(), m_kid, 5, 1), repeated(QStringLiteral("-1 ") + winnerPlaceholder(3), 10));
+    }
+
+    // Another desk replaces the team result this desk shows within the same
+    // second (the stored end unchanged): a correction of the result as the
+    // dialog read it is refused with nothing written, unless the other desk
+    // stored the very same result.
+    void correctionOfAResultReplacedWithinTheSecond_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("replacement"); // the other desk's statement
+        QTest::addColumn<bool>("corrected");
+        const std::pair<const char*, const char*> replacements[] = {
+            {"same result", "UPDATE Teamspiele SET satz1=satz1 WHERE KID=:k AND spielnummer=1"},
+            {"a game's sets", "UPDATE Teamspiele SET satz1=satz1+2 WHERE KID=:k AND spielnummer=1 AND nummer=1"},
+            {"a game's result", "UPDATE Teamspiele SET ergebnis='3:2' WHERE KID=:k AND spielnummer=1 AND nummer=1"},
+            {"team result", "UPDATE Spielplan SET ergebnis='5:3' WHERE KID=:k AND spielnummer=1"}};
+        for (const auto& [backend, name] : {std::pair{Backend::SQLite, "sqlite"}, {Backend::PostgreSQL, "postgresql"}}) {
+            for (const auto& [what, statement] : replacements)
+                QTest::addRow("%s, %s", name, what) << backend << QString::fromLatin1(statement)
+                                                    << (QByteArray(what) == "same result");
+        }
+    }
+    void correctionOfAResultReplacedWithinTheSecond()
+    {
+        QFETCH(QString, replacement);
+        QFETCH(bool, corrected);
+        if (!makeKnockOut())
+            return;
+        FakePlan plan = knockOutPlan();
+        ResultEngine engine(db(), kTid, m_clock, plan);
+        QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 1, 5, 4)), RecordOutcome::Recorded);
+        const std::optional<TeamMatch> shown = loadTeamMatch(db(), m_kid, 1, TeamMatchFill{{}, false, {}, {}, true});
+        QVERIFY(shown);
+        QCOMPARE(shown->result.spiele.size(), 9);
+        QVERIFY(shown->result.read());
+
+        execute(db(), replacement, {{QStringLiteral("k"), m_kid}});
+        const QStringList others = dumpTables(db());
+        TeamResultEntry entry = teamEntry(m_kid, 1, 5, 3, -1, 9);
+        entry.match.shown = shown->sides;
+        const CorrectionOutcome outcome = engine.correctTeamResult(entry, shown->result, [] { return true; });
+        if (corrected) {
+            QCOMPARE(outcome, CorrectionOutcome::Corrected);
+            QCOMPARE(rowOf(db(), m_kid, 1).value("ergebnis").toString(), QStringLiteral("5:3"));
+            return;
+        }
+        QCOMPARE(outcome, CorrectionOutcome::Conflict);
+        QCOMPARE(dumpTables(db()), others);
     }
 
     // Taking back and correcting are one transaction each.
