@@ -98,13 +98,15 @@ void Tdrucken::printKnockOut(bool doubleKo, int phase)
 
     const int offset = doubleKo && phase > 1 ? lastMatchNumber(db, kid, phase - 1) : 0;
     const koprint::PlanHeader header{m_links.turniername(), m_links.spielplantext()};
-    // The plan laid out for a page. Texts are measured the same way for the
-    // dialog's estimates and for the printout, so both count the same pages.
-    const auto layOut = [&](int size, const PageMetrics& page) {
-        return doubleKo ? koprint::doubleKoPlan(block, classMatches, offset, header, size, page, printTextWidth)
-                        : koprint::koPlan(rows, header, size, page, printTextWidth);
-    };
     QPrinter& printer = m_links.printer();
+    // The plan laid out for a page. Texts are measured the same way for the
+    // dialog's estimates and for the printout, so both count the same pages,
+    // with the widths the printer draws them in.
+    const auto layOut = [&](int size, const PageMetrics& page) {
+        const TextWidthFn measure = deviceTextWidth(printer);
+        return doubleKo ? koprint::doubleKoPlan(block, classMatches, offset, header, size, page, measure)
+                        : koprint::koPlan(rows, header, size, page, measure);
+    };
 
     Tdruck_form& form = *m_links.druck_form;
     // The pages of each size on the current printer's paper and margins.
@@ -113,7 +115,7 @@ void Tdrucken::printKnockOut(bool doubleKo, int phase)
         layout.setOrientation(orientation == koprint::Orientation::Landscape ? QPageLayout::Landscape
                                                                              : QPageLayout::Portrait);
         const PageMetrics page = PageMetrics::of(layout, printer.resolution());
-        return koprint::sheetsOf(layOut(size, page), koprint::tileSize(page));
+        return koprint::sheetsOf(layOut(size, page), koprint::tileSize(page), deviceTextWidth(printer));
     });
     form.fillEntries(figures);
     const int answer = showPrintSize ? showPrintSize(form) : form.exec();
@@ -129,7 +131,7 @@ void Tdrucken::printKnockOut(bool doubleKo, int phase)
     // A failure aborts the job: nothing half-printed is sent.
     PrintJob job(printer);
     const PageMetrics page = PageMetrics::of(printer);
-    job.printPages(koprint::tilePages(layOut(size, page), koprint::tileSize(page)));
+    job.printPages(koprint::tilePages(layOut(size, page), koprint::tileSize(page), deviceTextWidth(printer)));
     job.finish();
 }
 

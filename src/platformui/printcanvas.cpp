@@ -55,7 +55,7 @@ namespace {
 
 // The font whose cell (ascent and descent) is `pixels` high on the device, as
 // on paper printouts of old; Qt sizes fonts by the em, so measure and correct once.
-QFont cellFont(const QString& fontName, double pixels, bool bold, bool italic, QPaintDevice* device)
+QFont cellFont(const QString& fontName, double pixels, bool bold, bool italic, const QPaintDevice* device)
 {
     QFont font(printFontFamily(fontName));
     font.setBold(bold);
@@ -149,10 +149,25 @@ void PrintCanvas::fill(int x1, int y1, int x2, int y2)
     m_painter.fillRect(QRectF(QPointF(dx(x1), dy(y1)), QPointF(dx(x2), dy(y2))).normalized(), Qt::black);
 }
 
+namespace {
+
+int widthOn(const QPaintDevice* device, double scale, const PrintItem& text)
+{
+    const QFont font = cellFont(text.font, text.height * scale, text.bold, text.italic, device);
+    return int(std::lround(QFontMetricsF(font, device).horizontalAdvance(text.text) / scale));
+}
+
+} // namespace
+
+TextWidthFn deviceTextWidth(const QPaintDevice& device)
+{
+    const double scale = device.logicalDpiY() / 254.0;
+    return [&device, scale](const PrintItem& text) { return widthOn(&device, scale, text); };
+}
+
 int PrintCanvas::textWidth(const PrintItem& text) const
 {
-    const QFont font = cellFont(text.font, text.height * m_scale, text.bold, text.italic, m_painter.device());
-    return int(std::lround(QFontMetricsF(font, m_painter.device()).horizontalAdvance(text.text) / m_scale));
+    return widthOn(m_painter.device(), m_scale, text);
 }
 
 TextWidthFn PrintCanvas::measure() const

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QPaintDevice;
 class QPainter;
 class QPrinter;
 
@@ -98,6 +99,11 @@ int printTextWidth(const PrintItem& text);
 // How a layout measures texts: printTextWidth, PrintCanvas::textWidth on the
 // printer a job runs on, or a stand-in in tests.
 using TextWidthFn = std::function<int(const PrintItem&)>;
+
+// The width of a text item as a PrintCanvas on `device` measures it, before
+// a job on it begins: how a layout measures for the printer it prints on.
+// The device must outlive the function.
+TextWidthFn deviceTextWidth(const QPaintDevice& device);
 
 // The cell height, at most the item's, at which the text is no wider than
 // `room` (a number or date that cannot be shortened, set smaller to stay in

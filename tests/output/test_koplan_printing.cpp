@@ -323,26 +323,36 @@ private slots:
             QVERIFY2(all.contains(winner.left(16)), qPrintable(all));
     }
 
-    // A tournament name of 50 characters over a bracket of 2 or 4 entrants:
-    // printed whole on the first page, nothing left of it.
+    // A tournament name of 50 or 60 characters over a bracket of 2 or 4
+    // entrants: printed whole on the first page, within its printable area
+    // at the program printer's resolution, nothing left of it.
     void longNameOverASmallBracket_data()
     {
         QTest::addColumn<int>("entrants");
         QTest::addColumn<int>("size");
+        QTest::addColumn<QMarginsF>("margins");
+        QTest::addColumn<QString>("name");
+        const QString name50 = s("Offene Gießener Stadtmeisterschaft Tischtennis '26");
+        const QString name60 = s("Offene Gießener Stadtmeisterschaft im Tischtennis 2026 Jugend");
         for (const int entrants : {2, 4}) {
-            for (const int size : {0, 2, 4})
-                QTest::addRow("%d entrants, size %d", entrants, size) << entrants << size;
+            for (const int size : {0, 2, 4}) {
+                QTest::addRow("%d entrants, size %d", entrants, size) << entrants << size << QMarginsF(4, 3, 6, 14)
+                                                                      << name50;
+                QTest::addRow("%d entrants, size %d, large foot", entrants, size)
+                    << entrants << size << QMarginsF(20, 5, 5, 25) << name60;
+            }
         }
     }
     void longNameOverASmallBracket()
     {
         QFETCH(int, entrants);
         QFETCH(int, size);
+        QFETCH(QMarginsF, margins);
+        QFETCH(QString, name);
         PrintFixture f;
-        f.margins = QMarginsF(4, 3, 6, 14);
+        f.margins = margins;
         f.setUpPrinter();
-        f.turniername = s("Offene Gießener Stadtmeisterschaft Tischtennis '26");
-        QCOMPARE(f.turniername.size(), 50);
+        f.turniername = name;
         f.kid = drawnClass(f.db(), s("Herren"), {knockOut()}, entrants);
         f.choose(size, koprint::Orientation::Portrait);
         f.drucken.koplan(1, 1, 1);
@@ -350,6 +360,20 @@ private slots:
         const QString text = run(s("pdftotext"), {s("-f"), s("1"), s("-l"), s("1"), f.pdf, s("-")});
         QVERIFY2(text.contains(f.turniername), qPrintable(text));
         QVERIFY2(text.contains(s("Spielplan für Herren (Einzel)")), qPrintable(text));
+        const QRectF area = f.printer.pageLayout().paintRect(QPageLayout::Point);
+        const QString words = run(s("pdftotext"), {s("-bbox"), s("-f"), s("1"), s("-l"), s("1"), f.pdf, s("-")});
+        static const QRegularExpression word(s("<word xMin=\"([^\"]*)\" yMin=\"[^\"]*\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
+        const QStringList header = (name + s(" Spielplan für Herren (Einzel)")).split(u' ');
+        for (auto it = word.globalMatch(words); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (!header.contains(m.captured(3)))
+                continue; // a name may run on along its line
+            QVERIFY2(m.captured(1).toDouble() >= area.left() - 1 && m.captured(2).toDouble() <= area.right() + 1,
+                     qPrintable(s("%1 at %2..%3, the area %4..%5")
+                                    .arg(m.captured(3), m.captured(1), m.captured(2))
+                                    .arg(area.left())
+                                    .arg(area.right())));
+        }
 
         QPrinter same;
         f.drucken.PrintDialog1(same, nullptr);
