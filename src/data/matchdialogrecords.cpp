@@ -27,7 +27,8 @@ QString stateGuard(MatchStage state)
     return s("1=0");
 }
 
-// The columns of a match's result, read by resultAt() from `first` on.
+// The columns of a match's result (its end first), read by readResultAt()
+// from `first` on.
 QString resultColumns()
 {
     QString columns = s("spielende,ergebnis,siegerSID,verliererSID");
@@ -172,9 +173,7 @@ MatchStage MatchDialogRow::state() const
 std::optional<MatchDialogRow> readMatchDialogRow(const QSqlDatabase& db, int kid, int spielnummer)
 {
     QString columns = s("spielnummer,SID1,SID2,spieler1,spieler2,phase,gruppe,geplanter_tag,geplante_zeit,"
-                        "geplanter_tisch,schiri,an_platte,in_planung,begonnen,beendet,manuell,ergebnis");
-    for (int k = 1; k <= 9; ++k)
-        columns += s(",satz") + QString::number(k);
+                        "geplanter_tisch,schiri,an_platte,in_planung,begonnen,beendet,manuell");
     for (const QString& column : kLaterCallColumns)
         columns += QLatin1Char(',') + column;
     columns += QLatin1Char(',') + resultColumns();
@@ -199,19 +198,14 @@ std::optional<MatchDialogRow> readMatchDialogRow(const QSqlDatabase& db, int kid
     row.begonnen = intOr(q.value(13), 0) != 0;
     row.beendet = intOr(q.value(14), 0) != 0;
     row.manuell = intOr(q.value(15), 0) != 0;
-    row.ergebnis = q.value(16).toString();
-    for (int k = 0; k < 9; ++k) {
-        const QVariant v = q.value(17 + k);
-        if (!v.isNull())
-            row.saetze[size_t(k)] = v.toInt();
-    }
     for (size_t c = 0; c < kLaterCallColumns.size(); ++c)
-        row.spaetereAufrufe[c] = readDateTime(q.value(26 + int(c)));
-    const int resultAt = 26 + int(kLaterCallColumns.size());
-    row.spielende = readDateTime(q.value(resultAt));
-    row.result.spielende = row.spielende;
+        row.spaetereAufrufe[c] = readDateTime(q.value(16 + int(c)));
+    const int resultAt = 16 + int(kLaterCallColumns.size());
+    row.result.spielende = readDateTime(q.value(resultAt));
     readResultAt(q, resultAt, row.result);
     row.result.spiele = readGameResults(db, kid, spielnummer);
+    row.ergebnis = row.result.ergebnis;
+    row.saetze = row.result.saetze;
     return row;
 }
 

@@ -139,10 +139,9 @@ struct MatchDialogRow {
     bool manuell = false;
     std::array<std::optional<int>, 9> saetze; // satz1..satz9, nothing for Null
     QString ergebnis;
-    QDateTime spielende; // when the result was stored; invalid for Null
     // The later calls in the order of kLaterCallColumns; invalid for Null.
     std::array<QDateTime, 6> spaetereAufrufe;
-    ShownResult result; // the result as read with the row
+    ShownResult result; // the result as read with the row (its end invalid for Null)
 
     MatchStage state() const;
     MatchSides sides() const { return {sid1, sid2}; }

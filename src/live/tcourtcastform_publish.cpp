@@ -223,15 +223,20 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
 
     // One client for the action's calls, bound with the first.
     std::unique_ptr<LiveClient> service;
+    const auto bind = [&] {
+        if (!service) {
+            Busy busy(*this);
+            service = bindService();
+        }
+    };
     const auto call = [&](const std::function<QString(LiveClient&)>& operation) {
         // "Abbrechen" that came together with the last answer: that answer is
         // kept (stored above), nothing more is sent.
         if (service && m_cancel.isCancelled())
             throw LiveCancelled();
+        bind();
         Busy busy(*this);
-        if (!service)
-            service = bindService();
-        return operation ? operation(*service) : QString();
+        return operation(*service);
     };
 
     // The last creation of this class ended without its answer: the service
@@ -282,8 +287,7 @@ void TCourtcastForm::StatistikPublish(TuiButton* button)
     const QString klassen = klassenString(tournament, onlineClass, *row, phases);
     // Bound before: a description that does not come leaves no doubt that no
     // class was made.
-    if (!service)
-        call(nullptr);
+    bind();
     QString reply;
     try {
         reply = call([&](LiveClient& service) { return service.SetKlasse(klassen); });

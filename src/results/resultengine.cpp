@@ -415,9 +415,10 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
                 const std::optional<TakeBackRow> row = readTakeBackRow(m_db, entry.kid, entry.spielnummer);
                 if (!shown(row))
                     return r;
-                // A result stored by another desk in between (within the
-                // second the shown end names) sent its own winner on: stored
-                // in place over it, the slots would keep him.
+                // A result stored by another desk in between sent its own
+                // winner on: stored in place over it, the slots would keep
+                // him. (With a result read by the dialog, shown() refuses that
+                // already; a correction without one relies on this.)
                 if (std::pair{row->siegerSID, row->verliererSID} != decidedAs)
                     throw DecisionChanged{};
                 if (inPlace) {

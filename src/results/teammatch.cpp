@@ -203,7 +203,6 @@ std::optional<TeamMatch> loadTeamMatch(const QSqlDatabase& db, int kid, int spie
     match.stage = row->state();
     match.sides = row->sides();
     match.ergebnis = row->ergebnis;
-    match.spielende = row->spielende;
     match.result = row->result;
     match.spaetereAufrufe = row->spaetereAufrufe;
 

@@ -93,7 +93,6 @@ struct TeamMatch {
     TeamLineup lineup2;
     std::vector<TeamGameEntry> games; // the match's games by number
     QString ergebnis;                 // the whole match "a:b"
-    QDateTime spielende;              // when its result was stored; invalid for none
     ShownResult result;               // the result and its games' results as read
     std::array<QDateTime, 6> spaetereAufrufe;
 
