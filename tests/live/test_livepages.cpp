@@ -130,6 +130,20 @@ struct Desk {
         service.script(s("GetAnmeldung"), Answer::reply(reply));
         click(form->GetAnmeldungButton);
     }
+
+    // "Veröffentlichen" of a class without an online class, the creation
+    // confirmed, the service making online class `id` and taking every call;
+    // the online classes are fetched again as `online`.
+    void publishCreating(TuiButton* button, const QString& id, const QString& online)
+    {
+        service.script(s("SetKlasse"), Answer::reply(id));
+        service.script(s("SetLokalPlayer"), Answer::reply(s("okay")));
+        service.script(s("ResultPublish"), Answer::reply(s("okay")));
+        service.script(s("GetKlassen"), Answer::reply(online));
+        prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
+        prompter.expect(PromptKind::Information, kPublished);
+        click(button);
+    }
 };
 
 // The registrations of the page tests: a new player for Herren A, an update
@@ -463,13 +477,7 @@ private slots:
         // A new class published through: the online classes are fetched again.
         desk.service.clearRecords();
         steps.clear();
-        desk.service.script(s("SetKlasse"), Answer::reply(s("32")));
-        desk.service.script(s("SetLokalPlayer"), Answer::reply(s("okay")));
-        desk.service.script(s("ResultPublish"), Answer::reply(s("okay")));
-        desk.service.script(s("GetKlassen"), Answer::reply(kClasses));
-        desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
-        desk.prompter.expect(PromptKind::Information, kPublished);
-        click(desk.row<TuiButton>("StatistikButton_", 2)); // Doppel
+        desk.publishCreating(desk.row<TuiButton>("StatistikButton_", 2), s("32"), kClasses); // Doppel
         QVERIFY(desk.prompter.verify());
         QCOMPARE(desk.service.operations(),
                  (QStringList{s("SetKlasse"), s("SetLokalPlayer"), s("ResultPublish"), s("GetKlassen")}));
@@ -827,13 +835,7 @@ private slots:
         if (offer == int(PromptAnswer::Cancel)) {
             // Declined: the next attempt makes a new online class at once.
             desk.service.clearRecords();
-            desk.service.script(s("SetKlasse"), Answer::reply(s("34")));
-            desk.service.script(s("SetLokalPlayer"), Answer::reply(s("okay")));
-            desk.service.script(s("ResultPublish"), Answer::reply(s("okay")));
-            desk.service.script(s("GetKlassen"), Answer::reply(online));
-            desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
-            desk.prompter.expect(PromptKind::Information, kPublished);
-            click(damen);
+            desk.publishCreating(damen, s("34"), online);
             QVERIFY(desk.prompter.verify());
             QCOMPARE(desk.service.operations(),
                      (QStringList{s("SetKlasse"), s("SetLokalPlayer"), s("ResultPublish"), s("GetKlassen")}));
@@ -872,13 +874,7 @@ private slots:
         QVERIFY(desk.prompter.verify());
         QVERIFY(desk.service.calls().isEmpty());
 
-        desk.service.script(s("SetKlasse"), Answer::reply(s("33")));
-        desk.service.script(s("SetLokalPlayer"), Answer::reply(s("okay")));
-        desk.service.script(s("ResultPublish"), Answer::reply(s("okay")));
-        desk.service.script(s("GetKlassen"), Answer::reply(kClasses));
-        desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
-        desk.prompter.expect(PromptKind::Information, kPublished);
-        click(damen);
+        desk.publishCreating(damen, s("33"), kClasses);
         QVERIFY(desk.prompter.verify());
         QCOMPARE(desk.service.operations(),
                  (QStringList{s("SetKlasse"), s("SetLokalPlayer"), s("ResultPublish"), s("GetKlassen")}));
