@@ -97,6 +97,7 @@ void BoardModel::setClasses(const QList<BoardClassRow>& classes)
     }
     m_chosen = -1;
     m_entries.clear();
+    m_takenOff.clear();
 }
 
 void BoardModel::chooseClass(int index)
@@ -108,6 +109,14 @@ void BoardModel::chooseClass(int index)
 const kitem* BoardModel::chosenClassItem() const
 {
     return m_chosen >= 0 ? &m_classes[m_chosen] : nullptr;
+}
+
+const kitem* BoardModel::classItem(int kid) const
+{
+    for (const kitem& c : m_classes)
+        if (c.KID == kid)
+            return &c;
+    return nullptr;
 }
 
 QString BoardModel::chosenColour() const
@@ -124,17 +133,30 @@ void BoardModel::setClassColour(int kid, const QString& farbe)
     for (Placed& p : m_placed)
         if (p.item.KID == kid)
             p.item.farbe = farbe;
-    if (const kitem* chosen = chosenClassItem(); chosen && chosen->KID == kid)
-        for (kitem& e : m_entries)
-            e.farbe = chosenColour();
+    for (kitem& e : m_entries)
+        if (e.KID == kid)
+            e.farbe = farbe;
+    for (kitem& e : m_takenOff)
+        if (e.KID == kid)
+            e.farbe = farbe;
 }
 
-void BoardModel::setClassMatches(const QList<BoardMatchRow>& rows)
+namespace {
+
+// A row that waits for a time: none yet, and both names known.
+bool waitsForTime(const BoardMatchRow& r)
+{
+    return !r.geplanteZeit && !r.spieler1.isEmpty() && !r.spieler2.isEmpty();
+}
+
+} // namespace
+
+void BoardModel::setClassMatches(const QList<BoardMatchRow>& rows, const QList<BoardMatchRow>& elsewhere)
 {
     m_entries.clear();
     const QString farbe = chosenColour();
     for (const BoardMatchRow& r : rows) {
-        if (r.geplanteZeit || r.spieler1.isEmpty() || r.spieler2.isEmpty())
+        if (!waitsForTime(r))
             continue;
         kitem k;
         k.nummer = r.nummer;
@@ -145,6 +167,30 @@ void BoardModel::setClassMatches(const QList<BoardMatchRow>& rows)
         k.spieler2 = r.spieler2;
         m_entries.append(k);
     }
+    const kitem* chosen = chosenClassItem();
+    // A match of another class taken off stays listed while its row waits for
+    // a time; planned again meanwhile, it is no longer kept.
+    m_takenOff.removeIf([&](const kitem& off) {
+        if (chosen && off.KID == chosen->KID)
+            return entryIndex(off.key()) < 0;
+        const auto row = std::find_if(elsewhere.begin(), elsewhere.end(), [&](const BoardMatchRow& r) {
+            return BoardMatchKey{r.kid, r.spielnummer, r.nummer} == off.key();
+        });
+        return row == elsewhere.end() || !waitsForTime(*row);
+    });
+    for (const kitem& off : m_takenOff)
+        if (!chosen || off.KID != chosen->KID)
+            m_entries.append(off);
+}
+
+QList<int> BoardModel::classesTakenOffElsewhere() const
+{
+    QList<int> kids;
+    const kitem* chosen = chosenClassItem();
+    for (const kitem& off : m_takenOff)
+        if ((!chosen || off.KID != chosen->KID) && !kids.contains(off.KID))
+            kids.append(off.KID);
+    return kids;
 }
 
 QString BoardModel::entryText(int index) const
@@ -282,9 +328,8 @@ std::optional<BoardDrop> BoardModel::planFromList(const BoardMatchKey& entry, in
     const int index = entryIndex(entry);
     if (index < 0 || !chosenClassItem())
         return std::nullopt;
+    // An entry of another class (one the board took off) is planned for its own.
     kitem item = m_entries[index];
-    item.KID = chosenClassItem()->KID;
-    item.farbe = chosenColour();
     std::optional<BoardDrop> drop = dropOnto(item, std::nullopt, row, column);
     if (drop)
         drop->fromList = true;
@@ -329,7 +374,13 @@ BoardChange BoardModel::apply(const BoardDrop& drop)
         const bool dropped = p.item.key() == drop.write.match;
         if (displaced || dropped)
             touch(p.column);
-        return displaced || (dropped && !drop.write.to);
+        const bool off = displaced || (dropped && !drop.write.to);
+        if (off) {
+            m_takenOff.removeIf([&](const kitem& k) { return k.key() == p.item.key(); });
+            m_takenOff.append(p.item);
+            change.relist = true;
+        }
+        return off;
     };
     auto moved = std::find_if(m_placed.begin(), m_placed.end(),
                               [&](const Placed& p) { return p.item.key() == drop.write.match; });
@@ -347,11 +398,9 @@ BoardChange BoardModel::apply(const BoardDrop& drop)
                 m_entries.removeAt(index);
                 change.listEntryRemoved = true;
             }
+            m_takenOff.removeIf([&](const kitem& k) { return k.key() == drop.write.match; });
         }
         touch(drop.column);
-    } else {
-        const kitem* chosen = chosenClassItem();
-        change.relist = chosen && chosen->KID == drop.write.match.kid;
     }
     rebuildCells();
     return change;
@@ -371,8 +420,13 @@ void showBoard(BoardModel& board, const QSqlDatabase& db, int tid)
 void chooseBoardClass(BoardModel& board, const QSqlDatabase& db, int index)
 {
     board.chooseClass(index);
-    if (const kitem* chosen = board.chosenClassItem())
-        board.setClassMatches(readBoardClassMatches(db, chosen->KID, chosen->teamklasse));
+    QList<BoardMatchRow> elsewhere;
+    for (const int kid : board.classesTakenOffElsewhere())
+        if (const kitem* c = board.classItem(kid))
+            elsewhere += readBoardClassMatches(db, kid, c->teamklasse);
+    const kitem* chosen = board.chosenClassItem();
+    board.setClassMatches(chosen ? readBoardClassMatches(db, chosen->KID, chosen->teamklasse) : QList<BoardMatchRow>(),
+                          elsewhere);
 }
 
 void showBoardDay(BoardModel& board, const QSqlDatabase& db, const QDate& day)

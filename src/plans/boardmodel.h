@@ -7,7 +7,11 @@
 // store, with what the board showed to check it against) and applied once
 // stored (apply, which says what changed). A match needs two rows: a drop onto
 // the last row is refused. A match moved over its own cells displaces nothing
-// but itself, so it keeps its umpire.
+// but itself, so it keeps its umpire. Every match the board takes off, by a
+// drop onto the list or displaced by a drop that overlaps it, is listed with
+// the unplanned matches at once: one of the chosen class among its own, one
+// of another class after them in its class's colour, until it is planned again
+// or the board is shown anew.
 #pragma once
 
 #include "data/boardrecords.h"
@@ -30,7 +34,7 @@ struct kitem {
     int spielnummer = 0; // match number
     int KID = 0;         // class of the match; the class key of a class entry
     QString schiri;      // umpire's display text; the class's display text of a class entry
-    QString farbe;       // colour name of the match's class
+    QString farbe;       // colour name of the match's class (of a list entry too)
     QString spieler1;
     QString spieler2;
     bool ersteZeile = false;  // the upper cell of a placed match
@@ -74,7 +78,7 @@ struct BoardDrop {
 struct BoardChange {
     QList<int> columns;         // columns whose cells changed
     bool listEntryRemoved = false;
-    bool relist = false;        // a match of the chosen class went off: list it again
+    bool relist = false;        // a match went off the board: the list is filled again
     bool operator==(const BoardChange&) const = default;
 };
 
@@ -86,8 +90,12 @@ public:
     void setClasses(const QList<BoardClassRow>& classes);
     void chooseClass(int index); // -1: none
     // The chosen class's entries from its rows: those without a time whose two
-    // names are known.
-    void setClassMatches(const QList<BoardMatchRow>& rows);
+    // names are known; after them the matches of other classes the board took
+    // off that `elsewhere` (rows of their classes) shows still unplanned.
+    void setClassMatches(const QList<BoardMatchRow>& rows, const QList<BoardMatchRow>& elsewhere = {});
+    // The classes of the matches taken off that are listed after the chosen
+    // class's own.
+    QList<int> classesTakenOffElsewhere() const;
     void setDay(const QDate& day);
     // Places the day's rows; a later row over the same cells hides the earlier.
     // Rows without a time, a known table or both names stay off the board.
@@ -108,6 +116,8 @@ public:
     const QList<kitem>& classes() const { return m_classes; }
     int chosenClass() const { return m_chosen; }
     const kitem* chosenClassItem() const;
+    // The entry of a class by key; nullptr when none.
+    const kitem* classItem(int kid) const;
     // The colour name shown for the chosen class (clCream when it has none of the twenty).
     QString chosenColour() const;
     // A class's colour changed: its entry, its boxes and the list take it.
@@ -147,6 +157,9 @@ private:
     QList<kitem> m_classes;
     int m_chosen = -1;
     QList<kitem> m_entries;
+    // The matches taken off since the board was shown that are not planned
+    // again, as they stood on the board.
+    QList<kitem> m_takenOff;
     std::vector<Placed> m_placed;
     std::vector<int> m_cells; // index into m_placed per row and column, -1 when empty
 };
@@ -160,9 +173,10 @@ void chooseBoardClass(BoardModel& board, const QSqlDatabase& db, int index);
 void showBoardDay(BoardModel& board, const QSqlDatabase& db, const QDate& day);
 // Stores the chosen class's colour and shows it.
 void storeBoardColour(BoardModel& board, const QSqlDatabase& db, const QString& farbe);
-// Stores a drop and applies it; a match of the chosen class taken off is listed
-// again. When the board was out of date nothing is stored, the day and the list
-// are read again and BoardConflict reaches the caller.
+// Stores a drop and applies it; when a match went off the board the list is
+// read again, so that it stands there. When the board was out of date nothing
+// is stored, the day and the list are read again and BoardConflict reaches the
+// caller.
 BoardChange dropOnBoard(BoardModel& board, const QSqlDatabase& db, const BoardDrop& drop);
 
 } // namespace bw

@@ -88,7 +88,7 @@ public:
         QPainterPath box;
         box.addRoundedRect(QRectF(r.adjusted(2, 2, -2, -2)), 5, 5);
         painter->setPen(Qt::black);
-        painter->setBrush(selected ? option.palette.highlight().color() : boardColour(m_board.chosenColour()));
+        painter->setBrush(selected ? option.palette.highlight().color() : boardColour(e.farbe));
         painter->drawPath(box);
         painter->setPen(selected ? Qt::white : Qt::black);
         const int w = r.width() - 12;
@@ -98,6 +98,10 @@ public:
         QString middle = QString::number(e.spielnummer) + QStringLiteral("                   -");
         if (e.nummer != -1)
             middle += QStringLiteral("            Nr.: ") + QString::number(e.nummer);
+        // A match of another class, taken off the board, names its class.
+        const kitem* chosen = m_board.chosenClassItem();
+        if (const kitem* own = m_board.classItem(e.KID); own && (!chosen || chosen->KID != e.KID))
+            middle += QStringLiteral("   ") + own->schiri;
         painter->setFont(arial(6));
         painter->drawText(QRect(r.left() + 5, r.top() + 20, w, 10), Qt::AlignLeft | Qt::AlignTop, middle);
         painter->restore();

@@ -11,10 +11,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace bw {
 
@@ -41,6 +46,9 @@ QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type, const 
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
+
+// The board's size where the screen has room for it.
+constexpr QSize kPreferredSize(1100, 720);
 
 } // namespace
 
@@ -106,7 +114,7 @@ Tplanung::Tplanung(QWidget* parent, PlanungLinks links)
     layout->addWidget(StringGrid1, 1, 1);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(1, 1);
-    resize(1100, 720);
+    resize(kPreferredSize);
 
     m_page.handle(ComboBox1, &QComboBox::activated, [this](int index) { ComboBox1Select(index); });
     m_page.handle(ColorBox1, &QComboBox::activated, [this](int index) { ColorBox1Change(index); });
@@ -130,6 +138,43 @@ Tplanung::~Tplanung()
     // The views read the board until they are gone.
     delete StringGrid1;
     delete ListBox1;
+}
+
+void Tplanung::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        fitOnScreen();
+    QDialog::setVisible(visible);
+}
+
+void Tplanung::fitOnScreen()
+{
+    // While the board is open the main window is disabled: "Beenden" and the
+    // title bar must lie on the screen the main window is on.
+    const QWidget* anchor = parentWidget() ? parentWidget()->window() : this;
+    const QScreen* screen = anchor->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The frame the window manager puts around the board: known once it was
+    // shown; before that a title bar and borders of the usual size.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        const int border = std::max(4, style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this));
+        const int title = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
+                                   2 * fontMetrics().height());
+        frame = QMargins(border, title + border, border, border);
+    }
+    const QSize room = available.size().shrunkBy(frame);
+    resize((m_placed ? size() : kPreferredSize).boundedTo(room).expandedTo(minimumSizeHint()));
+    const QSize outer = size().grownBy(frame);
+    QPoint at = m_placed ? pos()
+                         : available.topLeft() + QPoint((available.width() - outer.width()) / 2,
+                                                        (available.height() - outer.height()) / 2);
+    at.setX(std::clamp(at.x(), available.left(), std::max(available.left(), available.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), available.top(), std::max(available.top(), available.bottom() + 1 - outer.height())));
+    move(at);
+    m_placed = true;
 }
 
 void Tplanung::showEvent(QShowEvent* event)

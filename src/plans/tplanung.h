@@ -71,10 +71,15 @@ public slots:
     // was scrolled to.
     void refresh();
 
+    // Shown, the board lies within the screen's available area (at its
+    // preferred size where there is room), its frame and title bar included.
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitOnScreen();
     void showDay(const QDate& day);
     void showColour();
     void showDayText();
@@ -84,6 +89,7 @@ private:
     PlanungLinks m_links;
     BoardModel m_board;
     PageState m_page;
+    bool m_placed = false; // shown before: keeps the size and place the user gave it
 };
 
 } // namespace bw

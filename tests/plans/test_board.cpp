@@ -1,6 +1,8 @@
 // The planning board without widgets, on both backends: what it shows of a
-// tournament day, every kind of drop with what it stores, the class colour,
-// two desks dropping onto one cell and a failing statement in a drop.
+// tournament day, every kind of drop with what it stores and lists, a
+// displaced match of another class listed until it is planned again, the
+// class colour, two desks dropping onto one cell and a failing statement in a
+// drop.
 #include "boardfixture.h"
 
 #include "data/transaction.h"
@@ -188,8 +190,7 @@ private slots:
         const DropCase& c = dropCases()[size_t(index)];
         const BoardChange change = c.act(board, db);
         c.check(board, db, change);
-        // The board shows what is stored (the list takes displaced matches
-        // only when it is filled again).
+        // The board shows what is stored.
         BoardModel again;
         showHerren(again, db);
         for (int row = 1; row < kBoardRows; ++row)
@@ -343,6 +344,55 @@ private slots:
         QCOMPARE(storedPlanning(a, kHerren, 6), s("|||"));
     }
 
+    // A match of another class displaced by a drop is listed after the chosen
+    // class's matches until it is planned again: across a change of class,
+    // planned from that list for its own class, and no longer once another
+    // desk planned it.
+    void displacedElsewhereStaysListed_data() { addBackendColumn(); addBackendRows(); }
+    void displacedElsewhereStaysListed()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        seedBoard(db);
+        BoardModel board;
+        showHerren(board, db);
+        // Onto "Damen" match 1 at table 1, 08:00.
+        QVERIFY(drop(board, db, board.planFromList({kHerren, 1, -1}, 48, 1)).relist);
+        QCOMPARE(storedPlanning(db, kDamen, 1), s("|||"));
+        QCOMPARE(listed(board), (QList<int>{6, 7, 1}));
+        QCOMPARE(board.entries().last().key(), (BoardMatchKey{kDamen, 1, -1}));
+
+        chooseBoardClass(board, db, classIndex(board, kDamen));
+        QCOMPARE(listed(board), QList<int>{1});
+        chooseBoardClass(board, db, classIndex(board, kHerren));
+        QCOMPARE(listed(board), (QList<int>{6, 7, 1}));
+
+        drop(board, db, board.planFromList({kDamen, 1, -1}, 70, 2));
+        QCOMPARE(storedPlanning(db, kDamen, 1), s("2026-06-06|2|11:40|"));
+        QCOMPARE(board.cell(70, 2)->KID, kDamen);
+        QCOMPARE(board.cell(70, 2)->farbe, s("lila"));
+        QCOMPARE(listed(board), (QList<int>{6, 7}));
+        chooseBoardClass(board, db, classIndex(board, kHerren));
+        QCOMPARE(listed(board), (QList<int>{6, 7}));
+
+        drop(board, db, board.takeOff(71, 2));
+        QCOMPARE(listed(board), (QList<int>{6, 7, 1}));
+        execute(db, s("UPDATE Spielplan SET geplanter_tag=:d, geplanter_tisch='3', geplante_zeit=:z "
+                      "WHERE KID=:k AND spielnummer=1"),
+                {{s("d"), kBoardDay1.startOfDay()}, {s("z"), storedPlanTime(QTime(15, 0))}, {s("k"), kDamen}});
+        chooseBoardClass(board, db, classIndex(board, kHerren));
+        QCOMPARE(listed(board), (QList<int>{6, 7}));
+        // A board shown anew lists only the chosen class's own.
+        showBoardDay(board, db, kBoardDay1);
+        drop(board, db, board.takeOff(90, 3));
+        QCOMPARE(listed(board), (QList<int>{6, 7, 1}));
+        showHerren(board, db);
+        QCOMPARE(listed(board), (QList<int>{6, 7}));
+    }
+
     // A drop that displaces two matches is one transaction.
     void dropIsAtomic_data() { addBackendColumn(); addBackendRows(); }
     void dropIsAtomic()
@@ -400,8 +450,8 @@ const std::vector<DropCase>& TestBoard::dropCases()
              QCOMPARE(storedPlanning(db, kHerren, 2), s("|||"));
              QCOMPARE(board.cellText(57, 4), s("Adler"));
              QCOMPARE(board.cellText(58, 4), s("Brandt"));
-             // A displaced match is not listed until its class is chosen again.
-             QCOMPARE(listed(board), (QList<int>{6, 7}));
+             // The displaced match is listed at once.
+             QCOMPARE(listed(board), (QList<int>{2, 6, 7}));
          }},
         {"list onto the lower cell of a planned match",
          [](BoardModel& board, const QSqlDatabase& db) {
@@ -415,6 +465,7 @@ const std::vector<DropCase>& TestBoard::dropCases()
              QCOMPARE(board.cellText(58, 4), s("Kühn"));
              QCOMPARE(board.cellText(59, 4), s("Lang"));
              QVERIFY(!board.cell(60, 4));
+             QCOMPARE(listed(board), (QList<int>{1, 2, 7, 9}));
          }},
         {"list one row above a planned match",
          [](BoardModel& board, const QSqlDatabase& db) {
@@ -426,6 +477,7 @@ const std::vector<DropCase>& TestBoard::dropCases()
              QCOMPARE(storedPlanning(db, kHerren, 9), s("2026-06-06|10|09:50|"));
              QCOMPARE(board.cellText(57, 4), s("Brandt"));
              QVERIFY(!board.cell(58, 4));
+             QCOMPARE(listed(board), (QList<int>{2, 6, 7}));
          }},
         {"move to another table",
          [](BoardModel& board, const QSqlDatabase& db) { return drop(board, db, board.move(58, 4, 70, 2)); },
@@ -457,8 +509,12 @@ const std::vector<DropCase>& TestBoard::dropCases()
          [](BoardModel& board, const QSqlDatabase& db) { return drop(board, db, board.takeOff(48, 1)); },
          [](const BoardModel& board, const QSqlDatabase& db, const BoardChange& change) {
              QCOMPARE(storedPlanning(db, kDamen, 1), s("|||"));
-             QVERIFY(!change.relist);
-             QCOMPARE(listed(board), (QList<int>{1, 6, 7}));
+             // Listed after the chosen class's own, in its class's colour.
+             QVERIFY(change.relist);
+             QCOMPARE(listed(board), (QList<int>{1, 6, 7, 1}));
+             QCOMPARE(board.entries().last().KID, kDamen);
+             QCOMPARE(board.entries().last().farbe, s("lila"));
+             QCOMPARE(board.entryText(3), s("Quast-Roth"));
              QVERIFY(!board.cell(48, 1));
          }},
         {"a team game planned and taken off",

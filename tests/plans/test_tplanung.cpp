@@ -1,7 +1,8 @@
 // The window "Spieleplaner" on a real SQLite file: what it shows, a match moved
 // with the mouse as a user moves it, a list entry dropped onto the grid, a
 // match dragged back onto the list, the colour, the days, the match menu and a
-// drop whose board another desk has changed.
+// drop whose board another desk has changed, a displaced match listed at once,
+// the board within a screen of 1024 x 768.
 #include "boardfixture.h"
 
 #include "plans/boardviews.h"
@@ -10,10 +11,13 @@
 #include "support/widgethelpers.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -305,6 +309,45 @@ private slots:
         QCOMPARE(f.listTexts(), QStringList{"Adler-Brandt"});
     }
 
+    // A drop onto a planned match takes that match off the board: it is
+    // listed at once, one of another class after the chosen class's own.
+    void anOverlappingDropListsTheDisplacedMatch()
+    {
+        PlanungFixture f;
+        f.chooseClass(s("Herren (Einzel)"));
+        // "Adler-Brandt" onto match 2 at table 10, 09:30.
+        f.dropEntry(0, 57, 4);
+        QCOMPARE(storedPlanning(f.tdb.db(), kHerren, 2), s("|||"));
+        QCOMPARE(f.listTexts(), (QStringList{"Cramer-Dietz", "Kühn-Lang", "Sieger Spiel 1-Sieger Spiel 2"}));
+        // "Kühn-Lang" onto the match of "Damen" at table 1, 08:00.
+        f.dropEntry(1, 48, 1);
+        QCOMPARE(storedPlanning(f.tdb.db(), kDamen, 1), s("|||"));
+        QCOMPARE(f.listTexts(), (QStringList{"Cramer-Dietz", "Sieger Spiel 1-Sieger Spiel 2", "Quast-Roth"}));
+        QVERIFY(f.prompter.verify());
+    }
+
+    // On a screen of 1024 x 768 the board opens within its available area,
+    // "Beenden" included, and uses the room there is.
+    void fitsTheScreen()
+    {
+        PlanungFixture f;
+        const QScreen* screen = f.form.screen();
+        QCOMPARE(screen->geometry().size(), QSize(1024, 768));
+        const QRect available = screen->availableGeometry();
+        QVERIFY(available.contains(f.form.frameGeometry()));
+        const QRect beenden(f.form.uiButton1->mapToGlobal(QPoint(0, 0)), f.form.uiButton1->size());
+        QVERIFY(available.contains(beenden));
+        QVERIFY(f.form.width() > 900);
+        QVERIFY(f.form.height() > 650);
+
+        // Shown again after the user moved it half off the screen, it is back on it.
+        f.form.close();
+        f.form.move(700, 500);
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        QVERIFY(available.contains(f.form.frameGeometry()));
+    }
+
     void colour()
     {
         PlanungFixture f;
@@ -361,5 +404,19 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTplanung)
+// The board is tried on the smallest screen a desk has: 1024 x 768.
+int main(int argc, char** argv)
+{
+    QTemporaryDir folder;
+    QFile screens(folder.filePath(s("screens.json")));
+    if (!screens.open(QIODevice::WriteOnly)
+        || screens.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1024, "height": 768}]})") < 0)
+        return 1;
+    screens.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestTplanung test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_tplanung.moc"
