@@ -366,7 +366,9 @@ void Program::addPlanPanel()
     links.ergebnis_team = forms.ergebnis_team;
     links.Timer1 = main->Timer1;
     links.dialogs = m_dialogs.get();
-    links.tabelleRechnen = [this](int kid, int gid) { forms.Data_Unit->Tabelle_Rechnen(kid, gid); };
+    links.tabelleRechnen = [this](int kid, int firstGid, int count) {
+        forms.Data_Unit->Tabelle_Rechnen(kid, firstGid, count);
+    };
     links.prepareCertificate = [this, main](const QString& name, const QString& club, const QString& title,
                                             QPoint at) {
         forms.UrkundePrepareForm->fillFromPlan(name, club, title);

@@ -60,6 +60,9 @@ std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, 
 
 int readPlattensystem(const QSqlDatabase& db, int kid, int gid)
 {
+    // A match outside the groups has no table system of its own.
+    if (gid < 0)
+        return 0;
     // Every place row of a group carries the group's table system.
     const QVariant v = scalar(db, s("SELECT MAX(plattensystem) FROM Gruppen WHERE KID=:kid AND GID=:gid"),
                               {{s("kid"), kid}, {s("gid"), gid}});

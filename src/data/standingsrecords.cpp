@@ -91,6 +91,30 @@ QHash<int, int> readDrawOrder(const QSqlDatabase& db, int kid, int gid)
     return order;
 }
 
+QHash<int, QList<StandingsRow>> readGroupsStandings(const QSqlDatabase& db, int kid, int first, int count)
+{
+    QSqlQuery q = execute(db,
+                          s("SELECT ") + s(kStandingsColumns) +
+                              s(" FROM Tabellen WHERE KID=:k AND GID>=:a AND GID<:b ORDER BY GID,pos,SID"),
+                          {{s("k"), kid}, {s("a"), first}, {s("b"), first + count}});
+    QHash<int, QList<StandingsRow>> groups;
+    while (q.next()) {
+        const StandingsRow row = standingsRow(q);
+        groups[row.gid].append(row);
+    }
+    return groups;
+}
+
+QHash<int, QHash<int, int>> readDrawOrders(const QSqlDatabase& db, int kid, int first, int count)
+{
+    QSqlQuery q = execute(db, s("SELECT GID,SID,pos FROM Gruppen WHERE KID=:k AND GID>=:a AND GID<:b AND SID>-1"),
+                          {{s("k"), kid}, {s("a"), first}, {s("b"), first + count}});
+    QHash<int, QHash<int, int>> orders;
+    while (q.next())
+        orders[q.value(0).toInt()].insert(q.value(1).toInt(), q.value(2).toInt());
+    return orders;
+}
+
 QList<StandingsRow> readPlacedAt(const QSqlDatabase& db, int kid, int phase, int pos)
 {
     QSqlQuery q = execute(db,
@@ -113,6 +137,20 @@ QList<GroupMatch> readGroupMatches(const QSqlDatabase& db, int kid, int gid)
     while (q.next())
         matches.append(groupMatch(q));
     return matches;
+}
+
+QHash<int, QList<GroupMatch>> readGroupsMatches(const QSqlDatabase& db, int kid, int first, int count)
+{
+    QSqlQuery q = execute(db,
+                          s("SELECT ") + s(kMatchColumns) +
+                              s(" FROM Spielplan WHERE KID=:k AND gruppe>=:a AND gruppe<:b ORDER BY spielnummer"),
+                          {{s("k"), kid}, {s("a"), first}, {s("b"), first + count}});
+    QHash<int, QList<GroupMatch>> groups;
+    while (q.next()) {
+        const GroupMatch match = groupMatch(q);
+        groups[match.gruppe].append(match);
+    }
+    return groups;
 }
 
 namespace {

@@ -48,6 +48,47 @@ ControlSpec statusIcon(const QString& name, const QRect& rect)
     return {ControlKind::StatusIcon, name, rect, QString(), 1, PlanTool::None};
 }
 
+// The standings table's area of a group whose block starts at `top`.
+QRect standingsArea(const GroupPlanSettings& in, int top, qsizetype rows)
+{
+    const int height = 20 * int(std::max<qsizetype>(std::max(0, in.places), rows));
+    const int D = standingsLeft(in.kind, std::max(0, in.places));
+    return QRect(QPoint(D, top), QPoint(D + W + 235, top + height));
+}
+
+// Each named standings row of a group whose block starts at `top`, with f
+// points per win: its boxes cleared, rank, name label and counters.
+void addStandings(PlanLayout& layout, const GroupPlanSettings& in, int top, const QList<const PlanStandingsRow*>& rows)
+{
+    const int D = standingsLeft(in.kind, std::max(0, in.places));
+    const int f = in.pointsPerWin;
+    const QString colon = QStringLiteral(":");
+    for (int u = 0; u < rows.size(); ++u) {
+        const PlanStandingsRow& row = *rows[u];
+        if (row.bez.isEmpty())
+            continue;
+        const int y = top + 20 * u;
+        for (auto [from, to] : {std::pair{0, 25}, {25, W}, {W, W + 30}, {W + 30, W + 55}, {W + 55, W + 80},
+                                {W + 80, W + 125}, {W + 125, W + 175}, {W + 175, W + 235}})
+            layout.fills.append({QRect(QPoint(D + from + 1, y + 1), QPoint(D + to - 1, y + 19)), Qt::white});
+        const int won = in.team ? row.matchegewonnen : row.spielegewonnen;
+        const int lost = in.team ? row.matcheverloren : row.spieleverloren;
+        addText(layout, D + 6, y + 4, QString::number(row.pos + 1));
+        layout.controls.append(playerLabel(D + 26, y + 4, row.bez, row.sid));
+        addText(layout, D + W + 7, y + 4, QString::number(won + lost));
+        addText(layout, D + W + 35, y + 4, QString::number(won));
+        addText(layout, D + W + 60, y + 4, QString::number(lost));
+        addText(layout, D + W + 85, y + 4, QString::number(f * won) + colon + QString::number(f * lost));
+        if (in.team) {
+            addText(layout, D + W + 130, y + 4, QString::number(row.spielegewonnen) + colon + QString::number(row.spieleverloren));
+            addText(layout, D + W + 180, y + 4, QString::number(row.saetzegewonnen) + colon + QString::number(row.saetzeverloren));
+        } else {
+            addText(layout, D + W + 130, y + 4, QString::number(row.saetzegewonnen) + colon + QString::number(row.saetzeverloren));
+            addText(layout, D + W + 180, y + 4, QString::number(row.punktegewonnen) + colon + QString::number(row.punkteverloren));
+        }
+    }
+}
+
 } // namespace
 
 const ControlSpec* PlanLayout::control(const QString& name) const
@@ -216,36 +257,8 @@ GroupPlan gruppenplanLayout(const GroupPlanInput& in)
         addHorizontal(layout, D, D + W + 235, T + 20 * n);
     }
 
-    // Standings, with f points per win.
-    const int f = in.pointsPerWin;
-    const QString colon = QStringLiteral(":");
-    for (int g = 0; g < groups; ++g) {
-        const int T = top(g);
-        for (int u = 0; u < standings[g].size(); ++u) {
-            const PlanStandingsRow& row = *standings[g][u];
-            if (row.bez.isEmpty())
-                continue;
-            const int y = T + 20 * u;
-            for (auto [from, to] : {std::pair{0, 25}, {25, W}, {W, W + 30}, {W + 30, W + 55}, {W + 55, W + 80},
-                                    {W + 80, W + 125}, {W + 125, W + 175}, {W + 175, W + 235}})
-                layout.fills.append({QRect(QPoint(D + from + 1, y + 1), QPoint(D + to - 1, y + 19)), Qt::white});
-            const int won = in.team ? row.matchegewonnen : row.spielegewonnen;
-            const int lost = in.team ? row.matcheverloren : row.spieleverloren;
-            addText(layout, D + 6, y + 4, QString::number(row.pos + 1));
-            layout.controls.append(playerLabel(D + 26, y + 4, row.bez, row.sid));
-            addText(layout, D + W + 7, y + 4, QString::number(won + lost));
-            addText(layout, D + W + 35, y + 4, QString::number(won));
-            addText(layout, D + W + 60, y + 4, QString::number(lost));
-            addText(layout, D + W + 85, y + 4, QString::number(f * won) + colon + QString::number(f * lost));
-            if (in.team) {
-                addText(layout, D + W + 130, y + 4, QString::number(row.spielegewonnen) + colon + QString::number(row.spieleverloren));
-                addText(layout, D + W + 180, y + 4, QString::number(row.saetzegewonnen) + colon + QString::number(row.saetzeverloren));
-            } else {
-                addText(layout, D + W + 130, y + 4, QString::number(row.saetzegewonnen) + colon + QString::number(row.saetzeverloren));
-                addText(layout, D + W + 180, y + 4, QString::number(row.punktegewonnen) + colon + QString::number(row.punkteverloren));
-            }
-        }
-    }
+    for (int g = 0; g < groups; ++g)
+        addStandings(layout, in, top(g), standings[g]);
 
     for (int g = 0; g < groups; ++g) {
         QList<PoolItem> entrants;
@@ -261,6 +274,19 @@ GroupPlan gruppenplanLayout(const GroupPlanInput& in)
 
     layout.size = QSize(D + 420, C * groups + A + plan.gruppenversatz[groups] + 10);
     return plan;
+}
+
+StandingsPart groupStandingsPart(const GroupPlanSettings& settings, int g, int versatz,
+                                 const QList<PlanStandingsRow>& rows)
+{
+    QList<const PlanStandingsRow*> ranked;
+    for (const PlanStandingsRow& row : rows)
+        ranked.append(&row);
+    const int top = A + g * blockHeight(std::max(0, settings.places)) + versatz;
+    StandingsPart part;
+    part.area = standingsArea(settings, top, ranked.size());
+    addStandings(part.layout, settings, top, ranked);
+    return part;
 }
 
 } // namespace bw::plan

@@ -96,8 +96,8 @@ QString toolHint(PlanTool tool);
 // The three tool icons at L, L + 25, L + 50, top 5.
 QList<ControlSpec> toolIcons(int left = L);
 
-// Everything one group phase's page is drawn from.
-struct GroupPlanInput {
+// How a group phase's page is laid out.
+struct GroupPlanSettings {
     int phase = 1;
     int firstGroup = 0; // o: the class's number of the phase's first group
     int groups = 0;
@@ -105,6 +105,10 @@ struct GroupPlanInput {
     GroupLayoutKind kind = GroupLayoutKind::Liste;
     bool team = false;
     int pointsPerWin = 1; // f
+};
+
+// Everything one group phase's page is drawn from.
+struct GroupPlanInput : GroupPlanSettings {
     QList<PlanPlaceRow> placeRows;        // the phase's Gruppen rows by group and position
     QList<PlanStandingsRow> standingRows; // the phase's Tabellen rows by group and rank
     QList<PlanMatchRow> matches;          // the class's matches by number
@@ -124,5 +128,17 @@ struct GroupPlan {
 QString shortTableName(const QString& table);
 
 GroupPlan gruppenplanLayout(const GroupPlanInput& input);
+
+// The standings of one group on its page: the rectangle of its table's rows
+// and what is drawn in it (each named row's boxes cleared, its rank, name
+// label and counters). A result that ends nothing redraws only this part.
+struct StandingsPart {
+    QRect area;
+    PlanLayout layout; // fills, texts and name labels; no size
+};
+// Group g (0-based within the phase) at its offset gruppenversatz[g], its
+// standings rows in rank order.
+StandingsPart groupStandingsPart(const GroupPlanSettings& settings, int g, int versatz,
+                                 const QList<PlanStandingsRow>& rows);
 
 } // namespace bw::plan

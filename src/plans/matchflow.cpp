@@ -47,6 +47,10 @@ MatchFlow::MatchFlow(PlanSession& session, std::function<void(int)> changed)
 
 void MatchFlow::setState(int spielnummer, const MatchState& state)
 {
+    // The pages show every state set: one set again unchanged (a rebuild
+    // after each result sets them all) needs no new look.
+    if (m_session.states.has(spielnummer) && m_session.states.state(spielnummer) == state)
+        return;
     m_session.states.set(spielnummer, state);
     if (m_changed)
         m_changed(spielnummer);
@@ -147,9 +151,9 @@ bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
     takeHall(db);
     for (const MatchStateRow& row : rows) {
         if (row.open()) {
-            setState(row.spielnummer, stateOf(kWartend, row));
-            if (row.sidesDecided())
-                spielmoeglich(row.phase, row.gruppe, row.spielnummer, row.sid1, row.sid2);
+            // Waiting unless it is playable, each state set once.
+            if (!row.sidesDecided() || !spielmoeglich(row.phase, row.gruppe, row.spielnummer, row.sid1, row.sid2))
+                setState(row.spielnummer, stateOf(kWartend, row));
             continue;
         }
         started = true;

@@ -54,7 +54,7 @@ public:
     // look and hold no more comes back.
     void hallUpdate(const QSqlDatabase& db);
 
-    // Sets a match's state and tells the pages.
+    // Sets a match's state and tells the pages, when it changed.
     void setState(int spielnummer, const MatchState& state);
 
 private:

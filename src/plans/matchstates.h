@@ -56,6 +56,7 @@ StatusLook statusLook(const MatchState& state, bool mirrored);
 class MatchStates {
 public:
     MatchState state(int spielnummer) const { return m_states.value(spielnummer); }
+    bool has(int spielnummer) const { return m_states.contains(spielnummer); }
     int tag(int spielnummer) const { return state(spielnummer).tag; }
     void set(int spielnummer, const MatchState& state) { m_states.insert(spielnummer, state); }
     void clear() { m_states.clear(); }

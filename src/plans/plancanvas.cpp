@@ -92,11 +92,7 @@ PlanCanvas::PlanCanvas(const QString& name, plan::PlanLayout layout, const QHash
     setAutoFillBackground(false);
     for (const plan::ControlSpec& spec : m_layout.controls) {
         if (spec.kind == plan::ControlKind::PlayerLabel) {
-            auto* label = new PlanNameLabel(spec, this);
-            connect(label, &PlanNameLabel::MouseDown, this, [this, label](Qt::MouseButton button, QPoint at) {
-                emit nameMouseDown(label->text(), label->Tag, button, at);
-            });
-            connect(label, &PlanNameLabel::MouseUp, this, &PlanCanvas::nameMouseUp);
+            addNameLabel(spec);
             continue;
         }
         auto* icon = new PlanIcon(spec, pictures.value(plan::toolPicture(spec.tool)), this);
@@ -110,6 +106,45 @@ PlanCanvas::PlanCanvas(const QString& name, plan::PlanLayout layout, const QHash
             connect(icon, &PlanIcon::OnClick, this, [this, icon] { emit toolClicked(icon->tool, icon->Tag); });
         }
     }
+}
+
+PlanNameLabel* PlanCanvas::addNameLabel(const plan::ControlSpec& spec)
+{
+    auto* label = new PlanNameLabel(spec, this);
+    connect(label, &PlanNameLabel::MouseDown, this, [this, label](Qt::MouseButton button, QPoint at) {
+        emit nameMouseDown(label->text(), label->Tag, button, at);
+    });
+    connect(label, &PlanNameLabel::MouseUp, this, &PlanCanvas::nameMouseUp);
+    return label;
+}
+
+void PlanCanvas::replaceArea(const QRect& area, const plan::PlanLayout& part)
+{
+    const auto inside = [&](QPoint at) { return area.contains(at); };
+    m_layout.fills.removeIf([&](const plan::PlanFill& fill) { return inside(fill.rect.topLeft()); });
+    m_layout.texts.removeIf([&](const plan::PlanText& text) { return inside(text.at); });
+    m_layout.controls.removeIf([&](const plan::ControlSpec& spec) {
+        return spec.kind == plan::ControlKind::PlayerLabel && inside(spec.rect.topLeft());
+    });
+    // A label pressed right now may be one that goes: like a page torn down,
+    // it is taken off at once and deleted once its handler has returned.
+    for (PlanNameLabel* label : findChildren<PlanNameLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (inside(label->geometry().topLeft())) {
+            label->hide();
+            label->setParent(nullptr);
+            label->deleteLater();
+        }
+    }
+    m_layout.fills += part.fills;
+    m_layout.texts += part.texts;
+    for (const plan::ControlSpec& spec : part.controls) {
+        if (spec.kind != plan::ControlKind::PlayerLabel)
+            continue;
+        m_layout.controls.append(spec);
+        // A child made after the page was shown shows with it only when told to.
+        addNameLabel(spec)->show();
+    }
+    update(area.adjusted(-1, -1, 1, 1));
 }
 
 void PlanCanvas::paintEvent(QPaintEvent* event)

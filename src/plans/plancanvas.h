@@ -68,6 +68,11 @@ public:
     // The status icon of that name on this page; nullptr when none.
     PlanIcon* statusIcon(const QString& name) const { return m_statusIcons.value(name); }
 
+    // Draws part of the page anew: the fills, texts and name labels that start
+    // inside `area` give way to those of `part` (its lines and icons are not
+    // used); the rest of the page, its lines and its icons stay as they are.
+    void replaceArea(const QRect& area, const plan::PlanLayout& part);
+
 signals:
     // A tool or group icon: its tool and Tag.
     void toolClicked(plan::PlanTool tool, int tag);
@@ -83,6 +88,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    PlanNameLabel* addNameLabel(const plan::ControlSpec& spec);
+
     plan::PlanLayout m_layout;
     QHash<QString, PlanIcon*> m_statusIcons;
 };

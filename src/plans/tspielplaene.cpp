@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -43,6 +44,34 @@ QList<PlanMatchRow> matchesOfPhase(const QList<PlanMatchRow>& matches, int phase
             rows.append(match);
     return rows;
 }
+
+// Where the pages of the panel are scrolled to, kept over a rebuild: a page
+// that shows something again afterwards is scrolled back there (as far as
+// its new size allows).
+class PagesScrolled {
+public:
+    explicit PagesScrolled(const PlanPanel& panel) : m_panel(panel)
+    {
+        for (int i = 0; i < 4; ++i) {
+            const QScrollArea* page = m_panel.page(i);
+            m_at[size_t(i)] = {page->horizontalScrollBar()->value(), page->verticalScrollBar()->value()};
+        }
+    }
+    void restore() const
+    {
+        for (int i = 0; i < 4; ++i) {
+            QScrollArea* page = m_panel.page(i);
+            if (!page->widget())
+                continue;
+            page->horizontalScrollBar()->setValue(m_at[size_t(i)].x());
+            page->verticalScrollBar()->setValue(m_at[size_t(i)].y());
+        }
+    }
+
+private:
+    const PlanPanel& m_panel;
+    std::array<QPoint, 4> m_at;
+};
 
 } // namespace
 
@@ -151,6 +180,11 @@ bool Tspielplaene::openClass(int tid, const QString& caption)
     m_panel->sp_info->clear();
     infosladen(m_session.kid);
     planshow(m_session.kid);
+    // A class opened shows its pages from the top.
+    for (int i = 0; i < 4; ++i) {
+        m_panel->page(i)->horizontalScrollBar()->setValue(0);
+        m_panel->page(i)->verticalScrollBar()->setValue(0);
+    }
     return true;
 }
 
@@ -193,8 +227,10 @@ Tspielplaene::BusyScope::~BusyScope()
 void Tspielplaene::planshow(int kid)
 {
     const BusyScope busy(*this);
+    const PagesScrolled scrolled(*m_panel);
     for (int i = 0; i < 4; ++i)
         clearPlanPage(m_panel->page(i));
+    m_groupPages = {};
     m_panel->platz->clear();
     m_session.pools.clear();
     // Every drawing starts all matches waiting; a running class gets its states back below.
@@ -214,6 +250,7 @@ void Tspielplaene::planshow(int kid)
         m_panel->turniergo->setEnabled(false);
         startTimer1();
     }
+    scrolled.restore();
 }
 
 void Tspielplaene::gruppenplanerstellen(int kid, int phase)
@@ -230,15 +267,15 @@ void Tspielplaene::gruppenplanerstellen(int kid, int phase)
     in.kind = m_panel->GruppeDarBox->currentIndex() == 0 ? plan::GroupLayoutKind::Matrix : plan::GroupLayoutKind::Liste;
     in.team = infos.team();
     in.pointsPerWin = infos.punkteprosieg + 1;
-    if (m_links.tabelleRechnen)
-        for (int g = 0; g < in.groups; ++g)
-            m_links.tabelleRechnen(kid, in.firstGroup + g);
+    if (m_links.tabelleRechnen && in.groups > 0)
+        m_links.tabelleRechnen(kid, in.firstGroup, in.groups);
     in.placeRows = readPlanPlaces(database, kid, phase);
     in.standingRows = readPlanStandings(database, kid, phase);
     in.matches = readPlanMatches(database, kid);
     in.tables = readGroupTableNames(database, kid);
     plan::GroupPlan plan = plan::gruppenplanLayout(in);
     m_session.gruppenversatz = plan.gruppenversatz;
+    m_groupPages[size_t(phase - 1)] = GroupPage{in, plan.gruppenversatz};
     for (const auto& [name, items] : plan.pools)
         m_session.pools.addIfAbsent(name, items);
     addRefereePools(kid);
@@ -654,6 +691,26 @@ void Tspielplaene::redraw(int kid)
 {
     if (shows(kid))
         planshow(kid);
+}
+
+void Tspielplaene::redrawStandings(int kid, int gid)
+{
+    if (!shows(kid))
+        return;
+    for (int p = 1; p <= 3; ++p) {
+        const std::optional<GroupPage>& page = m_groupPages[size_t(p - 1)];
+        if (!page || gid < page->settings.firstGroup || gid >= page->settings.firstGroup + page->settings.groups)
+            continue;
+        auto* canvas = qobject_cast<PlanCanvas*>(m_panel->page(p - 1)->widget());
+        if (!canvas)
+            return;
+        // The recording ranked the group as it stored its standings.
+        const int g = gid - page->settings.firstGroup;
+        const plan::StandingsPart part = plan::groupStandingsPart(page->settings, g, page->gruppenversatz.value(g),
+                                                                  readGroupPlanStandings(db(), kid, gid));
+        canvas->replaceArea(part.area, part.layout);
+        return;
+    }
 }
 
 void Tspielplaene::offerNextMatches(int kid, int phase)

@@ -1,6 +1,8 @@
 // The data module of the match plans: it shows one class's plans on the plan
 // panel and runs the panel's operations on the class of its PlanSession. Every
-// page is rebuilt from the database whenever the plans are shown again.
+// page is rebuilt from the database whenever the plans are shown again, where
+// it was scrolled to; a group result that ends nothing redraws only its
+// group's standings.
 #pragma once
 
 #include "plans/groupplanlayout.h"
@@ -17,6 +19,7 @@
 #include <QPixmap>
 #include <QSqlDatabase>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -81,8 +84,9 @@ struct PlanLinks {
     std::function<void(bool shown)> busy;
     // The result dialogs in their modes; a click on a status icon opens them.
     MatchDialogs* dialogs = nullptr;
-    // Ranks a group's standings and stores its positions (TData_Unit::Tabelle_Rechnen).
-    std::function<void(int kid, int gid)> tabelleRechnen;
+    // Ranks the standings of the groups firstGid .. firstGid + count - 1 and
+    // stores their positions (TData_Unit::Tabelle_Rechnen).
+    std::function<void(int kid, int firstGid, int count)> tabelleRechnen;
     // Fills the certificate dialog with an entrant's name and club and the plan's
     // title, and pops up "Urkunde drucken" at the pointer.
     std::function<void(const QString& name, const QString& club, const QString& planTitle, QPoint globalPos)>
@@ -175,6 +179,7 @@ public:
     void relabelSlots(int kid, int phase, const QString& placeholder, const QString& text, int id) override;
     void rebuildStates(int kid) override;
     void redraw(int kid) override;
+    void redrawStandings(int kid, int gid) override;
     void offerNextMatches(int kid, int phase) override;
 
     // What the match dialogs' stored actions change on the plan: those of the
@@ -225,6 +230,14 @@ private:
         Tspielplaene& m_module;
     };
     int m_busyDepth = 0;
+
+    // What the group pages of the phases (1..3) were drawn with; none for a
+    // phase whose page shows no groups.
+    struct GroupPage {
+        plan::GroupPlanSettings settings;
+        QList<int> gruppenversatz;
+    };
+    std::array<std::optional<GroupPage>, 3> m_groupPages;
 
     PlanPanel* m_panel = nullptr;
     PlacementPage* m_placement = nullptr;

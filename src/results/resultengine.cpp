@@ -272,14 +272,17 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
         QString name;
     } sent[] = {{winnerPlaceholder(entry.spielnummer), res.siegerSID, res.sieger},
                 {loserPlaceholder(entry.spielnummer), res.verliererSID, res.verlierer}};
+    int filled = 0;
     for (const auto& slot : sent)
-        fillWaitingSlots(db, entry.kid, slot.placeholder, slot.id, slot.name);
+        filled += fillWaitingSlots(db, entry.kid, slot.placeholder, slot.id, slot.name);
     if (parsed.team) {
         for (const auto& slot : sent)
-            fillWaitingGameSlots(db, entry.kid, slot.placeholder, slot.id, slot.name);
+            filled += fillWaitingGameSlots(db, entry.kid, slot.placeholder, slot.id, slot.name);
     }
-    // A slot filled beside a bye decides that match at once.
-    freilosebearbeiten(db, entry.kid, byeWriter);
+    // A slot filled beside a bye decides that match at once; where no slot
+    // was filled, the recording left no match beside a bye.
+    if (filled > 0)
+        freilosebearbeiten(db, entry.kid, byeWriter);
     // R8
     if (entry.gruppe >= 0 && groupStep)
         groupStep->write(db, res, r.afterCommit);

@@ -37,8 +37,14 @@ public:
     // database (a shown class that runs rebuilds after any class's change: it
     // shares the hall's tables, umpires and players).
     virtual void rebuildStates(int kid) = 0;
-    // planshow: the class's plans drawn anew.
+    // planshow: the class's plans drawn anew (every page keeps where it is
+    // scrolled to).
     virtual void redraw(int kid) = 0;
+    // After a group result that ended neither its group nor its phase: only
+    // the standings of group `gid`, as the recording ranked and stored them,
+    // drawn anew on its page (at the group's offset); nothing else of the
+    // plan moves.
+    virtual void redrawStandings(int kid, int gid) = 0;
     // possiblegames: offers the next playable matches of the phase.
     virtual void offerNextMatches(int kid, int phase) = 0;
 };

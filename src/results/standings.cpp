@@ -7,6 +7,7 @@
 #include "results/scoremodel.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -260,32 +261,55 @@ bool isTeamClass(const QSqlDatabase& db, int kid)
 
 namespace {
 
-QList<PositionChange> rankingChanges(const QSqlDatabase& db, int kid, int gid)
+// The positions that change in each of the groups first .. first + count - 1,
+// by group id; what they rank by is read once for them all.
+QMap<int, QList<PositionChange>> rankingChanges(const QSqlDatabase& db, int kid, int first, int count)
 {
-    const QList<StandingsRow> rows = readGroupStandings(db, kid, gid);
-    Items entrants;
-    for (const StandingsRow& row : rows) {
-        if (row.sid > -1)
-            entrants.append(itemOf(row));
+    const QHash<int, QList<StandingsRow>> groups = readGroupsStandings(db, kid, first, count);
+    QList<int> ranked;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        if (std::any_of(it->begin(), it->end(), [](const StandingsRow& row) { return row.sid > -1; }))
+            ranked.append(it.key());
     }
-    if (entrants.isEmpty())
+    if (ranked.isEmpty())
         return {};
-    const Items ranked = rankGroup(entrants, isTeamClass(db, kid), directResults(readGroupMatches(db, kid, gid)),
-                                   readDrawOrder(db, kid, gid));
-    return positionChanges(rows, ranked);
+    const bool team = isTeamClass(db, kid);
+    const QHash<int, QList<GroupMatch>> matches = readGroupsMatches(db, kid, first, count);
+    const QHash<int, QHash<int, int>> orders = readDrawOrders(db, kid, first, count);
+    QMap<int, QList<PositionChange>> changes;
+    for (const int gid : ranked) {
+        const QList<StandingsRow>& rows = groups[gid];
+        Items entrants;
+        for (const StandingsRow& row : rows) {
+            if (row.sid > -1)
+                entrants.append(itemOf(row));
+        }
+        const QList<PositionChange> changed =
+            positionChanges(rows, rankGroup(entrants, team, directResults(matches.value(gid)), orders.value(gid)));
+        if (!changed.isEmpty())
+            changes.insert(gid, changed);
+    }
+    return changes;
 }
 
 } // namespace
 
 void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int GID)
 {
+    Tabelle_Rechnen(db, KID, GID, 1);
+}
+
+void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count)
+{
     // Most rankings change nothing (every drawing of a plan ranks every
     // group): those take no write lock.
-    if (!Transaction::active(db) && rankingChanges(db, KID, GID).isEmpty())
+    if (!Transaction::active(db) && rankingChanges(db, KID, firstGID, count).isEmpty())
         return;
     inTransaction(db, [&] {
         lockClassMatches(db, KID);
-        writePositions(db, KID, GID, rankingChanges(db, KID, GID));
+        const QMap<int, QList<PositionChange>> changes = rankingChanges(db, KID, firstGID, count);
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+            writePositions(db, KID, it.key(), *it);
     });
 }
 

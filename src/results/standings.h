@@ -102,6 +102,9 @@ bool isTeamClass(const QSqlDatabase& db, int kid);
 // (joining the caller's) under the class's match lock. A group without ranked
 // rows is left as it is.
 void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int GID);
+// The same for the groups firstGID .. firstGID + count - 1 (a phase's, whose
+// plan is drawn), what they are ranked by read once for them all.
+void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count);
 
 // Orders what a ranking left tied: the list as ranked with the tied entries
 // marked; the answer is the same entries in the order chosen (only marked

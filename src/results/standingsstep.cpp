@@ -54,7 +54,11 @@ void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, 
             for (const int sid : outcome.sentOn)
                 m_plan.addToPool(kid, pool, QString::number(sid), sid);
         }
-        m_plan.redraw(kid);
+        // Only an end sends entrants on into other slots and pages.
+        if (outcome.groupEnded || outcome.phaseEnded)
+            m_plan.redraw(kid);
+        else
+            m_plan.redrawStandings(kid, outcome.gid);
         announceStandings(m_prompter, outcome);
     });
 }

@@ -2,9 +2,10 @@
 // constructor: before the transaction the group and phase are worked out with
 // the new result and the tie resolver is asked (decideStandings); in the
 // transaction they are written (writeStandings); after the commit the
-// entrants sent on go into every player pool of a group, the class is drawn
-// anew (its standings through the group plan's own drawing, which ranks each
-// group) and "Gruppe beendet" and "Phase beendet" are shown.
+// entrants sent on go into every player pool of a group, the group's
+// standings are drawn anew on the plan (the whole class when the group or the
+// phase ended, as entrants went on into other slots) and "Gruppe beendet" and
+// "Phase beendet" are shown.
 #pragma once
 
 #include "results/groupend.h"

@@ -9,7 +9,9 @@
 // into the match for place 3, the final's result on both pages, and group
 // ranks taken early from the provisional standings: the match waits for the
 // group end, which fills it, or, when it was played before, keeps its sides
-// and tells the organiser.
+// and tells the organiser. A group result of a class of 32 groups redraws
+// only its group's standings and leaves the page where it was scrolled to;
+// the group end and a take-back redraw the class and keep the page there.
 #include "../results/dialoglinks.h"
 #include "matchdialogwiring.h"
 #include "planfixture.h"
@@ -32,6 +34,7 @@
 #include "plans/tspielplaene.h"
 #include "results/groupend.h"
 #include "results/resultrecorder.h"
+#include "results/takeback.h"
 #include "results/tergebnis.h"
 #include "results/tergebnis_team.h"
 #include "results/tvergleich.h"
@@ -42,7 +45,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -625,6 +630,105 @@ private slots:
         f.verifyPoolsAsRebuilt();
         QVERIFY(keptSlotMessage({group.final, 4, 0, 0, group.a, {group.c, names.value(group.c)}})
                     .contains(QStringLiteral("\"Sieger Gruppe A\"")));
+    }
+
+    // A class of 32 groups in "Matrix", page 1 scrolled down to group Y: a
+    // result of that group recorded through the dialog leaves the page where
+    // it is and replaces only that group's standings (its labels and
+    // counters); every other label of the page stays. The group's end and a
+    // take-back draw the class anew and keep the page where it was.
+    void groupResultKeepsThePage()
+    {
+        RecordingFixture f(Backend::SQLite);
+        f.open({groupPhase(32, 4, 2), knockOut()}, 128);
+        f.panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.panel));
+        constexpr int kGroup = 24; // "Gruppe Y"
+        QList<MatchStateRow> matches;
+        for (const MatchStateRow& r : readMatchStateRows(f.db(), f.kid))
+            if (r.gruppe == kGroup)
+                matches << r;
+        QCOMPARE(matches.size(), 6);
+        // The entrant placed first in the draw wins every match: no tie is left to ask.
+        QList<int> order;
+        for (const StandingsRow& row : readGroupStandings(f.db(), f.kid, kGroup))
+            order << row.sid;
+        // Started (the plan drawn anew as after another desk's start), then recorded.
+        const auto recordWin = [&](const MatchStateRow& r) {
+            const bool first = order.indexOf(r.sid1) < order.indexOf(r.sid2);
+            f.record(0, r.spielnummer, first ? QStringLiteral("3:0") : QStringLiteral("0:3"),
+                     first ? QStringList{"5", "5", "5"} : QStringList{"-5", "-5", "-5"});
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        QScrollBar* scroll = f.panel.page(0)->verticalScrollBar();
+        const int groupTop = plan::A + kGroup * plan::blockHeight(4);
+        const QRect standings(QPoint(plan::standingsLeft(plan::GroupLayoutKind::Matrix, 4), groupTop),
+                              QSize(plan::W + 236, 4 * 20 + 1));
+        const auto labels = [&] {
+            QHash<PlanNameLabel*, QRect> shown;
+            for (PlanNameLabel* label : f.bracket()->findChildren<PlanNameLabel*>())
+                shown.insert(label, label->geometry());
+            return shown;
+        };
+
+        scroll->setValue(groupTop - 40);
+        const int scrolled = scroll->value();
+        QCOMPARE(scrolled, groupTop - 40);
+        f.run({matches[0].spielnummer});
+        QCOMPARE(scroll->value(), scrolled);
+        QPointer<PlanCanvas> page = qobject_cast<PlanCanvas*>(f.bracket());
+        const QHash<PlanNameLabel*, QRect> before = labels();
+        recordWin(matches[0]);
+        QCOMPARE(scroll->value(), scrolled);
+        QVERIFY(f.bracket() == page);
+        const QHash<PlanNameLabel*, QRect> after = labels();
+        int replaced = 0;
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            if (standings.contains(it.value().topLeft()))
+                QVERIFY(!after.contains(it.key()));
+            else
+                QVERIFY(after.contains(it.key()));
+            replaced += standings.contains(it.value().topLeft()) ? 1 : 0;
+        }
+        QCOMPARE(replaced, 4);
+        QCOMPARE(after.size(), before.size());
+        // The winner leads the group with one match won.
+        const StandingsRow leader = readGroupStandings(f.db(), f.kid, kGroup).value(0);
+        const int D = standings.left();
+        QCOMPARE(page->layout().textsAt(QPoint(D + plan::W + 35, groupTop + 4)), QStringList{"1"});
+        int named = 0;
+        for (auto it = after.cbegin(); it != after.cend(); ++it)
+            if (it.value().topLeft() == QPoint(D + 26, groupTop + 4)) {
+                QCOMPARE(it.key()->text(), leader.bez);
+                QVERIFY(it.key()->isVisible());
+                ++named;
+            }
+        QCOMPARE(named, 1);
+        QCOMPARE(f.icon(page, matches[0].spielnummer)->Tag, int(kBeendet));
+
+        // The group's last result ends it: the class is drawn anew where it was.
+        for (qsizetype i = 1; i < matches.size(); ++i) {
+            f.run({matches[i].spielnummer});
+            page = qobject_cast<PlanCanvas*>(f.bracket());
+            if (i == matches.size() - 1)
+                f.prompter.expect(PromptKind::Information, kGruppeBeendet);
+            recordWin(matches[i]);
+            QCOMPARE(scroll->value(), scrolled);
+            QCOMPARE(f.bracket() == page, i < matches.size() - 1);
+        }
+        QVERIFY(f.prompter.verify());
+        QVERIFY(f.bracket()->isVisible());
+
+        // Its take-back too.
+        f.spielplaene.statusMouseDown(QStringLiteral("status%1").arg(matches.last().spielnummer), kBeendet,
+                                      Qt::LeftButton, {});
+        f.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+        page = qobject_cast<PlanCanvas*>(f.bracket());
+        f.spielplaene.Spielzurcksetzen1Click();
+        QVERIFY(f.prompter.verify());
+        QCOMPARE(f.row(matches.last().spielnummer).state(), MatchStage::Running);
+        QVERIFY(f.bracket() != page);
+        QCOMPARE(scroll->value(), scrolled);
     }
 
     // A new count of places deletes the placement matches and makes them anew,

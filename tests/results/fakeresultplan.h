@@ -54,6 +54,7 @@ public:
         calls << QStringLiteral("rebuild");
     }
     void redraw(int) override { calls << QStringLiteral("redraw"); }
+    void redrawStandings(int, int gid) override { calls << QStringLiteral("standings %1").arg(gid); }
     void offerNextMatches(int, int phase) override { calls << QStringLiteral("offer %1").arg(phase); }
 };
 

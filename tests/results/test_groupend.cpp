@@ -82,11 +82,13 @@ QString bestPlacedSlot(const QSqlDatabase& db, int kid, int rank)
     return found.join(u'|');
 }
 
-// The plan panel as the result engine sees it: pools in memory, redraws counted.
+// The plan panel as the result engine sees it: pools in memory, redraws of
+// the class counted, the groups whose standings alone were drawn anew listed.
 class PlanStandIn : public ResultPlanLink {
 public:
     QMap<QString, QStringList> pools;
     int redraws = 0;
+    QList<int> standingsRedrawn;
     bool hasPool(int, const QString& name) const override { return pools.contains(name); }
     QStringList poolNames(int) const override { return pools.keys(); }
     QStringList poolTexts(int, const QString& name) const override { return pools.value(name); }
@@ -98,6 +100,7 @@ public:
     void relabelSlots(int, int, const QString&, const QString&, int) override {}
     void rebuildStates(int) override {}
     void redraw(int) override { ++redraws; }
+    void redrawStandings(int, int gid) override { standingsRedrawn << gid; }
     void offerNextMatches(int, int) override {}
 };
 
@@ -263,8 +266,8 @@ private slots:
 
     // Through the result engine: the 3-cycle's last result asks the dialog
     // before the transaction, stores the order chosen, sends the winner on,
-    // fills the player pools, draws the class anew and shows the boxes after
-    // the commit.
+    // fills the player pools, draws the class anew (the results before drew
+    // only the group's standings) and shows the boxes after the commit.
     void throughTheEngine_data() { addBackendColumn(); addBackendRows(); }
     void throughTheEngine()
     {
@@ -290,7 +293,9 @@ private slots:
         record(u'A', u'B');
         record(u'B', u'C');
         QVERIFY(resolver.asked.isEmpty());
-        QCOMPARE(plan.redraws, 2);
+        // Results that end nothing draw only their group's standings anew.
+        QCOMPARE(plan.redraws, 0);
+        QCOMPARE(plan.standingsRedrawn, (QList<int>{0, 0}));
         prompter.expect(PromptKind::Information, kGruppeBeendet).expect(PromptKind::Information, kPhaseBeendet);
         record(u'C', u'A');
         QVERIFY(prompter.verify());
@@ -302,7 +307,8 @@ private slots:
         pool.sort();
         QCOMPARE(pool, (QStringList{QString::number(keyOf(u'A')), QString::number(keyOf(u'B')),
                                     QString::number(keyOf(u'C'))}));
-        QCOMPARE(plan.redraws, 3);
+        QCOMPARE(plan.redraws, 1);
+        QCOMPARE(plan.standingsRedrawn.size(), 2);
         QCOMPARE(scalar(db, s("SELECT count(*) FROM Spielplan WHERE KID=:k AND phase=2 AND (SID1=:b OR SID2=:b)"),
                         {{s("k"), kid}, {s("b"), keyOf(u'B')}})
                      .toInt(),
