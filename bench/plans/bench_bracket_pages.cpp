@@ -4,7 +4,8 @@
 // anew), median of seven alternating runs per backend. The floor, measured in
 // the same run: as many plain QLabels as the page carries controls, with their
 // rectangles and texts, created after the previous set was torn down the same
-// way. Goal: within 2x. Also printed: how much the peak memory grew while the
+// way; what either posted besides is done between the runs, outside the
+// timing. Goal: within 2x. Also printed: how much the peak memory grew while the
 // page was first drawn, beside what a page-size picture would take.
 #include "planfloor.h"
 
@@ -76,22 +77,23 @@ void bench(Backend backend, const char* backendName)
         for (int zoom : {2, 3}) {
             const long before = peakKb();
             spielplaene.zoom(zoom);
-            QCoreApplication::processEvents();
+            drainEvents();
             const long grown = peakKb() - before;
-            auto* canvas = qobject_cast<PlanCanvas*>(panel.page(0)->widget());
-            const QList<plan::ControlSpec> controls = canvas->layout().controls;
-            const QSize size = canvas->layout().size;
+            const FloorPage floor = floorOf(panel.page(0));
+            const QSize size = floor.size;
             std::vector<double> pages;
             std::vector<double> floors;
             for (int run = 0; run < kRuns; ++run) {
                 pages.push_back(millisWithTeardown([&] { spielplaene.zoom(zoom); }));
-                floors.push_back(millisWithTeardown([&] { floorPage(panel.page(0), controls, size); }));
+                drainEvents();
+                floors.push_back(millisWithTeardown([&] { floorPage(panel.page(0), floor); }));
+                drainEvents();
             }
             const double a = timing::median(pages);
             const double b = timing::median(floors);
             std::printf("%-10s %-9s zoom %d, %4d controls, %dx%d px: page %6.1f ms, floor %6.1f ms; "
                         "peak memory +%ld kB (a page-size picture: %lld kB)\n",
-                        backendName, name, zoom, int(controls.size()), size.width(), size.height(), a, b, grown,
+                        backendName, name, zoom, int(floor.labels.size()), size.width(), size.height(), a, b, grown,
                         qint64(size.width()) * size.height() * 4 / 1024);
             report(qPrintable(QStringLiteral("%1 zoom %2").arg(QLatin1String(name)).arg(zoom)), backendName, a / b,
                    atMost(2));

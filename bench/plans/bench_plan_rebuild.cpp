@@ -1,9 +1,13 @@
 // Rebuilding every plan page of a class of 128 entrants in 32 groups of 4
-// (planshow, with the teardown of the pages before it), in "Matrix" and in
+// whose two best go on into a knock-out of 64 (planshow: the group page with
+// each group ranked as the program ranks it, the bracket and the placement
+// page, with the teardown of the pages before it), in "Matrix" and in
 // "Liste", median of seven alternating runs per backend. The floor, measured
-// in the same run: as many plain QLabels as the pages carry controls, with
-// their rectangles and texts, created on a page after the previous set was torn
-// down the same way (hidden, taken off, deleted later). Goal: within 2x.
+// in the same run: on every page planshow builds, as many plain QLabels as the
+// page carries controls, with their rectangles and texts, created after the
+// page was torn down the same way (hidden, taken off, deleted later). What
+// either posted besides is done between the runs, outside the timing. Goal:
+// within 2x.
 #include "planfloor.h"
 
 #include "planfixture.h"
@@ -13,6 +17,7 @@
 #include "plans/plancanvas.h"
 #include "plans/planpanel.h"
 #include "plans/tspielplaene.h"
+#include "results/standings.h"
 #include "support/fakeprompter.h"
 #include "support/testdatabase.h"
 
@@ -22,6 +27,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -47,6 +53,7 @@ void bench(Backend backend, const char* backendName)
     PlanPanel panel(nullptr);
     Tspielplaene spielplaene(nullptr);
     PlanLinks links = planLinks(prompter, [&] { return db; }, &timer);
+    links.tabelleRechnen = [&](int k, int first, int count) { Tabelle_Rechnen(db, k, first, count); };
     spielplaene.attach(&panel, links);
     panel.resize(830, 600);
     panel.show();
@@ -55,19 +62,28 @@ void bench(Backend backend, const char* backendName)
     for (const auto& [layoutIndex, layoutName] : {std::pair{0, "Matrix"}, std::pair{1, "Liste"}}) {
         panel.GruppeDarBox->setCurrentIndex(layoutIndex);
         spielplaene.planshow(kid);
-        auto* canvas = qobject_cast<PlanCanvas*>(panel.page(0)->widget());
-        const QList<plan::ControlSpec> controls = canvas->layout().controls;
-        const QSize size = canvas->layout().size;
+        drainEvents();
+        std::array<FloorPage, 4> floor;
+        int controls = 0;
+        for (int i = 0; i < 4; ++i) {
+            floor[size_t(i)] = floorOf(panel.page(i));
+            controls += int(floor[size_t(i)].labels.size());
+        }
         std::vector<double> rebuilds;
         std::vector<double> floors;
         for (int run = 0; run < kRuns; ++run) {
             rebuilds.push_back(millisWithTeardown([&] { spielplaene.planshow(kid); }));
-            floors.push_back(millisWithTeardown([&] { floorPage(panel.page(0), controls, size); }));
+            drainEvents();
+            floors.push_back(millisWithTeardown([&] {
+                for (int i = 0; i < 4; ++i)
+                    floorPage(panel.page(i), floor[size_t(i)]);
+            }));
+            drainEvents();
         }
         const double a = timing::median(rebuilds);
         const double b = timing::median(floors);
-        std::printf("%-10s %-6s %4d controls, %dx%d px: planshow %6.1f ms, floor %6.1f ms\n", backendName,
-                    layoutName, int(controls.size()), size.width(), size.height(), a, b);
+        std::printf("%-10s %-6s %4d controls on every page: planshow %6.1f ms, floor %6.1f ms\n", backendName,
+                    layoutName, controls, a, b);
         report(layoutName, backendName, a / b, atMost(2));
     }
 }

@@ -1,5 +1,6 @@
 // What the plan benchmarks share: timing a rebuild with the deletion of what
-// it tore down, and the floor's page of plain labels.
+// it tore down, the events a rebuild posts drained outside the timing, and the
+// floor's pages of plain labels.
 #pragma once
 
 #include "benchtiming.h"
@@ -13,6 +14,7 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <utility>
 
 namespace bw::timing {
 
@@ -26,15 +28,56 @@ inline double millisWithTeardown(const std::function<void()>& work)
     });
 }
 
-// The floor's page: plain labels with the controls' rectangles and texts.
-inline void floorPage(QScrollArea* page, const QList<plan::ControlSpec>& controls, QSize size)
+// What else a rebuild posted (layouts, repaints), done as the event loop does
+// it between two user actions, outside the timing.
+inline void drainEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// What the floor puts on a page in place of what it shows: as many plain
+// labels with the same rectangles and texts, on a widget of the same size.
+struct FloorPage {
+    QSize size;
+    QList<std::pair<QRect, QString>> labels;
+    bool shown = false; // the page shows something
+};
+
+// The floor of what a page shows: a plan page's controls, or every child of
+// another page (a combo box too counts as a label).
+inline FloorPage floorOf(const QScrollArea* page)
+{
+    FloorPage floor;
+    const QWidget* shown = page->widget();
+    if (!shown)
+        return floor;
+    floor.shown = true;
+    floor.size = shown->size();
+    if (const auto* canvas = qobject_cast<const PlanCanvas*>(shown)) {
+        for (const plan::ControlSpec& spec : canvas->layout().controls)
+            floor.labels.append({spec.rect, spec.caption});
+        return floor;
+    }
+    for (const QWidget* child : shown->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* label = qobject_cast<const QLabel*>(child);
+        floor.labels.append({child->geometry(), label ? label->text() : QString()});
+    }
+    return floor;
+}
+
+// The floor's page: the page torn down as a rebuild tears it down, then the
+// plain labels on a new widget.
+inline void floorPage(QScrollArea* page, const FloorPage& floor)
 {
     clearPlanPage(page);
+    if (!floor.shown)
+        return;
     auto* canvas = new QWidget;
-    canvas->setFixedSize(size);
-    for (const plan::ControlSpec& spec : controls) {
-        auto* label = new QLabel(spec.caption, canvas);
-        label->setGeometry(spec.rect);
+    canvas->setFixedSize(floor.size);
+    for (const auto& [rect, text] : floor.labels) {
+        auto* label = new QLabel(text, canvas);
+        label->setGeometry(rect);
     }
     page->setWidget(canvas);
 }
