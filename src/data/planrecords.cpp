@@ -2,6 +2,8 @@
 
 #include "data/schema.h"
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -75,6 +77,75 @@ bool phaseHasOpenMatch(const QSqlDatabase& db, int kid, int phase)
                      "AND SID1>0 AND SID2>0"),
                    {{s("kid"), kid}, {s("p"), phase}})
                 .isNull();
+}
+
+QList<WorkedMatch> readWorkedMatches(const QSqlDatabase& db, int kid, int fromPhase)
+{
+    // Planned: by the match's own columns, or by those of one of its games.
+    const QString planned =
+        s("(%1.geplanter_tag IS NOT NULL OR %1.geplante_zeit IS NOT NULL OR "
+          "(%1.geplanter_tisch IS NOT NULL AND %1.geplanter_tisch<>''))");
+    QSqlQuery q = execute(
+        db,
+        s("SELECT spielnummer,phase,platz,in_planung,begonnen,beendet,spieler1,spieler2,ergebnis,CASE WHEN ") +
+            planned.arg(s("Spielplan")) +
+            s(" OR EXISTS (SELECT 1 FROM Teamspiele g WHERE g.KID=Spielplan.KID AND g.spielnummer=Spielplan.spielnummer "
+              "AND ") +
+            planned.arg(s("g")) + s(") THEN 1 ELSE 0 END FROM Spielplan WHERE KID=:k AND phase>=:p ORDER BY spielnummer"),
+        {{s("k"), kid}, {s("p"), fromPhase}});
+    QList<WorkedMatch> worked;
+    while (q.next()) {
+        WorkedMatch m;
+        m.spielnummer = q.value(0).toInt();
+        m.phase = q.value(1).toInt();
+        m.platz = q.value(2).isNull() ? -1 : q.value(2).toInt();
+        m.spieler1 = q.value(6).toString();
+        m.spieler2 = q.value(7).toString();
+        if (q.value(5).toInt() != 0) {
+            m.work = MatchWork::Finished;
+            m.ergebnis = q.value(8).toString();
+        } else if (q.value(4).toInt() != 0) {
+            m.work = MatchWork::Running;
+        } else if (q.value(3).toInt() != 0) {
+            m.work = MatchWork::Called;
+        } else if (q.value(9).toInt() != 0) {
+            m.work = MatchWork::Planned;
+        } else if (m.phase == 4 && (!m.spieler1.isEmpty() || !m.spieler2.isEmpty())) {
+            m.work = MatchWork::Assigned;
+        }
+        if (m.work != MatchWork::None)
+            worked << m;
+    }
+    return worked;
+}
+
+QStringList workedMatchCounts(const QList<WorkedMatch>& matches)
+{
+    const auto count = [&](MatchWork work) {
+        return int(std::count_if(matches.begin(), matches.end(), [work](const WorkedMatch& m) { return m.work == work; }));
+    };
+    const struct {
+        MatchWork work;
+        const char* one;
+        const char* many;
+    } kinds[] = {
+        {MatchWork::Finished, "1 beendetes Spiel mit seinem Ergebnis", "%1 beendete Spiele mit ihren Ergebnissen"},
+        {MatchWork::Running, "1 laufendes Spiel", "%1 laufende Spiele"},
+        {MatchWork::Called, "1 aufgerufenes Spiel", "%1 aufgerufene Spiele"},
+        {MatchWork::Planned, "1 eingeplantes Spiel (Tag, Uhrzeit oder Tisch)",
+         "%1 eingeplante Spiele (Tag, Uhrzeit oder Tisch)"},
+        {MatchWork::Assigned, "1 Plazierungsspiel mit von Hand besetzten Plätzen",
+         "%1 Plazierungsspiele mit von Hand besetzten Plätzen"},
+    };
+    QStringList lines;
+    for (const auto& kind : kinds) {
+        const int n = count(kind.work);
+        if (n == 1)
+            lines << QString::fromUtf8(kind.one);
+        else if (n > 1)
+            lines << QString::fromUtf8(kind.many).arg(n);
+    }
+    return lines;
 }
 
 QByteArray planStamp(const QSqlDatabase& db, int kid)

@@ -13,14 +13,21 @@
 //
 // The writes here join the caller's transaction: the plan generation deletes,
 // writes and settles byes in one transaction under lockClassMatches().
+//
+// What a desk did with a match (readWorkedMatches) is read before anything that
+// deletes matches, so that the organiser is asked about it by name first, and
+// again inside the deleting transaction, which refuses when it is no longer
+// what he was asked about.
 #pragma once
 
 #include "data/sql.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace bw {
 
@@ -86,6 +93,32 @@ QHash<int, FinishingPlace> readFinishingPlaces(const QSqlDatabase& db, int kid, 
 // Whether the phase has a match still to be played between two known entrants
 // (a match against a bye is never played and does not count).
 bool phaseHasOpenMatch(const QSqlDatabase& db, int kid, int phase);
+
+// How far a desk has taken a match, least first: untouched; a placement match
+// whose slots were filled by hand; planned (a day, time or table set while it
+// waits: the match dialog's "Übernehmen", the planning board, a game of a team
+// match too); called; running; finished.
+enum class MatchWork { None, Assigned, Planned, Called, Running, Finished };
+
+struct WorkedMatch {
+    int spielnummer = 0;
+    int phase = 0;
+    int platz = -1; // a placement match's better place
+    MatchWork work = MatchWork::None;
+    QString spieler1;
+    QString spieler2;
+    QString ergebnis; // of a finished match
+    bool operator==(const WorkedMatch&) const = default;
+};
+
+// The class's matches of phase `fromPhase` and later (placement matches, phase
+// 4, with every phase) that a desk has worked on, by number; untouched ones are
+// left out.
+QList<WorkedMatch> readWorkedMatches(const QSqlDatabase& db, int kid, int fromPhase);
+// The lines of a question before such matches are deleted: "25 beendete
+// Spiele mit ihren Ergebnissen", "1 laufendes Spiel", ..., one per kind of
+// work present, the furthest first.
+QStringList workedMatchCounts(const QList<WorkedMatch>& matches);
 
 // A fingerprint of the class's matches as they are stored (sides, outcomes,
 // states), to tell whether another desk changed the plan since it was read.

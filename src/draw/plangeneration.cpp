@@ -419,6 +419,9 @@ FinishedPlan finishDraw(const QSqlDatabase& db, const FinishedDraw& draw, const 
             throw AppError(QStringLiteral("Phase %1 muss abgeschlossen sein um Phase %2 neu auszulosen")
                                .arg(p - 1)
                                .arg(p));
+        // Read under the lock: what the organiser agreed to lose is what goes.
+        if (readWorkedMatches(db, kid, p) != draw.acceptedLoss)
+            throw AppError(kDrawLossChanged);
         deleteDrawFrom(db, kid, p);
         FinishedPlan plan;
         plan.firstMatch = p >= 2 ? lastMatchNumber(db, kid, p - 1) + 1 : 1;
@@ -449,18 +452,41 @@ FinishedPlan finishDraw(const QSqlDatabase& db, const FinishedDraw& draw, const 
     });
 }
 
+QString drawLossQuestion(int redrawPhase, const QList<WorkedMatch>& loss)
+{
+    QString text = redrawPhase <= 1 ? QStringLiteral("Die neue Auslosung löscht alle Spiele der Klasse, darunter:")
+                                    : QStringLiteral("Die neue Auslosung löscht die Spiele ab Phase %1 und die "
+                                                     "Plazierungsspiele, darunter:")
+                                          .arg(redrawPhase);
+    for (const QString& line : workedMatchCounts(loss))
+        text += QStringLiteral("\n- ") + line;
+    const bool results = std::any_of(loss.begin(), loss.end(), [](const WorkedMatch& m) {
+        return m.work == MatchWork::Finished;
+    });
+    text += results ? QStringLiteral("\nDie Ergebnisse gehen verloren. Trotzdem neu auslosen?")
+                    : QStringLiteral("\nTrotzdem neu auslosen?");
+    return text;
+}
+
 bool finishDrawFromWizard(const FinishedDraw& draw, const FinishDrawLinks& links)
 {
     if (finishRefusal(draw) == kUndrawnMessage) {
         links.prompter.warning(kUndrawnMessage);
         return false;
     }
-    return runGuarded(links.prompter, [&] {
+    bool written = false;
+    runGuarded(links.prompter, [&] {
         const PlanDefinitions definitions = readPlanDefinitions(draw, links.paths);
+        FinishedDraw asked = draw;
+        asked.acceptedLoss = readWorkedMatches(links.database(), draw.kid, draw.firstPhase());
+        if (!asked.acceptedLoss.isEmpty()
+            && !links.prompter.confirmLoss(drawLossQuestion(draw.redrawPhase, asked.acceptedLoss)))
+            return;
         {
             const WaitCursor wait;
-            finishDraw(links.database(), draw, definitions, links.progress);
+            finishDraw(links.database(), asked, definitions, links.progress);
         }
+        written = true;
         if (draw.redrawPhase == 0) {
             if (links.listPlans)
                 links.listPlans(draw.kid);
@@ -468,6 +494,7 @@ bool finishDrawFromWizard(const FinishedDraw& draw, const FinishDrawLinks& links
             links.planshow(draw.kid);
         }
     });
+    return written;
 }
 
 } // namespace bw

@@ -96,6 +96,10 @@ struct FinishedDraw {
     DrawnTables tables;
     // planStamp() of the class when the wizard was opened; nothing: not checked.
     std::optional<QByteArray> loadedPlan;
+    // The matches a desk worked on that the organiser agreed to lose
+    // (readWorkedMatches from the first phase in scope on, as he was asked
+    // about them); the draw is refused unless it deletes exactly these.
+    QList<WorkedMatch> acceptedLoss;
 
     int firstPhase() const { return redrawPhase > 0 ? redrawPhase : 1; }
 };
@@ -106,6 +110,14 @@ struct PlanDefinitions {
     QHash<int, QList<Pairing>> groupOrders; // by places per group
     QHash<int, DoubleKoPlan> doubleKo;      // by bracket size
 };
+
+// The question before a draw deletes matches a desk worked on: how many of
+// each kind, for a first draw (redrawPhase 0) or a new draw of that phase.
+QString drawLossQuestion(int redrawPhase, const QList<WorkedMatch>& loss);
+inline const QString kDrawLossChanged = QStringLiteral(
+    "Inzwischen wurde an einem anderen Arbeitsplatz ein Spiel dieser Klasse eingeplant, aufgerufen, begonnen, "
+    "beendet oder zurückgesetzt. Es wurde nichts geändert. Wählen Sie erneut \"Fertig stellen\", um zu sehen, "
+    "was die Auslosung jetzt löscht.");
 
 inline const QString kUndrawnMessage = QStringLiteral("Nicht alle Spieler wurden gelost");
 inline const QString kDoubleKoMissingMessage =
@@ -142,9 +154,11 @@ struct FinishedPlan {
 };
 
 // gruppenspeichern and the plan generation in one transaction (joining the
-// caller's): checks the draw, the class and, in a new draw, that phase p - 1 is
-// finished; deletes the old rows; writes places, tables and matches; settles
-// the byes. Throws AppError (the message to show) and writes nothing on failure.
+// caller's): checks the draw, the class, in a new draw that phase p - 1 is
+// finished, and that the matches it deletes a desk worked on are the draw's
+// acceptedLoss (else kDrawLossChanged); deletes the old rows; writes places,
+// tables and matches; settles the byes. Throws AppError (the message to show)
+// and writes nothing on failure.
 // `progress` (optional) is told the rows written and the rows to write.
 FinishedPlan finishDraw(const QSqlDatabase& db, const FinishedDraw& draw, const PlanDefinitions& definitions,
                         const std::function<void(int, int)>& progress = {});
@@ -165,7 +179,10 @@ struct FinishDrawLinks {
 // "Fertig stellen" of the draw wizard: finishes the draw under a wait cursor. An undrawn entrant is the
 // warning "Nicht alle Spieler wurden gelost"; a missing plan file, a class changed
 // at another desk or a failed statement an error box, and nothing is written.
-// Returns true when the plan was written (the wizard then closes).
+// When the draw deletes matches a desk worked on (called, running, finished,
+// planned, placement slots filled by hand), the organiser is asked first
+// (drawLossQuestion, No the default); on No nothing is written and the wizard
+// stays open. Returns true when the plan was written (the wizard then closes).
 bool finishDrawFromWizard(const FinishedDraw& draw, const FinishDrawLinks& links);
 
 } // namespace bw

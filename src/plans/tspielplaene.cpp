@@ -547,8 +547,8 @@ void Tspielplaene::neulosen()
     }
     if (index > 2)
         return;
-    if (phaseHasPlayedMatch(db(), kid, phase) && !m_links.prompter->confirm(kRedrawLosesResults))
-        return;
+    // What the new draw deletes is asked about when it is finished, against
+    // the matches as they stand then.
     if (m_links.redrawPhase)
         m_links.redrawPhase(phase);
 }

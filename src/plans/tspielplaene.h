@@ -96,9 +96,6 @@ struct PlanLinks {
 inline const QString kPhase1Open = QStringLiteral("Phase 1 muss abgeschlossen sein um Phase 2 neu auszulosen");
 inline const QString kPhase2Open = QStringLiteral("Phase 2 muss abgeschlossen sein um Phase 3 neu auszulosen");
 inline const QString kDoubleKoFailed = QStringLiteral("Die Ermittlungen für das Doppel-KO-System schlug leider fehl.");
-inline const QString kRedrawLosesResults = QStringLiteral(
-    "In dieser Phase wurden bereits Spiele gespielt. Ihre Ergebnisse gehen beim neuen Auslosen verloren. "
-    "Trotzdem neu auslosen?");
 
 class Tspielplaene : public QObject, public ResultPlanLink, public MatchDialogPlanLink {
     Q_OBJECT

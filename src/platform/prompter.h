@@ -12,8 +12,10 @@ namespace bw {
 
 enum class PromptKind { Error, Warning, Information, Question };
 
-// The button sets the program uses.
-enum class PromptButtons { Cancel, Ok, YesNo, OkCancel, YesCancel, YesNoIgnore };
+// The button sets the program uses. YesNoDefaultNo is Yes/No with No chosen
+// when the user just presses Enter: for a question whose Yes loses what a
+// desk stored.
+enum class PromptButtons { Cancel, Ok, YesNo, OkCancel, YesCancel, YesNoIgnore, YesNoDefaultNo };
 
 enum class PromptAnswer { Ok, Cancel, Yes, No, Ignore };
 
@@ -36,6 +38,11 @@ public:
     bool confirm(const QString& text)
     {
         return prompt(PromptKind::Question, text, PromptButtons::YesNo) == PromptAnswer::Yes;
+    }
+    // The same with No as the default: Yes loses what a desk stored.
+    bool confirmLoss(const QString& text)
+    {
+        return prompt(PromptKind::Question, text, PromptButtons::YesNoDefaultNo) == PromptAnswer::Yes;
     }
 };
 

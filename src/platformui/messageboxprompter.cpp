@@ -36,6 +36,7 @@ PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, Pr
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         break;
     case PromptButtons::YesNo:
+    case PromptButtons::YesNoDefaultNo:
         yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
         break;
@@ -61,7 +62,7 @@ PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, Pr
         box.setEscapeButton(no);
     else if (ok)
         box.setEscapeButton(ok);
-    box.setDefaultButton(ok ? ok : yes ? yes : cancel);
+    box.setDefaultButton(buttons == PromptButtons::YesNoDefaultNo ? no : ok ? ok : yes ? yes : cancel);
     box.exec();
 
     auto clicked = box.clickedButton();
@@ -73,7 +74,7 @@ PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, Pr
         return PromptAnswer::No;
     if (buttons == PromptButtons::YesNoIgnore)
         return PromptAnswer::Ignore;
-    if (buttons == PromptButtons::YesNo)
+    if (buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo)
         return PromptAnswer::No;
     if (buttons == PromptButtons::Ok)
         return PromptAnswer::Ok;

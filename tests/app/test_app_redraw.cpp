@@ -12,6 +12,8 @@
 #include "plans/plancanvas.h"
 #include "plans/planpanel.h"
 #include "plans/tspielplaene.h"
+#include "data/sql.h"
+#include "support/testdatabase.h"
 #include "support/widgethelpers.h"
 
 #include <QButtonGroup>
@@ -101,6 +103,73 @@ private slots:
         QLabel* redrawn = labelAt(after, slot0);
         QVERIFY(redrawn);
         QCOMPARE(redrawn->text(), QStringLiteral("Abel, Anton"));
+        QVERIFY(app.fake->prompter.verify());
+    }
+
+    // A class played to its end drawn again, from "Zur Auslosung -->" and from
+    // "Phase neu auslosen" on its first page: "Fertig stellen" asks first,
+    // naming what goes; "Nein" writes nothing and leaves the wizard open,
+    // "Ja" writes the new plan.
+    void playedClassAsksBeforeTheDraw()
+    {
+        GroupApp app;
+        TMainform* main = app.main();
+        GroupSetupPage* page = app.page();
+        app.openClass(QStringLiteral("U18 (m) (Einzel)"));
+        click(qobject_cast<QRadioButton*>(page->spielsystem[0]->button(int(PlaySystem::EinfachesKO))));
+        click(page->zurauslosung);
+        Tauslosungsform* wizard = app.program->forms.auslosungsform;
+        drawWith(wizard, QStringLiteral("Otto, Olaf"));
+        const QSqlDatabase db = app.db();
+        const int kid = scalar(db, s("SELECT MAX(KID) FROM Spielplan")).toInt();
+        const int matches = scalar(db, s("SELECT COUNT(*) FROM Spielplan WHERE KID=:k"), {{s("k"), kid}}).toInt();
+        QVERIFY(matches >= 3);
+        // Every match played but the last, which is called.
+        execute(db, s("UPDATE Spielplan SET beendet=1, ergebnis='3:0' WHERE KID=:k AND spielnummer<:n"),
+                {{s("k"), kid}, {s("n"), matches}});
+        execute(db, s("UPDATE Spielplan SET in_planung=1 WHERE KID=:k AND spielnummer=:n"), {{s("k"), kid}, {s("n"), matches}});
+        const QString question = QStringLiteral("Die neue Auslosung löscht alle Spiele der Klasse, darunter:\n- %1 "
+                                                "beendete Spiele mit ihren Ergebnissen\n- 1 aufgerufenes Spiel\nDie "
+                                                "Ergebnisse gehen verloren. Trotzdem neu auslosen?")
+                                     .arg(matches - 1);
+        const QStringList played = dumpTables(db);
+
+        const auto finish = [&](PromptAnswer answer) {
+            app.fake->prompter.expect(PromptKind::Question, question, answer);
+            click(wizard->fertig);
+            QVERIFY(app.fake->prompter.verify());
+            QCOMPARE(app.fake->prompter.shown().last().buttons, PromptButtons::YesNoDefaultNo);
+        };
+        const auto drawAgain = [&](PromptAnswer answer) {
+            click(wizard->uiButton1);
+            click(wizard->weiter);
+            finish(answer);
+        };
+        click(page->zurauslosung);
+        QVERIFY(wizard->isVisible());
+        drawAgain(PromptAnswer::No);
+        QVERIFY(wizard->isVisible());
+        QCOMPARE(dumpTables(db), played);
+        click(wizard->cancel);
+        QVERIFY(!wizard->isVisible());
+
+        main->spielplanbuttonItemClick(0);
+        auto* panel = main->spielplanform->findChild<PlanPanel*>();
+        PlanIcon* neu = nullptr;
+        for (PlanIcon* icon : panel->findChildren<PlanIcon*>())
+            if (icon->toolTip() == QStringLiteral("Phase neu auslosen") && icon->isVisible())
+                neu = icon;
+        QVERIFY(neu);
+        QTest::mouseClick(neu, Qt::LeftButton);
+        QVERIFY(wizard->isVisible());
+        drawAgain(PromptAnswer::No);
+        QCOMPARE(dumpTables(db), played);
+        finish(PromptAnswer::Yes);
+        QVERIFY(!wizard->isVisible());
+        QCOMPARE(scalar(db, s("SELECT COUNT(*) FROM Spielplan WHERE KID=:k AND (beendet<>0 OR in_planung<>0)"),
+                        {{s("k"), kid}})
+                     .toInt(),
+                 0);
         QVERIFY(app.fake->prompter.verify());
     }
 };

@@ -387,6 +387,11 @@ private slots:
         }
         redraw.phases[1] = fill(knockOut(), entrants);
         const QList<GroupPlaceRow> phaseOne = placeRows(db, draw.kid);
+        // The placement match's slots were filled by hand: the draw deletes it only when that was agreed to.
+        QVERIFY_THROWS_EXCEPTION(AppError, finish(db, redraw));
+        redraw.acceptedLoss = readWorkedMatches(db, draw.kid, 2);
+        QCOMPARE(redraw.acceptedLoss, (QList<WorkedMatch>{{32, 4, 3, MatchWork::Assigned, winnerPlaceholder(29),
+                                                           winnerPlaceholder(30), QString()}}));
         const FinishedPlan plan = finish(db, redraw);
         QCOMPARE(plan.firstMatch, 25);
         QCOMPARE(plan.lastMatch, 31);
@@ -462,6 +467,13 @@ private slots:
         stale.loadedPlan = QByteArray("before");
         QVERIFY(!refused(stale, {}).isEmpty());
         stale.loadedPlan = planStamp(db, draw.kid);
+        // A first draw of the played class deletes the results the organiser agreed to lose, and no others.
+        QCOMPARE(refused(stale, kDrawLossChanged), QString());
+        stale.acceptedLoss = readWorkedMatches(db, draw.kid, 1);
+        QCOMPARE(stale.acceptedLoss.size(), 12);
+        stale.acceptedLoss.removeLast();
+        QCOMPARE(refused(stale, kDrawLossChanged), QString());
+        stale.acceptedLoss = readWorkedMatches(db, draw.kid, 1);
         QCOMPARE(refused(stale, {}), QStringLiteral("not refused"));
 
         // The new draw of the group phase once phase 1 is played again: group A

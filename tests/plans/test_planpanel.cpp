@@ -263,21 +263,22 @@ private slots:
         QCOMPARE(f.ergebnis.resultSetup().setEntries, 5);
     }
 
+    // "Phase neu auslosen" refuses while the phase before has a match to play;
+    // otherwise the wizard opens, played matches or not: what a new draw
+    // deletes is asked about when it is finished, against the matches then.
     void redraw_data()
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<bool>("phase1Finished");
         QTest::addColumn<bool>("played");
         QTest::addColumn<QString>("warning");
-        QTest::addColumn<PromptAnswer>("answer");
         QTest::addColumn<QList<int>>("redraws");
-        QTest::newRow("phase 1, nothing played") << 0 << false << false << QString() << PromptAnswer::Ok << QList<int>{1};
-        QTest::newRow("phase 1 played, Nein") << 0 << false << true << QString() << PromptAnswer::No << QList<int>{};
-        QTest::newRow("phase 1 played, Ja") << 0 << false << true << QString() << PromptAnswer::Yes << QList<int>{1};
-        QTest::newRow("phase 2, phase 1 open") << 1 << false << false << kPhase1Open << PromptAnswer::Ok << QList<int>{};
-        QTest::newRow("phase 2, phase 1 done") << 1 << true << false << QString() << PromptAnswer::Ok << QList<int>{2};
-        QTest::newRow("phase 3, phase 2 open") << 2 << true << false << kPhase2Open << PromptAnswer::Ok << QList<int>{};
-        QTest::newRow("placement page") << 3 << false << false << QString() << PromptAnswer::Ok << QList<int>{};
+        QTest::newRow("phase 1, nothing played") << 0 << false << false << QString() << QList<int>{1};
+        QTest::newRow("phase 1 played") << 0 << false << true << QString() << QList<int>{1};
+        QTest::newRow("phase 2, phase 1 open") << 1 << false << false << kPhase1Open << QList<int>{};
+        QTest::newRow("phase 2, phase 1 done") << 1 << true << false << QString() << QList<int>{2};
+        QTest::newRow("phase 3, phase 2 open") << 2 << true << false << kPhase2Open << QList<int>{};
+        QTest::newRow("placement page") << 3 << false << false << QString() << QList<int>{};
     }
     void redraw()
     {
@@ -285,7 +286,6 @@ private slots:
         QFETCH(bool, phase1Finished);
         QFETCH(bool, played);
         QFETCH(QString, warning);
-        QFETCH(PromptAnswer, answer);
         QFETCH(QList<int>, redraws);
         PanelFixture f;
         const int kid = drawnClass(f.db(), QStringLiteral("Herren"), {groupPhase(4, 4, 2), groupPhase(2, 4, 1), knockOut()}, 16);
@@ -302,8 +302,6 @@ private slots:
         }
         if (!warning.isEmpty())
             f.prompter.expect(PromptKind::Warning, warning);
-        if (played)
-            f.prompter.expect(PromptKind::Question, kRedrawLosesResults, answer);
         f.panel.sp_contol->setCurrentIndex(page);
         f.spielplaene.neulosen();
         QCOMPARE(f.redraws, redraws);

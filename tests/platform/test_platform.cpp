@@ -6,6 +6,7 @@
 #include "platform/germantext.h"
 #include "platform/inifile.h"
 #include "platform/prompter.h"
+#include "platformui/messageboxprompter.h"
 #include "support/fakeprompter.h"
 #include "support/tempprogramfolder.h"
 
@@ -17,12 +18,42 @@
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
+#include <QMessageBox>
 
 using namespace bw;
 
 class TestPlatform : public QObject {
     Q_OBJECT
 private slots:
+    // The real box: Enter takes the default button, Yes of a plain question,
+    // No of one whose Yes loses what a desk stored; Escape answers No.
+    void lossQuestionDefaultsToNo_data()
+    {
+        QTest::addColumn<PromptButtons>("buttons");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<PromptAnswer>("answer");
+        QTest::newRow("question, Enter") << PromptButtons::YesNo << int(Qt::Key_Return) << PromptAnswer::Yes;
+        QTest::newRow("loss, Enter") << PromptButtons::YesNoDefaultNo << int(Qt::Key_Return) << PromptAnswer::No;
+        QTest::newRow("loss, Escape") << PromptButtons::YesNoDefaultNo << int(Qt::Key_Escape) << PromptAnswer::No;
+    }
+    void lossQuestionDefaultsToNo()
+    {
+        QFETCH(PromptButtons, buttons);
+        QFETCH(int, key);
+        QFETCH(PromptAnswer, answer);
+        MessageBoxPrompter prompter;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->text();
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        QCOMPARE(prompter.prompt(PromptKind::Question, QStringLiteral("Trotzdem?"), buttons), answer);
+        QCOMPARE(shown, QStringLiteral("Trotzdem?"));
+    }
     void cp1252_roundTripsEveryByte();
     void cp1252_mapsGermanLetters();
     void cp1252_writesOtherLettersWithoutAccents_data();

@@ -37,7 +37,7 @@ FakePrompter& FakePrompter::expectPrefix(PromptKind kind, const QString& prefix,
 PromptAnswer FakePrompter::prompt(PromptKind kind, const QString& text, PromptButtons buttons, const QString& title)
 {
     m_shown.append({kind, text, buttons, title});
-    const auto fallback = buttons == PromptButtons::YesNo         ? PromptAnswer::No
+    const auto fallback = buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo ? PromptAnswer::No
                         : buttons == PromptButtons::YesNoIgnore ? PromptAnswer::Ignore
                         : buttons == PromptButtons::Ok          ? PromptAnswer::Ok
                                                                 : PromptAnswer::Cancel;
