@@ -58,6 +58,7 @@ struct NewMatch {
     int phase = 1; // 1-3, 4 a placement match
     int gruppe = -1; // the group of a group match
     int platz = -1;  // the place a placement match decides
+    bool operator==(const NewMatch&) const = default;
 };
 
 // Inserts the rows of new matches of one class with one prepared statement per

@@ -27,8 +27,8 @@ int intOr(const QVariant& value, int fallback)
     return value.isNull() ? fallback : value.toInt();
 }
 
-const QString kMatchColumns =
-    QStringLiteral("spielnummer,SID1,SID2,spieler1,spieler2,siegerSID,verliererSID,in_planung,begonnen,beendet");
+const QString kMatchColumns = QStringLiteral("spielnummer,SID1,SID2,spieler1,spieler2,siegerSID,verliererSID,in_planung,"
+                                             "begonnen,beendet,platz,parentspiel1,parentspiel2,ergebnis");
 
 PlacementMatchRow matchRow(const QSqlQuery& q)
 {
@@ -41,6 +41,10 @@ PlacementMatchRow matchRow(const QSqlQuery& q)
     row.siegerSID = intOr(q.value(5), -1);
     row.verliererSID = intOr(q.value(6), -1);
     row.played = q.value(7).toInt() != 0 || q.value(8).toInt() != 0 || q.value(9).toInt() != 0;
+    row.platz = intOr(q.value(10), -1);
+    row.parentspiel1 = intOr(q.value(11), -1);
+    row.parentspiel2 = intOr(q.value(12), -1);
+    row.ergebnis = q.value(13).toString();
     return row;
 }
 
@@ -72,6 +76,11 @@ QList<PlacementMatchRow> readPlacementMatches(const QSqlDatabase& db, int kid)
                           {{s("k"), kid}});
     while (q.next())
         rows << matchRow(q);
+    QHash<int, MatchWork> work;
+    for (const WorkedMatch& m : readWorkedMatches(db, kid, 4))
+        work.insert(m.spielnummer, m.work);
+    for (PlacementMatchRow& row : rows)
+        row.work = work.value(row.spielnummer, MatchWork::None);
     return rows;
 }
 
@@ -84,13 +93,20 @@ std::optional<PlacementMatchRow> readMatchOfPlacement(const QSqlDatabase& db, in
     return matchRow(q);
 }
 
-bool groupHasFinishedMatch(const QSqlDatabase& db, int kid, int gid)
+bool groupHasEnded(const QSqlDatabase& db, int kid, int gid)
 {
-    return !scalar(db,
-                   s("SELECT spielnummer FROM Spielplan WHERE KID=:k AND gruppe=:g AND beendet<>0 "
-                     "AND SID1<>-1 AND SID2<>-1"),
-                   {{s("k"), kid}, {s("g"), gid}})
-                .isNull();
+    const SqlParams g{{s("k"), kid}, {s("g"), gid}};
+    const bool played = !scalar(db,
+                                s("SELECT spielnummer FROM Spielplan WHERE KID=:k AND gruppe=:g AND beendet<>0 "
+                                  "AND SID1<>-1 AND SID2<>-1"),
+                                g)
+                             .isNull();
+    return played
+           && scalar(db,
+                     s("SELECT spielnummer FROM Spielplan WHERE KID=:k AND gruppe=:g AND beendet=0 "
+                       "AND spieler1<>'' AND spieler2<>''"),
+                     g)
+                  .isNull();
 }
 
 std::optional<GroupRankHolder> readGroupRankHolder(const QSqlDatabase& db, int kid, int gid, int pos)
@@ -102,19 +118,25 @@ std::optional<GroupRankHolder> readGroupRankHolder(const QSqlDatabase& db, int k
     return GroupRankHolder{intOr(q.value(0), -1), q.value(1).toString()};
 }
 
-void deletePlacementMatches(const QSqlDatabase& db, int kid)
+void deletePlacementMatch(const QSqlDatabase& db, int kid, int spielnummer)
 {
-    const SqlParams k{{s("k"), kid}};
-    execute(db,
-            s("DELETE FROM Teamspiele WHERE KID=:k AND spielnummer IN "
-              "(SELECT spielnummer FROM Spielplan WHERE KID=:k AND phase=4)"),
-            k);
-    execute(db, s("DELETE FROM Spielplan WHERE KID=:k AND phase=4"), k);
+    const SqlParams n{{s("k"), kid}, {s("n"), spielnummer}};
+    execute(db, s("DELETE FROM Teamspiele WHERE KID=:k AND spielnummer=:n"), n);
+    execute(db, s("DELETE FROM Spielplan WHERE KID=:k AND spielnummer=:n AND phase=4"), n);
 }
 
-int maxMatchNumber(const QSqlDatabase& db, int kid)
+void emptyPlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int side)
 {
-    return intOr(scalar(db, s("SELECT MAX(spielnummer) FROM Spielplan WHERE KID=:k"), {{s("k"), kid}}), 0);
+    const SqlParams n{{s("k"), kid}, {s("n"), spielnummer}};
+    execute(db,
+            s("UPDATE Spielplan SET SID%1=-1, spieler%1='', parentspiel%1=-1, parentGID%1=-1, parentpos%1=-1 "
+              "WHERE KID=:k AND spielnummer=:n AND phase=4")
+                .arg(side),
+            n);
+    execute(db,
+            s("UPDATE Teamspiele SET MID%1=-1, spieler%1='', parentGID%1=-1, parentpos%1=-1 WHERE KID=:k AND spielnummer=:n")
+                .arg(side),
+            n);
 }
 
 namespace {

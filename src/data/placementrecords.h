@@ -7,6 +7,7 @@
 // match pairs an entrant with himself.
 #pragma once
 
+#include "data/planrecords.h"
 #include "platform/apperror.h"
 
 #include <QList>
@@ -37,6 +38,13 @@ struct PlacementMatchRow {
     int siegerSID = -1;
     int verliererSID = -1;
     bool played = false; // called, running or finished
+    int platz = -1;
+    int parentspiel1 = -1;
+    int parentspiel2 = -1;
+    QString ergebnis;
+    // How far a desk took it (readPlacementMatches only; readMatchOfPlacement
+    // leaves None).
+    MatchWork work = MatchWork::None;
     bool operator==(const PlacementMatchRow&) const = default;
 };
 
@@ -55,8 +63,10 @@ PlacementSlots slotsOf(const PlacementMatchRow& row);
 QList<PlacementMatchRow> readPlacementMatches(const QSqlDatabase& db, int kid);
 std::optional<PlacementMatchRow> readMatchOfPlacement(const QSqlDatabase& db, int kid, int spielnummer);
 
-// Whether a match of the group between two known sides is finished.
-bool groupHasFinishedMatch(const QSqlDatabase& db, int kid, int gid);
+// Whether the group has ended, as the group end counts it: it has a finished
+// match and no match left to play between two named sides. Before that its
+// standings are provisional.
+bool groupHasEnded(const QSqlDatabase& db, int kid, int gid);
 // The current holder of rank pos (from 0) of the group's standings.
 struct GroupRankHolder {
     int sid = -1;
@@ -64,11 +74,11 @@ struct GroupRankHolder {
 };
 std::optional<GroupRankHolder> readGroupRankHolder(const QSqlDatabase& db, int kid, int gid, int pos);
 
-// Deletes every placement match of the class and the games of those matches
-// (in the caller's transaction).
-void deletePlacementMatches(const QSqlDatabase& db, int kid);
-// The highest match number of the class (0 when there is none).
-int maxMatchNumber(const QSqlDatabase& db, int kid);
+// Deletes one placement match with its games (in the caller's transaction).
+void deletePlacementMatch(const QSqlDatabase& db, int kid, int spielnummer);
+// Empties side 1 or 2 of a placement match and of its games: no entrant, no
+// source (in the caller's transaction, under the class's lock).
+void emptyPlacementSlot(const QSqlDatabase& db, int kid, int spielnummer, int side);
 
 // What a slot of a placement match holds after a drop.
 struct PlacementSlotValue {

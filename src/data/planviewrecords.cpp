@@ -273,13 +273,4 @@ bool classHasStarted(const QSqlDatabase& db, int kid)
                 .isNull();
 }
 
-bool phaseHasPlayedMatch(const QSqlDatabase& db, int kid, int phase)
-{
-    return !scalar(db,
-                   s("SELECT spielnummer FROM Spielplan WHERE KID=:k AND phase=:p "
-                     "AND (in_planung<>0 OR begonnen<>0 OR beendet<>0)"),
-                   {{s("k"), kid}, {s("p"), phase}})
-                .isNull();
-}
-
 } // namespace bw

@@ -152,7 +152,5 @@ QList<CalledMatchRow> readCalledMatches(const QSqlDatabase& db, int kid);
 // Whether the class has a match that is called, running or finished: the class
 // has started.
 bool classHasStarted(const QSqlDatabase& db, int kid);
-// Whether the phase has a match that is called, running or finished.
-bool phaseHasPlayedMatch(const QSqlDatabase& db, int kid, int phase);
 
 } // namespace bw

@@ -1,10 +1,15 @@
 #include "plans/placement.h"
 
 #include "data/classrecords.h"
-#include "data/planviewrecords.h"
 #include "data/transaction.h"
 #include "draw/matchrows.h"
 #include "platform/apperror.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <tuple>
 
 namespace bw::plan {
 
@@ -105,15 +110,119 @@ SlotValue matchCandidateValue(const Candidate& candidate, const CandidateSource&
     return value;
 }
 
-SlotValue groupCandidateValue(const Candidate& candidate, const CandidateSource& source, bool groupDecided,
+SlotValue groupCandidateValue(const Candidate& candidate, const CandidateSource& source, bool groupEnded,
                               const std::optional<GroupRankHolder>& holder)
 {
     SlotValue value{leererPlatz, candidate.text, -1, source.group, source.rank, false};
-    if (groupDecided && holder && !holder->bez.isEmpty()) {
+    if (groupEnded && holder && !holder->bez.isEmpty()) {
         value.id = holder->sid;
         value.text = holder->bez;
     }
     return value;
+}
+
+QList<PlacementMatchRow> PlacementCountChange::lost() const
+{
+    QList<PlacementMatchRow> rows;
+    for (const PlacementMatchRow& row : removed)
+        if (row.work != MatchWork::None)
+            rows << row;
+    return rows;
+}
+
+PlacementCountChange placementCountChange(const PlacementClass& placement, int count,
+                                          const QList<PlacementMatchRow>& stored, int maxMatch)
+{
+    PlacementCountChange change;
+    const int lastPlace = 2 * placementRows(count) - 1;
+    QSet<int> keptPlaces;
+    QSet<int> used;
+    QList<const PlacementMatchRow*> kept;
+    for (const PlacementMatchRow& row : stored) {
+        // Place 1 of a knock-out class is its final, never a placement match.
+        const bool stays = row.platz >= 1 && row.platz <= lastPlace && row.platz % 2 == 1
+                           && !(placement.knockOut && row.platz == 1) && !keptPlaces.contains(row.platz);
+        if (stays) {
+            keptPlaces.insert(row.platz);
+            used.insert(row.spielnummer);
+            kept << &row;
+        } else {
+            change.removed << row;
+        }
+    }
+    int next = maxMatch;
+    for (NewMatch match : placement.newMatches(count)) {
+        if (keptPlaces.contains(match.platz))
+            continue;
+        // A number another stored row holds (rows stored out of order) goes to the next free one.
+        while (used.contains(match.spielnummer))
+            match.spielnummer = ++next;
+        used.insert(match.spielnummer);
+        change.added << match;
+    }
+    QSet<int> gone;
+    for (const PlacementMatchRow& row : change.removed)
+        gone.insert(row.spielnummer);
+    for (const PlacementMatchRow* row : kept) {
+        const std::array<std::tuple<int, int, const QString*>, 2> sides{
+            std::tuple{row->sid1, row->parentspiel1, &row->spieler1}, std::tuple{row->sid2, row->parentspiel2, &row->spieler2}};
+        for (int side = 1; side <= 2; ++side) {
+            const auto& [id, source, text] = sides[size_t(side - 1)];
+            if (id == leererPlatz && gone.contains(source) && !text->isEmpty())
+                change.emptied << EmptiedSlot{row->spielnummer, row->platz, side, *text};
+        }
+    }
+    return change;
+}
+
+namespace {
+
+QString sideText(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("offen") : text;
+}
+
+// "beendet, Albers, Anton – Berg, Bernd 3:1"
+QString heldBy(const PlacementMatchRow& row)
+{
+    const QString sides = sideText(row.spieler1) + QStringLiteral(" – ") + sideText(row.spieler2);
+    switch (row.work) {
+    case MatchWork::Finished: return QStringLiteral("beendet, ") + sides + QLatin1Char(' ') + row.ergebnis;
+    case MatchWork::Running: return QStringLiteral("läuft, ") + sides;
+    case MatchWork::Called: return QStringLiteral("aufgerufen, ") + sides;
+    case MatchWork::Planned: return QStringLiteral("eingeplant, ") + sides;
+    case MatchWork::Assigned:
+    case MatchWork::None: break;
+    }
+    return sides;
+}
+
+QString placeOf(int platz, int spielnummer)
+{
+    return QStringLiteral("Spiel um %1. Platz (Spiel %2)").arg(platz).arg(spielnummer);
+}
+
+} // namespace
+
+QString placementLossQuestion(const PlacementCountChange& change)
+{
+    const QList<PlacementMatchRow> lost = change.lost();
+    QString text;
+    if (!lost.isEmpty()) {
+        text = QStringLiteral("Die neue Anzahl der Platzierungen löscht:");
+        for (const PlacementMatchRow& row : lost)
+            text += QStringLiteral("\n- ") + placeOf(row.platz, row.spielnummer) + QStringLiteral(": ") + heldBy(row);
+    }
+    if (!change.emptied.isEmpty()) {
+        text += lost.isEmpty() ? QStringLiteral("Die neue Anzahl der Platzierungen leert:") : QStringLiteral("\nund leert:");
+        for (const EmptiedSlot& slot : change.emptied)
+            text += QStringLiteral("\n- im ") + placeOf(slot.platz, slot.spielnummer) + QStringLiteral(" den Platz \"")
+                    + slot.text + QLatin1Char('"');
+    }
+    const bool results =
+        std::any_of(lost.begin(), lost.end(), [](const PlacementMatchRow& row) { return row.work == MatchWork::Finished; });
+    return text + (results ? QStringLiteral("\nDie Ergebnisse gehen verloren. Trotzdem ändern?")
+                           : QStringLiteral("\nTrotzdem ändern?"));
 }
 
 QString slotName(int side, int k)
@@ -137,8 +246,14 @@ std::optional<SlotRef> slotRef(const QString& name)
 
 namespace bw {
 
-void replacePlacementMatches(const QSqlDatabase& db, int kid, bool knockOut, int count, bool playedAccepted,
-                             const QMap<int, PlacementSlots>& shown)
+plan::PlacementCountChange readPlacementCountChange(const QSqlDatabase& db, int kid, bool knockOut, int count)
+{
+    const PlacementNumbers numbers = readPlacementNumbers(db, kid);
+    return plan::placementCountChange({knockOut, numbers.m}, count, readPlacementMatches(db, kid), numbers.maxMatch);
+}
+
+void changePlacementCount(const QSqlDatabase& db, int kid, bool knockOut, int count,
+                          const plan::PlacementCountChange& accepted, const QMap<int, PlacementSlots>& shown)
 {
     const std::optional<ClassData> cls = readClassData(db, kid);
     if (!cls)
@@ -146,16 +261,16 @@ void replacePlacementMatches(const QSqlDatabase& db, int kid, bool knockOut, int
     MatchRowWriter writer(db, cls->tid, kid, cls->record.system, cls->format);
     Transaction transaction(db);
     lockClassMatches(db, kid);
-    if (!playedAccepted && phaseHasPlayedMatch(db, kid, 4))
-        throw StaleRecord::changed(QStringLiteral("Ein Plazierungsspiel"));
     QMap<int, PlacementSlots> stored;
     for (const PlacementMatchRow& row : readPlacementMatches(db, kid))
         stored.insert(row.spielnummer, slotsOf(row));
-    if (stored != shown)
+    if (stored != shown || readPlacementCountChange(db, kid, knockOut, count) != accepted)
         throw StaleRecord::changed(QStringLiteral("Ein Plazierungsspiel"));
-    deletePlacementMatches(db, kid);
-    const plan::PlacementClass placement{knockOut, maxMatchNumber(db, kid)};
-    for (const NewMatch& match : placement.newMatches(count))
+    for (const PlacementMatchRow& row : accepted.removed)
+        deletePlacementMatch(db, kid, row.spielnummer);
+    for (const plan::EmptiedSlot& slot : accepted.emptied)
+        emptyPlacementSlot(db, kid, slot.spielnummer, slot.side);
+    for (const NewMatch& match : accepted.added)
         writer.spielplanfuellen(match);
     transaction.commit();
 }
@@ -166,7 +281,7 @@ std::optional<plan::SlotValue> resolveCandidate(const QSqlDatabase& db, int kid,
     if (!source)
         return std::nullopt;
     if (source->kind == plan::CandidateSource::GroupRank)
-        return plan::groupCandidateValue(candidate, *source, groupHasFinishedMatch(db, kid, source->group),
+        return plan::groupCandidateValue(candidate, *source, groupHasEnded(db, kid, source->group),
                                          readGroupRankHolder(db, kid, source->group, source->rank));
     return plan::matchCandidateValue(candidate, *source, readMatchOfPlacement(db, kid, source->match));
 }

@@ -41,10 +41,42 @@ struct PlacementClass {
     // The count shown for the highest stored `platz` (0 when there is none): a
     // knock-out class always has its final, so 0 shows as 2.
     int shownCount(int storedPlatz) const { return storedPlatz == 0 && knockOut ? 2 : storedPlatz; }
-    // The matches a count of places inserts (after the phase-4 rows were deleted):
+    // The matches of a count of places on a page without placement matches:
     // their numbers and places.
     QList<NewMatch> newMatches(int count) const;
 };
+
+// A slot of a placement match that stays, emptied because it waits for the
+// winner or loser of one that goes.
+struct EmptiedSlot {
+    int spielnummer = 0;
+    int platz = -1;
+    int side = 0; // 1 or 2
+    QString text; // the placeholder it held
+    bool operator==(const EmptiedSlot&) const = default;
+};
+
+// What a new count of places does to the placement matches stored: every
+// match whose place still exists stays as it is, with its slots, state and
+// result; the matches of the places that are gone are removed, those of new
+// places added empty; a slot that waits for a removed match is emptied.
+struct PlacementCountChange {
+    QList<PlacementMatchRow> removed;
+    QList<NewMatch> added;
+    QList<EmptiedSlot> emptied;
+    // The removed matches a desk worked on (MatchWork above None).
+    QList<PlacementMatchRow> lost() const;
+    // Whether the organiser is asked first: something a desk stored goes.
+    bool asks() const { return !lost().isEmpty() || !emptied.isEmpty(); }
+    bool operator==(const PlacementCountChange&) const = default;
+};
+// `stored`: the placement matches (phase 4) as readPlacementMatches reads them;
+// `maxMatch`: the highest match number of the class.
+PlacementCountChange placementCountChange(const PlacementClass& placement, int count,
+                                          const QList<PlacementMatchRow>& stored, int maxMatch);
+// The question before such a change: each lost match named by its place and
+// number with what it holds, each emptied slot; No is the default.
+QString placementLossQuestion(const PlacementCountChange& change);
 
 // The count combo's items "0" .. "16"; a text that is none of them is no count.
 QStringList countItems();
@@ -86,10 +118,10 @@ using SlotValue = PlacementSlotValue;
 SlotValue matchCandidateValue(const Candidate& candidate, const CandidateSource& source,
                               const std::optional<PlacementMatchRow>& outcome);
 
-// A group rank's slot value: the rank's current holder once the group has a
-// finished match between two known sides, else (also for a rank the group
-// does not have) the placeholder.
-SlotValue groupCandidateValue(const Candidate& candidate, const CandidateSource& source, bool groupDecided,
+// A group rank's slot value: the rank's holder once the group has ended, else
+// (also for a rank the group does not have) the placeholder, which the group
+// end fills.
+SlotValue groupCandidateValue(const Candidate& candidate, const CandidateSource& source, bool groupEnded,
                               const std::optional<GroupRankHolder>& holder);
 
 // The slot label's name: "platz" + side (1, 2) + row k; and back.
@@ -104,15 +136,18 @@ std::optional<SlotRef> slotRef(const QString& name);
 
 namespace bw {
 
-// Replaces every placement match of the class (with its games) by the empty
-// matches of `count` places, in one transaction. `shown`: the placement
-// matches (phase 4) the page showed, by number, with their slots; when the
-// stored ones differ (another desk changed the count or a slot) nothing is
-// changed and StaleRecord is thrown. `playedAccepted`: the user agreed to lose
-// placement matches that are called, running or finished; when he was not
-// asked and such a match exists by now (another desk), the same.
-void replacePlacementMatches(const QSqlDatabase& db, int kid, bool knockOut, int count, bool playedAccepted,
-                             const QMap<int, PlacementSlots>& shown);
+// Sets the count of places of the class: the placementCountChange of the
+// stored placement matches, in one transaction under the class's lock.
+// `shown`: the placement matches (phase 4) the page showed, by number, with
+// their slots; `accepted`: the change the organiser was asked about (or saw
+// asked nothing). When the stored matches differ from `shown`, or the change
+// differs from `accepted` (another desk changed the count, a slot, or called,
+// played or planned a match meanwhile), nothing is changed and StaleRecord is
+// thrown.
+void changePlacementCount(const QSqlDatabase& db, int kid, bool knockOut, int count,
+                          const plan::PlacementCountChange& accepted, const QMap<int, PlacementSlots>& shown);
+// The change a count makes to the class's placement matches as stored now.
+plan::PlacementCountChange readPlacementCountChange(const QSqlDatabase& db, int kid, bool knockOut, int count);
 
 // The slot value a candidate dropped on a slot stores, read from the database.
 std::optional<plan::SlotValue> resolveCandidate(const QSqlDatabase& db, int kid, const plan::Candidate& candidate);

@@ -26,8 +26,6 @@
 
 namespace bw {
 
-const QString kPlacementMatchesAffected = QStringLiteral("Es können mehrere Spiele betroffen sein. Fortsetzten?");
-
 namespace {
 
 const QString kSlotMime = QStringLiteral("application/x-brackwell-placement-slot");
@@ -269,22 +267,20 @@ void PlacementPage::anzahlchange()
     const std::optional<int> count = plan::countOf(text);
     if (!count)
         return;
-    const QSqlDatabase database = db();
-    const bool played = phaseHasPlayedMatch(database, m_kid, 4);
-    if (played
-        && m_prompter->prompt(PromptKind::Warning, kPlacementMatchesAffected, PromptButtons::OkCancel)
-               != PromptAnswer::Ok) {
-        box->setEditText(m_shownCount);
-        return;
-    }
     // The rows as shown: every placement match stored, not the fixed final.
     QMap<int, PlacementSlots> shown;
     for (int k = 1; k <= plan::placementRows(m_shownCount.toInt()); ++k) {
         if (!m_class.fixedRow(k))
             shown.insert(m_class.rowMatch(k), shownSlots(k));
     }
+    const QSqlDatabase database = db();
     try {
-        replacePlacementMatches(database, m_kid, m_class.knockOut, *count, played, shown);
+        const plan::PlacementCountChange change = readPlacementCountChange(database, m_kid, m_class.knockOut, *count);
+        if (change.asks() && !m_prompter->confirmLoss(plan::placementLossQuestion(change))) {
+            box->setEditText(m_shownCount);
+            return;
+        }
+        changePlacementCount(database, m_kid, m_class.knockOut, *count, change, shown);
     } catch (const StaleRecord&) {
         box->setEditText(m_shownCount);
         emit changedElsewhere();
@@ -344,6 +340,7 @@ void PlacementPage::feldDragDrop(const QString& slot, const plan::Candidate& can
             label->setText(value->text);
             label->setProperty("Tag", value->id);
         }
+    emit slotWritten();
 }
 
 void PlacementPage::platzDragDrop(const QString& slot)
@@ -360,6 +357,7 @@ void PlacementPage::platzDragDrop(const QString& slot)
             label->clear();
             label->setProperty("Tag", -1);
         }
+    emit slotWritten();
 }
 
 bool PlacementPage::writeSlot(const std::function<void()>& write)

@@ -7,7 +7,8 @@
 // on both sides. A drop, an emptied slot and a new count are guarded by what
 // the page shows (the slots of its rows, each match open): when another desk
 // changed it meanwhile nothing is written, the page says so and the plan is
-// drawn anew (changedElsewhere).
+// drawn anew (changedElsewhere). A new count keeps every match whose place
+// still exists and asks before one a desk worked on goes (placementCountChange).
 #pragma once
 
 #include "plans/placement.h"
@@ -26,9 +27,6 @@ namespace bw {
 
 class PlanPanel;
 class Prompter;
-
-// "Es können mehrere Spiele betroffen sein. Fortsetzten?"
-extern const QString kPlacementMatchesAffected;
 
 class PlacementPage : public QObject {
     Q_OBJECT
@@ -64,11 +62,15 @@ signals:
     // A write found the placement matches changed by another desk: the plan
     // is to be drawn anew from the database.
     void changedElsewhere();
-    // A new count replaced the placement matches: the plan is to be drawn
+    // A new count changed the placement matches: the plan is to be drawn
     // anew, so that the states and pools are those of the matches now
     // stored (a deleted match's state, and what a deleted called match held,
     // are gone).
     void countReplaced();
+    // A drop or an emptied slot was stored: the match's state is to follow
+    // its slots at once (playable once both are decided, waiting again when
+    // one is emptied).
+    void slotWritten();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

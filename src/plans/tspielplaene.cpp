@@ -121,6 +121,10 @@ void Tspielplaene::attach(PlanPanel* panel, PlanLinks links)
     connectGuarded(m_placement, &PlacementPage::changedElsewhere, this, prompter,
                    [this] { planshow(m_session.kid); });
     connectGuarded(m_placement, &PlacementPage::countReplaced, this, prompter, [this] { planshow(m_session.kid); });
+    connectGuarded(m_placement, &PlacementPage::slotWritten, this, prompter, [this] {
+        if (classRunning())
+            statusladen(m_session.kid);
+    });
     connectGuarded(m_placement, &PlacementPage::rowsBuilt, this, prompter, [this] {
         QWidget* page = m_panel->sp_ScrollBox4->widget();
         for (PlanIcon* icon : page ? page->findChildren<PlanIcon*>() : QList<PlanIcon*>())

@@ -193,9 +193,8 @@ struct RecordingFixture : MatchDialogWiring {
 
     // A class of two groups of four and one placement match, the final. The
     // first match of group A is recorded from its mirrored icon, a beating b;
-    // then "Sieger Gruppe A"
-    // and "Zweiter Gruppe A" are dropped on the final, holding a and the
-    // provisional second.
+    // then "Sieger Gruppe A" and "Zweiter Gruppe A" are dropped on the final,
+    // which keeps the placeholders until the group ends.
     GroupA groupRanksTakenEarly()
     {
         GroupA g;
@@ -220,6 +219,18 @@ struct RecordingFixture : MatchDialogWiring {
         page->feldDragDrop(QStringLiteral("platz11"), {QStringLiteral("Sieger Gruppe A"), 0});
         page->feldDragDrop(QStringLiteral("platz21"), {QStringLiteral("Zweiter Gruppe A"), 0});
         return g;
+    }
+    // The group's provisional first and second in the final's slots, as a
+    // desk with an older program stored a group rank dropped early.
+    void takeProvisionalHolders(const GroupA& g)
+    {
+        for (int side = 1; side <= 2; ++side) {
+            const std::optional<GroupRankHolder> holder = readGroupRankHolder(db(), kid, 0, side - 1);
+            QVERIFY(holder && holder->sid > 0);
+            execute(db(), QStringLiteral("UPDATE Spielplan SET SID%1=:s, spieler%1=:b WHERE KID=:k AND spielnummer=:n").arg(side),
+                    {{s("s"), holder->sid}, {s("b"), holder->bez}, {s("k"), kid}, {s("n"), g.final}});
+        }
+        spielplaene.planshow(kid);
     }
     // The other matches of group A recorded as above.
     void finishGroupA(const GroupA& g)
@@ -456,6 +467,42 @@ private slots:
         QVERIFY(f.prompter.verify());
     }
 
+    // A placement match whose sides a drop decides is playable at once, its
+    // icon too, not only after the class is opened again; emptied again, it
+    // waits again. Both semi-finals are played before match 4 gets its slots.
+    void dropMakesPlayableAtOnce_data()
+    {
+        addBackendColumn();
+        addBackendRows();
+    }
+    void dropMakesPlayableAtOnce()
+    {
+        QFETCH(Backend, backend);
+        RecordingFixture f(backend);
+        if (!f.tdb.ready())
+            return;
+        f.open({knockOut()}, 4);
+        f.run({1, 2});
+        f.record(0, 1, QStringLiteral("3:0"), {"5", "5", "5"});
+        f.record(0, 2, QStringLiteral("3:0"), {"5", "5", "5"});
+        f.placementCount(QStringLiteral("4"));
+        PlacementPage* page = f.spielplaene.placement();
+        QCOMPARE(f.tag(4), kWartend);
+        page->feldDragDrop(QStringLiteral("platz12"), {QStringLiteral("Verlierer Spiel 1"), 1});
+        QCOMPARE(f.tag(4), kWartend);
+        page->feldDragDrop(QStringLiteral("platz22"), {QStringLiteral("Verlierer Spiel 2"), 2});
+        QCOMPARE(f.side(4, 2), f.row(2).sid2);
+        QCOMPARE(f.tag(4), kSpielbar);
+        QCOMPARE(f.icon(f.placementPage(), 4)->Tag, kSpielbar);
+        f.verifyPoolsAsRebuilt();
+        QCOMPARE(f.icon(f.placementPage(), 4)->Tag, kSpielbar);
+
+        page->platzDragDrop(QStringLiteral("platz22"));
+        QCOMPARE(f.tag(4), kWartend);
+        QCOMPARE(f.icon(f.placementPage(), 4)->Tag, kWartend);
+        QVERIFY(f.prompter.verify());
+    }
+
     // Names are free text: entrant 100, named "Sieger Spiel 3", wins match 1
     // and loses the final, match 3. Recording the final gives its winner only
     // to the slot that still waits for him; 100 keeps his name and key in the
@@ -508,10 +555,10 @@ private slots:
     }
 
     // "Sieger Gruppe A" and "Zweiter Gruppe A" dropped after the group's first
-    // result hold the provisional holders; the match is not playable (its
-    // icon waits, a call-up and a start by hand are refused) until the group
-    // end puts the group's first and second there, and is then played by
-    // them.
+    // result keep their placeholders, not the group's provisional first and
+    // second; the match is not playable (its icon waits, a call-up and a
+    // start by hand are refused) until the group end puts the group's first
+    // and second there, and is then playable at once and played by them.
     void groupRankTakenEarly_data()
     {
         addBackendColumn();
@@ -524,8 +571,12 @@ private slots:
         if (!f.tdb.ready())
             return;
         const GroupA group = f.groupRanksTakenEarly();
-        QCOMPARE(f.side(group.final, 1), group.a);
-        QVERIFY(f.side(group.final, 2) > 0 && f.side(group.final, 2) != group.a);
+        for (const auto& [side, text] : {std::pair{1, "Sieger Gruppe A"}, std::pair{2, "Zweiter Gruppe A"}}) {
+            QCOMPARE(f.side(group.final, side), -1);
+            const QLabel* slot = f.placementSlot(QStringLiteral("platz%1").arg(side) + QLatin1Char('1'));
+            QCOMPARE(slot->text(), QString::fromLatin1(text));
+            QCOMPARE(slot->property("Tag").toInt(), -1);
+        }
         // The first result from the mirrored icon: both icons drawn from the stored sets.
         const auto shownIcon = [&](const char* name) {
             return f.bracket()->findChild<PlanIcon*>(QString::fromLatin1(name) +
@@ -544,9 +595,7 @@ private slots:
                       {QStringLiteral("T1"), QString(), true, f.clock.now()});
             QFAIL("called");
         } catch (const MatchConflict& e) {
-            QCOMPARE(e.message(), QStringLiteral("Ein Platz von Spiel %1 kommt aus einer Gruppe, die noch nicht "
-                                                 "beendet ist.")
-                                      .arg(group.final));
+            QCOMPARE(e.message(), QStringLiteral("Die beiden Seiten von Spiel %1 stehen noch nicht fest.").arg(group.final));
         }
         f.prompter.expect(PromptKind::Error, kNichtStartbar);
         QVERIFY(!f.modes.spielmanuellstarten(group.final));
@@ -590,6 +639,7 @@ private slots:
         if (!f.tdb.ready())
             return;
         const GroupA group = f.groupRanksTakenEarly();
+        f.takeProvisionalHolders(group);
         const int second = f.side(group.final, 2);
         execute(f.db(),
                 s("UPDATE Spielplan SET in_planung=1, an_platte='T1', aufruf1_sp1=:t, aufruf1_sp2=:t "
@@ -731,11 +781,14 @@ private slots:
         QCOMPARE(scroll->value(), scrolled);
     }
 
-    // A new count of places deletes the placement matches and makes them anew,
-    // empty: the plan then shows every match's state and holds the pools as
-    // drawn anew from the database, also when a deleted match was playable,
-    // called, running or finished (the organiser agreed to lose it). Match 4
-    // is the match for place 3, between the losers of the semi-finals.
+    // A new count of places keeps the placement matches whose place stays,
+    // with their slots and state, whether playable, called, running or
+    // finished, and adds the new ones empty; a count without their place
+    // removes them after the question (a match whose slots the desk filled,
+    // by hand or by results, is asked about). The plan then shows every
+    // match's state and holds the pools as drawn anew from the database, also
+    // after a called or running match went. Match 4 is the match for place 3,
+    // between the losers of the semi-finals.
     void countChangeShowsTheStoredStates_data()
     {
         QTest::addColumn<Backend>("backend");
@@ -774,23 +827,34 @@ private slots:
         QCOMPARE(f.tag(4), stage);
         QCOMPARE(f.icon(f.placementPage(), 4)->Tag, stage);
 
-        if (stage != kSpielbar)
-            f.prompter.expect(PromptKind::Warning, kPlacementMatchesAffected, PromptAnswer::Ok);
+        const MatchDialogRow kept = f.row(4);
         f.placementCount(QStringLiteral("6"));
         QVERIFY(f.prompter.verify());
-        QCOMPARE(f.row(4).state(), MatchStage::Open);
-        QCOMPARE(f.side(4, 1), -1);
-        for (int n : {4, 5}) {
-            QCOMPARE(f.tag(n), kWartend);
-            QCOMPARE(f.icon(f.placementPage(), n)->Tag, kWartend);
-            QCOMPARE(f.icon(f.placementPage(), n)->text(), QString());
-        }
+        QCOMPARE(f.row(4).state(), kept.state());
+        QCOMPARE(f.row(4).sides(), kept.sides());
+        QCOMPARE(f.tag(4), stage);
+        QCOMPARE(f.icon(f.placementPage(), 4)->Tag, stage);
+        QCOMPARE(f.tag(5), kWartend);
+        QCOMPARE(f.icon(f.placementPage(), 5)->Tag, kWartend);
         QCOMPARE(f.icon(f.placementPage(), 3)->Tag, kSpielbar);
-        const QMap<QString, QString> icons = f.icons();
-        const QMap<QString, QStringList> pools = f.pools();
-        f.spielplaene.planshow(f.kid);
-        QCOMPARE(f.icons(), icons);
-        QCOMPARE(f.pools(), pools);
+        const auto asRebuilt = [&] {
+            const QMap<QString, QString> icons = f.icons();
+            const QMap<QString, QStringList> pools = f.pools();
+            f.spielplaene.planshow(f.kid);
+            QCOMPARE(f.icons(), icons);
+            QCOMPARE(f.pools(), pools);
+        };
+        asRebuilt();
+
+        f.prompter.expectPrefix(PromptKind::Question,
+                                QStringLiteral("Die neue Anzahl der Platzierungen löscht:\n- Spiel um 3. Platz (Spiel 4)"),
+                                PromptAnswer::Yes);
+        f.placementCount(QStringLiteral("2"));
+        QVERIFY(f.prompter.verify());
+        QVERIFY(!readMatchOfPlacement(f.db(), f.kid, 4));
+        QVERIFY(!readMatchOfPlacement(f.db(), f.kid, 5));
+        QCOMPARE(f.icon(f.placementPage(), 3)->Tag, kSpielbar);
+        asRebuilt();
     }
 };
 

@@ -296,20 +296,31 @@ private slots:
         QCOMPARE(f.page.countBox()->currentText(), QStringLiteral("3"));
         QCOMPARE(f.rowCaptions(), (QStringList{"Spiel um 1. Platz", "Spiel um 3. Platz"}));
 
-        // The second of group B: the placeholder until a match of B is finished.
+        // The second of group B: the placeholder until group B has ended, also
+        // after its first result, when the standings only say who leads now.
         const Candidate second{QStringLiteral("Zweiter Gruppe B"), 0};
         f.page.feldDragDrop(QStringLiteral("platz11"), second);
         QCOMPARE(f.side(13, 1), QStringLiteral("-1|Zweiter Gruppe B|-1|1|1"));
-        f.update(s("UPDATE Spielplan SET beendet=1 WHERE KID=:k AND gruppe=1 AND spielnummer=(SELECT MIN(spielnummer) "
-                   "FROM Spielplan WHERE KID=:k AND gruppe=1)"));
+        const QString firstOfB = s("(SELECT MIN(spielnummer) FROM Spielplan WHERE KID=:k AND gruppe=1)");
+        f.update(s("UPDATE Spielplan SET beendet=1 WHERE KID=:k AND gruppe=1 AND spielnummer=") + firstOfB);
+        QVERIFY(!groupHasEnded(f.db(), f.kid, 1));
+        f.page.platzDragDrop(QStringLiteral("platz11"));
+        f.page.feldDragDrop(QStringLiteral("platz11"), second);
+        QCOMPARE(f.side(13, 1), QStringLiteral("-1|Zweiter Gruppe B|-1|1|1"));
+        QCOMPARE(f.label(QStringLiteral("platz11"))->text(), QStringLiteral("Zweiter Gruppe B"));
+        f.update(s("UPDATE Spielplan SET beendet=1 WHERE KID=:k AND gruppe=1"));
+        QVERIFY(groupHasEnded(f.db(), f.kid, 1));
         const std::optional<GroupRankHolder> holder = readGroupRankHolder(f.db(), f.kid, 1, 1);
         QVERIFY(holder && holder->sid > 0);
+        f.page.platzDragDrop(QStringLiteral("platz11"));
         f.page.feldDragDrop(QStringLiteral("platz11"), second);
         QCOMPARE(f.side(13, 1), QStringLiteral("%1|%2|-1|1|1").arg(holder->sid).arg(holder->bez));
 
-        // "0" deletes the phase-4 rows only.
+        // "0" deletes the phase-4 rows only, after the question about the slot filled.
         const auto matches = [&] { return scalar(f.db(), s("SELECT COUNT(*) FROM Spielplan WHERE KID=:k"), {{s("k"), f.kid}}).toInt(); };
         const int before = matches();
+        f.prompter.expectPrefix(PromptKind::Question, QStringLiteral("Die neue Anzahl der Platzierungen löscht:"),
+                                PromptAnswer::Yes);
         f.choose(QStringLiteral("0"));
         QVERIFY(f.placementRows().isEmpty());
         QCOMPARE(matches(), before - 2);
@@ -546,54 +557,182 @@ private slots:
         QCOMPARE(f.side(readPlacementNumbers(f.db(), f.kid).m + 1, 2), QStringLiteral("-1|Vierter Gruppe A|-1|0|3"));
     }
 
-    void changingPlayedMatches_data() { addBackendColumn(); addBackendRows(); }
-    void changingPlayedMatches()
+    // A new count of places keeps every placement match whose place stays,
+    // with its slots, state and result, adds the new places empty and removes
+    // the others; removing one a desk worked on (slots placed by drag, called,
+    // running, finished), or emptying a slot that waits for one removed, is
+    // asked about first, naming each, No the default; on No nothing changes.
+    // The class: two groups of four (matches 1-12); the count 9 gives 13 for
+    // place 1 (finished), 14 for place 3 (placed by drag: "Zweiter Gruppe A"
+    // against the loser of 15), 15 (called), 16 (waiting, empty), 17 (running).
+    // Each step: the count chosen, the question (empty: none) and the answer,
+    // then the placement matches as "number:place:work:slot 1|slot 2".
+    void countKeepsWhatWasPlayed_data() { addBackendColumn(); addBackendRows(); }
+    void countKeepsWhatWasPlayed()
     {
         QFETCH(Backend, backend);
         PageFixture f(backend);
         if (!f.tdb.ready())
             return;
         f.show(drawnClass(f.db(), QStringLiteral("Gruppen"), {groupPhase(2, 4)}, 8));
-        f.choose(QStringLiteral("4"));
-        f.update(s("UPDATE Spielplan SET begonnen=1 WHERE KID=:k AND spielnummer=13"));
-        const QStringList before = dumpTables(f.db(), {QStringLiteral("Spielplan")});
+        f.choose(QStringLiteral("9"));
+        f.page.feldDragDrop(QStringLiteral("platz12"), {QStringLiteral("Zweiter Gruppe A"), 0});
+        f.page.feldDragDrop(QStringLiteral("platz22"), {QStringLiteral("Verlierer Spiel 15"), 15});
+        const auto play = [&](int n, const char* flags, const char* first, const char* second) {
+            execute(f.db(),
+                    s("UPDATE Spielplan SET SID1=:a, spieler1=:n1, SID2=:b, spieler2=:n2, ") + QString::fromLatin1(flags) +
+                        s(" WHERE KID=:k AND spielnummer=:n"),
+                    {{s("a"), 100 + n % 4}, {s("b"), 104 + n % 4}, {s("n1"), QString::fromUtf8(first)},
+                     {s("n2"), QString::fromUtf8(second)}, {s("k"), f.kid}, {s("n"), n}});
+        };
+        play(13, "beendet=1, ergebnis='3:1', siegerSID=SID1, verliererSID=SID2", "Albers, Anton", "Berg, Bernd");
+        play(15, "in_planung=1, an_platte='T1'", "Czech, Carl", "Dorn, Dora");
+        play(17, "begonnen=1, an_platte='T2'", "Ernst, Emil", "Fink, Frida");
+        f.show(f.kid);
 
-        f.prompter.expect(PromptKind::Warning, kPlacementMatchesAffected, PromptAnswer::Cancel);
-        f.choose(QStringLiteral("6"));
-        QCOMPARE(dumpTables(f.db(), {QStringLiteral("Spielplan")}), before);
-        QCOMPARE(f.page.countBox()->currentText(), QStringLiteral("4"));
+        const QString finished = QStringLiteral("13:1:5:Albers, Anton|Berg, Bernd");
+        const QString placed = QStringLiteral("14:3:1:Zweiter Gruppe A|Verlierer Spiel 15");
+        const QString called = QStringLiteral("15:5:3:Czech, Carl|Dorn, Dora");
+        const struct {
+            const char* count;
+            const char* question;
+            PromptAnswer answer;
+            QStringList rows;
+        } steps[] = {
+            {"7",
+             "Die neue Anzahl der Platzierungen löscht:\n- Spiel um 9. Platz (Spiel 17): läuft, Ernst, Emil – Fink, "
+             "Frida\nTrotzdem ändern?",
+             PromptAnswer::No, {finished, placed, called, "16:7:0:|", "17:9:4:Ernst, Emil|Fink, Frida"}},
+            {"7", "Die neue Anzahl der Platzierungen löscht:\n- Spiel um 9. Platz (Spiel 17): läuft, Ernst, Emil – Fink, "
+                  "Frida\nTrotzdem ändern?",
+             PromptAnswer::Yes, {finished, placed, called, "16:7:0:|"}},
+            {"5", "", PromptAnswer::Yes, {finished, placed, called}},
+            {"3",
+             "Die neue Anzahl der Platzierungen löscht:\n- Spiel um 5. Platz (Spiel 15): aufgerufen, Czech, Carl – "
+             "Dorn, Dora\nund leert:\n- im Spiel um 3. Platz (Spiel 14) den Platz \"Verlierer Spiel 15\"\nTrotzdem "
+             "ändern?",
+             PromptAnswer::Yes, {finished, "14:3:1:Zweiter Gruppe A|"}},
+            {"5", "", PromptAnswer::Yes, {finished, "14:3:1:Zweiter Gruppe A|", "15:5:0:|"}},
+            {"1",
+             "Die neue Anzahl der Platzierungen löscht:\n- Spiel um 3. Platz (Spiel 14): Zweiter Gruppe A – "
+             "offen\nTrotzdem ändern?",
+             PromptAnswer::Yes, {finished}},
+            {"0",
+             "Die neue Anzahl der Platzierungen löscht:\n- Spiel um 1. Platz (Spiel 13): beendet, Albers, Anton – "
+             "Berg, Bernd 3:1\nDie Ergebnisse gehen verloren. Trotzdem ändern?",
+             PromptAnswer::No, {finished}},
+            {"0",
+             "Die neue Anzahl der Platzierungen löscht:\n- Spiel um 1. Platz (Spiel 13): beendet, Albers, Anton – "
+             "Berg, Bernd 3:1\nDie Ergebnisse gehen verloren. Trotzdem ändern?",
+             PromptAnswer::Yes, {}},
+        };
+        const auto stored = [&] {
+            QStringList rows;
+            for (const PlacementMatchRow& row : readPlacementMatches(f.db(), f.kid))
+                rows << QStringLiteral("%1:%2:%3:%4|%5")
+                            .arg(row.spielnummer)
+                            .arg(row.platz)
+                            .arg(int(row.work))
+                            .arg(row.spieler1, row.spieler2);
+            return rows;
+        };
+        for (const auto& step : steps) {
+            const QString question = QString::fromUtf8(step.question);
+            const QString shownBefore = f.page.countBox()->currentText();
+            const QStringList before = dumpTables(f.db());
+            if (!question.isEmpty())
+                f.prompter.expect(PromptKind::Question, question, step.answer);
+            f.choose(QString::fromLatin1(step.count));
+            QVERIFY2(f.prompter.verify(), step.count);
+            if (!question.isEmpty())
+                QCOMPARE(f.prompter.shown().last().buttons, PromptButtons::YesNoDefaultNo);
+            QCOMPARE(stored(), step.rows);
+            if (step.answer == PromptAnswer::No) {
+                QCOMPARE(dumpTables(f.db()), before);
+                QCOMPARE(f.page.countBox()->currentText(), shownBefore);
+            } else {
+                // The page as the plan rebuilds it after a new count.
+                f.show(f.kid);
+                QCOMPARE(f.rowCaptions().size(), placementRows(QString::fromLatin1(step.count).toInt()));
+            }
+        }
+        QCOMPARE(f.placementRows(), QStringList());
+    }
 
-        f.prompter.expect(PromptKind::Warning, kPlacementMatchesAffected, PromptAnswer::Ok);
+    // In a knock-out class place 1 is the final, which no count changes: a
+    // higher count keeps the match for place 3 with its result, a lower one
+    // asks before it goes and leaves the final as it was.
+    void knockOutCountKeepsTheFinal_data() { addBackendColumn(); addBackendRows(); }
+    void knockOutCountKeepsTheFinal()
+    {
+        QFETCH(Backend, backend);
+        PageFixture f(backend);
+        if (!f.tdb.ready())
+            return;
+        f.show(drawnClass(f.db(), QStringLiteral("KO"), {knockOut()}, 8));
         f.choose(QStringLiteral("6"));
-        QCOMPARE(f.placementRows(), (QStringList{"13:1", "14:3", "15:5"}));
+        f.update(s("UPDATE Spielplan SET SID1=100, spieler1='Albers, Anton', SID2=101, spieler2='Berg, Bernd', "
+                   "beendet=1, ergebnis='3:2', siegerSID=100, verliererSID=101 WHERE KID=:k AND spielnummer=8"));
+        f.show(f.kid);
+        const QString final = queryRows(f.db(), s("SELECT * FROM Spielplan WHERE KID=%1 AND spielnummer=7").arg(f.kid)).join(u'/');
+        f.choose(QStringLiteral("8"));
+        QCOMPARE(f.placementRows(), (QStringList{"8:3", "9:5", "10:7"}));
+        QCOMPARE(f.side(8, 1), QStringLiteral("100|Albers, Anton|-1|-1|-1"));
+        QCOMPARE(readMatchOfPlacement(f.db(), f.kid, 8)->ergebnis, QStringLiteral("3:2"));
+        f.show(f.kid);
+        f.prompter.expect(PromptKind::Question,
+                          QStringLiteral("Die neue Anzahl der Platzierungen löscht:\n- Spiel um 3. Platz (Spiel 8): "
+                                         "beendet, Albers, Anton – Berg, Bernd 3:2\nDie Ergebnisse gehen verloren. "
+                                         "Trotzdem ändern?"),
+                          PromptAnswer::Yes);
+        f.choose(QStringLiteral("2"));
         QVERIFY(f.prompter.verify());
+        QVERIFY(f.placementRows().isEmpty());
+        QCOMPARE(queryRows(f.db(), s("SELECT * FROM Spielplan WHERE KID=%1 AND spielnummer=7").arg(f.kid)).join(u'/'), final);
+        f.show(f.kid);
+        QCOMPARE(f.page.countBox()->currentText(), QStringLiteral("2"));
+    }
 
-        // Not asked, but another desk started a placement match meanwhile: nothing changes.
-        f.update(s("UPDATE Spielplan SET beendet=1 WHERE KID=:k AND spielnummer=14"));
-        const QStringList played = dumpTables(f.db(), {QStringLiteral("Spielplan")});
-        QVERIFY_THROWS_EXCEPTION(StaleRecord, replacePlacementMatches(f.db(), f.kid, false, 2, false, f.storedSlots()));
-        QCOMPARE(dumpTables(f.db(), {QStringLiteral("Spielplan")}), played);
+    // The change the organiser was asked about is what is written: another
+    // desk that calls, plans or fills a placement match between the question
+    // and the write, or changes the count, makes it write nothing.
+    void countGuardedByWhatWasAsked_data() { addBackendColumn(); addBackendRows(); }
+    void countGuardedByWhatWasAsked()
+    {
+        QFETCH(Backend, backend);
+        PageFixture f(backend);
+        if (!f.tdb.ready())
+            return;
+        f.show(drawnClass(f.db(), QStringLiteral("Gruppen"), {groupPhase(2, 4)}, 8));
+        f.choose(QStringLiteral("6"));
+        for (const QString& meanwhile :
+             {s("UPDATE Spielplan SET in_planung=1 WHERE KID=:k AND spielnummer=15"),
+              s("UPDATE Spielplan SET geplanter_tag='2026-06-06 00:00:00' WHERE KID=:k AND spielnummer=15"),
+              s("UPDATE Spielplan SET spieler1='Sieger Spiel 1', parentspiel1=1 WHERE KID=:k AND spielnummer=15"),
+              s("DELETE FROM Spielplan WHERE KID=:k AND spielnummer=15")}) {
+            const PlacementCountChange asked = readPlacementCountChange(f.db(), f.kid, false, 4);
+            QVERIFY(!asked.asks());
+            const QMap<int, PlacementSlots> shown = f.storedSlots();
+            f.update(meanwhile);
+            const QStringList before = dumpTables(f.db());
+            QVERIFY_THROWS_EXCEPTION(StaleRecord, changePlacementCount(f.db(), f.kid, false, 4, asked, shown));
+            QCOMPARE(dumpTables(f.db()), before);
+            // Back to three empty placement matches.
+            for (const int count : {0, 6})
+                changePlacementCount(f.db(), f.kid, false, count, readPlacementCountChange(f.db(), f.kid, false, count),
+                                     f.storedSlots());
+        }
+        // The page asked nothing and shows a count another desk changed: the message, nothing written.
+        f.show(f.kid);
+        changePlacementCount(f.db(), f.kid, false, 8, readPlacementCountChange(f.db(), f.kid, false, 8), f.storedSlots());
+        const QStringList before = dumpTables(f.db());
+        QVERIFY_THROWS_EXCEPTION(StaleRecord, f.choose(QStringLiteral("2")));
+        QCOMPARE(dumpTables(f.db()), before);
 
-        // A slot write after another desk started the match: the message, the slots as stored.
-        f.update(s("UPDATE Spielplan SET in_planung=0, begonnen=0, beendet=0 WHERE KID=:k AND spielnummer=15"));
-        QVERIFY(f.page.placementClass().rowMatch(3) == 15);
-        f.page.feldDragDrop(QStringLiteral("platz13"), {QStringLiteral("Sieger Spiel 1"), 1});
-        QCOMPARE(f.label(QStringLiteral("platz13"))->text(), QStringLiteral("Sieger Spiel 1"));
-        const PlacementSlots shown = slotsOf(*readMatchOfPlacement(f.db(), f.kid, 15));
-        f.update(s("UPDATE Spielplan SET begonnen=1, spieler1='x' WHERE KID=:k AND spielnummer=15"));
-        QVERIFY_THROWS_EXCEPTION(StaleRecord, writePlacementSlot(f.db(), f.kid, 15, 1, {}, shown));
-        // Open again but with the slot another desk changed: the same.
-        f.update(s("UPDATE Spielplan SET begonnen=0 WHERE KID=:k AND spielnummer=15"));
-        QVERIFY_THROWS_EXCEPTION(StaleRecord, writePlacementSlot(f.db(), f.kid, 15, 1, {}, shown));
-        QVERIFY_THROWS_EXCEPTION(StaleRecord, replacePlacementMatches(f.db(), f.kid, false, 8, true, [&] {
-                                     QMap<int, PlacementSlots> seen = f.storedSlots();
-                                     seen[15] = shown;
-                                     return seen;
-                                 }()));
-        QCOMPARE(f.side(15, 1).section(QLatin1Char('|'), 1, 1), QStringLiteral("x"));
-
+        f.show(f.kid);
+        const PlacementCountChange change = readPlacementCountChange(f.db(), f.kid, false, 2);
         const QString failure =
-            checkAtomic(f.db(), [&] { replacePlacementMatches(f.db(), f.kid, false, 8, true, f.storedSlots()); });
+            checkAtomic(f.db(), [&] { changePlacementCount(f.db(), f.kid, false, 2, change, f.storedSlots()); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -623,7 +762,16 @@ private slots:
                 .toInt();
         };
         QCOMPARE(games(), 2 * 3);
+        // A game planned on the board plans its match: the count asks before it goes.
+        f.update(s("UPDATE Teamspiele SET geplanter_tisch='T1' WHERE KID=:k AND spielnummer=8 AND nummer=2"));
+        QCOMPARE(readPlacementMatches(f.db(), kid).last().work, MatchWork::Planned);
+        f.show(kid);
+        f.prompter.expect(PromptKind::Question,
+                          QStringLiteral("Die neue Anzahl der Platzierungen löscht:\n- Spiel um 3. Platz (Spiel 8): "
+                                         "eingeplant, offen – offen\nTrotzdem ändern?"),
+                          PromptAnswer::Yes);
         f.choose(QStringLiteral("2"));
+        QVERIFY(f.prompter.verify());
         QCOMPARE(games(), 3);
 
         // A drop writes the team into every game of the match too, the
@@ -639,6 +787,8 @@ private slots:
                                        .arg(kid)
                                        .arg(n)),
                  QStringList(3, team + QStringLiteral("|") + f.side(1, 2).section(u'|', 0, 1)));
+        f.prompter.expectPrefix(PromptKind::Question, QStringLiteral("Die neue Anzahl der Platzierungen löscht:"),
+                                PromptAnswer::Yes);
         f.choose(QStringLiteral("0"));
         QCOMPARE(games(), 0);
     }

@@ -3,6 +3,7 @@
 // group plan built from them.
 #include "planfixture.h"
 
+#include "data/planrecords.h"
 #include "data/planviewrecords.h"
 #include "data/sql.h"
 #include "plans/groupplanlayout.h"
@@ -154,11 +155,14 @@ private slots:
         }
 
         QVERIFY(!classHasStarted(db, kid));
-        QVERIFY(!phaseHasPlayedMatch(db, kid, 1));
+        QVERIFY(readWorkedMatches(db, kid, 1).isEmpty());
         execute(db, s("UPDATE Spielplan SET in_planung=1 WHERE KID=:k AND spielnummer=3"), {{s("k"), kid}});
         QVERIFY(classHasStarted(db, kid));
-        QVERIFY(phaseHasPlayedMatch(db, kid, 1));
-        QVERIFY(!phaseHasPlayedMatch(db, kid, 2));
+        const QList<WorkedMatch> worked = readWorkedMatches(db, kid, 1);
+        QCOMPARE(worked.size(), 1);
+        QCOMPARE(worked[0].spielnummer, 3);
+        QCOMPARE(worked[0].work, MatchWork::Called);
+        QVERIFY(readWorkedMatches(db, kid, 2).isEmpty());
     }
 
     void referees_data() { addBackendColumn(); addBackendRows(); }

@@ -229,7 +229,7 @@ private slots:
         const int kid = d.draw(name, {knockOut()}, 4);
         d.recordB(kid, 1, 100);
         d.recordB(kid, 2, 101);
-        replacePlacementMatches(d.deskB, kid, true, 4, false, {});
+        changePlacementCount(d.deskB, kid, true, 4, readPlacementCountChange(d.deskB, kid, true, 4), {});
         const auto slotsB = [&] { return slotsOf(*readMatchOfPlacement(d.deskB, kid, 4)); };
         for (const int side : {1, 2}) {
             const plan::Candidate loser{loserPlaceholder(side), side};

@@ -339,7 +339,7 @@ private slots:
             return;
         // 1: 100-102, 2: 101-103, 3 the final, 4 for third place.
         const int kid = drawnClass(tdb.db(), QStringLiteral("Klasse"), {knockOut()}, 4);
-        replacePlacementMatches(tdb.db(), kid, true, 4, true, {});
+        changePlacementCount(tdb.db(), kid, true, 4, readPlacementCountChange(tdb.db(), kid, true, 4), {});
         const SystemClock clock;
         const MatchSides sides{100, 102};
         callMatch(tdb.db(), kid, 1, sides, {}, {QStringLiteral("T1"), {}, true, clock.now()});
@@ -465,7 +465,8 @@ private slots:
                         : drawnClass(tdb.db(), QStringLiteral("Klasse"), phases, entrants);
         road.random.seed(seed);
         const bool knockOutClass = phases.last().system != PlaySystem::Gruppenphase;
-        replacePlacementMatches(road.db, road.kid, knockOutClass, places, true, {});
+        changePlacementCount(road.db, road.kid, knockOutClass, places,
+                             readPlacementCountChange(road.db, road.kid, knockOutClass, places), {});
         for (int step = 0; step < kSteps; ++step) {
             if (road.random.bounded(5) == 0) {
                 road.drop();
