@@ -654,18 +654,26 @@ void ClassPage::klassedelClick()
     const int kid = m_page.key();
     if (kbezeichnung->text().isEmpty() || kid == 0 || !m_loaded)
         return;
-    // The question names the class that goes, whatever the lists highlight.
+    // The question names the class that goes, whatever the lists highlight,
+    // and what was played in it; the delete goes ahead only while that is so.
     const QString caption = classCaption(m_loaded->record.kbezeichnung, m_loaded->record.system);
-    const PromptAnswer answer = m_links.prompter.prompt(
-        PromptKind::Question,
-        QStringLiteral("Wollen Sie die Klasse \"%1\" wirklich löschen?\n\rBereits erstellte Spielpläne gehen verloren!")
-            .arg(caption),
-        PromptButtons::OkCancel);
-    if (answer != PromptAnswer::Ok)
-        return;
     const QSqlDatabase db = m_links.database();
+    const QList<WorkedMatch> worked = readWorkedMatches(db, kid, 1);
+    QString question =
+        QStringLiteral("Wollen Sie die Klasse \"%1\" wirklich löschen?\n\rBereits erstellte Spielpläne gehen verloren!")
+            .arg(caption);
+    if (worked.isEmpty()) {
+        if (m_links.prompter.prompt(PromptKind::Question, question, PromptButtons::OkCancel) != PromptAnswer::Ok)
+            return;
+    } else {
+        question += QStringLiteral("\nDarunter:");
+        for (const QString& line : workedMatchCounts(worked))
+            question += QStringLiteral("\n- ") + line;
+        if (!m_links.prompter.confirmLoss(question))
+            return;
+    }
     const std::optional<ClassRecord> record = readClass(db, kid);
-    if (!m_page.write([&] { deleteClass(db, kid); }))
+    if (!m_page.write([&] { deleteClass(db, kid, worked); }))
         return;
     if (m_links.aktuelleKID == kid)
         m_links.aktuelleKID = 0;

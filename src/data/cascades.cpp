@@ -1,7 +1,9 @@
 #include "data/cascades.h"
 
+#include "data/matchrecords.h"
 #include "data/sql.h"
 #include "data/transaction.h"
+#include "platform/apperror.h"
 
 #include <QList>
 
@@ -38,6 +40,16 @@ void deleteTournament(const QSqlDatabase& db, int tid)
                                   "Teamspiele"})
                 deleteWhere(db, t, "KID", kid);
         }
+    });
+}
+
+void deleteClass(const QSqlDatabase& db, int kid, const QList<WorkedMatch>& asked)
+{
+    inTransaction(db, [&] {
+        lockClassMatches(db, kid);
+        if (readWorkedMatches(db, kid, 1) != asked)
+            throw StaleRecord::changed(QStringLiteral("Die Klasse"));
+        deleteClass(db, kid);
     });
 }
 

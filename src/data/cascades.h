@@ -3,6 +3,9 @@
 // the database as it was instead of rows nobody can reach any more.
 #pragma once
 
+#include "data/planrecords.h"
+
+#include <QList>
 #include <QSqlDatabase>
 
 namespace bw {
@@ -15,5 +18,9 @@ void deleteTournament(const QSqlDatabase& db, int tid);
 // The class with its settings, seeds, pairs, entries, matches, groups,
 // standings, tables, teams, team-match format, referee offers and team games.
 void deleteClass(const QSqlDatabase& db, int kid);
+// The same while the matches of the class a desk worked on
+// (readWorkedMatches) are still `asked`, those the organiser was asked about;
+// else StaleRecord ("Die Klasse ... geändert"), and nothing is deleted.
+void deleteClass(const QSqlDatabase& db, int kid, const QList<WorkedMatch>& asked);
 
 } // namespace bw

@@ -69,7 +69,9 @@ private slots:
             r.kbezeichnung = QStringLiteral("Damen");
             r.system = ClassKind::Doppel;
             insertClass(c.db(), tid, r, {}, {});
-            insertRow(c.db(), QStringLiteral("Spielplan"), {{QStringLiteral("KID"), herren}});
+            insertRow(c.db(), QStringLiteral("Spielplan"),
+                      {{QStringLiteral("KID"), herren}, {QStringLiteral("geplanter_tag"), QVariant()},
+                       {QStringLiteral("geplante_zeit"), QVariant()}, {QStringLiteral("geplanter_tisch"), QVariant()}});
         }
         app.start();
         TMainform& main = app.main();

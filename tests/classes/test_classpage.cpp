@@ -319,8 +319,10 @@ private slots:
         d.addClass(QStringLiteral("Alt"), ClassKind::Team);
         d.addClass(QStringLiteral("Zweite"), ClassKind::Einzel);
         const int kid = getKID(d.db(), 1, ClassKind::Team, QStringLiteral("Alt"));
-        // The class has a plan, so "Spielpläne" shows it.
-        insertRow(d.db(), QStringLiteral("Spielplan"), {{QStringLiteral("KID"), kid}});
+        // The class has a plan, so "Spielpläne" shows it; no match of it is planned yet.
+        insertRow(d.db(), QStringLiteral("Spielplan"),
+                  {{QStringLiteral("KID"), kid}, {QStringLiteral("geplanter_tag"), QVariant()},
+                   {QStringLiteral("geplante_zeit"), QVariant()}, {QStringLiteral("geplanter_tisch"), QVariant()}});
         d.planBar.items.clear();
         ListBar reopened;
         XPBarItemsAdd(d.db(), 1, reopened, d.planBar);
@@ -401,6 +403,50 @@ private slots:
         d.page.kbezeichnung->setText(QStringLiteral("Senioren"));
         click(d.page.klasse_delete);
         QCOMPARE(dumpTables(d.db()), before);
+    }
+
+    // A class whose matches were played: the question names how many were
+    // finished, are running or called, and "Nein" is the default; the delete
+    // goes ahead only while that is still so, else it deletes nothing.
+    void deletingAPlayedClassNamesWhatIsLost()
+    {
+        Desk d;
+        d.addClass(QStringLiteral("Herren"), ClassKind::Einzel);
+        const int kid = getKID(d.db(), 1, ClassKind::Einzel, QStringLiteral("Herren"));
+        for (const auto& [n, flag] : {std::pair{1, "beendet"}, std::pair{2, "beendet"}, std::pair{3, "begonnen"},
+                                      std::pair{4, "in_planung"}, std::pair{5, "in_planung"}})
+            insertRow(d.db(), QStringLiteral("Spielplan"),
+                      {{QStringLiteral("KID"), kid}, {QStringLiteral("spielnummer"), n}, {QStringLiteral("phase"), 1},
+                       {QString::fromLatin1(flag), 1}});
+        d.load(ClassKind::Einzel, QStringLiteral("Herren"));
+        const QString question = QStringLiteral(
+            "Wollen Sie die Klasse \"Herren (Einzel)\" wirklich löschen?\n\rBereits erstellte Spielpläne gehen "
+            "verloren!\nDarunter:\n- 2 beendete Spiele mit ihren Ergebnissen\n- 1 laufendes Spiel\n- 2 aufgerufene "
+            "Spiele");
+        const QStringList before = dumpTables(d.db());
+        d.fake.prompter.expect(PromptKind::Question, question, PromptAnswer::No);
+        click(d.page.klasse_delete);
+        QVERIFY(d.fake.prompter.verify());
+        QCOMPARE(d.fake.prompter.shown().last().buttons, PromptButtons::YesNoDefaultNo);
+        QCOMPARE(dumpTables(d.db()), before);
+
+        // Asked about these, but another desk finished a match meanwhile: nothing goes.
+        const QList<WorkedMatch> asked = readWorkedMatches(d.db(), kid, 1);
+        QCOMPARE(asked.size(), 5);
+        execute(d.tdb.open(), QStringLiteral("UPDATE Spielplan SET beendet=1 WHERE KID=:k AND spielnummer=3"),
+                {{QStringLiteral("k"), kid}});
+        const QStringList finished = dumpTables(d.db());
+        QVERIFY_THROWS_EXCEPTION(StaleRecord, deleteClass(d.db(), kid, asked));
+        QCOMPARE(dumpTables(d.db()), finished);
+
+        QString now = question;
+        now.replace(QStringLiteral("- 2 beendete Spiele mit ihren Ergebnissen\n- 1 laufendes Spiel"),
+                    QStringLiteral("- 3 beendete Spiele mit ihren Ergebnissen"));
+        d.fake.prompter.expect(PromptKind::Question, now, PromptAnswer::Yes);
+        click(d.page.klasse_delete);
+        QVERIFY(d.fake.prompter.verify());
+        QCOMPARE(getKID(d.db(), 1, ClassKind::Einzel, QStringLiteral("Herren")), 0);
+        QCOMPARE(scalar(d.db(), QStringLiteral("SELECT COUNT(*) FROM Spielplan")).toInt(), 0);
     }
 
     void changedNameMustBeFreeInTheChosenKind()
@@ -716,9 +762,12 @@ private slots:
                 d.page.plattenanzahl->setEditText(QStringLiteral("2"));
             } else {
                 button = d.page.klasse_delete;
-                beforeRun = [&](int) {
-                    d.fake.prompter.expectPrefix(PromptKind::Question,
-                                                 QStringLiteral("Wollen Sie die Klasse \"Herren (Einzel)\" wirklich löschen?"));
+                // Run 1 fails the read of what was played, before the question.
+                beforeRun = [&](int n) {
+                    if (n > 1)
+                        d.fake.prompter.expectPrefix(PromptKind::Question,
+                                                     QStringLiteral("Wollen Sie die Klasse \"Herren (Einzel)\" wirklich "
+                                                                    "löschen?"));
                 };
             }
         }
