@@ -3,6 +3,8 @@
 #include "controls/named.h"
 #include "controls/uibuttons.h"
 #include "data/classrecords.h"
+#include "data/groupsettings.h"
+#include "data/planrecords.h"
 #include "draw/tgruppe.h"
 #include "groups/entrylist.h"
 #include "platform/prompter.h"
@@ -378,9 +380,34 @@ void GroupSetupPage::uiButton7Click()
     }
 }
 
+bool GroupSetupPage::settingsChangeAgreed()
+{
+    bool agreed = true;
+    // A failed read is shown as the error it is, and nothing is saved.
+    if (!runGuarded(m_links.prompter, [&] {
+            const QSqlDatabase db = m_links.database();
+            const int kid = m_links.gruppe.kid();
+            const std::optional<GroupSettings> stored = readGroupSettings(db, kid);
+            if (!stored || stored->phases == m_links.gruppe.settings().record(0).phases)
+                return;
+            const QList<WorkedMatch> worked = readWorkedMatches(db, kid, 1);
+            if (worked.isEmpty())
+                return;
+            QString question = QStringLiteral("Die Klasse ist bereits ausgelost und wird gespielt:");
+            for (const QString& line : workedMatchCounts(worked))
+                question += QStringLiteral("\n- ") + line;
+            question += QStringLiteral("\nIhr Spielplan passt nicht zu den geänderten Einstellungen, bis sie neu "
+                                       "ausgelost ist; dabei gehen diese Spiele verloren. Einstellungen trotzdem "
+                                       "speichern?");
+            agreed = m_links.prompter.confirmLoss(question);
+        }))
+        return false;
+    return agreed;
+}
+
 void GroupSetupPage::spielsystem_createClick()
 {
-    if (write([this] { m_links.gruppe.systemspeichern(); }))
+    if (settingsChangeAgreed() && write([this] { m_links.gruppe.systemspeichern(); }))
         saved();
 }
 
@@ -390,7 +417,7 @@ void GroupSetupPage::zurauslosungClick()
         m_links.prompter.warning(*refusal);
         return;
     }
-    if (!write([this] { m_links.gruppe.systemspeichern(); }))
+    if (!settingsChangeAgreed() || !write([this] { m_links.gruppe.systemspeichern(); }))
         return;
     saved();
     m_links.openDraw();

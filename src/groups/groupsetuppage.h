@@ -4,7 +4,10 @@
 // in), its seed slots and, in a doubles or mixed class, the players without
 // partner. Entries are dragged between the lists to seed, swap and empty slots
 // and to pair and split players; "Spielsystem speichern" stores the settings and
-// seeds, "Zur Auslosung -->" checks and stores them and opens the draw.
+// seeds, "Zur Auslosung -->" checks and stores them and opens the draw. New
+// phase settings over the plan of a class already played are asked about
+// first: the plan keeps its matches, but until the class is drawn anew it is
+// shown and continued by settings it was not drawn with.
 //
 // The page only shows the data module Tgruppe and hands the user's choices to
 // it: the rules between the values, the seeding and the pairing are Tgruppe's.
@@ -112,6 +115,9 @@ private:
     // A write of the data module (PageState::write), then the module shown.
     bool write(const std::function<void()>& body, const std::function<void()>& reload = {});
     void saved();
+    // Whether the settings may be saved: true unless they change the phases
+    // of a class with matches a desk worked on and the user says no.
+    bool settingsChangeAgreed();
 
     GroupSetupPageLinks m_links;
     PageState m_page;

@@ -262,6 +262,49 @@ private slots:
         QVERIFY(app.fake->prompter.verify());
     }
 
+    // New phase settings over a plan already played are asked about first,
+    // naming what was played (the plan keeps its matches, but would be shown
+    // and continued by settings it was not drawn with): Nein saves nothing and
+    // opens no draw. Other changes, and any change before play, ask nothing.
+    void playedClassAsksBeforeNewSettings()
+    {
+        GroupApp app;
+        GroupSetupPage* page = app.page();
+        app.openClass(QStringLiteral("U18 (m) (Einzel)"));
+        click(qobject_cast<QRadioButton*>(page->spielsystem[0]->button(int(PlaySystem::EinfachesKO))));
+        click(page->spielsystem_create);
+        for (const auto& [n, flag] : {std::pair{1, "beendet"}, std::pair{2, "in_planung"}})
+            insertRow(app.db(), QStringLiteral("Spielplan"),
+                      {{QStringLiteral("KID"), kU18m}, {QStringLiteral("spielnummer"), n}, {QStringLiteral("phase"), 1},
+                       {QStringLiteral("geplanter_tag"), QVariant()}, {QString::fromLatin1(flag), 1}});
+
+        page->gesetztespieleredit->setValue(1);
+        click(page->spielsystem_create);
+        QVERIFY(app.fake->prompter.verify());
+        QCOMPARE(readGroupSettings(app.db(), kU18m)->gesetzt, 1);
+
+        click(qobject_cast<QRadioButton*>(page->spielsystem[0]->button(int(PlaySystem::DoppeltesKO))));
+        const QString question = QStringLiteral(
+            "Die Klasse ist bereits ausgelost und wird gespielt:\n- 1 beendetes Spiel mit seinem Ergebnis\n- 1 "
+            "aufgerufenes Spiel\nIhr Spielplan passt nicht zu den geänderten Einstellungen, bis sie neu ausgelost "
+            "ist; dabei gehen diese Spiele verloren. Einstellungen trotzdem speichern?");
+        const QStringList before = dumpTables(app.db());
+        app.fake->prompter.expect(PromptKind::Question, question, PromptAnswer::No);
+        click(page->spielsystem_create);
+        app.fake->prompter.expect(PromptKind::Question, question, PromptAnswer::No);
+        click(page->zurauslosung);
+        QVERIFY(app.fake->prompter.verify());
+        QCOMPARE(app.fake->prompter.shown().last().buttons, PromptButtons::YesNoDefaultNo);
+        QCOMPARE(dumpTables(app.db()), before);
+        QVERIFY(!app.program->forms.auslosungsform->isVisible());
+        QVERIFY(page->hasChanges());
+
+        app.fake->prompter.expect(PromptKind::Question, question, PromptAnswer::Yes);
+        click(page->spielsystem_create);
+        QVERIFY(app.fake->prompter.verify());
+        QCOMPARE(readGroupSettings(app.db(), kU18m)->phases[0]->system, PlaySystem::DoppeltesKO);
+    }
+
     // A write that fails at any statement shows one error box and leaves the
     // page as the user left it: the settings typed, the lists as stored.
     void failedWritesKeepThePage()
