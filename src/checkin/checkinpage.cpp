@@ -598,15 +598,20 @@ void CheckInPage::allPlayers(bool flag)
     for (int row = 0; row < anmeldeliste->count(); ++row)
         sids << item(anmeldeliste, row).ID;
     const int kid = currentClass();
+    // The bar shows the share of the players written, in per cent.
     QProgressBar* bar = m_links.progressBar;
-    if (bar)
+    if (bar) {
+        bar->setRange(0, 100);
         bar->setValue(0);
-    const int step = sids.isEmpty() ? 0 : 100 / int(sids.size());
+    }
     const bool written = m_page.write(
         [&] {
-            setPlayersCheckIn(m_links.database(), m_links.aktuelleTID, sids, flag, kid, [&](int, int) {
-                if (bar)
-                    bar->setValue(std::min(bar->maximum(), bar->value() + step));
+            setPlayersCheckIn(m_links.database(), m_links.aktuelleTID, sids, flag, kid, [bar](int done, int total) {
+                if (!bar)
+                    return;
+                bar->setValue(int(qint64(done) * 100 / std::max(total, 1)));
+                // Painted at once: the work runs on in this call, inside its transaction.
+                bar->repaint();
             });
         },
         [this] { reloadShown(); });

@@ -8,6 +8,7 @@
 #include "controls/uibuttons.h"
 #include "controls/uicheckctrls.h"
 #include "data/sql.h"
+#include "data/transaction.h"
 #include "results/tteam_melden.h"
 #include "results/tteamauswahl.h"
 #include "support/fakeprompter.h"
@@ -24,6 +25,8 @@
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace bw;
 using namespace bw::test;
@@ -415,6 +418,36 @@ private slots:
             QCOMPARE(checkInColour(CheckInPage::item(m_page->anmeldeliste, row)), QColor(Qt::red));
         QCOMPARE(m_bar->value(), 0);
         QCOMPARE(entryFlag(db(), kEbert, kTeam), 0);
+    }
+
+    // "alle Spieler anmelden" with more entries than the bar has steps: the bar
+    // shows the share written, rising to 100, and is back at 0 afterwards.
+    void allPlayersBarShowsTheShareDone()
+    {
+        Transaction seeding(db());
+        for (int sid = 100; sid < 250; ++sid) {
+            insertRow(db(), QStringLiteral("Spielerdaten"),
+                      {{QStringLiteral("TID"), kTid}, {QStringLiteral("SID"), sid},
+                       {QStringLiteral("nachname"), QStringLiteral("Zeh %1").arg(sid)}});
+            insertRow(db(), QStringLiteral("Spieler_im_turnier"),
+                      {{QStringLiteral("TID"), kTid}, {QStringLiteral("KID"), kHerrenA},
+                       {QStringLiteral("SID"), sid}, {QStringLiteral("gemeldet"), false}});
+        }
+        seeding.commit();
+        showTab(QStringLiteral("Herren A (Einzel)"));
+        QCOMPARE(m_page->anmeldeliste->count(), 151);
+        m_bar->setRange(0, 37); // as another piece of work left it
+        QList<int> shown;
+        connect(m_bar.get(), &QProgressBar::valueChanged, this, [&](int value) { shown << value; });
+        m_page->uiButton2->Click();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.last(), 0);
+        shown.removeLast();
+        QVERIFY2(shown.contains(100), qPrintable(QString::number(shown.size())));
+        QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+        QCOMPARE(m_bar->maximum(), 100);
+        QCOMPARE(entryFlag(db(), 249, kHerrenA), 1);
+        QCOMPARE(entryFlag(db(), kCramer, kHerrenA), 1);
     }
 
     // "alle Teams anmelden": every team of the list and all its players and reserves.
