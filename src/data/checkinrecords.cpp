@@ -29,11 +29,56 @@ void sortPlayers(QList<Myitem>& items, CheckInOrder order)
     });
 }
 
-void setEntry(const QSqlDatabase& db, int tid, int sid, bool flag, int kid)
+// The players of one statement of a bulk check-in: at 3,600 players a handful
+// of round trips to the server instead of one per player and class, and the
+// progress bar moves between them.
+constexpr qsizetype kPlayersPerStatement = 500;
+
+// `column` is one of the keys bound as the one value `param`: a JSON array
+// that SQLite reads with json_each, an array on PostgreSQL. One value, however
+// many keys, keeps the statement short and quick to parse.
+QString oneOfKeys(const QSqlDatabase& db, const QString& column, const QString& param)
 {
-    execute(db, QStringLiteral("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE TID=:id AND SID=:s AND KID=:kid"),
-            {{QStringLiteral("g"), flag}, {QStringLiteral("id"), tid}, {QStringLiteral("s"), sid},
-             {QStringLiteral("kid"), kid}});
+    return backendOf(db) == Backend::PostgreSQL
+               ? column + s(" = ANY(CAST(:") + param + s(" AS integer[]))")
+               : column + s(" IN (SELECT value FROM json_each(:") + param + s("))");
+}
+
+QString keysValue(const QSqlDatabase& db, const QList<int>& keys)
+{
+    QStringList texts;
+    texts.reserve(keys.size());
+    for (int key : keys)
+        texts << QString::number(key);
+    const bool pg = backendOf(db) == Backend::PostgreSQL;
+    return (pg ? s("{") : s("[")) + texts.join(QLatin1Char(',')) + (pg ? s("}") : s("]"));
+}
+
+// Sets the flag of the entries of `sids` that a check-in in class `kid`
+// changes: that class's, or with kid 0 every class's but the team classes' (a
+// player's team entries change with his team). One statement for all of them;
+// on PostgreSQL it takes their rows in key order first, like every other
+// check-in writer (the update after it reads what another desk committed
+// meanwhile).
+void setEntries(const QSqlDatabase& db, int tid, const QList<int>& sids, bool flag, int kid)
+{
+    SqlParams p{{s("tid"), tid}, {s("sids"), keysValue(db, sids)}};
+    QString entries = s("TID=:tid AND ") + oneOfKeys(db, s("SID"), s("sids"));
+    if (kid != 0) {
+        entries += s(" AND KID=:kid");
+        p.insert(s("kid"), kid);
+    } else {
+        // A class whose kind is not stored counts as no team class.
+        entries += s(" AND KID IN (SELECT KID FROM Turnierklassen WHERE system IS NULL OR system<>:team)");
+        p.insert(s("team"), storedKind(ClassKind::Team));
+    }
+    if (backendOf(db) == Backend::PostgreSQL)
+        execute(db,
+                s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
+                    s(" ORDER BY SID, KID FOR UPDATE) AS locked"),
+                p);
+    p.insert(s("g"), flag);
+    execute(db, s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries, p);
 }
 
 // Two desks checking in the same players lock their entries in one order (by
@@ -68,24 +113,7 @@ bool istgemeldet(const QSqlDatabase& db, int sid, int kid, int tid)
 
 void spieleranmeldung(const QSqlDatabase& db, int tid, int sid, bool flag, int kid)
 {
-    if (kid != 0) {
-        setEntry(db, tid, sid, flag, kid);
-        return;
-    }
-    inTransaction(db, [&] {
-        QSqlQuery q = execute(db,
-                              QStringLiteral("SELECT st.KID, t.system FROM Turnierklassen t INNER JOIN "
-                                             "Spieler_im_turnier st ON t.KID=st.KID WHERE st.TID=:tid AND st.SID=:sid "
-                                             "ORDER BY st.KID"),
-                              {{QStringLiteral("tid"), tid}, {QStringLiteral("sid"), sid}});
-        QList<int> classes;
-        while (q.next()) {
-            if (classKindOf(q.value(1)) != ClassKind::Team)
-                classes << q.value(0).toInt();
-        }
-        for (int k : classes)
-            setEntry(db, tid, sid, flag, k);
-    });
+    inTransaction(db, [&] { setEntries(db, tid, {sid}, flag, kid); });
 }
 
 QList<CheckInTab> checkInTabs(const QSqlDatabase& db, int tid)
@@ -235,10 +263,12 @@ void setPlayersCheckIn(const QSqlDatabase& db, int tid, const QList<int>& sids, 
 {
     const QList<int> ordered = inKeyOrder(sids);
     inTransaction(db, [&] {
-        for (int i = 0; i < ordered.size(); ++i) {
+        for (qsizetype done = 0; done < ordered.size();) {
+            const QList<int> part = ordered.mid(done, kPlayersPerStatement);
+            setEntries(db, tid, part, flag, kid);
+            done += part.size();
             if (progress)
-                progress(i + 1, int(ordered.size()));
-            spieleranmeldung(db, tid, ordered[i], flag, kid);
+                progress(int(done), int(ordered.size()));
         }
     });
 }

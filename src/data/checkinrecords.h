@@ -71,8 +71,9 @@ QList<TeamMember> teamMembers(const QSqlDatabase& db, int mid);
 void teamanmeldung(const QSqlDatabase& db, int tid, int mid, bool flag, int kid, const QList<int>& members,
                    int memberKid);
 
-// "alle Spieler an/abmelden": every listed player in one transaction, by key.
-// progress is told how many players (from 1) are being written before each.
+// "alle Spieler an/abmelden": every listed player as spieleranmeldung sets him,
+// in one transaction, by key, a few hundred players a statement. progress is
+// told the players written so far and their number after each statement.
 void setPlayersCheckIn(const QSqlDatabase& db, int tid, const QList<int>& sids, bool flag, int kid,
                        const std::function<void(int done, int total)>& progress = {});
 

@@ -9,6 +9,7 @@
 #include "data/checkinrecords.h"
 #include "data/sql.h"
 #include "data/teamrecords.h"
+#include "data/transaction.h"
 #include "platform/apperror.h"
 #include "support/testdatabase.h"
 
@@ -244,10 +245,60 @@ private slots:
         setPlayersCheckIn(db(), kTid, {kAbel, kBerg}, true, kHerrenB, [&](int done, int total) {
             progress << done * 10 + total;
         });
-        QCOMPARE(progress, (QList<int>{12, 22}));
+        QCOMPARE(progress, (QList<int>{22}));
         QCOMPARE(entryFlag(db(), kAbel, kHerrenB), 1);
         QCOMPARE(entryFlag(db(), kBerg, kHerrenB), 1);
         QCOMPARE(entryFlag(db(), kAbel, kDoppel), 0);
+    }
+
+    // "alle Spieler" over more players than one statement takes: every listed
+    // player's entries as spieleranmeldung sets them (with class 0 not the team
+    // class's, nor a class of another kind than the four), nobody else's, and
+    // the progress after each statement.
+    void allPlayersOverSeveralStatements_data() { addBackendColumn(); addBackendRows(); }
+    void allPlayersOverSeveralStatements()
+    {
+        if (!open())
+            return;
+        constexpr int kUnknownKind = 7;
+        insertRow(db(), QStringLiteral("Turnierklassen"),
+                  {{QStringLiteral("TID"), kTid}, {QStringLiteral("KID"), kUnknownKind},
+                   {QStringLiteral("kbezeichnung"), QStringLiteral("Alt")}, {QStringLiteral("system"), QVariant()}});
+        QList<int> listed;
+        Transaction seeding(db());
+        for (int sid = 1000; sid < 1600; ++sid) {
+            insertRow(db(), QStringLiteral("Spielerdaten"), {{QStringLiteral("TID"), kTid}, {QStringLiteral("SID"), sid}});
+            for (int kid : {kHerrenB, kTeam, kUnknownKind})
+                insertRow(db(), QStringLiteral("Spieler_im_turnier"),
+                          {{QStringLiteral("TID"), kTid}, {QStringLiteral("KID"), kid}, {QStringLiteral("SID"), sid},
+                           {QStringLiteral("gemeldet"), false}});
+            if (sid != 1400)
+                listed.prepend(sid);
+        }
+        seeding.commit();
+        QList<std::pair<int, int>> progress;
+        setPlayersCheckIn(db(), kTid, listed, true, 0, [&](int done, int total) { progress.append({done, total}); });
+        QVERIFY(progress.size() > 1);
+        for (qsizetype i = 0; i < progress.size(); ++i) {
+            QCOMPARE(progress[i].second, 599);
+            QVERIFY(progress[i].first > (i ? progress[i - 1].first : 0));
+        }
+        QCOMPARE(progress.last().first, 599);
+        for (int sid : {1000, 1249, 1250, 1599}) {
+            QCOMPARE(entryFlag(db(), sid, kHerrenB), 1);
+            QCOMPARE(entryFlag(db(), sid, kUnknownKind), 1);
+            QCOMPARE(entryFlag(db(), sid, kTeam), 0);
+        }
+        QCOMPARE(entryFlag(db(), 1400, kHerrenB), 0);
+        QCOMPARE(entryFlag(db(), kAbel, kHerrenB), 0);
+
+        setPlayersCheckIn(db(), kTid, listed, true, kTeam);
+        setPlayersCheckIn(db(), kTid, listed, false, kHerrenB);
+        QCOMPARE(entryFlag(db(), 1599, kTeam), 1);
+        QCOMPARE(entryFlag(db(), 1599, kHerrenB), 0);
+        QCOMPARE(entryFlag(db(), 1599, kUnknownKind), 1);
+        QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Spieler_im_turnier WHERE gemeldet=1")).toInt(),
+                 2 * 599);
     }
 
     // A format of 3 players and 1 reserve: s4 and r2 are stored Null, empty

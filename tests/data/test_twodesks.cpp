@@ -342,14 +342,6 @@ private:
 };
 
 // Whether the server backend waits for a lock another one holds.
-// The activity view is read once per transaction unless its snapshot is cleared.
-bool runsStatement(const QSqlDatabase& monitor, int pid)
-{
-    scalar(monitor, s("SELECT pg_stat_clear_snapshot()"));
-    return scalar(monitor, s("SELECT state FROM pg_stat_activity WHERE pid=:pid"), {{s("pid"), pid}}).toString()
-        == s("active");
-}
-
 bool waitsForLock(const QSqlDatabase& monitor, int pid)
 {
     return pid > 0
@@ -425,48 +417,39 @@ private slots:
     }
 
     // A deadlock the server breaks off: the desk it picks runs its action again.
-    // Desk B has checked in player 1 and waits, before player 2, until desk A,
-    // holding player 2, waits for player 1; then B asks for player 2.
+    // Desk A holds player 2; desk B's "alle Spieler" takes player 1 and waits
+    // for player 2 (it takes the entries in key order, whatever the list's
+    // order); then A asks for player 1. The server looks for a deadlock once,
+    // when a desk has waited its deadlock_timeout: B's is long enough for A to
+    // be waiting by then, A's longer still, so B is the one broken off.
     void deadlockedCheckInRunsAgain()
     {
         TestDatabase tdb(Backend::PostgreSQL);
         if (!tdb.ready())
             return;
         const QSqlDatabase a = tdb.db();
+        const QSqlDatabase monitor = tdb.open();
         seedTournament(a);
-        execute(a, s("SET deadlock_timeout='60s'")); // the server breaks off B's transaction, not A's
-        const int pidA = scalar(a, s("SELECT pg_backend_pid()")).toInt();
-        std::atomic<bool> holdsFirst{false};
-        int firstPlayerWrites = 0;
+        execute(a, s("SET deadlock_timeout='60s'"));
         Transaction transaction(a);
         execute(a, s("UPDATE Spieler_im_turnier SET gemeldet=1 WHERE SID=2"));
         DeskThread deskB(tdb, [&](const QSqlDatabase& b) {
-            execute(b, s("SET deadlock_timeout='50ms'"));
-            setPlayersCheckIn(b, kTid, {2, 1}, false, 0, [&](int done, int) {
-                if (done == 1) {
-                    // On the rerun, let A (woken by B's rollback) finish taking
-                    // player 1 first; asking at once may beat it to the row and
-                    // meet A again.
-                    if (++firstPlayerWrites > 1) {
-                        QDeadlineTimer deadline(10000);
-                        while (runsStatement(b, pidA) && !deadline.hasExpired())
-                            QThread::msleep(2);
-                    }
-                    return;
-                }
-                if (firstPlayerWrites > 1)
-                    return;
-                holdsFirst = true;
-                QDeadlineTimer deadline(10000);
-                while (!waitsForLock(b, pidA) && !deadline.hasExpired())
-                    QThread::msleep(2);
-            });
+            execute(b, s("SET deadlock_timeout='2s'"));
+            setPlayersCheckIn(b, kTid, {2, 1}, false, 0);
         });
-        QVERIFY(QTest::qWaitFor([&] { return holdsFirst.load() || deskB.finished(); }));
+        QVERIFY(QTest::qWaitFor([&] { return deskB.finished() || waitsForLock(monitor, deskB.pid()); }));
+        QVERIFY(!deskB.finished());
+        bool firstHeld = false;
+        try {
+            execute(monitor, s("SELECT SID FROM Spieler_im_turnier WHERE SID=1 FOR UPDATE NOWAIT"));
+        } catch (const DbError&) {
+            firstHeld = true;
+        }
+        QVERIFY(firstHeld);
+        // Returns once the server broke B off; B, run again after A's commit, checks both out.
         execute(a, s("UPDATE Spieler_im_turnier SET gemeldet=1 WHERE SID=1"));
         transaction.commit();
         QCOMPARE(deskB.error(), QString());
-        QCOMPARE(firstPlayerWrites, 2);
         QCOMPARE(count(a, "SELECT COUNT(*) FROM Spieler_im_turnier WHERE gemeldet=1"), 0);
     }
 

@@ -1,0 +1,139 @@
+// "alle Spieler anmelden/abmelden" on a tournament of 24 classes (20 singles
+// and doubles classes, 4 team classes), every player entered in two singles or
+// doubles classes and one team class: on the tab "Alle" at 1,200 and 3,600
+// players (every entry but the team ones), and on the tab of one class of 120
+// players. Each run flips every flag it sets; median of seven alternating runs
+// per backend. The floor is the bare writes of the same flags: one UPDATE per
+// class the run changes, over all its entries, in one transaction. Goal:
+// within 3x.
+#include "benchtiming.h"
+
+#include "data/checkinrecords.h"
+#include "data/classkind.h"
+#include "data/sql.h"
+#include "data/transaction.h"
+#include "support/testdatabase.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <vector>
+
+using namespace bw;
+using namespace bw::test;
+using namespace bw::timing;
+
+namespace {
+
+constexpr int kTid = 1;
+constexpr int kRuns = 7;
+constexpr int kClasses = 24;
+constexpr int kTeamClasses = 4; // the last ones
+
+bool isTeamClass(int kid)
+{
+    return kid > kClasses - kTeamClasses;
+}
+
+// Classes 1..24; `players` players from SID 1, player p in the classes
+// p mod 20 + 1 and (p + 7) mod 20 + 1 and in the team class p mod 4 + 21.
+void seed(const QSqlDatabase& db, int players)
+{
+    Transaction transaction(db);
+    execute(db, s("DELETE FROM Spieler_im_turnier"));
+    execute(db, s("DELETE FROM Spielerdaten"));
+    execute(db, s("DELETE FROM Turnierklassen"));
+    for (int kid = 1; kid <= kClasses; ++kid)
+        insertRow(db, s("Turnierklassen"),
+                  {{s("TID"), kTid},
+                   {s("KID"), kid},
+                   {s("kbezeichnung"), s("Klasse %1").arg(kid)},
+                   {s("system"), storedKind(isTeamClass(kid) ? ClassKind::Team
+                                            : kid % 2       ? ClassKind::Einzel
+                                                            : ClassKind::Doppel)}});
+    PreparedStatement player(db, s("INSERT INTO Spielerdaten (TID, SID, nachname, vorname, verein) "
+                                   "VALUES (:tid, :sid, :n, :v, :c)"));
+    PreparedStatement entry(db, s("INSERT INTO Spieler_im_turnier (TID, KID, SID, gemeldet) VALUES (:tid, :kid, :sid, :g)"));
+    player.bind(s("tid"), kTid);
+    entry.bind(s("tid"), kTid);
+    entry.bind(s("g"), false);
+    const int ordinary = kClasses - kTeamClasses;
+    for (int sid = 1; sid <= players; ++sid) {
+        player.exec({{s("sid"), sid},
+                     {s("n"), s("Spieler %1").arg(sid)},
+                     {s("v"), s("Vorname")},
+                     {s("c"), s("Verein %1").arg(sid % 40)}});
+        for (int kid : {sid % ordinary + 1, (sid + 7) % ordinary + 1, sid % kTeamClasses + ordinary + 1})
+            entry.exec({{s("kid"), kid}, {s("sid"), sid}});
+    }
+    transaction.commit();
+}
+
+// The floor: the flags of the classes `kids` set for all their entries.
+void bareWrites(const QSqlDatabase& db, const QList<int>& kids, bool flag)
+{
+    Transaction transaction(db);
+    for (int kid : kids)
+        execute(db, s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE TID=:tid AND KID=:kid"),
+                {{s("g"), flag}, {s("tid"), kTid}, {s("kid"), kid}});
+    transaction.commit();
+}
+
+QList<int> playersOf(const QSqlDatabase& db, int kid)
+{
+    QList<int> sids;
+    QSqlQuery q = kid == 0 ? execute(db, s("SELECT SID FROM Spielerdaten WHERE TID=:tid"), {{s("tid"), kTid}})
+                           : execute(db, s("SELECT SID FROM Spieler_im_turnier WHERE TID=:tid AND KID=:kid"),
+                                     {{s("tid"), kTid}, {s("kid"), kid}});
+    while (q.next())
+        sids << q.value(0).toInt();
+    return sids;
+}
+
+void measure(const QSqlDatabase& db, const char* what, const char* backendName, int kid)
+{
+    const QList<int> sids = playersOf(db, kid);
+    QList<int> kids;
+    for (int k = 1; k <= kClasses; ++k) {
+        if (kid == 0 ? !isTeamClass(k) : k == kid)
+            kids << k;
+    }
+    std::vector<double> ours;
+    std::vector<double> floors;
+    bool flag = false;
+    for (int run = 0; run < kRuns; ++run) {
+        flag = !flag;
+        ours.push_back(millis([&] { setPlayersCheckIn(db, kTid, sids, flag, kid); }));
+        flag = !flag;
+        floors.push_back(millis([&] { bareWrites(db, kids, flag); }));
+    }
+    const double a = median(ours);
+    const double b = median(floors);
+    std::printf("%-10s %-36s %5d players: check-in %7.1f ms, bare writes %7.1f ms\n", backendName, what,
+                int(sids.size()), a, b);
+    report(what, backendName, a / b, atMost(3));
+}
+
+void bench(Backend backend, const char* backendName)
+{
+    TestDatabase tdb(backend);
+    if (!tdb.ready())
+        return;
+    const QSqlDatabase db = tdb.db();
+    seed(db, 1200);
+    measure(db, "alle Spieler, 1,200 players", backendName, 0);
+    measure(db, "alle Spieler, one class of 120", backendName, 1);
+    seed(db, 3600);
+    measure(db, "alle Spieler, 3,600 players", backendName, 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setUpLikeTests();
+    QCoreApplication app(argc, argv);
+    forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
+    return 0;
+}
