@@ -1,9 +1,11 @@
 // Finishing the draw of a large class, each run into a fresh class, median of
 // five alternating runs per backend: (a) 128 entrants in 32 groups of 4, two of
 // each group into a knock-out of 64; (b) a knock-out of 128; (c) a double
-// knock-out of 100 entrants in 128 slots (28 byes to settle). The floor is the
-// same rows inserted through one prepared statement per table, reused, in one
-// transaction, without reading or settling anything. Goal: within 2x.
+// knock-out of 100 entrants in 128 slots (28 byes to settle); (d) 96 entrants
+// in 24 groups of 4 and a knock-out, into a tournament that holds 23 such
+// classes already. The floor is the same rows inserted as the draw inserts
+// them (a row a statement on SQLite, several on a server), in one
+// transaction, without reading, checking or settling anything. Goal: within 2x.
 //
 // Then "Losen" itself on the wizard's model, median of 21 runs: a knock-out of
 // 128 slots with club separation (120 entrants of 12 clubs, one of them 30
@@ -54,12 +56,9 @@ void floor(const QSqlDatabase& db, int kid, const DrawRows& rows)
     DrawRowInserter places(db, kid);
     MatchInserter matches(db, kTid, kid);
     Transaction transaction(db);
-    for (const GroupTableRow& row : rows.tables)
-        places.insertTable(row);
-    for (const GroupPlaceRow& row : rows.places)
-        places.insertPlace(row);
-    for (const NewMatch& m : rows.matches)
-        matches.insertMatch(m);
+    places.insertTables(rows.tables);
+    places.insertPlaces(rows.places);
+    matches.insertMatches(rows.matches);
     transaction.commit();
 }
 
@@ -73,13 +72,26 @@ void bench(Backend backend, const char* backendName)
         const char* name;
         QList<PhaseSettings> phases;
         int entrants;
+        bool fillTournament = false;
     };
     const QList<Case> cases = {
         {"(a) 32 groups of 4, knock-out of 64", {groupPhase(32, 4, 2, 0), knockOut()}, 128},
         {"(b) knock-out of 128", {knockOut()}, 128},
         {"(c) double knock-out of 100", {knockOut(PlaySystem::DoppeltesKO)}, 100},
+        {"(d) 96 in 24 groups, 24th class of 96", {groupPhase(24, 4, 2, 0), knockOut()}, 96, true},
     };
     for (const Case& c : cases) {
+        if (c.fillTournament) {
+            // The classes of a full tournament, drawn before the one measured.
+            FinishedDraw other = firstDraw(kTid, 0, c.phases, c.entrants, {QStringLiteral("T1"), QStringLiteral("T2")});
+            const PlanDefinitions definitions =
+                readPlanDefinitions(other, QStringLiteral(BRACKWELL_SOURCE_DIR "/resources/Files/system.txt"),
+                                    QStringLiteral(BRACKWELL_SOURCE_DIR "/resources/Files/ko_system.txt"));
+            for (int k = 1; k < 24; ++k) {
+                other.kid = newClass(db, other.settings);
+                finishDraw(db, other, definitions);
+            }
+        }
         FinishedDraw draw = firstDraw(kTid, 0, c.phases, c.entrants, {QStringLiteral("T1"), QStringLiteral("T2")});
         draw.tid = kTid;
         const PlanDefinitions definitions =

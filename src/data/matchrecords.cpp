@@ -15,7 +15,7 @@ namespace {
 constexpr int kClassLockSpace = 0x424D;
 
 // The values every new match row and game has, bound once.
-void bindFixedResultColumns(PreparedStatement& insert, int tid, int kid)
+void bindFixedResultColumns(BatchInsert& insert, int tid, int kid)
 {
     insert.bind(s("kid"), kid);
     insert.bind(s("tid"), tid);
@@ -31,7 +31,7 @@ void bindFixedResultColumns(PreparedStatement& insert, int tid, int kid)
     insert.bind(s("verlierersid"), -1);
 }
 
-void bindSources(PreparedStatement& insert, const NewMatch& m)
+void bindSources(BatchInsert& insert, const NewMatch& m)
 {
     insert.bind(s("spielnummer"), m.spielnummer);
     insert.bind(s("spieler1"), m.spieler1);
@@ -89,39 +89,48 @@ QString loserPlaceholder(int spielnummer)
 }
 
 MatchInserter::MatchInserter(const QSqlDatabase& db, int tid, int kid)
-    : m_db(db), m_tid(tid), m_kid(kid), m_match(db, positionalInsert(s("Spielplan")))
+    : m_match(db, s("Spielplan")), m_game(db, s("Teamspiele"))
 {
     bindFixedResultColumns(m_match, tid, kid);
     m_match.bind(s("bemerkung"), QVariant());
     for (const char* call : {"aufruf1_sp1", "aufruf1_sp2", "aufruf1_sch", "aufruf2_sp1", "aufruf2_sp2", "aufruf2_sch",
                              "aufruf3_sp1", "aufruf3_sp2", "aufruf3_sch"})
         m_match.bind(s(call), QVariant());
+    bindFixedResultColumns(m_game, tid, kid);
+    m_game.bind(s("sid1"), -1);
+    m_game.bind(s("sid2"), -1);
+    for (const char* lineup : {"sbez1", "sbez2", "p1", "p2"})
+        m_game.bind(s(lineup), QVariant());
 }
 
-void MatchInserter::insertMatch(const NewMatch& m)
+void MatchInserter::insertMatches(const QList<NewMatch>& matches, int games)
 {
-    bindSources(m_match, m);
-    m_match.bind(s("sid1"), m.sid1);
-    m_match.bind(s("sid2"), m.sid2);
-    m_match.bind(s("platz"), m.platz);
-    m_match.exec();
+    for (const NewMatch& m : matches) {
+        bindSources(m_match, m);
+        m_match.bind(s("sid1"), m.sid1);
+        m_match.bind(s("sid2"), m.sid2);
+        m_match.bind(s("platz"), m.platz);
+        m_match.addRow();
+        for (int nummer = 1; nummer <= games; ++nummer)
+            addGame(m, nummer);
+    }
+    m_match.flush();
+    m_game.flush();
 }
 
 void MatchInserter::insertGame(const NewMatch& m, int nummer)
 {
-    if (!m_game) {
-        m_game.emplace(m_db, positionalInsert(s("Teamspiele")));
-        bindFixedResultColumns(*m_game, m_tid, m_kid);
-        m_game->bind(s("sid1"), -1);
-        m_game->bind(s("sid2"), -1);
-        for (const char* lineup : {"sbez1", "sbez2", "p1", "p2"})
-            m_game->bind(s(lineup), QVariant());
-    }
-    bindSources(*m_game, m);
-    m_game->bind(s("nummer"), nummer);
-    m_game->bind(s("mid1"), m.sid1);
-    m_game->bind(s("mid2"), m.sid2);
-    m_game->exec();
+    addGame(m, nummer);
+    m_game.flush();
+}
+
+void MatchInserter::addGame(const NewMatch& m, int nummer)
+{
+    bindSources(m_game, m);
+    m_game.bind(s("nummer"), nummer);
+    m_game.bind(s("mid1"), m.sid1);
+    m_game.bind(s("mid2"), m.sid2);
+    m_game.addRow();
 }
 
 QList<MatchSlots> readMatchSlots(const QSqlDatabase& db, int kid)

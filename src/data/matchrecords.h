@@ -61,25 +61,27 @@ struct NewMatch {
     bool operator==(const NewMatch&) const = default;
 };
 
-// Inserts the rows of new matches of one class with one prepared statement per
-// table. Runs in the caller's transaction; make it before that transaction (see
-// PreparedStatement).
+// Inserts the rows of new matches of one class, many rows a statement
+// (BatchInsert); each call has written its rows when it returns. Runs in the
+// caller's transaction; make it before that transaction (see PreparedStatement).
 class MatchInserter {
 public:
     MatchInserter(const QSqlDatabase& db, int tid, int kid);
 
+    // The Spielplan rows of the matches and, with `games` > 0, games 1 to
+    // `games` of each (insertGame).
+    void insertMatches(const QList<NewMatch>& matches, int games = 0);
     // The Spielplan row of the match.
-    void insertMatch(const NewMatch& match);
+    void insertMatch(const NewMatch& match) { insertMatches({match}); }
     // Game `nummer` of the team match: the teams and texts of the match's sides,
     // no players yet, the match's phase, group and sources.
     void insertGame(const NewMatch& match, int nummer);
 
 private:
-    QSqlDatabase m_db;
-    int m_tid;
-    int m_kid;
-    PreparedStatement m_match;
-    std::optional<PreparedStatement> m_game; // prepared with the first game
+    void addGame(const NewMatch& match, int nummer);
+
+    BatchInsert m_match;
+    BatchInsert m_game;
 };
 
 // One side of a match or game as its slot columns hold it; Null reads as -1.

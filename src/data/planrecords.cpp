@@ -11,10 +11,9 @@
 namespace bw {
 
 DrawRowInserter::DrawRowInserter(const QSqlDatabase& db, int kid)
-    : m_gruppen(db, positionalInsert(s("Gruppen"))), m_tabellen(db, positionalInsert(s("Tabellen"))),
-      m_platten(db, positionalInsert(s("Platten")))
+    : m_gruppen(db, s("Gruppen")), m_tabellen(db, s("Tabellen")), m_platten(db, s("Platten"))
 {
-    for (PreparedStatement* insert : {&m_gruppen, &m_tabellen, &m_platten})
+    for (BatchInsert* insert : {&m_gruppen, &m_tabellen, &m_platten})
         insert->bind(s("kid"), kid);
     m_gruppen.bind(s("markiert"), false);
     m_tabellen.bind(s("markiert"), false);
@@ -23,23 +22,33 @@ DrawRowInserter::DrawRowInserter(const QSqlDatabase& db, int kid)
         m_tabellen.bind(s(counter), 0);
 }
 
-void DrawRowInserter::insertPlace(const GroupPlaceRow& row)
+void DrawRowInserter::insertPlaces(const QList<GroupPlaceRow>& rows)
 {
-    const SqlParams place{{s("gid"), row.gid},
-                          {s("pos"), row.pos},
-                          {s("sid"), row.sid},
-                          {s("bez"), row.bez},
-                          {s("parentgid"), row.parentGID},
-                          {s("parentpos"), row.parentpos},
-                          {s("phase"), row.phase}};
-    m_gruppen.bind(s("plattensystem"), row.plattensystem);
-    m_gruppen.exec(place);
-    m_tabellen.exec(place);
+    for (const GroupPlaceRow& row : rows) {
+        const SqlParams place{{s("gid"), row.gid},
+                              {s("pos"), row.pos},
+                              {s("sid"), row.sid},
+                              {s("bez"), row.bez},
+                              {s("parentgid"), row.parentGID},
+                              {s("parentpos"), row.parentpos},
+                              {s("phase"), row.phase}};
+        m_gruppen.bind(s("plattensystem"), row.plattensystem);
+        m_gruppen.bind(place);
+        m_gruppen.addRow();
+        m_tabellen.bind(place);
+        m_tabellen.addRow();
+    }
+    m_gruppen.flush();
+    m_tabellen.flush();
 }
 
-void DrawRowInserter::insertTable(const GroupTableRow& row)
+void DrawRowInserter::insertTables(const QList<GroupTableRow>& rows)
 {
-    m_platten.exec({{s("gid"), row.gid}, {s("platte"), row.platte}, {s("phase"), row.phase}});
+    for (const GroupTableRow& row : rows) {
+        m_platten.bind({{s("gid"), row.gid}, {s("platte"), row.platte}, {s("phase"), row.phase}});
+        m_platten.addRow();
+    }
+    m_platten.flush();
 }
 
 void deleteDrawFrom(const QSqlDatabase& db, int kid, int fromPhase)

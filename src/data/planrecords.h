@@ -57,18 +57,21 @@ struct GroupTableRow {
     bool operator==(const GroupTableRow&) const = default;
 };
 
-// Inserts group places and tables with one prepared statement per table. Make it
-// before the transaction it writes in (see PreparedStatement).
+// Inserts group places and tables, many rows a statement (BatchInsert); each
+// call has written its rows when it returns. Make it before the transaction it
+// writes in (see PreparedStatement).
 class DrawRowInserter {
 public:
     DrawRowInserter(const QSqlDatabase& db, int kid);
-    void insertPlace(const GroupPlaceRow& row); // Gruppen, then Tabellen
-    void insertTable(const GroupTableRow& row);
+    void insertPlaces(const QList<GroupPlaceRow>& rows); // Gruppen, then Tabellen
+    void insertTables(const QList<GroupTableRow>& rows);
+    void insertPlace(const GroupPlaceRow& row) { insertPlaces({row}); }
+    void insertTable(const GroupTableRow& row) { insertTables({row}); }
 
 private:
-    PreparedStatement m_gruppen;
-    PreparedStatement m_tabellen;
-    PreparedStatement m_platten;
+    BatchInsert m_gruppen;
+    BatchInsert m_tabellen;
+    BatchInsert m_platten;
 };
 
 // Deletes the class's group places, tables, matches and games of phase

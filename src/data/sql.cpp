@@ -205,6 +205,11 @@ void PreparedStatement::bind(const SqlParams& params)
         bind(it.key(), it.value());
 }
 
+void PreparedStatement::bindAt(int position, const QVariant& value)
+{
+    m_query.bindValue(position, toDbValue(value));
+}
+
 QSqlQuery& PreparedStatement::exec()
 {
     FaultInjection::beforeStatement(m_db);
@@ -217,6 +222,66 @@ QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& par
 {
     QSqlQuery q = execute(db, sql, params);
     return q.next() ? q.value(0) : QVariant();
+}
+
+BatchInsert::BatchInsert(const QSqlDatabase& db, const QString& table)
+    : m_db(db), m_table(table), m_rowsPerStatement(backendOf(db) == Backend::PostgreSQL ? 16 : 1)
+{
+    for (const QString& column : columnNames(table))
+        m_columns << column.toLower();
+    m_bound.resize(m_columns.size());
+}
+
+BatchInsert::~BatchInsert() = default;
+
+void BatchInsert::bind(const QString& column, const QVariant& value)
+{
+    const qsizetype index = m_columns.indexOf(column);
+    if (index < 0)
+        throw AppError(QStringLiteral("Die Tabelle %1 hat keine Spalte %2.").arg(m_table, column));
+    m_bound[index] = value;
+}
+
+void BatchInsert::bind(const SqlParams& values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        bind(it.key(), it.value());
+}
+
+void BatchInsert::addRow()
+{
+    m_waiting.append(m_bound);
+    if (m_waiting.size() >= m_rowsPerStatement)
+        flush();
+}
+
+void BatchInsert::flush()
+{
+    qsizetype done = 0;
+    while (done < m_waiting.size()) {
+        const int rows = int(std::min<qsizetype>(m_rowsPerStatement, m_waiting.size() - done));
+        PreparedStatement& insert = statementFor(rows);
+        int position = 0;
+        for (int r = 0; r < rows; ++r) {
+            for (const QVariant& value : m_waiting[done + r])
+                insert.bindAt(position++, value);
+        }
+        insert.exec();
+        done += rows;
+    }
+    m_waiting.clear();
+}
+
+PreparedStatement& BatchInsert::statementFor(int rows)
+{
+    std::unique_ptr<PreparedStatement>& statement = m_statements[rows];
+    if (!statement) {
+        const QString row = QLatin1Char('(') + QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                            QLatin1Char(')');
+        statement = std::make_unique<PreparedStatement>(
+            m_db, QStringLiteral("INSERT INTO %1 VALUES %2").arg(m_table, QStringList(rows, row).join(QLatin1Char(','))));
+    }
+    return *statement;
 }
 
 } // namespace bw

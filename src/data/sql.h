@@ -32,6 +32,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <map>
+#include <memory>
+
 namespace bw {
 
 // A failed statement or connection.
@@ -108,6 +111,8 @@ public:
     // Binds ":name" (given without the colon).
     void bind(const QString& name, const QVariant& value);
     void bind(const SqlParams& params);
+    // Binds the placeholder "?" at `position` (from 0) of a statement written with them.
+    void bindAt(int position, const QVariant& value);
 
     // Runs the statement with the values bound; returns the query positioned
     // before the first row. Throws DbError.
@@ -124,6 +129,47 @@ public:
 private:
     QSqlDatabase m_db;
     QSqlQuery m_query;
+};
+
+// Rows of one table written many to a statement on a server: "INSERT INTO T
+// VALUES (...), (...), ..." of up to 16 rows, a value for every column of the
+// table (positionalInsert's, by the same lower-case names). There every
+// statement is a round trip, and a draw of a few hundred rows cost one a row;
+// more rows a statement gain nothing, as the driver sends every value as text
+// that the server parses. SQLite, in the process, writes a row a statement:
+// its driver binds a statement's values in a time that grows with the square
+// of their number. Like a PreparedStatement a bound value stays bound for
+// later rows; addRow() takes the values bound now as a row. The rows are
+// written when a statement's worth is waiting and by flush(), which a writer
+// calls before anything reads the table again; rows still waiting when it is
+// destroyed are dropped (an action that failed half-way). Each statement is
+// prepared once per row count; make it before the Transaction it writes in.
+class BatchInsert {
+public:
+    BatchInsert(const QSqlDatabase& db, const QString& table);
+    ~BatchInsert();
+    BatchInsert(const BatchInsert&) = delete;
+    BatchInsert& operator=(const BatchInsert&) = delete;
+
+    // Binds the column of that lower-case name (an unknown name throws AppError).
+    void bind(const QString& column, const QVariant& value);
+    void bind(const SqlParams& values);
+    // A row of the values bound now; writes the waiting rows once they fill a
+    // statement. Throws DbError.
+    void addRow();
+    // Writes the rows waiting. Throws DbError.
+    void flush();
+
+private:
+    PreparedStatement& statementFor(int rows);
+
+    QSqlDatabase m_db;
+    QString m_table;
+    QStringList m_columns;
+    int m_rowsPerStatement;
+    QVariantList m_bound;
+    QList<QVariantList> m_waiting;
+    std::map<int, std::unique_ptr<PreparedStatement>> m_statements; // by row count
 };
 
 } // namespace bw

@@ -20,12 +20,10 @@ MatchRowWriter::MatchRowWriter(const QSqlDatabase& db, int tid, int kid, ClassKi
 {
 }
 
-void MatchRowWriter::spielplanfuellen(const NewMatch& match)
+void MatchRowWriter::spielplanfuellen(const QList<NewMatch>& matches)
 {
     Transaction transaction(m_db);
-    m_inserter.insertMatch(match);
-    for (int game = 1; game <= m_games; ++game)
-        m_inserter.insertGame(match, game);
+    m_inserter.insertMatches(matches, m_games);
     transaction.commit();
 }
 

@@ -4,8 +4,8 @@
 // format's order whichever of the nine places they stand in, each with the two
 // teams and texts of the match's sides. A bye encounter gets its games too; a
 // singles, doubles or mixed class gets none. The plan generation and the
-// placement matches write hundreds of rows through one writer, which prepares
-// each insert once.
+// placement matches write hundreds of rows through one writer, many rows a
+// statement.
 #pragma once
 
 #include "data/classrecords.h"
@@ -29,7 +29,9 @@ public:
 
     // Inserts the match and its games, all or nothing (joins the caller's
     // transaction). Throws DbError.
-    void spielplanfuellen(const NewMatch& match);
+    void spielplanfuellen(const NewMatch& match) { spielplanfuellen(QList<NewMatch>{match}); }
+    // The same for many matches, many rows a statement.
+    void spielplanfuellen(const QList<NewMatch>& matches);
 
     // Games written per match.
     int games() const { return m_games; }

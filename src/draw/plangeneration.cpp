@@ -430,22 +430,20 @@ FinishedPlan finishDraw(const QSqlDatabase& db, const FinishedDraw& draw, const 
                                                                 : QHash<int, FinishingPlace>());
         const int total = int(rows.tables.size() + rows.places.size() + rows.matches.size());
         int done = 0;
-        const auto step = [&] {
-            if (progress && (++done % 64 == 0 || done == total))
-                progress(done, total);
+        // A slice of rows a call, each a statement or two, with the progress after it.
+        constexpr qsizetype kSlice = 64;
+        const auto write = [&](const auto& list, const auto& insert) {
+            for (qsizetype from = 0; from < list.size(); from += kSlice) {
+                const auto slice = list.mid(from, kSlice);
+                insert(slice);
+                done += int(slice.size());
+                if (progress)
+                    progress(done, total);
+            }
         };
-        for (const GroupTableRow& row : rows.tables) {
-            places.insertTable(row);
-            step();
-        }
-        for (const GroupPlaceRow& row : rows.places) {
-            places.insertPlace(row);
-            step();
-        }
-        for (const NewMatch& m : rows.matches) {
-            matches.spielplanfuellen(m);
-            step();
-        }
+        write(rows.tables, [&](const QList<GroupTableRow>& slice) { places.insertTables(slice); });
+        write(rows.places, [&](const QList<GroupPlaceRow>& slice) { places.insertPlaces(slice); });
+        write(rows.matches, [&](const QList<NewMatch>& slice) { matches.spielplanfuellen(slice); });
         plan.lastMatch = plan.firstMatch + int(rows.matches.size()) - 1;
         plan.byeUpdates = freilosebearbeiten(db, kid, slotWriter);
         return plan;

@@ -652,6 +652,43 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Altersklasse WHERE aelter=1")), 3);
     }
 
+    // Many rows of a table in few statements on a server (a row a statement on
+    // SQLite): every row as it was bound, values bound once kept for later rows,
+    // and on PostgreSQL 40 rows in three statements.
+    void batchInsertWritesEveryRow_data() { addBackendColumn(); addBackendRows(); }
+    void batchInsertWritesEveryRow()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        BatchInsert insert(db, QStringLiteral("Altersklasse"));
+        QVERIFY_THROWS_EXCEPTION(AppError, insert.bind(QStringLiteral("nachname"), 1));
+        insert.bind({{"tid", 3}, {"von", QDate(2010, 1, 1)}, {"bis", QVariant()}, {"juenger", false}});
+        const bool server = backend == Backend::PostgreSQL;
+        FaultInjection::failStatement(db, server ? 4 : 41);
+        {
+            Transaction transaction(db);
+            for (int i = 0; i < 40; ++i) {
+                insert.bind(QStringLiteral("name"), QStringLiteral("U'%1").arg(i));
+                insert.bind(QStringLiteral("aelter"), i % 3 == 0);
+                insert.addRow();
+            }
+            insert.flush();
+            transaction.commit();
+        }
+        QVERIFY(!FaultInjection::fired(db));
+        FaultInjection::clear(db);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Altersklasse WHERE TID=3 AND von=:von AND bis IS NULL "
+                                          "AND juenger=0"),
+                       {{"von", QDate(2010, 1, 1)}}),
+                 40);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM Altersklasse WHERE aelter=1")), 14);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT name FROM Altersklasse WHERE name LIKE '%39'")).toString(),
+                 QStringLiteral("U'39"));
+    }
+
     void mkdbMakesTheSqliteFileOnce()
     {
         TempProgramFolder folder(TempProgramFolder::Content::Empty);

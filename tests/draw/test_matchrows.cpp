@@ -215,7 +215,9 @@ private slots:
             },
             {QStringLiteral("Spielplan"), QStringLiteral("Teamspiele")}, {}, &runs);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QCOMPARE(runs, 7); // the match, five games, then the run that completes
+        // The match and five games a statement each, or on a server the match
+        // and the games; then the run that completes.
+        QCOMPARE(runs, backend == Backend::PostgreSQL ? 3 : 7);
     }
 };
 
