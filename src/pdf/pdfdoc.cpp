@@ -6,6 +6,8 @@
 #include <cmath>
 #include <exception>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace bw::pdf {
 
 // ---------------------------------------------------------------- TPdfXref
@@ -42,13 +44,23 @@ void TPdfXref::WriteToStream(PdfWriter& out)
     out.write("xref\r\n0 ");
     out.writeInt(qint64(m_entries.size()));
     out.write("\r\n");
-    char line[21];
+    // "oooooooooo ggggg t\r\n": twenty bytes an entry, digits filled from the right.
+    const auto digits = [](char* end, qint64 value, int count) {
+        for (int i = 0; i < count; ++i, value /= 10)
+            *--end = char('0' + value % 10);
+    };
+    char line[20];
     for (const auto& e : m_entries) {
         const qint64 offset = e.ByteOffset < 0 ? 0 : e.ByteOffset;
         if (offset > 9999999999LL)
             throw EPdfInvalidValue(QStringLiteral("SaveToStream --file too large"));
-        std::snprintf(line, sizeof line, "%010lld %05d %c\r\n", static_cast<long long>(offset),
-                      e.GenerationNumber, e.EntryType);
+        digits(line + 10, offset, 10);
+        line[10] = ' ';
+        digits(line + 16, std::clamp(e.GenerationNumber, 0, 99999), 5);
+        line[16] = ' ';
+        line[17] = e.EntryType;
+        line[18] = '\r';
+        line[19] = '\n';
         out.write(line, 20);
     }
 }
@@ -57,7 +69,7 @@ void TPdfXref::WriteToStream(PdfWriter& out)
 
 TPdfTrailer::TPdfTrailer(TPdfObjectMgr* objectMgr) : m_attributes(TPdfDictionary::CreateDictionary(objectMgr))
 {
-    m_attributes->AddNumber("Size", 0);
+    m_attributes->AddNumber("Size"_ba, 0);
 }
 
 void TPdfTrailer::WriteToStream(PdfWriter& out)
@@ -71,14 +83,14 @@ void TPdfTrailer::WriteToStream(PdfWriter& out)
 
 // ---------------------------------------------------------------- wrappers
 
-void TPdfInfo::setText(QByteArrayView key, const QString& v)
+void TPdfInfo::setText(QByteArray key, const QString& v)
 {
-    Data()->AddItem(key, std::make_unique<TPdfText>(pdfText(v)));
+    Data()->AddItem(std::move(key), std::make_unique<TPdfText>(pdfText(v)));
 }
 
-void TPdfInfo::setDate(QByteArrayView key, const QDateTime& v)
+void TPdfInfo::setDate(QByteArray key, QByteArray pdfDate)
 {
-    Data()->AddItem(key, std::make_unique<TPdfText>(DateToPdfDate(v)));
+    Data()->AddItem(std::move(key), std::make_unique<TPdfText>(std::move(pdfDate)));
 }
 
 namespace {
@@ -110,28 +122,28 @@ QByteArray modeName(TPdfPageMode mode)
 void TPdfCatalog::SetPages(const TPdfDictionary& pages)
 {
     if (pages.TypeOf() == "Pages")
-        Data()->AddItem("Pages", pages);
+        Data()->AddItem("Pages"_ba, pages);
 }
 
 void TPdfCatalog::SetPageLayout(TPdfPageLayout layout)
 {
-    Data()->AddName("PageLayout", layoutName(layout));
+    Data()->AddName("PageLayout"_ba, layoutName(layout));
 }
 
 void TPdfCatalog::SetPageMode(TPdfPageMode mode)
 {
-    Data()->AddName("PageMode", modeName(mode));
+    Data()->AddName("PageMode"_ba, modeName(mode));
 }
 
 void TPdfCatalog::SetNonFullScreenPageMode(TPdfPageMode mode)
 {
     TPdfDictionary* prefs = Data()->PdfDictionaryByName("ViewerPreferences");
     if (!prefs) {
-        Data()->AddItem("ViewerPreferences", TPdfDictionary::CreateDictionary(Data()->ObjectMgr()));
+        Data()->AddItem("ViewerPreferences"_ba, TPdfDictionary::CreateDictionary(Data()->ObjectMgr()));
         prefs = Data()->PdfDictionaryByName("ViewerPreferences");
     }
     if (mode == TPdfPageMode::pmUseOutlines || mode == TPdfPageMode::pmUseThumbs)
-        prefs->AddName("NonFullScreenPageMode", modeName(mode));
+        prefs->AddName("NonFullScreenPageMode"_ba, modeName(mode));
     else
         prefs->RemoveItem("NonFullScreenPageMode");
 }
@@ -142,7 +154,7 @@ void TPdfCatalog::SetViewerPreference(TPdfViewerPreferences set)
     if (!prefs) {
         if (set.isEmpty())
             return;
-        Data()->AddItem("ViewerPreferences", TPdfDictionary::CreateDictionary(Data()->ObjectMgr()));
+        Data()->AddItem("ViewerPreferences"_ba, TPdfDictionary::CreateDictionary(Data()->ObjectMgr()));
         prefs = Data()->PdfDictionaryByName("ViewerPreferences");
     }
     static const std::pair<TPdfViewerPreference, const char*> keys[] = {
@@ -167,7 +179,7 @@ void TPdfCatalog::SaveOpenAction()
 
 void TPdfOutlineRoot::Save()
 {
-    Data()->AddNumber("Count", 0);
+    Data()->AddNumber("Count"_ba, 0);
 }
 
 // ---------------------------------------------------------------- text state
@@ -299,12 +311,12 @@ void TPdfCanvas::SetPage(TPdfDictionary& page)
     if (m_page) {
         // Saved beside the page, never written, for a return to it.
         if (m_attr.Font())
-            m_page->AddInternalItem("_Font", std::make_unique<TPdfName>(m_attr.Font()->Name()));
-        m_page->AddInternalItem("_Font_Size", std::make_unique<TPdfReal>(m_attr.FontSize()));
-        m_page->AddInternalItem("_Word_Space", std::make_unique<TPdfReal>(m_attr.WordSpace()));
-        m_page->AddInternalItem("_Char_Space", std::make_unique<TPdfReal>(m_attr.CharSpace()));
-        m_page->AddInternalItem("_Leading", std::make_unique<TPdfReal>(m_attr.Leading()));
-        m_page->AddInternalItem("_HScalling", std::make_unique<TPdfNumber>(m_attr.HorizontalScaling()));
+            m_page->AddInternalItem("_Font"_ba, std::make_unique<TPdfName>(m_attr.Font()->Name()));
+        m_page->AddInternalItem("_Font_Size"_ba, std::make_unique<TPdfReal>(m_attr.FontSize()));
+        m_page->AddInternalItem("_Word_Space"_ba, std::make_unique<TPdfReal>(m_attr.WordSpace()));
+        m_page->AddInternalItem("_Char_Space"_ba, std::make_unique<TPdfReal>(m_attr.CharSpace()));
+        m_page->AddInternalItem("_Leading"_ba, std::make_unique<TPdfReal>(m_attr.Leading()));
+        m_page->AddInternalItem("_HScalling"_ba, std::make_unique<TPdfNumber>(m_attr.HorizontalScaling()));
     }
     m_page = &page;
     m_contents = dynamic_cast<TPdfStream*>(page.ValueByName("Contents"));
@@ -554,10 +566,9 @@ TPdfDoc::~TPdfDoc()
     FreeDoc();
 }
 
-const Clock& TPdfDoc::clock() const
+PdfDate TPdfDoc::now() const
 {
-    static const SystemClock system;
-    return m_clock ? *m_clock : system;
+    return m_clock ? PdfDate::of(m_clock->now()) : localPdfDate(std::time(nullptr));
 }
 
 void TPdfDoc::NewDoc()
@@ -567,25 +578,25 @@ void TPdfDoc::NewDoc()
     m_trailer = std::make_unique<TPdfTrailer>(m_xref.get());
 
     auto& catalog = m_xref->add(TPdfDictionary::CreateDictionary(m_xref.get()));
-    catalog.AddName("Type", "Catalog");
+    catalog.AddName("Type"_ba, "Catalog"_ba);
     m_root = std::make_unique<TPdfCatalog>();
     m_root->SetData(&catalog);
-    m_trailer->Attributes().AddItem("Root", catalog);
+    m_trailer->Attributes().AddItem("Root"_ba, catalog);
 
     if (UseOutlines) {
         auto& outlines = m_xref->add(TPdfDictionary::CreateDictionary(m_xref.get()));
-        outlines.AddName("Type", "Outlines");
+        outlines.AddName("Type"_ba, "Outlines"_ba);
         m_outlineRoot = std::make_unique<TPdfOutlineRoot>();
         m_outlineRoot->SetData(&outlines);
-        catalog.AddItem("Outlines", outlines);
+        catalog.AddItem("Outlines"_ba, outlines);
     }
 
     auto& info = m_xref->add(TPdfDictionary::CreateDictionary(m_xref.get()));
-    info.AddItem("Producer", std::make_unique<TPdfText>("Brackwell PDF 0.9"));
+    info.AddItem("Producer"_ba, std::make_unique<TPdfText>("Brackwell PDF 0.9"_ba));
     m_info = std::make_unique<TPdfInfo>();
     m_info->SetData(&info);
-    m_trailer->Attributes().AddItem("Info", info);
-    m_info->SetCreationDate(clock().now());
+    m_trailer->Attributes().AddItem("Info"_ba, info);
+    m_info->SetCreationDate(now());
 
     m_hasDoc = true;
     m_currentPages = &CreatePages(nullptr);
@@ -615,9 +626,9 @@ void TPdfDoc::FreeDoc()
 TPdfDictionary& TPdfDoc::CreatePages(TPdfDictionary* parent)
 {
     auto& pages = m_xref->add(TPdfDictionary::CreateDictionary(m_xref.get()));
-    pages.AddName("Type", "Pages");
-    pages.AddItem("Kids", TPdfArray::CreateArray(m_xref.get()));
-    pages.AddNumber("Count", 0);
+    pages.AddName("Type"_ba, "Pages"_ba);
+    pages.AddItem("Kids"_ba, TPdfArray::CreateArray(m_xref.get()));
+    pages.AddNumber("Count"_ba, 0);
     if (parent && parent->TypeOf() == "Pages")
         AddKid(*parent, pages);
     else
@@ -629,7 +640,7 @@ void TPdfDoc::AddKid(TPdfDictionary& parent, const TPdfDictionary& kid)
 {
     TPdfArray* kids = parent.PdfArrayByName("Kids");
     kids->AddItem(kid);
-    parent.AddNumber("Count", kids->ItemCount());
+    parent.AddNumber("Count"_ba, kids->ItemCount());
 }
 
 TPdfDictionary* TPdfDoc::PageResource(const TPdfDictionary& page, QByteArrayView name) const
@@ -645,21 +656,21 @@ TPdfDictionary& TPdfDoc::AddPage()
     TPdfCanvas::CheckPageSize(DefaultPageWidth, DefaultPageHeight);
     auto& page = m_xref->add(TPdfDictionary::CreateDictionary(m_xref.get()));
     AddKid(*m_currentPages, page);
-    page.AddName("Type", "Page");
-    page.AddItem("Parent", *m_currentPages);
-    page.AddItem("MediaBox", TPdfArray::CreateNumArray(m_xref.get(), {0, 0, DefaultPageWidth, DefaultPageHeight}));
+    page.AddName("Type"_ba, "Page"_ba);
+    page.AddItem("Parent"_ba, *m_currentPages);
+    page.AddItem("MediaBox"_ba, TPdfArray::CreateNumArray(m_xref.get(), {0, 0, DefaultPageWidth, DefaultPageHeight}));
 
     auto resources = TPdfDictionary::CreateDictionary(m_xref.get());
-    resources->AddItem("Font", TPdfDictionary::CreateDictionary(m_xref.get()));
-    resources->AddItem("XObject", TPdfDictionary::CreateDictionary(m_xref.get()));
+    resources->AddItem("Font"_ba, TPdfDictionary::CreateDictionary(m_xref.get()));
+    resources->AddItem("XObject"_ba, TPdfDictionary::CreateDictionary(m_xref.get()));
     auto procSet = TPdfArray::CreateArray(m_xref.get());
-    for (const char* name : {"PDF", "Text", "ImageC"})
-        procSet->AddItem(std::make_unique<TPdfName>(name));
-    resources->AddItem("ProcSet", std::move(procSet));
-    page.AddItem("Resources", std::move(resources));
+    for (QByteArray name : {"PDF"_ba, "Text"_ba, "ImageC"_ba})
+        procSet->AddItem(std::make_unique<TPdfName>(std::move(name)));
+    resources->AddItem("ProcSet"_ba, std::move(procSet));
+    page.AddItem("Resources"_ba, std::move(resources));
 
     auto& contents = m_xref->add(TPdfStream::CreateStream(m_xref.get()));
-    page.AddItem("Contents", contents);
+    page.AddItem("Contents"_ba, contents);
 
     m_canvas.SetPage(page);
     return page;
@@ -667,18 +678,34 @@ TPdfDictionary& TPdfDoc::AddPage()
 
 void TPdfDoc::SaveToStream(QIODevice& device)
 {
+    beginSave();
+    if (!device.isSequential() && !device.seek(0))
+        throw AppError(device.errorString());
+    PdfWriter out(device);
+    writeFile(out);
+}
+
+void TPdfDoc::SaveToStream(const PdfWriter::Sink& sink)
+{
+    beginSave();
+    PdfWriter out(sink);
+    writeFile(out);
+}
+
+void TPdfDoc::beginSave()
+{
     if (!m_hasDoc)
         throw EPdfInvalidOperation(QStringLiteral("SaveToStream --there is no document to save."));
     m_canvas.GetPage(); // a document without a page cannot be saved
 
-    m_info->SetModDate(clock().now());
+    m_info->SetModDate(now());
     m_root->SaveOpenAction();
     if (m_outlineRoot)
         m_outlineRoot->Save();
+}
 
-    if (!device.isSequential() && !device.seek(0))
-        throw AppError(device.errorString());
-    PdfWriter out(device);
+void TPdfDoc::writeFile(PdfWriter& out)
+{
     out.write("%PDF-1.2 \r\n");
     for (int i = 1; i < m_xref->ItemCount(); ++i) {
         TPdfXrefEntry& entry = m_xref->Items(i);
@@ -735,7 +762,7 @@ TPdfFont& TPdfDoc::GetFont(QByteArrayView alias)
 TPdfFont& TPdfDoc::CreateFont(QByteArrayView alias)
 {
     auto font = createRegisteredFont(alias, *m_xref);
-    font->Data()->AddName("Name", "F" + QByteArray::number(qsizetype(m_fontList.size())));
+    font->Data()->AddName("Name"_ba, "F" + QByteArray::number(qsizetype(m_fontList.size())));
     m_fontList.push_back(std::move(font));
     return *m_fontList.back();
 }

@@ -86,17 +86,19 @@ private:
 
 class TPdfInfo : public TPdfDictionaryWrapper {
 public:
-    void SetAuthor(const QString& v) { setText("Author", v); }
-    void SetCreator(const QString& v) { setText("Creator", v); }
-    void SetKeywords(const QString& v) { setText("Keywords", v); }
-    void SetSubject(const QString& v) { setText("Subject", v); }
-    void SetTitle(const QString& v) { setText("Title", v); }
-    void SetCreationDate(const QDateTime& v) { setDate("CreationDate", v); }
-    void SetModDate(const QDateTime& v) { setDate("ModDate", v); }
+    void SetAuthor(const QString& v) { setText(QByteArrayLiteral("Author"), v); }
+    void SetCreator(const QString& v) { setText(QByteArrayLiteral("Creator"), v); }
+    void SetKeywords(const QString& v) { setText(QByteArrayLiteral("Keywords"), v); }
+    void SetSubject(const QString& v) { setText(QByteArrayLiteral("Subject"), v); }
+    void SetTitle(const QString& v) { setText(QByteArrayLiteral("Title"), v); }
+    void SetCreationDate(const QDateTime& v) { setDate(QByteArrayLiteral("CreationDate"), DateToPdfDate(v)); }
+    void SetCreationDate(const PdfDate& v) { setDate(QByteArrayLiteral("CreationDate"), DateToPdfDate(v)); }
+    void SetModDate(const QDateTime& v) { setDate(QByteArrayLiteral("ModDate"), DateToPdfDate(v)); }
+    void SetModDate(const PdfDate& v) { setDate(QByteArrayLiteral("ModDate"), DateToPdfDate(v)); }
 
 private:
-    void setText(QByteArrayView key, const QString& v);
-    void setDate(QByteArrayView key, const QDateTime& v);
+    void setText(QByteArray key, const QString& v);
+    void setDate(QByteArray key, QByteArray pdfDate);
 };
 
 class TPdfCatalog : public TPdfDictionaryWrapper {
@@ -234,6 +236,7 @@ public:
 
     TPdfDictionary& AddPage();
     void SaveToStream(QIODevice& device);
+    void SaveToStream(const PdfWriter::Sink& sink);
 
     TPdfCanvas& GetCanvas();
     TPdfInfo& GetInfo();
@@ -255,7 +258,10 @@ public:
     quint16 DefaultPageHeight = 842;
 
 private:
-    const Clock& clock() const;
+    // The clock's time; without a clock the local time.
+    PdfDate now() const;
+    void beginSave();
+    void writeFile(PdfWriter& out);
 
     const Clock* m_clock;
     bool m_hasDoc = false;

@@ -1,6 +1,8 @@
 #include "pdf/pdffonts.h"
 
-#include <map>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace bw::pdf {
 
@@ -16,33 +18,20 @@ int TPdfFont::GetCharWidth(QByteArrayView, int) const
 
 TPdfType1Font::TPdfType1Font(TPdfObjectMgr& objectMgr, QByteArrayView alias, QByteArrayView baseFont,
                              const FontWidths& widths)
-    : TPdfFont(objectMgr, alias)
+    : TPdfFont(objectMgr, alias), m_firstChar(32), m_lastChar(255)
 {
     TPdfDictionary& d = *Data();
-    d.AddName("Type", "Font");
-    d.AddName("Subtype", "Type1");
-    d.AddName("Encoding", "WinAnsiEncoding");
-    d.AddNumber("FirstChar", 32);
-    d.AddNumber("LastChar", 255);
-    d.AddName("BaseFont", baseFont.toByteArray());
-    d.AddInternalItem("Widths", TPdfArray::CreateNumArray(&objectMgr, std::vector<int>(widths.begin(), widths.end())));
-    SetData(&d);
-}
-
-void TPdfType1Font::SetData(TPdfDictionary* data)
-{
-    TPdfFont::SetData(data);
-    const TPdfNumber* missing = data->PdfNumberByName("MissingWidth");
-    m_widthTable.fill(missing ? quint16(missing->Value) : 0);
-    const TPdfNumber* first = data->PdfNumberByName("FirstChar");
-    const TPdfNumber* last = data->PdfNumberByName("LastChar");
-    m_firstChar = first ? quint8(first->Value) : 0;
-    m_lastChar = last ? quint8(last->Value) : 0;
-    if (const TPdfArray* widths = data->PdfArrayByName("Widths")) {
-        for (int i = 0; i < widths->ItemCount() && m_firstChar + i < 256; ++i)
-            if (auto n = dynamic_cast<const TPdfNumber*>(widths->RawItem(i)))
-                m_widthTable[size_t(m_firstChar + i)] = quint16(n->Value);
-    }
+    d.AddName("Type"_ba, "Font"_ba);
+    d.AddName("Subtype"_ba, "Type1"_ba);
+    d.AddName("Encoding"_ba, "WinAnsiEncoding"_ba);
+    d.AddNumber("FirstChar"_ba, m_firstChar);
+    d.AddNumber("LastChar"_ba, m_lastChar);
+    d.AddName("BaseFont"_ba, baseFont.toByteArray());
+    // The widths go from the static table straight into the font's own (the
+    // codes below FirstChar measure 0): an array of 224 number objects in the
+    // dictionary, made and freed with every document, cost more than the
+    // labels of a small report.
+    std::copy(widths.begin(), widths.end(), m_widthTable.begin() + m_firstChar);
 }
 
 int TPdfType1Font::GetCharWidth(QByteArrayView text, int position) const
@@ -78,35 +67,35 @@ template <class T> std::unique_ptr<TPdfFont> make(TPdfObjectMgr& mgr, QByteArray
     return std::make_unique<T>(mgr, alias);
 }
 
-// The font classes by alias, registered for the whole run.
-const std::map<QByteArray, FontFactory>& registry()
-{
-    static const std::map<QByteArray, FontFactory> fonts = {
-        {"FixedWidth", &make<TPdfFixedWidth>},
-        {"FixedWidth-Bold", &make<TPdfFixedWidthBold>},
-        {"FixedWidth-Italic", &make<TPdfFixedWidthItalic>},
-        {"FixedWidth-BoldItalic", &make<TPdfFixedWidthBoldItalic>},
-        {"Arial", &make<TPdfArial>},
-        {"Arial-Bold", &make<TPdfArialBold>},
-        {"Arial-Italic", &make<TPdfArialItalic>},
-        {"Arial-BoldItalic", &make<TPdfArialBoldItalic>},
-        {"Times-Roman", &make<TPdfTimesRoman>},
-        {"Times-Bold", &make<TPdfTimesBold>},
-        {"Times-Italic", &make<TPdfTimesItalic>},
-        {"Times-BoldItalic", &make<TPdfTimesBoldItalic>},
-    };
-    return fonts;
-}
+// The font classes by alias, registered for the whole run: a constant table,
+// nothing made at run time.
+struct Registered {
+    const char* alias;
+    FontFactory make;
+};
+constexpr Registered kRegistry[] = {
+    {"FixedWidth", &make<TPdfFixedWidth>},
+    {"FixedWidth-Bold", &make<TPdfFixedWidthBold>},
+    {"FixedWidth-Italic", &make<TPdfFixedWidthItalic>},
+    {"FixedWidth-BoldItalic", &make<TPdfFixedWidthBoldItalic>},
+    {"Arial", &make<TPdfArial>},
+    {"Arial-Bold", &make<TPdfArialBold>},
+    {"Arial-Italic", &make<TPdfArialItalic>},
+    {"Arial-BoldItalic", &make<TPdfArialBoldItalic>},
+    {"Times-Roman", &make<TPdfTimesRoman>},
+    {"Times-Bold", &make<TPdfTimesBold>},
+    {"Times-Italic", &make<TPdfTimesItalic>},
+    {"Times-BoldItalic", &make<TPdfTimesBoldItalic>},
+};
 
 } // namespace
 
 std::unique_ptr<TPdfFont> createRegisteredFont(QByteArrayView alias, TPdfObjectMgr& objectMgr)
 {
-    const auto& fonts = registry();
-    const auto it = fonts.find(alias.toByteArray());
-    if (it == fonts.end())
-        throw AppError(QStringLiteral("Klasse %1 nicht gefunden").arg(QString::fromLatin1(alias)));
-    return it->second(objectMgr, alias);
+    for (const Registered& font : kRegistry)
+        if (alias == QByteArrayView(font.alias))
+            return font.make(objectMgr, alias);
+    throw AppError(QStringLiteral("Klasse %1 nicht gefunden").arg(QString::fromLatin1(alias)));
 }
 
 } // namespace bw::pdf

@@ -27,7 +27,6 @@ private:
 class TPdfType1Font : public TPdfFont {
 public:
     TPdfType1Font(TPdfObjectMgr& objectMgr, QByteArrayView alias, QByteArrayView baseFont, const FontWidths& widths);
-    void SetData(TPdfDictionary* data) override;
     int GetCharWidth(QByteArrayView text, int position) const override;
     int widthOf(unsigned char code) const { return m_widthTable[code]; }
     quint8 FirstChar() const { return m_firstChar; }

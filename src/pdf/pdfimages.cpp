@@ -1,5 +1,7 @@
 #include "pdf/pdfimages.h"
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace bw::pdf {
 
 namespace {
@@ -47,13 +49,13 @@ std::unique_ptr<TPdfImage> TPdfBitmapImage::CreateImage(const PdfBitmap& picture
 
     auto image = std::make_unique<TPdfImage>(nullptr);
     TPdfDictionary& attrs = image->Attributes();
-    attrs.AddName("Type", "XObject");
-    attrs.AddName("Subtype", "Image");
+    attrs.AddName("Type"_ba, "XObject"_ba);
+    attrs.AddName("Subtype"_ba, "Image"_ba);
     QByteArray& data = image->Stream();
     if (bpp <= 8) {
         const PdfBitmap indexed = toIndexed8(picture);
         data = indexed.Pixels;
-        attrs.AddItem("ColorSpace", CreateIndexedColorArray(indexed));
+        attrs.AddItem("ColorSpace"_ba, CreateIndexedColorArray(indexed));
     } else {
         data.reserve(qsizetype(picture.Width) * picture.Height * 3);
         const int step = bpp / 8;
@@ -62,11 +64,11 @@ std::unique_ptr<TPdfImage> TPdfBitmapImage::CreateImage(const PdfBitmap& picture
             for (int x = 0; x < picture.Width; ++x)
                 data.append(row + x * step, 3);
         }
-        attrs.AddName("ColorSpace", "DeviceRGB");
+        attrs.AddName("ColorSpace"_ba, "DeviceRGB"_ba);
     }
-    attrs.AddNumber("Width", picture.Width);
-    attrs.AddNumber("Height", picture.Height);
-    attrs.AddNumber("BitsPerComponent", 8);
+    attrs.AddNumber("Width"_ba, picture.Width);
+    attrs.AddNumber("Height"_ba, picture.Height);
+    attrs.AddNumber("BitsPerComponent"_ba, 8);
     return image;
 }
 
@@ -92,8 +94,8 @@ std::unique_ptr<TPdfArray> CreateIndexedColorArray(const PdfBitmap& bitmap)
     p.append('>');
 
     auto array = TPdfArray::CreateArray(nullptr);
-    array->AddItem(std::make_unique<TPdfName>("Indexed"));
-    array->AddItem(std::make_unique<TPdfName>("DeviceRGB"));
+    array->AddItem(std::make_unique<TPdfName>("Indexed"_ba));
+    array->AddItem(std::make_unique<TPdfName>("DeviceRGB"_ba));
     array->AddItem(std::make_unique<TPdfNumber>(255));
     array->AddItem(std::move(palette));
     return array;

@@ -1,6 +1,6 @@
 #include "pdf/pdfreport.h"
 
-#include <QSaveFile>
+#include "platform/atomicfile.h"
 
 namespace bw::pdf {
 
@@ -73,12 +73,19 @@ constexpr int kBevel = 1;
 
 } // namespace
 
-TRepPage::TRepPage() : TRepContainer(596, 842), m_measureDoc(std::make_unique<TPdfDoc>())
-{
-    m_measureDoc->NewMeasureDoc();
-}
+TRepPage::TRepPage() : TRepContainer(596, 842) {}
 
 TRepPage::~TRepPage() = default;
+
+TPdfCanvas& TRepPage::MeasureCanvas() const
+{
+    if (!m_measureDoc) {
+        auto doc = std::make_unique<TPdfDoc>();
+        doc->NewMeasureDoc();
+        m_measureDoc = std::move(doc);
+    }
+    return m_measureDoc->GetCanvas();
+}
 
 TRect TRepPage::alignArea() const
 {
@@ -219,12 +226,30 @@ void TRepLabel::Print(TRepCanvas& canvas, const TRect& rect)
 
 // ---------------------------------------------------------------- TPdfReport
 
-TPdfReport::TPdfReport(const Clock* clock)
-    : m_clock(clock),
-      m_creationDate(clock ? clock->now() : QDateTime::currentDateTime()),
-      // No modification date set: the day that stored date values count from.
-      m_modDate(QDate(1899, 12, 30), QTime(0, 0))
+namespace {
+
+// No modification date set: the day that stored date values count from.
+constexpr PdfDate kNoModDate{1899, 12, 30, 0, 0, 0};
+
+} // namespace
+
+TPdfReport::TPdfReport(const Clock* clock) : m_clock(clock)
 {
+    if (clock)
+        m_creationDate = clock->now();
+    else
+        m_madeAt = std::time(nullptr);
+}
+
+QDateTime TPdfReport::CreationDate() const
+{
+    return m_creationDate ? *m_creationDate : QDateTime::fromSecsSinceEpoch(m_madeAt);
+}
+
+QDateTime TPdfReport::ModDate() const
+{
+    return m_modDate ? *m_modDate
+                     : QDateTime(QDate(kNoModDate.year, kNoModDate.month, kNoModDate.day), QTime(0, 0));
 }
 
 TPdfReport::~TPdfReport() = default;
@@ -325,10 +350,16 @@ void TPdfReport::BeginDoc()
 
     TPdfInfo& info = doc->GetInfo();
     info.SetAuthor(m_author);
-    info.SetCreationDate(m_creationDate);
+    if (m_creationDate)
+        info.SetCreationDate(*m_creationDate);
+    else
+        info.SetCreationDate(localPdfDate(m_madeAt));
     info.SetCreator(m_creator);
     info.SetKeywords(m_keywords);
-    info.SetModDate(m_modDate);
+    if (m_modDate)
+        info.SetModDate(*m_modDate);
+    else
+        info.SetModDate(kNoModDate);
     info.SetSubject(m_subject);
     info.SetTitle(m_title);
 
@@ -352,23 +383,18 @@ void TPdfReport::EndDoc()
 {
     if (!m_doc)
         throw AppError(QStringLiteral("document is null.."));
-    // Unbuffered: the writer buffers itself, and a write error must surface at
-    // the write (a buffered QSaveFile can lose it and commit a cut-off file).
     // The file named before keeps its content until the new one is complete.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    AtomicFile file(FileName);
+    if (!file.open())
         throw AppError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden: %2").arg(FileName, file.errorString()));
     const auto writeFailed = [&] {
         return AppError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(FileName, file.errorString()));
     };
-    try {
-        m_doc->SaveToStream(file);
-    } catch (const AppError&) {
-        if (file.error() != QFileDevice::NoError)
+    m_doc->SaveToStream([&](const char* data, qsizetype size) {
+        if (!file.write(data, size))
             throw writeFailed();
-        throw;
-    }
-    if (file.error() != QFileDevice::NoError || !file.commit())
+    });
+    if (!file.commit())
         throw writeFailed();
     Abort();
 }

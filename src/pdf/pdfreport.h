@@ -9,7 +9,9 @@
 
 #include <QString>
 
+#include <ctime>
 #include <functional>
+#include <optional>
 
 namespace bw::pdf {
 
@@ -126,7 +128,7 @@ public:
 
     void Print(TRepCanvas& canvas);
     // The canvas that measures text for this page's labels; it writes nothing.
-    TPdfCanvas& MeasureCanvas() const { return m_measureDoc->GetCanvas(); }
+    TPdfCanvas& MeasureCanvas() const;
 
 protected:
     TRect alignArea() const override;
@@ -134,7 +136,8 @@ protected:
 private:
     void setMargin(int& margin, int v);
     TRect m_margins{32, 32, 32, 32};
-    std::unique_ptr<TPdfDoc> m_measureDoc;
+    // Made when first asked for: a page that is only printed measures nothing.
+    mutable std::unique_ptr<TPdfDoc> m_measureDoc;
 };
 
 class TRepPanel : public TRepContainer {
@@ -241,8 +244,8 @@ public:
     const QString& Keywords() const { return m_keywords; }
     const QString& Subject() const { return m_subject; }
     const QString& Title() const { return m_title; }
-    const QDateTime& CreationDate() const { return m_creationDate; }
-    const QDateTime& ModDate() const { return m_modDate; }
+    QDateTime CreationDate() const;
+    QDateTime ModDate() const;
     TPdfPageLayout PageLayout() const { return m_pageLayout; }
     TPdfPageMode PageMode() const { return m_pageMode; }
     TPdfPageMode NonFullScreenPageMode() const { return m_nonFullScreenPageMode; }
@@ -278,8 +281,11 @@ private:
 
     const Clock* m_clock;
     QString m_author, m_creator, m_keywords, m_subject, m_title;
-    QDateTime m_creationDate;
-    QDateTime m_modDate;
+    // Kept as set; unset, the moment the report was made (a local QDateTime
+    // only when asked for) and the day that stored dates count from.
+    std::optional<QDateTime> m_creationDate;
+    std::time_t m_madeAt = 0;
+    std::optional<QDateTime> m_modDate;
     TPdfPageLayout m_pageLayout = TPdfPageLayout::plSinglePage;
     TPdfPageMode m_pageMode = TPdfPageMode::pmUseNone;
     TPdfPageMode m_nonFullScreenPageMode = TPdfPageMode::pmUseNone;

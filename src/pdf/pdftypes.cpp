@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace bw::pdf {
 
 namespace {
@@ -17,20 +19,40 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 // ---------------------------------------------------------------- PdfWriter
 
-PdfWriter::PdfWriter(QIODevice& device) : m_device(device), m_buffer(new char[kFlushSize]) {}
+PdfWriter::PdfWriter(Sink sink) : m_sink(std::move(sink)) {}
+
+PdfWriter::PdfWriter(QIODevice& device)
+    // A disk that fills up takes part of a write without a word; the next
+    // write then fails with the reason, which is what the caller gets to see.
+    : m_sink([&device](const char* data, qsizetype size) {
+          while (size > 0) {
+              const qint64 n = device.write(data, size);
+              if (n <= 0)
+                  throw AppError(device.errorString());
+              data += n;
+              size -= n;
+          }
+      })
+{
+}
 
 PdfWriter::~PdfWriter() = default;
 
 void PdfWriter::write(const char* data, qsizetype size)
 {
-    if (size > kFlushSize - m_used) {
+    if (size > m_capacity - m_used) {
         flush();
-        if (size >= kFlushSize) {
+        if (!m_large) {
+            m_large.reset(new char[kFlushSize]);
+            m_buffer = m_large.get();
+            m_capacity = kFlushSize;
+        }
+        if (size >= m_capacity) {
             writeAll(data, size);
             return;
         }
     }
-    std::copy_n(data, size, m_buffer.get() + m_used);
+    std::copy_n(data, size, m_buffer + m_used);
     m_used += size;
 }
 
@@ -45,22 +67,14 @@ void PdfWriter::flush()
 {
     if (m_used == 0)
         return;
-    writeAll(m_buffer.get(), m_used);
+    writeAll(m_buffer, m_used);
     m_used = 0;
 }
 
-// A disk that fills up takes part of a write without a word; the next write then
-// fails with the reason, which is what the caller gets to see.
 void PdfWriter::writeAll(const char* data, qsizetype size)
 {
-    while (size > 0) {
-        const qint64 n = m_device.write(data, size);
-        if (n <= 0)
-            throw AppError(m_device.errorString());
-        data += n;
-        size -= n;
-        m_written += n;
-    }
+    m_sink(data, size);
+    m_written += size;
 }
 
 // ---------------------------------------------------------------- numbers
@@ -170,26 +184,96 @@ QByteArray EscapeText(QByteArrayView text)
     return out;
 }
 
+namespace {
+
+bool specialInName(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    switch (c) {
+    case '#': case '%': case '(': case ')': case '/': case '<': case '>': case '[': case ']': case '{': case '}':
+        return true;
+    default:
+        return b < 33 || b > 126;
+    }
+}
+
+// Calls plain(run) for each run of characters that stand for themselves and
+// escaped(three bytes "#xx") for each other one.
+template <class Plain, class Escaped>
+void forEachNamePart(QByteArrayView name, Plain plain, Escaped escaped)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (!specialInName(name[i]))
+            continue;
+        if (i > start)
+            plain(name.sliced(start, i - start));
+        const auto b = static_cast<unsigned char>(name[i]);
+        const char hex[3] = {'#', kHex[b >> 4], kHex[b & 15]};
+        escaped(QByteArrayView(hex, 3));
+        start = i + 1;
+    }
+    if (start < name.size())
+        plain(name.sliced(start));
+}
+
+// A name's escaped form written straight out: the writer writes thousands of
+// names and most need no escape at all.
+void writeName(QByteArrayView name, PdfWriter& out)
+{
+    const auto put = [&out](QByteArrayView part) { out.write(part); };
+    forEachNamePart(name, put, put);
+}
+
+} // namespace
+
 QByteArray EscapeName(QByteArrayView name)
 {
     QByteArray out;
     out.reserve(name.size() + 4);
-    for (char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        const bool special = b < 33 || b > 126 || QByteArrayView("#%()/<>[]{}").contains(c);
-        if (special) {
-            out.append('#');
-            out.append(kHex[b >> 4]);
-            out.append(kHex[b & 15]);
-        } else {
-            out.append(c);
-        }
-    }
+    const auto put = [&out](QByteArrayView part) { out.append(part); };
+    forEachNamePart(name, put, put);
     return out;
+}
+
+PdfDate PdfDate::of(const QDateTime& moment)
+{
+    const QDate day = moment.date();
+    const QTime time = moment.time();
+    return {day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second()};
+}
+
+PdfDate localPdfDate(std::time_t moment)
+{
+    std::tm local{};
+    if (!localtime_r(&moment, &local))
+        return PdfDate::of(QDateTime::fromSecsSinceEpoch(moment));
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+QByteArray DateToPdfDate(const PdfDate& date)
+{
+    char out[16] = {'D', ':'};
+    char* p = out + 2;
+    const auto digits = [&p](int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            p[i] = char('0' + value % 10);
+        p += count;
+    };
+    digits(date.year, 4);
+    digits(date.month, 2);
+    digits(date.day, 2);
+    digits(date.hour, 2);
+    digits(date.minute, 2);
+    digits(date.second, 2);
+    return QByteArray(out, p - out);
 }
 
 QByteArray DateToPdfDate(const QDateTime& date)
 {
+    const int year = date.date().year();
+    if (date.isValid() && year >= 0 && year <= 9999)
+        return DateToPdfDate(PdfDate::of(date));
     return "D:" + date.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1();
 }
 
@@ -277,14 +361,23 @@ void TPdfReal::InternalWriteStream(PdfWriter& out)
 void TPdfText::InternalWriteStream(PdfWriter& out)
 {
     out.write("(", 1);
-    out.write(EscapeText(Value));
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < Value.size(); ++i) {
+        if (const char e = textEscape(Value[i])) {
+            out.write(Value.constData() + start, i - start);
+            const char escaped[2] = {'\\', e};
+            out.write(escaped, 2);
+            start = i + 1;
+        }
+    }
+    out.write(Value.constData() + start, Value.size() - start);
     out.write(")", 1);
 }
 
 void TPdfName::InternalWriteStream(PdfWriter& out)
 {
     out.write("/", 1);
-    out.write(EscapeName(Value));
+    writeName(Value, out);
 }
 
 // ---------------------------------------------------------------- TPdfArray
@@ -366,29 +459,31 @@ std::unique_ptr<TPdfDictionary> TPdfDictionary::CreateDictionary(TPdfObjectMgr* 
     return std::make_unique<TPdfDictionary>(objectMgr);
 }
 
-void TPdfDictionary::put(QByteArrayView key, TPdfObjectPtr value, bool internal)
+void TPdfDictionary::put(QByteArray key, TPdfObjectPtr value, bool internal)
 {
     if (!value)
         throw EPdfInvalidValue(QStringLiteral("internal error. wrong object."));
     if (value->isIndirect())
         throw EPdfInvalidOperation(QStringLiteral("AddItem --wrong object type."));
     RemoveItem(key);
-    m_elements.emplace_back(key.toByteArray(), std::move(value), internal);
+    if (m_elements.empty())
+        m_elements.reserve(8);
+    m_elements.emplace_back(std::move(key), std::move(value), internal);
 }
 
-void TPdfDictionary::AddItem(QByteArrayView key, TPdfObjectPtr value)
+void TPdfDictionary::AddItem(QByteArray key, TPdfObjectPtr value)
 {
-    put(key, std::move(value), false);
+    put(std::move(key), std::move(value), false);
 }
 
-void TPdfDictionary::AddItem(QByteArrayView key, const TPdfObject& indirect)
+void TPdfDictionary::AddItem(QByteArray key, const TPdfObject& indirect)
 {
-    put(key, TPdfVirtualObject::CreateVirtual(indirect.ObjectNumber()), false);
+    put(std::move(key), TPdfVirtualObject::CreateVirtual(indirect.ObjectNumber()), false);
 }
 
-void TPdfDictionary::AddInternalItem(QByteArrayView key, TPdfObjectPtr value)
+void TPdfDictionary::AddInternalItem(QByteArray key, TPdfObjectPtr value)
 {
-    put(key, std::move(value), true);
+    put(std::move(key), std::move(value), true);
 }
 
 void TPdfDictionary::RemoveItem(QByteArrayView key)
@@ -454,7 +549,7 @@ void TPdfDictionary::InternalWriteStream(PdfWriter& out)
         if (e.m_isInternal)
             continue;
         out.write("/", 1);
-        out.write(EscapeName(e.m_key));
+        writeName(e.m_key, out);
         out.write(" ", 1);
         e.m_value->WriteToStream(out);
         out.write("\r\n", 2);
@@ -466,8 +561,8 @@ void TPdfDictionary::InternalWriteStream(PdfWriter& out)
 
 TPdfStream::TPdfStream(TPdfObjectMgr* objectMgr) : m_attributes(TPdfDictionary::CreateDictionary(objectMgr))
 {
-    m_attributes->AddNumber("Length", 0);
-    m_attributes->AddItem("Filter", TPdfArray::CreateArray(objectMgr));
+    m_attributes->AddNumber("Length"_ba, 0);
+    m_attributes->AddItem("Filter"_ba, TPdfArray::CreateArray(objectMgr));
 }
 
 std::unique_ptr<TPdfStream> TPdfStream::CreateStream(TPdfObjectMgr* objectMgr)
@@ -482,7 +577,7 @@ void TPdfStream::InternalWriteStream(PdfWriter& out)
     if (TPdfNumber* length = m_attributes->PdfNumberByName("Length"))
         length->Value = qint32(m_stream.size());
     else
-        m_attributes->AddNumber("Length", qint32(m_stream.size()));
+        m_attributes->AddNumber("Length"_ba, qint32(m_stream.size()));
     m_attributes->WriteToStream(out);
     out.write("\r\nstream\r\n", 10);
     out.write(m_stream);

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QIODevice>
 
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,9 +34,12 @@ public:
 };
 
 // Buffered output with the byte position that the cross-reference table needs.
-// Write errors of the device are raised as AppError with the device's text.
 class PdfWriter {
 public:
+    // Takes every byte it is given or raises AppError.
+    using Sink = std::function<void(const char* data, qsizetype size)>;
+    explicit PdfWriter(Sink sink);
+    // Write errors of the device are raised as AppError with the device's text.
     explicit PdfWriter(QIODevice& device);
     ~PdfWriter();
     PdfWriter(const PdfWriter&) = delete;
@@ -49,8 +54,14 @@ public:
 private:
     void writeAll(const char* data, qsizetype size);
 
-    QIODevice& m_device;
-    std::unique_ptr<char[]> m_buffer; // kept across flushes
+    // A small file is gathered in the writer itself; once that is full, a
+    // larger buffer, kept across flushes, takes fewer writes.
+    static constexpr qsizetype kFirstSize = 8192;
+    Sink m_sink;
+    char m_first[kFirstSize];
+    std::unique_ptr<char[]> m_large;
+    char* m_buffer = m_first;
+    qsizetype m_capacity = kFirstSize;
     qsizetype m_used = 0;
     qint64 m_written = 0;
 };
@@ -228,10 +239,11 @@ public:
     static std::unique_ptr<TPdfDictionary> CreateDictionary(TPdfObjectMgr* objectMgr);
 
     // Replaces an element of that key (it moves to the end) or appends one.
-    void AddItem(QByteArrayView key, TPdfObjectPtr value);
-    void AddItem(QByteArrayView key, const TPdfObject& indirect);
+    // Keys and names are held as given: a literal made with _ba costs no allocation.
+    void AddItem(QByteArray key, TPdfObjectPtr value);
+    void AddItem(QByteArray key, const TPdfObject& indirect);
     // The same for an element that is kept but never written.
-    void AddInternalItem(QByteArrayView key, TPdfObjectPtr value);
+    void AddInternalItem(QByteArray key, TPdfObjectPtr value);
     void RemoveItem(QByteArrayView key);
 
     // The value of the key (internal elements included); a virtual value is
@@ -250,14 +262,14 @@ public:
     TPdfObjectMgr* ObjectMgr() const { return m_objectMgr; }
 
     // Shorthands for the common value kinds.
-    void AddName(QByteArrayView key, QByteArray name) { AddItem(key, std::make_unique<TPdfName>(std::move(name))); }
-    void AddNumber(QByteArrayView key, qint32 n) { AddItem(key, std::make_unique<TPdfNumber>(n)); }
+    void AddName(QByteArray key, QByteArray name) { AddItem(std::move(key), std::make_unique<TPdfName>(std::move(name))); }
+    void AddNumber(QByteArray key, qint32 n) { AddItem(std::move(key), std::make_unique<TPdfNumber>(n)); }
 
 protected:
     void InternalWriteStream(PdfWriter& out) override;
 
 private:
-    void put(QByteArrayView key, TPdfObjectPtr value, bool internal);
+    void put(QByteArray key, TPdfObjectPtr value, bool internal);
     TPdfObject* resolve(TPdfObject* value) const;
     TPdfObjectMgr* m_objectMgr;
     std::vector<TPdfDictionaryElement> m_elements;
@@ -325,7 +337,16 @@ QByteArray EscapeName(QByteArrayView name);
 // text has as many characters as bytes.
 inline bool HasMultiByteChar(QByteArrayView) { return false; }
 inline int CharCount(QByteArrayView text) { return int(text.size()); }
+// A moment as a PDF date holds it: the fields of the wall clock, no time zone.
+struct PdfDate {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    static PdfDate of(const QDateTime& moment);
+};
+// The local wall clock at a moment, read through the C library: a local
+// QDateTime costs more than the rest of a small report the first time.
+PdfDate localPdfDate(std::time_t moment);
 // "D:" and fourteen digits yyyyMMddHHmmss, no time zone.
+QByteArray DateToPdfDate(const PdfDate& date);
 QByteArray DateToPdfDate(const QDateTime& date);
 // Text for the file: Windows-1252, characters it cannot hold written as close
 // as it allows ("Ş" -> "S", see cp1252::encode).

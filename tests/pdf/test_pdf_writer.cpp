@@ -725,9 +725,10 @@ void TestPdfWriter::fontDictionaryHidesWidths()
 {
     TPdfXref xref;
     TPdfArialBold font(xref, "Arial-Bold");
-    const QByteArray written = body(*font.Data());
-    QVERIFY(!written.contains("Widths"));
-    QCOMPARE(font.Data()->PdfArrayByName("Widths")->ItemCount(), 224);
+    QVERIFY(!body(*font.Data()).contains("Widths"));
+    // The widths come straight from the font's table, every code from 32 to 255.
+    for (int code = 32; code < 256; ++code)
+        QCOMPARE(font.widthOf(quint8(code)), int(kHelveticaBold[size_t(code - 32)]));
 }
 
 void TestPdfWriter::unknownFontAlias()

@@ -1,7 +1,9 @@
-// The platform layers: code page 1252, ini files, German numbers and dates,
-// case-insensitive program paths, guarded actions and the scripted prompter.
+// The platform layers: code page 1252, ini files, files replaced as a whole,
+// German numbers and dates, case-insensitive program paths, guarded actions and
+// the scripted prompter.
 #include "platform/apperror.h"
 #include "platform/apppaths.h"
+#include "platform/atomicfile.h"
 #include "platform/cp1252.h"
 #include "platform/germantext.h"
 #include "platform/inifile.h"
@@ -14,6 +16,7 @@
 
 #include <QCollatorSortKey>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QSqlQuery>
@@ -21,6 +24,11 @@
 #include <QTimer>
 #include <QApplication>
 #include <QMessageBox>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 using namespace bw;
 
@@ -61,6 +69,8 @@ private slots:
     void ini_updateKeepsOtherLinesAndOrder();
     void ini_cp1252FileRoundTrip();
     void ini_readsDefaultsAndTypes();
+    void atomicFile_replacesOnlyOnCommit();
+    void atomicFile_keepsLinkAndPermissions();
     void german_numbers_data();
     void german_numbers();
     void german_sumOfFractionsPrintsShort();
@@ -158,6 +168,80 @@ void TestPlatform::ini_readsDefaultsAndTypes()
     QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("fehlt"), 7), 7);
     QCOMPARE(ini.readBool(QStringLiteral("S"), QStringLiteral("B"), true), false);
     QCOMPARE(ini.readString(QStringLiteral("X"), QStringLiteral("N"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+void TestPlatform::atomicFile_replacesOnlyOnCommit()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Liste.pdf"));
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+    }
+    // Written but not committed: the old content stays, nothing is left behind.
+    {
+        AtomicFile file(target);
+        QVERIFY(file.open());
+        QVERIFY(file.write("neu", 3));
+        QCOMPARE(contentOf(target), QByteArray("alt"));
+    }
+    QCOMPARE(contentOf(target), QByteArray("alt"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Liste.pdf")});
+
+    // Two files at once, each complete at its commit.
+    AtomicFile first(target);
+    AtomicFile second(target);
+    QVERIFY(first.open() && second.open());
+    QVERIFY(first.write("erst", 4) && second.write("zweit", 5) && second.write("e", 1));
+    QVERIFY(second.commit());
+    QCOMPARE(contentOf(target), QByteArray("zweite"));
+    QVERIFY(first.commit());
+    QCOMPARE(contentOf(target), QByteArray("erst"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Liste.pdf")});
+
+    // A folder that is not there: the reason, and no file.
+    AtomicFile nowhere(dir.filePath(QStringLiteral("fehlt/Liste.pdf")));
+    QVERIFY(!nowhere.open());
+    QCOMPARE(nowhere.errorString(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+    QVERIFY(!nowhere.write("x", 1));
+    QVERIFY(!nowhere.commit());
+    QCOMPARE(nowhere.errorString(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+}
+
+void TestPlatform::atomicFile_keepsLinkAndPermissions()
+{
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.pdf"));
+    const QString link = dir.filePath(QStringLiteral("link.pdf"));
+    {
+        QFile old(real);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+    }
+    QVERIFY(::chmod(QFile::encodeName(real).constData(), 0640) == 0);
+    QVERIFY(QFile::link(real, link));
+
+    AtomicFile file(link);
+    QVERIFY(file.open());
+    QVERIFY(file.write("neu", 3));
+    QVERIFY(file.commit());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(contentOf(real), QByteArray("neu"));
+    struct stat replaced {};
+    QVERIFY(::stat(QFile::encodeName(real).constData(), &replaced) == 0);
+    QCOMPARE(replaced.st_mode & 07777, mode_t(0640));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
 }
 
 void TestPlatform::german_numbers_data()
