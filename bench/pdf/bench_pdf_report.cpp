@@ -5,10 +5,12 @@
 // peak memory is measured per writer. pdftotext must give the same text for
 // all files. Prints time, file size and peak memory with their ratios (the
 // peer's value divided by Brackwell's: above 1 means Brackwell needs less).
-// Goal: faster than every peer, and linear in the number of labels (the time
-// per label of the largest report within 1.5x of the smallest's).
+// Goal: faster than every peer at every size, the small report of 60 labels
+// (where the fixed cost of a document and its file counts most) as the large
+// ones, and linear in the number of labels (the time per label of the largest
+// report within 1.5x of the next smaller one's).
 //
-//   [BENCH_PDF_DIR=folder] bench_pdf_report [labels ...]      default: 6000 100000
+//   [BENCH_PDF_DIR=folder] bench_pdf_report [labels ...]      default: 60 6000 100000
 #include "benchreport.h"
 
 #include "pdf/pdfreport.h"
@@ -270,7 +272,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         sizes << QByteArray(argv[i]).toInt();
     if (sizes.isEmpty())
-        sizes = {6000, 100000};
+        sizes = {60, 6000, 100000};
 
     // By default in memory (tmpfs), so that the disk's sync and rename times,
     // which vary by tens of milliseconds on a busy machine, do not drown the
@@ -284,7 +286,8 @@ int main(int argc, char** argv)
     QList<std::pair<QString, double>> speeds;
     QList<double> msPerLabel;
     for (int labels : sizes) {
-        const int runs = labels <= 10000 ? 9 : 5;
+        // A small report takes a fraction of a millisecond: more runs for its best.
+        const int runs = labels <= 1000 ? 21 : labels <= 10000 ? 9 : 5;
         const QStringList writers = {QStringLiteral("brackwell"), QStringLiteral("libharu"),
                                      QStringLiteral("libharu+sync"), QStringLiteral("qpdfwriter")};
         QList<Result> results;
@@ -297,7 +300,7 @@ int main(int argc, char** argv)
         const Result& own = results[0];
         for (int i = 0; i < writers.size(); ++i) {
             const Result& r = results[i];
-            std::printf("%-12s %10.1f %8.2f %12lld %8.2f %10ld %8.2f %11ld %8.2f\n", qPrintable(writers[i]), r.ms,
+            std::printf("%-12s %10.3f %8.2f %12lld %8.2f %10ld %8.2f %11ld %8.2f\n", qPrintable(writers[i]), r.ms,
                         r.ms / own.ms, static_cast<long long>(r.bytes), double(r.bytes) / double(own.bytes), r.peak,
                         double(r.peak) / double(own.peak), r.growth,
                         own.growth > 0 ? double(r.growth) / double(own.growth) : 0.0);
@@ -318,8 +321,10 @@ int main(int argc, char** argv)
     using namespace bw::timing;
     for (const auto& [what, ratio] : speeds)
         report(qPrintable(what), kNoBackend, ratio, atLeast(1));
-    if (sizes.size() > 1)
-        report(qPrintable(QStringLiteral("time per label, %1 against %2 labels").arg(sizes.last()).arg(sizes.first())),
-               kNoBackend, msPerLabel.last() / msPerLabel.first(), atMost(1.5));
+    if (sizes.size() > 1) {
+        const qsizetype before = sizes.size() - 2;
+        report(qPrintable(QStringLiteral("time per label, %1 against %2 labels").arg(sizes.last()).arg(sizes[before])),
+               kNoBackend, msPerLabel.last() / msPerLabel[before], atMost(1.5));
+    }
     return same ? 0 : 1;
 }
