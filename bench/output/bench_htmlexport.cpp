@@ -1,8 +1,9 @@
 // The website of a tournament of 2,000 players, 40 classes (singles, doubles and
 // team classes), 200 teams, 60 referees and 6,000 matches: the export (rows read,
 // pages built, files written) against a floor measured in the same run, the
-// same tables read with one query each and the same bytes written. Median of
-// five alternating runs per backend; the goal is the export within 3x the floor.
+// site's own statements run and every value of their rows taken, and the same
+// bytes written. Median of five alternating runs per backend; the goal is the
+// export within 3x the floor.
 #include "benchtiming.h"
 
 #include "data/schema.h"
@@ -106,16 +107,12 @@ void seed(const QSqlDatabase& db)
     transaction.commit();
 }
 
-// The floor's reading: every table the site shows, one query each, every value taken.
+// The floor's reading: the statements the site runs, every value of their rows taken.
 qsizetype readTables(const QSqlDatabase& db)
 {
     qsizetype values = 0;
-    for (const char* sql : {"SELECT * FROM Turnierdaten WHERE TID = :tid", "SELECT * FROM Turnierklassen WHERE TID = :tid",
-                            "SELECT * FROM Spieler_im_turnier WHERE TID = :tid", "SELECT * FROM Spielerdaten WHERE TID = :tid",
-                            "SELECT d.* FROM Doppelpartner d INNER JOIN Turnierklassen k ON k.KID = d.KID WHERE k.TID = :tid",
-                            "SELECT * FROM Teams WHERE TID = :tid", "SELECT * FROM Schiri WHERE TID = :tid",
-                            "SELECT * FROM Spielplan WHERE TID = :tid"}) {
-        QSqlQuery q = execute(db, s(sql), {{s("tid"), kTid}});
+    for (const Statement& statement : siteQueries(kTid)) {
+        QSqlQuery q = execute(db, statement.sql, statement.params);
         const int columns = q.record().count();
         while (q.next())
             for (int c = 0; c < columns; ++c)

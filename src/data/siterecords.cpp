@@ -86,9 +86,43 @@ private:
     std::vector<Column> m_columns;
 };
 
+// The statements of the site, each with the tournament as :tid, in the order
+// readSiteData runs them (the teams' statement is the roster reader's).
+const char* const kTournamentSql = "SELECT * FROM Turnierdaten WHERE TID = :tid";
+const char* const kClassesSql =
+    "SELECT KID, kbezeichnung, system, kbeschreibung, spielberechtigung, gebuehr, min, max, "
+    "saetze, platten, atag, uhrzeit, mann, frau FROM Turnierklassen WHERE TID = :tid "
+    "ORDER BY KID";
+// A player with two partner rows in a class (which no writer makes) is listed once.
+const char* const kEntriesSql =
+    "SELECT st.KID, st.SID, s.nachname, s.vorname, s.verein, "
+    "p.nachname AS partner_nachname, p.vorname AS partner_vorname, d.mannschaft "
+    "FROM Spieler_im_turnier st INNER JOIN Turnierklassen k ON k.KID = st.KID "
+    "INNER JOIN Spielerdaten s ON s.SID = st.SID "
+    "LEFT JOIN Doppelpartner d ON d.KID = st.KID AND d.SID = st.SID "
+    "LEFT JOIN Spielerdaten p ON p.SID = d.partner_SID "
+    "WHERE k.TID = :tid ORDER BY st.KID, st.SID, d.partner_SID";
+const char* const kPlayersSql =
+    "SELECT nachname, vorname, verein, geb, nummer, kverband, bverband, lverband, land, "
+    "spklasse FROM Spielerdaten WHERE TID = :tid ORDER BY SID";
+const char* const kRefereesSql =
+    "SELECT snname, svname, sverein, sgeb, skverband, sbverband, slverband, sland, sklasse "
+    "FROM Schiri WHERE TID = :tid ORDER BY SCHIRIID";
+const char* const kMatchesSql =
+    "SELECT sp.KID, sp.spielnummer, sp.spieler1, sp.spieler2, sp.satz1, sp.satz2, sp.satz3, "
+    "sp.satz4, sp.satz5, sp.satz6, sp.satz7, sp.satz8, sp.satz9, sp.ergebnis, sp.an_platte, "
+    "sp.spielstart, sp.spielende "
+    "FROM Spielplan sp INNER JOIN Turnierklassen k ON k.KID = sp.KID "
+    "WHERE k.TID = :tid ORDER BY sp.KID, sp.spielnummer";
+
+SqlParams tournamentParam(int tid)
+{
+    return {{s("tid"), tid}};
+}
+
 QVariantHash readTournament(const QSqlDatabase& db, int tid)
 {
-    QSqlQuery q = execute(db, s("SELECT * FROM Turnierdaten WHERE TID = :tid"), {{s("tid"), tid}});
+    QSqlQuery q = execute(db, s(kTournamentSql), tournamentParam(tid));
     QVariantHash row;
     if (!q.next())
         return row;
@@ -104,11 +138,7 @@ QVariantHash readTournament(const QSqlDatabase& db, int tid)
 
 QList<SiteClass> readClasses(const QSqlDatabase& db, int tid)
 {
-    QSqlQuery q = execute(db,
-                          s("SELECT KID, kbezeichnung, system, kbeschreibung, spielberechtigung, gebuehr, min, max, "
-                            "saetze, platten, atag, uhrzeit, mann, frau FROM Turnierklassen WHERE TID = :tid "
-                            "ORDER BY KID"),
-                          {{s("tid"), tid}});
+    QSqlQuery q = execute(db, s(kClassesSql), tournamentParam(tid));
     Columns v(q, s("Turnierklassen"));
     QList<SiteClass> classes;
     while (q.next()) {
@@ -140,16 +170,7 @@ QList<SiteClass> readClasses(const QSqlDatabase& db, int tid)
 
 QList<SiteEntry> readEntries(const QSqlDatabase& db, int tid)
 {
-    // A player with two partner rows in a class (which no writer makes) is listed once.
-    QSqlQuery q = execute(db,
-                          s("SELECT st.KID, st.SID, s.nachname, s.vorname, s.verein, "
-                            "p.nachname AS partner_nachname, p.vorname AS partner_vorname, d.mannschaft "
-                            "FROM Spieler_im_turnier st INNER JOIN Turnierklassen k ON k.KID = st.KID "
-                            "INNER JOIN Spielerdaten s ON s.SID = st.SID "
-                            "LEFT JOIN Doppelpartner d ON d.KID = st.KID AND d.SID = st.SID "
-                            "LEFT JOIN Spielerdaten p ON p.SID = d.partner_SID "
-                            "WHERE k.TID = :tid ORDER BY st.KID, st.SID, d.partner_SID"),
-                          {{s("tid"), tid}});
+    QSqlQuery q = execute(db, s(kEntriesSql), tournamentParam(tid));
     Columns v(q);
     QList<SiteEntry> entries;
     std::pair<int, int> last{0, 0};
@@ -175,10 +196,7 @@ QList<SiteEntry> readEntries(const QSqlDatabase& db, int tid)
 
 QList<SitePlayer> readPlayers(const QSqlDatabase& db, int tid)
 {
-    QSqlQuery q = execute(db,
-                          s("SELECT nachname, vorname, verein, geb, nummer, kverband, bverband, lverband, land, "
-                            "spklasse FROM Spielerdaten WHERE TID = :tid ORDER BY SID"),
-                          {{s("tid"), tid}});
+    QSqlQuery q = execute(db, s(kPlayersSql), tournamentParam(tid));
     Columns v(q, s("Spielerdaten"));
     QList<SitePlayer> players;
     while (q.next()) {
@@ -209,10 +227,7 @@ QList<SiteTeam> readTeams(const QSqlDatabase& db, int tid)
 
 QList<SiteReferee> readReferees(const QSqlDatabase& db, int tid)
 {
-    QSqlQuery q = execute(db,
-                          s("SELECT snname, svname, sverein, sgeb, skverband, sbverband, slverband, sland, sklasse "
-                            "FROM Schiri WHERE TID = :tid ORDER BY SCHIRIID"),
-                          {{s("tid"), tid}});
+    QSqlQuery q = execute(db, s(kRefereesSql), tournamentParam(tid));
     Columns v(q, s("Schiri"));
     QList<SiteReferee> referees;
     while (q.next()) {
@@ -237,13 +252,7 @@ const std::array<const char*, 9> kSetColumns{"satz1", "satz2", "satz3", "satz4",
 
 QList<SiteMatch> readMatches(const QSqlDatabase& db, int tid)
 {
-    QSqlQuery q = execute(db,
-                          s("SELECT sp.KID, sp.spielnummer, sp.spieler1, sp.spieler2, sp.satz1, sp.satz2, sp.satz3, "
-                            "sp.satz4, sp.satz5, sp.satz6, sp.satz7, sp.satz8, sp.satz9, sp.ergebnis, sp.an_platte, "
-                            "sp.spielstart, sp.spielende "
-                            "FROM Spielplan sp INNER JOIN Turnierklassen k ON k.KID = sp.KID "
-                            "WHERE k.TID = :tid ORDER BY sp.KID, sp.spielnummer"),
-                          {{s("tid"), tid}});
+    QSqlQuery q = execute(db, s(kMatchesSql), tournamentParam(tid));
     Columns v(q, s("Spielplan"));
     QList<SiteMatch> matches;
     while (q.next()) {
@@ -264,6 +273,18 @@ QList<SiteMatch> readMatches(const QSqlDatabase& db, int tid)
 }
 
 } // namespace
+
+QList<Statement> siteQueries(int tid)
+{
+    const SqlParams tournament = tournamentParam(tid);
+    QList<Statement> queries;
+    for (const char* sql : {kTournamentSql, kClassesSql, kEntriesSql, kPlayersSql})
+        queries.append({s(sql), tournament});
+    queries.append(teamRostersQuery(TeamScope::Tournament, tid));
+    for (const char* sql : {kRefereesSql, kMatchesSql})
+        queries.append({s(sql), tournament});
+    return queries;
+}
 
 SiteData readSiteData(const QSqlDatabase& db, int tid)
 {

@@ -77,4 +77,8 @@ struct SiteData {
 
 SiteData readSiteData(const QSqlDatabase& db, int tid);
 
+// The statements readSiteData runs, with their parameters, in its order: what
+// a benchmark reads plainly as the floor of the export.
+QList<Statement> siteQueries(int tid);
+
 } // namespace bw

@@ -90,6 +90,12 @@ using SqlParams = QVariantMap;
 // Runs one statement and returns the positioned-before-first query. Throws DbError.
 QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
 
+// A statement with its parameters, as a reader that names what it runs gives it.
+struct Statement {
+    QString sql;
+    SqlParams params;
+};
+
 // The first column of the first row, or a null QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
 

@@ -60,7 +60,7 @@ QList<QVariant> slotValues(const TeamSlots& lineup)
 
 } // namespace
 
-std::vector<TeamRoster> readTeamRosters(const QSqlDatabase& db, TeamScope scope, int id)
+Statement teamRostersQuery(TeamScope scope, int id)
 {
     // One join per place (in the order of kSlotColumns); a place of 0 or below is empty.
     QString columns = s("SELECT t.teamname, t.verein");
@@ -74,7 +74,13 @@ std::vector<TeamRoster> readTeamRosters(const QSqlDatabase& db, TeamScope scope,
     const QString where = scope == TeamScope::Tournament ? s(" WHERE t.TID = :id")
                           : scope == TeamScope::Class    ? s(" WHERE t.KID = :id")
                                                          : s(" WHERE t.MID = :id");
-    QSqlQuery q = execute(db, columns + s(" FROM Teams t") + joins + where + s(" ORDER BY t.MID"), {{s("id"), id}});
+    return {columns + s(" FROM Teams t") + joins + where + s(" ORDER BY t.MID"), {{s("id"), id}}};
+}
+
+std::vector<TeamRoster> readTeamRosters(const QSqlDatabase& db, TeamScope scope, int id)
+{
+    const Statement query = teamRostersQuery(scope, id);
+    QSqlQuery q = execute(db, query.sql, query.params);
     std::vector<TeamRoster> teams;
     while (q.next()) {
         TeamRoster t;

@@ -4,6 +4,8 @@
 // team each run in one transaction; questions to the user come before.
 #pragma once
 
+#include "data/sql.h"
+
 #include <QList>
 #include <QSet>
 #include <QSqlDatabase>
@@ -65,6 +67,8 @@ enum class TeamScope { Tournament, Class, Team };
 // of id = MID, in the order
 // they were entered, with their members, in one query.
 std::vector<TeamRoster> readTeamRosters(const QSqlDatabase& db, TeamScope scope, int id);
+// The statement readTeamRosters runs.
+Statement teamRostersQuery(TeamScope scope, int id);
 
 // The team classes of the tournament.
 QList<NamedId> teamClasses(const QSqlDatabase& db, int tid);
