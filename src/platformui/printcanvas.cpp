@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace bw {
 
@@ -51,6 +52,8 @@ PrintCanvas::PrintCanvas(QPainter& painter)
 {
 }
 
+PrintCanvas::~PrintCanvas() = default;
+
 namespace {
 
 // The font whose cell (ascent and descent) is `pixels` high on the device, as
@@ -69,6 +72,47 @@ QFont cellFont(const QString& fontName, double pixels, bool bold, bool italic, c
 }
 
 } // namespace
+
+// The fonts of one device by name, cell height and style, each with its
+// metrics: a printout draws and measures thousands of texts in a handful of
+// fonts, and making each font anew, with a measurement of its cell, cost as
+// much as drawing the texts.
+struct PrintFont {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+class PrintFonts {
+public:
+    explicit PrintFonts(const QPaintDevice* device) : m_device(device) {}
+
+    const PrintFont& operator()(const QString& fontName, double pixels, bool bold, bool italic)
+    {
+        const Key key{fontName, pixels, bold, italic};
+        auto it = m_fonts.find(key);
+        if (it == m_fonts.end()) {
+            QFont font = cellFont(fontName, pixels, bold, italic, m_device);
+            QFontMetricsF metrics = m_device ? QFontMetricsF(font, m_device) : QFontMetricsF(font);
+            it = m_fonts.emplace(key, PrintFont{std::move(font), std::move(metrics)}).first;
+        }
+        return it->second;
+    }
+
+private:
+    struct Key {
+        QString name;
+        double pixels;
+        bool bold;
+        bool italic;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const { return qHashMulti(0, key.name, key.pixels, key.bold, key.italic); }
+    };
+
+    const QPaintDevice* m_device;
+    std::unordered_map<Key, PrintFont, KeyHash> m_fonts;
+};
 
 int printTextWidth(const PrintItem& text)
 {
@@ -127,14 +171,26 @@ int roundHalfEven(double x)
     return std::fmod(down, 2.0) == 0 ? int(down) : int(down) + 1;
 }
 
+PrintFonts& PrintCanvas::fonts() const
+{
+    if (!m_fonts)
+        m_fonts = std::make_unique<PrintFonts>(m_painter.device());
+    return *m_fonts;
+}
+
 void PrintCanvas::setFont(const QString& fontName, int height, bool bold, bool italic)
 {
-    m_painter.setFont(cellFont(fontName, height * m_scale, bold, italic, m_painter.device()));
+    const PrintFont& font = fonts()(fontName, height * m_scale, bold, italic);
+    if (&font != m_font || m_painter.font() != font.font)
+        m_painter.setFont(font.font);
+    m_font = &font;
 }
 
 void PrintCanvas::textOut(int x, int y, const QString& text, int width)
 {
-    const QFontMetricsF metrics(m_painter.font(), m_painter.device());
+    const QFontMetricsF metrics = m_font && m_painter.font() == m_font->font
+                                      ? m_font->metrics
+                                      : QFontMetricsF(m_painter.font(), m_painter.device());
     const QString shown = width > 0 ? metrics.elidedText(text, Qt::ElideRight, dx(width)) : text;
     m_painter.drawText(QPointF(dx(x), dy(y) + metrics.ascent()), shown);
 }
@@ -151,10 +207,10 @@ void PrintCanvas::fill(int x1, int y1, int x2, int y2)
 
 namespace {
 
-int widthOn(const QPaintDevice* device, double scale, const PrintItem& text)
+int widthOn(PrintFonts& fonts, double scale, const PrintItem& text)
 {
-    const QFont font = cellFont(text.font, text.height * scale, text.bold, text.italic, device);
-    return int(std::lround(QFontMetricsF(font, device).horizontalAdvance(text.text) / scale));
+    const QFontMetricsF& metrics = fonts(text.font, text.height * scale, text.bold, text.italic).metrics;
+    return int(std::lround(metrics.horizontalAdvance(text.text) / scale));
 }
 
 } // namespace
@@ -162,12 +218,13 @@ int widthOn(const QPaintDevice* device, double scale, const PrintItem& text)
 TextWidthFn deviceTextWidth(const QPaintDevice& device)
 {
     const double scale = device.logicalDpiY() / 254.0;
-    return [&device, scale](const PrintItem& text) { return widthOn(&device, scale, text); };
+    auto fonts = std::make_shared<PrintFonts>(&device);
+    return [fonts, scale](const PrintItem& text) { return widthOn(*fonts, scale, text); };
 }
 
 int PrintCanvas::textWidth(const PrintItem& text) const
 {
-    return widthOn(m_painter.device(), m_scale, text);
+    return widthOn(fonts(), m_scale, text);
 }
 
 TextWidthFn PrintCanvas::measure() const

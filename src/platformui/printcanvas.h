@@ -120,11 +120,15 @@ QString shortenedToFit(const QString& text, const std::function<bool(const QStri
 // printouts' measures are rounded.
 int roundHalfEven(double x);
 
+class PrintFonts;
+struct PrintFont;
+
 // Draws in tenths of a millimetre on an active painter whose origin is the
 // printable area's top-left corner.
 class PrintCanvas {
 public:
     explicit PrintCanvas(QPainter& painter);
+    ~PrintCanvas();
 
     void setFont(const QString& fontName, int height, bool bold = false, bool italic = false);
     // A width above 0 shortens a longer text to it, ending in "…".
@@ -145,8 +149,12 @@ private:
     double dx(int x) const { return x * m_scale; }
     double dy(int y) const { return -y * m_scale; }
 
+    PrintFonts& fonts() const;
+
     QPainter& m_painter;
     double m_scale;
+    mutable std::unique_ptr<PrintFonts> m_fonts; // made on first use
+    const PrintFont* m_font = nullptr;           // the font setFont set last, in m_fonts
 };
 
 // One printed document. The constructor begins it (AppError when the printer
