@@ -1,8 +1,10 @@
 // The planning board of a large tournament day: 40 tables, 12 classes and
 // 1,000 matches planned on one day (and 240 waiting in the lists). Measures, on
 // SQLite and, with the variables ./test exports for its server, on PostgreSQL:
-// - showing the day (reading and filling the board) against the bare SELECTs
-//   of the day's rows, read to their last column (goal: within 3x);
+// - showing the day (reading and filling the board) against the floor of the
+//   same statements run bare -- days, classes, tables, the chosen class's
+//   matches and the day's rows -- every row read to its last column (goal:
+//   within 3x);
 // - a drop (its guarded transaction and the board's update) against its bare
 //   statement in one transaction (the ratio is reported).
 // Median of many alternating runs.
@@ -15,6 +17,7 @@
 #include "support/testdatabase.h"
 
 #include <QCoreApplication>
+#include <QSqlRecord>
 
 #include <cstdio>
 #include <vector>
@@ -82,16 +85,14 @@ void bench(Backend backend, const char* name)
     seed(db);
 
     BoardModel board;
+    // The first class by name is the one shown chosen: "Klasse 01", no team class.
+    const QList<Statement> showQueries = boardShowQueries(kTid, kDay, 1, false);
     const auto bareDay = [&] {
-        const SqlParams p{{QStringLiteral("t"), kTid}, {QStringLiteral("d"), toDbValue(kDay)}};
-        for (const char* table : {"Spielplan", "Teamspiele"}) {
-            QSqlQuery q = execute(db,
-                                  QStringLiteral("SELECT KID,spielnummer,spieler1,spieler2,schiri,geplanter_tisch,"
-                                                 "geplante_zeit FROM %1 WHERE TID=:t AND geplanter_tag=:d")
-                                      .arg(QLatin1String(table)),
-                                  p);
+        for (const Statement& statement : showQueries) {
+            QSqlQuery q = execute(db, statement.sql, statement.params);
+            const int columns = q.record().count();
             while (q.next())
-                for (int c = 0; c < 7; ++c)
+                for (int c = 0; c < columns; ++c)
                     (void)q.value(c);
         }
     };
@@ -100,12 +101,16 @@ void bench(Backend backend, const char* name)
         shown.push_back(millis([&] { showBoard(board, db, kTid); }));
         bare.push_back(millis(bareDay));
     }
+    if (!board.chosenClassItem() || board.chosenClassItem()->KID != 1) {
+        std::printf("%-10s the board shows another class chosen than its floor reads\n", name);
+        return;
+    }
     int placed = 0;
     for (int row = 1; row < kBoardRows; ++row)
         for (int column = 1; column < board.columnCount(); ++column)
             placed += board.cell(row, column) && board.cell(row, column)->ersteZeile ? 1 : 0;
     const double a = median(shown), b = median(bare);
-    std::printf("%-10s show the day (%d matches placed, %d tables): %7.2f ms, bare SELECT %7.2f ms\n", name, placed,
+    std::printf("%-10s show the day (%d matches placed, %d tables): %7.2f ms, its statements bare %7.2f ms\n", name, placed,
                 int(board.tables().size()), a, b);
     bw::timing::report("show the day", name, a / b, bw::timing::atMost(3));
 

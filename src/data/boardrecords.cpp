@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 
 namespace bw {
 
@@ -154,9 +155,57 @@ BoardConflict::BoardConflict()
 {
 }
 
+namespace {
+
+// The statements of showing the board, each named once for its reader and for
+// boardShowQueries.
+Statement daysQuery(int tid)
+{
+    return {s("SELECT tvon,tbis FROM Turnierdaten WHERE TID=:t"), {{s("t"), tid}}};
+}
+
+Statement classesQuery(int tid)
+{
+    return {s("SELECT system,KID,kbezeichnung,farbe FROM Turnierklassen WHERE TID=:t ORDER BY kbezeichnung,KID"),
+            {{s("t"), tid}}};
+}
+
+Statement tablesQuery(int tid)
+{
+    return {s("SELECT DISTINCT platte FROM Platten1 WHERE TID=:t AND platte IS NOT NULL"), {{s("t"), tid}}};
+}
+
+Statement classMatchesQuery(int kid, bool teamClass)
+{
+    const QString sql = teamClass
+        ? QStringLiteral("SELECT %1 FROM Teamspiele WHERE KID=:k ORDER BY spielnummer,nummer").arg(s(kGameColumns))
+        : QStringLiteral("SELECT %1 FROM Spielplan WHERE KID=:k ORDER BY spielnummer").arg(s(kMatchColumns));
+    return {sql, {{s("k"), kid}}};
+}
+
+// The day's match rows, then its games.
+std::array<Statement, 2> dayMatchesQueries(int tid, const QDate& day)
+{
+    const SqlParams p{{s("t"), tid}, {s("d"), toDbValue(day)}};
+    return {Statement{QStringLiteral("SELECT %1 FROM Spielplan WHERE TID=:t AND geplanter_tag=:d ORDER BY KID,spielnummer")
+                          .arg(s(kMatchColumns)),
+                      p},
+            Statement{QStringLiteral("SELECT %1 FROM Teamspiele WHERE TID=:t AND geplanter_tag=:d "
+                                     "ORDER BY KID,spielnummer,nummer")
+                          .arg(s(kGameColumns)),
+                      p}};
+}
+
+QSqlQuery run(const QSqlDatabase& db, const Statement& statement)
+{
+    return execute(db, statement.sql, statement.params);
+}
+
+} // namespace
+
 BoardDays readBoardDays(const QSqlDatabase& db, int tid)
 {
-    QSqlQuery q = execute(db, s("SELECT tvon,tbis FROM Turnierdaten WHERE TID=:t"), {{s("t"), tid}});
+    QSqlQuery q = run(db, daysQuery(tid));
     BoardDays days;
     if (q.next()) {
         days.tvon = readWallClock(q.value(0)).date();
@@ -167,9 +216,7 @@ BoardDays readBoardDays(const QSqlDatabase& db, int tid)
 
 QList<BoardClassRow> readBoardClasses(const QSqlDatabase& db, int tid)
 {
-    QSqlQuery q = execute(db, s("SELECT system,KID,kbezeichnung,farbe FROM Turnierklassen WHERE TID=:t "
-                                "ORDER BY kbezeichnung,KID"),
-                          {{s("t"), tid}});
+    QSqlQuery q = run(db, classesQuery(tid));
     QList<BoardClassRow> rows;
     while (q.next())
         rows.append({q.value(1).toInt(), q.value(0).toInt(), q.value(2).toString(), q.value(3).toString()});
@@ -178,8 +225,7 @@ QList<BoardClassRow> readBoardClasses(const QSqlDatabase& db, int tid)
 
 QStringList readBoardTables(const QSqlDatabase& db, int tid)
 {
-    QSqlQuery q = execute(db, s("SELECT DISTINCT platte FROM Platten1 WHERE TID=:t AND platte IS NOT NULL"),
-                          {{s("t"), tid}});
+    QSqlQuery q = run(db, tablesQuery(tid));
     QStringList tables;
     while (q.next())
         tables.append(q.value(0).toString());
@@ -189,28 +235,22 @@ QStringList readBoardTables(const QSqlDatabase& db, int tid)
 
 QList<BoardMatchRow> readBoardClassMatches(const QSqlDatabase& db, int kid, bool teamClass)
 {
-    const QString sql = teamClass
-        ? QStringLiteral("SELECT %1 FROM Teamspiele WHERE KID=:k ORDER BY spielnummer,nummer").arg(s(kGameColumns))
-        : QStringLiteral("SELECT %1 FROM Spielplan WHERE KID=:k ORDER BY spielnummer").arg(s(kMatchColumns));
-    return readRows(execute(db, sql, {{s("k"), kid}}), teamClass);
+    return readRows(run(db, classMatchesQuery(kid, teamClass)), teamClass);
 }
 
 QList<BoardMatchRow> readBoardDayMatches(const QSqlDatabase& db, int tid, const QDate& day)
 {
-    const SqlParams p{{s("t"), tid}, {s("d"), toDbValue(day)}};
-    QList<BoardMatchRow> rows = readRows(
-        execute(db,
-                QStringLiteral("SELECT %1 FROM Spielplan WHERE TID=:t AND geplanter_tag=:d ORDER BY KID,spielnummer")
-                    .arg(s(kMatchColumns)),
-                p),
-        false);
-    rows += readRows(execute(db,
-                             QStringLiteral("SELECT %1 FROM Teamspiele WHERE TID=:t AND geplanter_tag=:d "
-                                            "ORDER BY KID,spielnummer,nummer")
-                                 .arg(s(kGameColumns)),
-                             p),
-                     true);
+    const std::array<Statement, 2> queries = dayMatchesQueries(tid, day);
+    QList<BoardMatchRow> rows = readRows(run(db, queries[0]), false);
+    rows += readRows(run(db, queries[1]), true);
     return rows;
+}
+
+QList<Statement> boardShowQueries(int tid, const QDate& day, int kid, bool teamClass)
+{
+    const std::array<Statement, 2> dayMatches = dayMatchesQueries(tid, day);
+    return {daysQuery(tid), classesQuery(tid), tablesQuery(tid), classMatchesQuery(kid, teamClass), dayMatches[0],
+            dayMatches[1]};
 }
 
 void storeClassColour(const QSqlDatabase& db, int kid, const QString& farbe)

@@ -11,6 +11,7 @@
 // nothing is stored.
 #pragma once
 
+#include "data/sql.h"
 #include "platform/apperror.h"
 
 #include <QDate>
@@ -68,6 +69,10 @@ QList<BoardMatchRow> readBoardClassMatches(const QSqlDatabase& db, int kid, bool
 // The tournament's match rows planned on `day` ordered by match number, then
 // its games planned on that day ordered by match and game number.
 QList<BoardMatchRow> readBoardDayMatches(const QSqlDatabase& db, int tid, const QDate& day);
+// The statements these readers run to show the board on `day` with the class
+// `kid` chosen, in that order: what a benchmark reads plainly as the floor of
+// showing the day.
+QList<Statement> boardShowQueries(int tid, const QDate& day, int kid, bool teamClass);
 
 void storeClassColour(const QSqlDatabase& db, int kid, const QString& farbe);
 
