@@ -119,14 +119,17 @@ int main(int argc, char** argv)
         std::printf("%-20s %10.1f %10.1f %10.1f %11.2fx %9.2fx\n", name.c_str(), o, g, q, o / g, o / q);
         ratios.push_back({name, o / g});
     }
-    // The table states the slowest file of each goal; the lines above have them all.
+    // The table states the slowest file of each goal; the lines above have them
+    // all. The row keeps its name whichever file it is, so that the runs of
+    // scripts/bench meet in one row; the file is named on the line before.
     for (const bool photo : {true, false}) {
         std::pair<std::string, double> slowest{"", 0};
         for (const auto& [name, ratio] : ratios)
             if ((name.rfind("photo", 0) == 0) == photo && (slowest.first.empty() || ratio < slowest.second))
                 slowest = {name, ratio};
         const std::string what = std::string("speed against giflib, slowest ") + (photo ? "photo-like" : "other")
-                                 + " file (" + slowest.first + ")";
+                                 + " file";
+        std::printf("%s: %s\n", what.c_str(), slowest.first.c_str());
         bw::timing::report(what.c_str(), bw::timing::kNoBackend, slowest.second,
                            bw::timing::atLeast(photo ? 1.5 : 1.0));
     }

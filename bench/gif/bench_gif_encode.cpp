@@ -106,8 +106,9 @@ void reportTotals(const Totals& totals, size_t kindRows)
     if (speeds.size() > kindRows) {
         const auto slowest = std::min_element(speeds.begin() + std::ptrdiff_t(kindRows), speeds.end(),
                                               [](const auto& a, const auto& b) { return a.second < b.second; });
-        report(("speed against giflib, slowest corpus file (" + slowest->first + ")").c_str(), kNoBackend,
-               slowest->second, atLeast(1));
+        // One row name whichever file it is, so that the runs of scripts/bench meet in one row.
+        std::printf("speed against giflib, slowest corpus file: %s\n", slowest->first.c_str());
+        report("speed against giflib, slowest corpus file", kNoBackend, slowest->second, atLeast(1));
     }
 }
 

@@ -169,18 +169,35 @@ QByteArray FormatPdfReal(double value)
 
 // ---------------------------------------------------------------- text helpers
 
+namespace {
+
+// Hands a literal string's escaped body to put() in pieces: the runs of bytes
+// that stand for themselves and the two-byte escape of each byte between them.
+template <class Put>
+void escapeText(QByteArrayView text, Put put)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char e = textEscape(text[i]);
+        if (!e)
+            continue;
+        if (i > start)
+            put(text.sliced(start, i - start));
+        const char pair[2] = {'\\', e};
+        put(QByteArrayView(pair, 2));
+        start = i + 1;
+    }
+    if (start < text.size())
+        put(text.sliced(start));
+}
+
+} // namespace
+
 QByteArray EscapeText(QByteArrayView text)
 {
     QByteArray out;
     out.reserve(text.size() + 8);
-    for (char c : text) {
-        if (const char e = textEscape(c)) {
-            out.append('\\');
-            out.append(e);
-        } else {
-            out.append(c);
-        }
-    }
+    escapeText(text, [&out](QByteArrayView part) { out.append(part); });
     return out;
 }
 
@@ -197,32 +214,31 @@ bool specialInName(char c)
     }
 }
 
-// Calls plain(run) for each run of characters that stand for themselves and
-// escaped(three bytes "#xx") for each other one.
-template <class Plain, class Escaped>
-void forEachNamePart(QByteArrayView name, Plain plain, Escaped escaped)
+// Hands a name's escaped form (without its slash) to put() in pieces: the runs
+// of characters that stand for themselves and the "#xx" of each other one.
+template <class Put>
+void escapeName(QByteArrayView name, Put put)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         if (!specialInName(name[i]))
             continue;
         if (i > start)
-            plain(name.sliced(start, i - start));
+            put(name.sliced(start, i - start));
         const auto b = static_cast<unsigned char>(name[i]);
         const char hex[3] = {'#', kHex[b >> 4], kHex[b & 15]};
-        escaped(QByteArrayView(hex, 3));
+        put(QByteArrayView(hex, 3));
         start = i + 1;
     }
     if (start < name.size())
-        plain(name.sliced(start));
+        put(name.sliced(start));
 }
 
 // A name's escaped form written straight out: the writer writes thousands of
 // names and most need no escape at all.
 void writeName(QByteArrayView name, PdfWriter& out)
 {
-    const auto put = [&out](QByteArrayView part) { out.write(part); };
-    forEachNamePart(name, put, put);
+    escapeName(name, [&out](QByteArrayView part) { out.write(part); });
 }
 
 } // namespace
@@ -231,8 +247,7 @@ QByteArray EscapeName(QByteArrayView name)
 {
     QByteArray out;
     out.reserve(name.size() + 4);
-    const auto put = [&out](QByteArrayView part) { out.append(part); };
-    forEachNamePart(name, put, put);
+    escapeName(name, [&out](QByteArrayView part) { out.append(part); });
     return out;
 }
 
@@ -361,16 +376,7 @@ void TPdfReal::InternalWriteStream(PdfWriter& out)
 void TPdfText::InternalWriteStream(PdfWriter& out)
 {
     out.write("(", 1);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < Value.size(); ++i) {
-        if (const char e = textEscape(Value[i])) {
-            out.write(Value.constData() + start, i - start);
-            const char escaped[2] = {'\\', e};
-            out.write(escaped, 2);
-            start = i + 1;
-        }
-    }
-    out.write(Value.constData() + start, Value.size() - start);
+    escapeText(Value, [&out](QByteArrayView part) { out.write(part); });
     out.write(")", 1);
 }
 
