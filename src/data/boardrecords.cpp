@@ -94,17 +94,28 @@ bool isAt(const std::optional<StoredPlace>& stored, const BoardPlace& place)
         && slotIndex(*stored->time) == slotIndex(place.slot);
 }
 
-// Clears a match's planning; for a game also its encounter's row.
+// Clears a match's planning; for a game also its encounter's row. The umpire
+// of a match that is called, running or finished (of a game: its encounter)
+// is the one it holds or held, no plan: he stays.
 void unplan(const QSqlDatabase& db, const BoardMatchKey& key)
 {
+    const bool umpireHeld =
+        scalar(db,
+               s("SELECT COUNT(*) FROM Spielplan WHERE KID=:k AND spielnummer=:snr "
+                 "AND (in_planung<>0 OR begonnen<>0 OR beendet<>0)"),
+               {{s("k"), key.kid}, {s("snr"), key.spielnummer}})
+            .toInt()
+        > 0;
+    const QString umpire = umpireHeld ? QString() : s("schiri=NULL,");
     execute(db,
-            s("UPDATE Spielplan SET schiri=NULL,geplanter_tag=NULL,geplanter_tisch=NULL,geplante_zeit=NULL "
-              "WHERE KID=:k AND spielnummer=:snr"),
+            s("UPDATE Spielplan SET ") + umpire +
+                s("geplanter_tag=NULL,geplanter_tisch=NULL,geplante_zeit=NULL WHERE KID=:k AND spielnummer=:snr"),
             {{s("k"), key.kid}, {s("snr"), key.spielnummer}});
     if (key.nummer != -1)
         execute(db,
-                s("UPDATE Teamspiele SET schiri=NULL,geplanter_tag=NULL,geplanter_tisch=NULL,geplante_zeit=NULL "
-                  "WHERE KID=:k AND spielnummer=:snr AND nummer=:n"),
+                s("UPDATE Teamspiele SET ") + umpire +
+                    s("geplanter_tag=NULL,geplanter_tisch=NULL,geplante_zeit=NULL "
+                      "WHERE KID=:k AND spielnummer=:snr AND nummer=:n"),
                 keyParams(key));
 }
 

@@ -108,7 +108,8 @@ struct BoardWrite {
 void lockBoard(const QSqlDatabase& db, int tid);
 
 // Stores a drop in one transaction: checks what the board showed, unplans the
-// displaced matches (a game's encounter row too) and stores the dropped match's
+// displaced matches (a game's encounter row too; a called, running or finished
+// match keeps the umpire it holds or held) and stores the dropped match's
 // place, or unplans it when it was dropped onto the list. Throws BoardConflict
 // when the board was out of date, DbError on a failed statement; nothing is
 // stored then.

@@ -505,6 +505,14 @@ const std::vector<DropCase>& TestBoard::dropCases()
              QCOMPARE(listed(board), (QList<int>{1, 2, 6, 7}));
              QVERIFY(!board.cell(57, 4) && !board.cell(58, 4));
          }},
+        {"onto the list, called: the umpire it holds stays",
+         [](BoardModel& board, const QSqlDatabase& db) {
+             execute(db, s("UPDATE Spielplan SET in_planung=1 WHERE KID=:k AND spielnummer=2"), {{s("k"), kHerren}});
+             return drop(board, db, board.takeOff(58, 4));
+         },
+         [](const BoardModel&, const QSqlDatabase& db, const BoardChange&) {
+             QCOMPARE(storedPlanning(db, kHerren, 2), s("|||Schmidt"));
+         }},
         {"onto the list, of another class",
          [](BoardModel& board, const QSqlDatabase& db) { return drop(board, db, board.takeOff(48, 1)); },
          [](const BoardModel& board, const QSqlDatabase& db, const BoardChange& change) {
