@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 namespace bw {
 
@@ -28,19 +29,11 @@ int intOr(const QVariant& value, int fallback)
     return value.isNull() ? fallback : value.toInt();
 }
 
-void addOnce(QStringList& list, const QString& text)
+void addNameOnce(QStringList& list, const QString& text)
 {
     const QString trimmed = text.trimmed();
-    if (!trimmed.isEmpty() && !list.contains(trimmed))
+    if (!trimmed.isEmpty() && nameIn(list, trimmed).isEmpty())
         list << trimmed;
-}
-
-void addTableOnce(QStringList& tische, const QString& platte)
-{
-    const bool listed =
-        std::any_of(tische.begin(), tische.end(), [&](const QString& held) { return sameTable(held, platte); });
-    if (!platte.trimmed().isEmpty() && !listed)
-        tische << platte.trimmed();
 }
 
 void addOnce(QList<int>& list, int id)
@@ -49,17 +42,82 @@ void addOnce(QList<int>& list, int id)
         list << id;
 }
 
-} // namespace
-
-bool sameTable(const QString& a, const QString& b)
+// " an Tisch 1, Tisch T2" for the tables of a person's other match; nothing
+// for a match without a table.
+QString atTables(const QString& tische)
 {
-    const QString first = a.simplified();
-    return !first.isEmpty() && first.compare(b.simplified(), Qt::CaseInsensitive) == 0;
+    QStringList texts;
+    for (const QString& platte : tische.split(QStringLiteral(", "), Qt::SkipEmptyParts))
+        texts << tableText(platte);
+    return texts.isEmpty() ? QString() : QStringLiteral(" an ") + texts.join(QStringLiteral(", "));
 }
 
-bool HallMatch::holdsTable(const QString& platte) const
+QString personLine(const PlayerElsewhere& p)
 {
-    return std::any_of(tische.begin(), tische.end(), [&](const QString& held) { return sameTable(held, platte); });
+    const QString busy = p.schiri ? QStringLiteral("%1 ist gerade Schiedsrichter in Klasse %2%3.")
+                                  : QStringLiteral("%1 spielt gerade in Klasse %2%3.");
+    return busy.arg(p.name, p.klasse, atTables(p.platte));
+}
+
+QString classNote(int otherKid, const QString& klasse, int kid)
+{
+    if (otherKid == kid)
+        return {};
+    return QStringLiteral(" Das Spiel gehört zur Klasse %1.").arg(klasse);
+}
+
+} // namespace
+
+QString hallName(const QString& name)
+{
+    QStringList pieces = name.split(QLatin1Char(','));
+    for (QString& piece : pieces)
+        piece = piece.simplified();
+    while (!pieces.isEmpty() && pieces.last().isEmpty())
+        pieces.removeLast();
+    return pieces.join(QLatin1Char(',')).toCaseFolded();
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    const QString first = hallName(a);
+    return !first.isEmpty() && first == hallName(b);
+}
+
+QString nameIn(const QStringList& list, const QString& name)
+{
+    const QString wanted = hallName(name);
+    if (wanted.isEmpty())
+        return {};
+    for (const QString& entry : list) {
+        if (hallName(entry) == wanted)
+            return entry;
+    }
+    return {};
+}
+
+QString tableText(const QString& platte)
+{
+    const QString name = platte.trimmed();
+    static const QString word = QStringLiteral("Tisch");
+    if (name.startsWith(word, Qt::CaseInsensitive))
+        return name;
+    return word + QLatin1Char(' ') + name;
+}
+
+QString personName(const QString& nachname, const QString& vorname)
+{
+    return vorname.isEmpty() ? nachname : nachname + QStringLiteral(", ") + vorname;
+}
+
+QString HallMatch::heldTable(const QString& platte) const
+{
+    return nameIn(tische, platte);
+}
+
+QString HallMatch::heldUmpire(const QString& person) const
+{
+    return nameIn(schiris, person);
 }
 
 QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
@@ -79,8 +137,8 @@ QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
         m.spielnummer = q.value(3).toInt();
         m.sid1 = intOr(q.value(4), -1);
         m.sid2 = intOr(q.value(5), -1);
-        addTableOnce(m.tische, q.value(6).toString());
-        addOnce(m.schiris, q.value(7).toString());
+        addNameOnce(m.tische, q.value(6).toString());
+        addNameOnce(m.schiris, q.value(7).toString());
         if (kind != ClassKind::Team) {
             // A singles entrant is the player; a pair's entrant is one of its two.
             addOnce(m.spieler, m.sid1);
@@ -104,8 +162,8 @@ QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
     while (games.next()) {
         if (HallMatch* m = held(games)) {
             const QString platte = games.value(2).toString().trimmed();
-            addTableOnce(m->tische, platte.isEmpty() ? games.value(3).toString() : platte);
-            addOnce(m->schiris, games.value(4).toString());
+            addNameOnce(m->tische, platte.isEmpty() ? games.value(3).toString() : platte);
+            addNameOnce(m->schiris, games.value(4).toString());
         }
     }
     // The partners of the pairs.
@@ -131,6 +189,18 @@ QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
         }
     }
     return matches;
+}
+
+QHash<int, QString> readPlayerNames(const QSqlDatabase& db, int kid)
+{
+    QSqlQuery q = execute(db,
+                          s("SELECT SID,nachname,vorname FROM Spielerdaten "
+                            "WHERE TID=(SELECT TID FROM Turnierklassen WHERE KID=:k)"),
+                          {{s("k"), kid}});
+    QHash<int, QString> names;
+    while (q.next())
+        names.insert(q.value(0).toInt(), personName(q.value(1).toString(), q.value(2).toString()));
+    return names;
 }
 
 QList<int> EntrantPlayers::of(int entrant) const
@@ -169,67 +239,127 @@ EntrantPlayers readEntrantPlayers(const QSqlDatabase& db, int kid)
     return players;
 }
 
-QList<PlayerElsewhere> playersElsewhere(const QSqlDatabase& db, int kid, int spielnummer)
+QString heldText(const HeldElsewhere& held, int kid)
 {
-    QSqlQuery own = execute(db, s("SELECT SID1,SID2,spieler1,spieler2 FROM Spielplan WHERE KID=:k AND spielnummer=:n"),
-                            {{s("k"), kid}, {s("n"), spielnummer}});
-    if (!own.next())
-        return {};
-    const int sides[2] = {intOr(own.value(0), -1), intOr(own.value(1), -1)};
-    const QString texts[2] = {own.value(2).toString(), own.value(3).toString()};
-    const EntrantPlayers players = readEntrantPlayers(db, kid);
+    const QString text = held.schiri ? QStringLiteral("Der Schiedsrichter %1 ist inzwischen in Spiel %2 eingesetzt.")
+                                           .arg(held.name)
+                                           .arg(held.spielnummer)
+                                     : QStringLiteral("%1 ist inzwischen mit Spiel %2 belegt.")
+                                           .arg(tableText(held.name))
+                                           .arg(held.spielnummer);
+    return text + classNote(held.kid, held.klasse, kid);
+}
+
+QStringList HallConflicts::lines() const
+{
+    QStringList all;
+    for (const HeldElsewhere& h : held)
+        all << heldText(h, 0);
+    for (const QList<PlayerElsewhere>* people : {&classmates, &persons}) {
+        for (const PlayerElsewhere& p : *people)
+            all << personLine(p);
+    }
+    for (const QString& umpire : umpiresOwnMatch)
+        all << QStringLiteral("%1 spielt selbst in diesem Spiel.").arg(umpire);
+    return all;
+}
+
+HallConflicts hallConflicts(const QSqlDatabase& db, const HallClaim& claim)
+{
+    HallConflicts found;
+    QList<HallMatch> others = readHallMatches(db, claim.kid);
+    others.removeIf([&](const HallMatch& m) { return m.kid == claim.kid && m.spielnummer == claim.spielnummer; });
+    const EntrantPlayers entrants = readEntrantPlayers(db, claim.kid);
     QList<int> mine;
-    for (const int side : sides) {
-        for (const int sid : players.of(side))
+    for (const int side : {claim.sid1, claim.sid2}) {
+        for (const int sid : entrants.of(side))
             addOnce(mine, sid);
     }
-    QList<PlayerElsewhere> found;
-    if (mine.isEmpty())
-        return found;
-    for (const HallMatch& m : readHallMatches(db, kid)) {
-        if (m.kid == kid)
-            continue;
-        for (const int sid : mine) {
-            if (!m.spieler.contains(sid))
-                continue;
-            const bool listed = std::any_of(found.begin(), found.end(),
-                                            [&](const PlayerElsewhere& p) { return p.sid == sid; });
-            if (listed)
-                continue;
-            PlayerElsewhere p{sid, {}, m.klasse, m.spielnummer, m.tische.join(s(", "))};
-            QSqlQuery name =
-                execute(db, s("SELECT nachname,vorname FROM Spielerdaten WHERE SID=:s"), {{s("s"), sid}});
-            if (name.next()) {
-                p.name = name.value(0).toString();
-                if (!name.value(1).toString().isEmpty())
-                    p.name += s(", ") + name.value(1).toString();
-            } else {
-                p.name = sid == sides[0] ? texts[0] : sid == sides[1] ? texts[1] : QString::number(sid);
+    QStringList tische;
+    QStringList schiris;
+    for (const QString& platte : claim.tische)
+        addNameOnce(tische, platte);
+    for (const QString& schiri : claim.schiris)
+        addNameOnce(schiris, schiri);
+
+    // The players' names are read only when a person is to be named or told
+    // by his name; a player without a name is told by none.
+    std::optional<QHash<int, QString>> names;
+    const auto personOf = [&](int sid) {
+        if (!names)
+            names = readPlayerNames(db, claim.kid);
+        return names->value(sid);
+    };
+    const auto nameOf = [&](int sid) {
+        const QString name = personOf(sid);
+        return name.isEmpty() ? QString::number(sid) : name;
+    };
+    const auto note = [&](QList<PlayerElsewhere>& into, int sid, const HallMatch& m, bool schiri) {
+        const bool listed = std::any_of(into.begin(), into.end(),
+                                        [&](const PlayerElsewhere& p) { return p.sid == sid && p.schiri == schiri; });
+        if (!listed)
+            into << PlayerElsewhere{sid, nameOf(sid), m.klasse, m.spielnummer, m.tische.join(s(", ")), schiri};
+    };
+
+    for (const HallMatch& m : std::as_const(others)) {
+        const auto entrant = [&](int sid) { return sid > 0 && (sid == claim.sid1 || sid == claim.sid2); };
+        if (m.kid == claim.kid && (entrant(m.sid1) || entrant(m.sid2)))
+            found.entrantMatches << m.spielnummer;
+        const auto noteHeld = [&](bool schiri, const QString& name) {
+            const HeldElsewhere h{schiri, name, m.kid, m.klasse, m.spielnummer};
+            if (!name.isEmpty() && !found.held.contains(h))
+                found.held << h;
+        };
+        for (const QString& platte : std::as_const(tische))
+            noteHeld(false, m.heldTable(platte));
+        for (const QString& schiri : std::as_const(schiris))
+            noteHeld(true, m.heldUmpire(schiri));
+        for (const int sid : std::as_const(mine)) {
+            if (m.spieler.contains(sid))
+                note(m.kid == claim.kid ? found.classmates : found.persons, sid, m, false);
+            if (!m.schiris.isEmpty() && !m.heldUmpire(personOf(sid)).isEmpty())
+                note(found.persons, sid, m, true);
+        }
+        for (const QString& schiri : std::as_const(schiris)) {
+            for (const int sid : m.spieler) {
+                if (!mine.contains(sid) && sameName(personOf(sid), schiri))
+                    note(found.persons, sid, m, false);
             }
-            found << p;
+        }
+    }
+    // Nobody umpires the singles or doubles he plays in; in a team match a
+    // player may umpire a game of the encounter he does not play.
+    if (!entrants.teams) {
+        for (const QString& schiri : std::as_const(schiris)) {
+            for (const int sid : std::as_const(mine)) {
+                if (sameName(personOf(sid), schiri) && !found.umpiresOwnMatch.contains(nameOf(sid)))
+                    found.umpiresOwnMatch << nameOf(sid);
+            }
         }
     }
     return found;
+}
+
+QList<PlayerElsewhere> playersElsewhere(const QSqlDatabase& db, int kid, int spielnummer, const QStringList& schiris)
+{
+    QSqlQuery own = execute(db, s("SELECT SID1,SID2 FROM Spielplan WHERE KID=:k AND spielnummer=:n"),
+                            {{s("k"), kid}, {s("n"), spielnummer}});
+    if (!own.next())
+        return {};
+    return hallConflicts(db, {kid, spielnummer, intOr(own.value(0), -1), intOr(own.value(1), -1), {}, schiris}).persons;
 }
 
 QString playersElsewhereText(const QList<PlayerElsewhere>& players)
 {
     QStringList lines;
     for (const PlayerElsewhere& p : players)
-        lines << QStringLiteral("%1 spielt gerade in Klasse %2 an Tisch %3.").arg(p.name, p.klasse, p.platte);
+        lines << personLine(p);
     return lines.join(QLatin1Char('\r'));
 }
 
 QString playersElsewhereQuestion(const QList<PlayerElsewhere>& players)
 {
     return playersElsewhereText(players) + QStringLiteral("\rSoll das Spiel trotzdem aufgerufen werden?");
-}
-
-QString otherClassNote(const HallMatch& other, int kid)
-{
-    if (other.kid == kid)
-        return {};
-    return QStringLiteral(" Das Spiel gehört zur Klasse %1.").arg(other.klasse);
 }
 
 void lockHall(const QSqlDatabase& db, int kid)

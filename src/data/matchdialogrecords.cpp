@@ -5,11 +5,13 @@
 #include "data/matchrecords.h"
 #include "data/matchstaterecords.h"
 #include "data/sql.h"
+#include "data/teammatchrecords.h"
 #include "data/transaction.h"
 
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 
 namespace bw {
 
@@ -76,7 +78,8 @@ SqlParams planParams(int kid, int spielnummer, const MatchPlan& plan)
             {s("schiri"), textOrNull(plan.schiri)}};
 }
 
-const QString kPlanColumns = s("geplanter_tisch=:tisch,geplanter_tag=:tag,geplante_zeit=:zeit,schiri=:schiri");
+const QString kPlannedWithoutUmpire = s("geplanter_tisch=:tisch,geplanter_tag=:tag,geplante_zeit=:zeit");
+const QString kPlanColumns = kPlannedWithoutUmpire + s(",schiri=:schiri");
 
 int intOr(const QVariant& value, int fallback)
 {
@@ -100,10 +103,8 @@ void updateGuarded(const QSqlDatabase& db, const QString& assignments, MatchStag
 }
 
 // Inside the call-up's transaction, after the match was found as shown: its
-// sides can meet, no other called or running match of the class holds its
-// entrants, none of the tournament holds its table (also one typed by hand)
-// or its umpire, and every player of it who plays in another class right now
-// was let through by the organiser.
+// sides can meet and nothing of the hall stands against its table, umpire,
+// entrants and players (checkHallClaim).
 void checkResources(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& own, const MatchCall& call)
 {
     // Only a match whose sides can meet is sent to a table, also by hand.
@@ -111,35 +112,68 @@ void checkResources(const QSqlDatabase& db, int kid, int spielnummer, const Matc
         if (const std::optional<QString> reason = unplayableReason(*row))
             throw MatchConflict(*reason);
     }
-    const QString platte = call.platte.trimmed();
-    const QString schiri = call.schiri.trimmed();
-    for (const HallMatch& busy : readHallMatches(db, kid)) {
-        if (busy.kid == kid && busy.spielnummer == spielnummer)
-            continue;
-        if (busy.kid == kid) {
-            for (const int sid : {busy.sid1, busy.sid2}) {
-                if (sid > 0 && (sid == own.sid1 || sid == own.sid2))
-                    throw MatchConflict(QStringLiteral("Ein Spieler dieses Spiels ist inzwischen in Spiel %1 aufgerufen.")
-                                            .arg(busy.spielnummer));
-            }
-        }
-        refuseHeldResources(busy, kid, platte, schiri);
-    }
-    requirePlayersAgreed(db, kid, spielnummer, call.zugestimmt);
+    checkHallClaim(db, {kid, spielnummer, own.sid1, own.sid2, {call.platte}, {call.schiri}}, call.zugestimmt);
+}
+
+// The call of the match row itself: its first call time, table and umpire.
+std::optional<CallAsRead> readRowCall(const QSqlDatabase& db, int kid, int spielnummer)
+{
+    QSqlQuery q = execute(db, s("SELECT aufruf1_sp1,an_platte,schiri FROM Spielplan WHERE KID=:k AND spielnummer=:n"),
+                          {{s("k"), kid}, {s("n"), spielnummer}});
+    if (!q.next())
+        return std::nullopt;
+    return CallAsRead{readDateTime(q.value(0)), {q.value(1).toString()}, {q.value(2).toString()}};
+}
+
+// The start of a called match while `stillCalled` (run under the class's lock
+// after the state check) finds its call as the desk read it: the plan (the
+// umpire stays the one it was called with) and the start.
+void startCalled(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown, const MatchPlan& plan,
+                 const QDateTime& moment, const std::function<void()>& stillCalled)
+{
+    requireEntrants(spielnummer, shown);
+    inTransaction(db, [&] {
+        lockClassMatches(db, kid);
+        expectMatchStage(db, kid, spielnummer, MatchStage::Called, shown);
+        // Another desk may have taken the call back and called the match anew
+        // since the dialog read it, to another table or umpire.
+        stillCalled();
+        planMatch(db, kid, spielnummer, MatchStage::Called, shown, plan);
+        updateGuarded(db, s("spielstart=:ss,in_planung=:p,begonnen=:b"), MatchStage::Called, shown,
+                      {{s("k"), kid}, {s("n"), spielnummer}, {s("ss"), moment}, {s("p"), false}, {s("b"), true}});
+    });
 }
 
 } // namespace
 
-void refuseHeldResources(const HallMatch& busy, int kid, const QString& platte, const QString& schiri)
+void checkHallClaim(const QSqlDatabase& db, const HallClaim& claim, const QList<int>& zugestimmt)
 {
-    if (busy.holdsTable(platte))
-        throw ResourceBusy(QStringLiteral("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(platte).arg(busy.spielnummer)
-                           + otherClassNote(busy, kid));
-    if (!schiri.isEmpty() && busy.schiris.contains(schiri))
-        throw ResourceBusy(QStringLiteral("Der Schiedsrichter %1 ist inzwischen in Spiel %2 eingesetzt.")
-                               .arg(schiri)
-                               .arg(busy.spielnummer)
-                           + otherClassNote(busy, kid));
+    const HallConflicts found = hallConflicts(db, claim);
+    if (!found.entrantMatches.isEmpty())
+        throw MatchConflict(QStringLiteral("Ein Spieler dieses Spiels ist inzwischen in Spiel %1 aufgerufen.")
+                                .arg(found.entrantMatches.first()));
+    if (!found.held.isEmpty())
+        throw ResourceBusy(heldText(found.held.first(), claim.kid));
+    if (!found.umpiresOwnMatch.isEmpty())
+        throw ResourceBusy(
+            QStringLiteral("%1 spielt selbst in diesem Spiel und kann es nicht als Schiedsrichter leiten.")
+                .arg(found.umpiresOwnMatch.first()));
+    QList<PlayerElsewhere> unasked = found.persons;
+    unasked.removeIf([&](const PlayerElsewhere& p) { return zugestimmt.contains(p.sid); });
+    if (!unasked.isEmpty())
+        throw ResourceBusy(playersElsewhereText(unasked));
+}
+
+std::optional<QString> tableHeldMessage(const QSqlDatabase& db, int kid, int spielnummer, const QString& platte)
+{
+    for (const HallMatch& busy : readHallMatches(db, kid)) {
+        if (busy.kid == kid && busy.spielnummer == spielnummer)
+            continue;
+        const QString held = busy.heldTable(platte);
+        if (!held.isEmpty())
+            return heldText({false, held, busy.kid, busy.klasse, busy.spielnummer}, kid);
+    }
+    return std::nullopt;
 }
 
 QVariant textOrNull(const QString& text)
@@ -176,7 +210,7 @@ std::optional<MatchDialogRow> readMatchDialogRow(const QSqlDatabase& db, int kid
                         "geplanter_tisch,schiri,an_platte,in_planung,begonnen,beendet,manuell");
     for (const QString& column : kLaterCallColumns)
         columns += QLatin1Char(',') + column;
-    columns += QLatin1Char(',') + resultColumns();
+    columns += s(",aufruf1_sp1,") + resultColumns();
     QSqlQuery q = execute(db, s("SELECT ") + columns + s(" FROM Spielplan WHERE KID=:k AND spielnummer=:n"),
                           {{s("k"), kid}, {s("n"), spielnummer}});
     if (!q.next())
@@ -200,13 +234,28 @@ std::optional<MatchDialogRow> readMatchDialogRow(const QSqlDatabase& db, int kid
     row.manuell = intOr(q.value(15), 0) != 0;
     for (size_t c = 0; c < kLaterCallColumns.size(); ++c)
         row.spaetereAufrufe[c] = readDateTime(q.value(16 + int(c)));
-    const int resultAt = 16 + int(kLaterCallColumns.size());
+    const int callAt = 16 + int(kLaterCallColumns.size());
+    row.aufruf = readDateTime(q.value(callAt));
+    const int resultAt = callAt + 1;
     row.result.spielende = readDateTime(q.value(resultAt));
     readResultAt(q, resultAt, row.result);
     row.result.spiele = readGameResults(db, kid, spielnummer);
     row.ergebnis = row.result.ergebnis;
     row.saetze = row.result.saetze;
     return row;
+}
+
+MatchCall MatchDialogRow::call() const
+{
+    return {anPlatte, schiri, manuell, aufruf};
+}
+
+std::optional<CallAsRead> readCallAsRead(const QSqlDatabase& db, int kid, int spielnummer)
+{
+    const std::optional<MatchDialogRow> row = readMatchDialogRow(db, kid, spielnummer);
+    if (!row)
+        return std::nullopt;
+    return callAsRead(*row, readTeamGames(db, kid, spielnummer));
 }
 
 std::optional<ShownResult> readShownResult(const QSqlDatabase& db, int kid, int spielnummer)
@@ -259,14 +308,6 @@ void requireEntrants(int spielnummer, const MatchSides& shown)
         throw MatchConflict(QStringLiteral("Die beiden Seiten von Spiel %1 stehen noch nicht fest.").arg(spielnummer));
 }
 
-void requirePlayersAgreed(const QSqlDatabase& db, int kid, int spielnummer, const QList<int>& zugestimmt)
-{
-    QList<PlayerElsewhere> unasked = playersElsewhere(db, kid, spielnummer);
-    unasked.removeIf([&](const PlayerElsewhere& p) { return zugestimmt.contains(p.sid); });
-    if (!unasked.isEmpty())
-        throw ResourceBusy(playersElsewhereText(unasked));
-}
-
 void expectMatchStage(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown)
 {
     updateGuarded(db, s("spielnummer=spielnummer"), expected, shown, {{s("k"), kid}, {s("n"), spielnummer}});
@@ -275,7 +316,12 @@ void expectMatchStage(const QSqlDatabase& db, int kid, int spielnummer, MatchSta
 void planMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
                const MatchPlan& plan)
 {
-    inTransaction(db, [&] { updateGuarded(db, kPlanColumns, expected, shown, planParams(kid, spielnummer, plan)); });
+    // A called or running match keeps the umpire it holds.
+    const bool held = expected == MatchStage::Called || expected == MatchStage::Running;
+    SqlParams params = planParams(kid, spielnummer, plan);
+    if (held)
+        params.remove(s("schiri"));
+    inTransaction(db, [&] { updateGuarded(db, held ? kPlannedWithoutUmpire : kPlanColumns, expected, shown, params); });
 }
 
 void callMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown, const MatchPlan& plan,
@@ -307,27 +353,47 @@ void callMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSide
 void startMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
                 const MatchPlan& plan, const MatchCall& call, const QDateTime& moment)
 {
-    if (expected != MatchStage::Open && expected != MatchStage::Called)
+    if (expected == MatchStage::Called) {
+        // The match row's own call; a team match's games are startTeamMatch's.
+        startCalled(db, kid, spielnummer, shown, plan, moment, [&] {
+            const CallAsRead seen{call.moment, {call.platte}, {call.schiri}};
+            if (readRowCall(db, kid, spielnummer) != seen)
+                throw MatchConflict(kMatchChanged);
+        });
+        return;
+    }
+    if (expected != MatchStage::Open)
         throw MatchConflict(kMatchChanged);
     requireEntrants(spielnummer, shown);
     inTransaction(db, [&] {
         lockClassMatches(db, kid);
-        SqlParams params{{s("k"), kid}, {s("n"), spielnummer}, {s("ss"), moment}, {s("p"), false}, {s("b"), true}};
-        QString assignments = s("spielstart=:ss,in_planung=:p,begonnen=:b");
-        if (expected == MatchStage::Open) {
-            // Started straight away: it holds table, entrants and umpire as a
-            // called match does, only without call times.
-            lockHall(db, kid);
-            expectMatchStage(db, kid, spielnummer, expected, shown);
-            checkResources(db, kid, spielnummer, shown, call);
-            params.insert(s("platte"), textOrNull(call.platte));
-            params.insert(s("sch"), textOrNull(call.schiri));
-            params.insert(s("m"), call.manuell);
-            assignments += s(",an_platte=:platte,schiri=:sch,manuell=:m");
-        }
+        // Started straight away: it holds table, entrants and umpire as a
+        // called match does, only without call times.
+        lockHall(db, kid);
+        expectMatchStage(db, kid, spielnummer, expected, shown);
+        checkResources(db, kid, spielnummer, shown, call);
         updateGuarded(db, kPlanColumns, expected, shown, planParams(kid, spielnummer, plan));
-        updateGuarded(db, assignments, expected, shown, params);
+        updateGuarded(db, s("spielstart=:ss,in_planung=:p,begonnen=:b,an_platte=:platte,schiri=:sch,manuell=:m"),
+                      expected, shown,
+                      {{s("k"), kid},
+                       {s("n"), spielnummer},
+                       {s("ss"), moment},
+                       {s("p"), false},
+                       {s("b"), true},
+                       {s("platte"), textOrNull(call.platte)},
+                       {s("sch"), textOrNull(call.schiri)},
+                       {s("m"), call.manuell}});
     });
+}
+
+void startCalledMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown, const MatchPlan& plan,
+                      const CallAsRead& called, const QDateTime& moment)
+{
+    startCalled(db, kid, spielnummer, shown, plan, moment,
+                [&] {
+                    if (readCallAsRead(db, kid, spielnummer) != called)
+                        throw MatchConflict(kMatchChanged);
+                });
 }
 
 void storeLaterCall(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,

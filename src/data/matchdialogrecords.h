@@ -8,19 +8,25 @@
 // writes: when another desk called, started, finished or took back the match
 // meanwhile, or set one of its sides back or filled it anew, nothing is written
 // and MatchConflict says so. A call-up or start also needs both sides to be
-// entrants, so a match is never played against a placeholder or a bye.
+// entrants, so a match is never played against a placeholder or a bye. The
+// start of a called match is guarded by the call as the dialog read it too
+// (CallAsRead: its table, umpire and first call time): a match another desk
+// took back and called anew, also to another table, is not started with what
+// the dialog showed.
 //
 // The call-up (and a start straight from the open state) runs in one
-// transaction under lockClassMatches() and first checks in the database that
-// the match's sides can meet (two entrants, not the same one, none taken early
-// from a group that has not ended: unplayableReason), that no other called or
-// running match of the class holds its entrants, and that no called or running
-// match of any class of the tournament holds its table (by name, also one
-// typed for a match started by hand) or its umpire (ResourceBusy), so two
-// desks never send two matches to one table of the hall (hallrecords.h). A
-// player of the
-// match who plays in another class right now is let through only when the
-// organiser was asked and agreed (MatchCall::zugestimmt).
+// transaction under lockClassMatches() and lockHall() and first checks in the
+// database that the match's sides can meet (two entrants, not the same one,
+// none taken early from a group that has not ended: unplayableReason), and
+// then asks the hall (hallConflicts, hallrecords.h) what stands against it:
+// another called or running match of the class holding its entrants
+// (MatchConflict), one of any class of the tournament holding its table (by
+// name, also one typed for a match started by hand) or its umpire, or an
+// umpire who plays in the match itself (ResourceBusy), so two desks never send
+// two matches to one table of the hall. A person of the match busy elsewhere
+// right now -- a player who plays in another class or umpires, an umpire who
+// plays -- is let through only when the organiser was asked and agreed
+// (MatchCall::zugestimmt).
 #pragma once
 
 #include "platform/apperror.h"
@@ -63,12 +69,7 @@ public:
     using MatchConflict::MatchConflict;
 };
 
-struct HallMatch;
-
-// Throws ResourceBusy when `busy`, a called or running match of the hall,
-// holds the table `platte` or the umpire `schiri` (both trimmed, either may be
-// empty), naming its class when it is not `kid`.
-void refuseHeldResources(const HallMatch& busy, int kid, const QString& platte, const QString& schiri);
+struct HallClaim;
 
 // The two sides of a match as the dialog was filled with them: SID1 and SID2 as
 // read, of a team match the teams; -1 for a placeholder, -2 for a bye.
@@ -119,6 +120,8 @@ inline const std::array<QString, 6> kLaterCallColumns{
     QStringLiteral("aufruf2_sp1"), QStringLiteral("aufruf3_sp1"), QStringLiteral("aufruf2_sp2"),
     QStringLiteral("aufruf3_sp2"), QStringLiteral("aufruf2_sch"), QStringLiteral("aufruf3_sch")};
 
+struct MatchCall;
+
 // One match row as the dialog shows it. Null texts read empty, a Null group -1.
 struct MatchDialogRow {
     int spielnummer = 0;
@@ -141,10 +144,14 @@ struct MatchDialogRow {
     QString ergebnis;
     // The later calls in the order of kLaterCallColumns; invalid for Null.
     std::array<QDateTime, 6> spaetereAufrufe;
+    QDateTime aufruf; // the first call (aufruf1_sp1); invalid for Null
     ShownResult result; // the result as read with the row (its end invalid for Null)
 
     MatchStage state() const;
     MatchSides sides() const { return {sid1, sid2}; }
+    // The call as read: table, umpire, manual flag and first call time, what
+    // the start of a called match is guarded by.
+    MatchCall call() const;
 };
 
 // The values a plan stores: a text empty or of blanks only, an invalid day or
@@ -185,6 +192,18 @@ struct MatchCall {
     QList<int> zugestimmt = {};
 };
 
+// A called match as a desk read it: the moment of its first call and the
+// tables and umpires it holds -- the match's own, of a team match those of its
+// games by number. Null texts read empty.
+struct CallAsRead {
+    QDateTime aufruf;
+    QStringList tische;
+    QStringList schiris;
+    bool operator==(const CallAsRead&) const = default;
+};
+// The call of the match as stored; nothing when the class has no such match.
+std::optional<CallAsRead> readCallAsRead(const QSqlDatabase& db, int kid, int spielnummer);
+
 // Throws MatchConflict unless the match is in the state `expected` with the
 // sides `shown`; inside a transaction it also holds the match row until the
 // commit.
@@ -192,7 +211,8 @@ void expectMatchStage(const QSqlDatabase& db, int kid, int spielnummer, MatchSta
                       const MatchSides& shown);
 
 // Stores the plan of a match that is in the state `expected` with the sides
-// `shown`. One transaction.
+// `shown`; a called or running match keeps the umpire it holds. One
+// transaction.
 void planMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
                const MatchPlan& plan);
 
@@ -203,11 +223,17 @@ void callMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSide
                const MatchCall& call);
 
 // Starts a match with the sides `shown` (two entrants) at `moment`: a called
-// one with its plan; an open one (started straight away) also with table,
-// umpire and manual flag of `call` but no call times, after the same resource
-// check as a call-up. One transaction.
+// one with its plan (its umpire stays the one it was called with), only while
+// the match row is still called as `call` says -- the call the dialog read
+// (table, umpire, first call time: MatchDialogRow::call()); an open one
+// (started straight away) also with table, umpire and manual flag of `call`
+// but no call times, after the same hall check as a call-up. One transaction.
 void startMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
                 const MatchPlan& plan, const MatchCall& call, const QDateTime& moment);
+// The start of a called match, guarded by the call `called` as a desk read it
+// (of a team match with its games' tables and umpires). One transaction.
+void startCalledMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown, const MatchPlan& plan,
+                      const CallAsRead& called, const QDateTime& moment);
 
 // Stores or clears (an invalid `moment`) a later call of a match in the state
 // `expected` with the sides `shown`; `column` must be one of kLaterCallColumns.
@@ -218,8 +244,17 @@ void storeLaterCall(const QSqlDatabase& db, int kid, int spielnummer, MatchStage
 // sides of the match are not decided yet).
 void requireEntrants(int spielnummer, const MatchSides& shown);
 
-// Throws ResourceBusy naming the players of the match (its sides as stored)
-// who play in another class right now and are not among `zugestimmt`.
-void requirePlayersAgreed(const QSqlDatabase& db, int kid, int spielnummer, const QList<int>& zugestimmt);
+// Inside a call-up's or start's transaction, under lockHall(): throws what
+// stands against `claim` in the hall (hallConflicts) -- MatchConflict when
+// another match of the class holds one of its entrants, ResourceBusy when
+// another match holds one of its tables or umpires, when an umpire plays in
+// the match itself, or naming the persons busy elsewhere who are not among
+// `zugestimmt`.
+void checkHallClaim(const QSqlDatabase& db, const HallClaim& claim, const QList<int>& zugestimmt);
+
+// What the hall says of a table typed for a call-up of match `spielnummer`
+// that its list does not offer: the refusal naming the match (and class) that
+// holds it, or nothing when no other called or running match holds it.
+std::optional<QString> tableHeldMessage(const QSqlDatabase& db, int kid, int spielnummer, const QString& platte);
 
 } // namespace bw

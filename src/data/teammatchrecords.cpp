@@ -32,9 +32,15 @@ QVariant positionOrNull(const std::optional<int>& position)
     return position ? QVariant(*position) : QVariant(QMetaType::fromType<int>());
 }
 
+// What a write of the games stores beside their plan and line-up: the table
+// they are played at and their umpires (a call-up), the umpires alone
+// (planning an open match), or neither (the start of a called match and the
+// plan of a held one keep what the call-up took of the hall).
+enum class GameHold { TableAndUmpire, Umpire, Kept };
+
 // Writes every game of the match from `games` (those of numbers the match has).
 void writeGames(const QSqlDatabase& db, int kid, int spielnummer, const std::vector<TeamGamePlan>& games,
-                bool withTable)
+                GameHold hold)
 {
     QSqlQuery first = execute(db,
                               s("SELECT spieler1,spieler2 FROM Teamspiele WHERE KID=:k AND spielnummer=:n "
@@ -44,13 +50,15 @@ void writeGames(const QSqlDatabase& db, int kid, int spielnummer, const std::vec
         return;
     const QVariant spieler1 = first.value(0);
     const QVariant spieler2 = first.value(1);
-    const QString sql = s("UPDATE Teamspiele SET schiri=:s,") + (withTable ? s("an_platte=:d0,") : QString())
+    const bool withTable = hold == GameHold::TableAndUmpire;
+    const bool withUmpire = hold != GameHold::Kept;
+    const QString sql = s("UPDATE Teamspiele SET ") + (withUmpire ? s("schiri=:s,") : QString())
+                        + (withTable ? s("an_platte=:d0,") : QString())
                         + s("geplanter_tisch=:d1,geplanter_tag=:d2,geplante_zeit=:d3,spieler1=:d4,spieler2=:d5,"
                             "SID1=-1,SID2=-1,sbez1=:sb1,sbez2=:sb2,p1=:p1,p2=:p2 "
                             "WHERE KID=:k AND spielnummer=:n AND nummer=:nr");
     for (const TeamGamePlan& game : games) {
-        SqlParams params{{s("s"), textOrNull(game.plan.schiri)},
-                         {s("d1"), textOrNull(game.plan.tisch)},
+        SqlParams params{{s("d1"), textOrNull(game.plan.tisch)},
                          {s("d2"), dayOrNull(game.plan.tag)},
                          {s("d3"), timeOrNull(game.plan.zeit)},
                          {s("d4"), spieler1},
@@ -64,23 +72,22 @@ void writeGames(const QSqlDatabase& db, int kid, int spielnummer, const std::vec
                          {s("nr"), game.nummer}};
         if (withTable)
             params.insert(s("d0"), textOrNull(game.plan.tisch));
+        if (withUmpire)
+            params.insert(s("s"), textOrNull(game.plan.schiri));
         execute(db, sql, params);
     }
 }
 
-// Inside the call-up's transaction: the games' tables (also those typed for a
-// match started by hand) and umpires must not be in use by another called or
-// running match of any class of the tournament, be it a team match's game or
-// a match of its own.
-void checkGameResources(const QSqlDatabase& db, int kid, int spielnummer, const std::vector<TeamGamePlan>& games)
+// The hall's claim of a team match: every game's table (also one typed for a
+// match started by hand) and umpire, and the players of both teams.
+HallClaim gamesClaim(int kid, int spielnummer, const MatchSides& shown, const std::vector<TeamGamePlan>& games)
 {
-    for (const HallMatch& busy : readHallMatches(db, kid)) {
-        if (busy.kid == kid && busy.spielnummer == spielnummer)
-            continue;
-        for (const TeamGamePlan& game : games) {
-            refuseHeldResources(busy, kid, game.plan.tisch.trimmed(), game.plan.schiri.trimmed());
-        }
+    HallClaim claim{kid, spielnummer, shown.sid1, shown.sid2, {}, {}};
+    for (const TeamGamePlan& game : games) {
+        claim.tische << game.plan.tisch;
+        claim.schiris << game.plan.schiri;
     }
+    return claim;
 }
 
 } // namespace
@@ -121,6 +128,21 @@ std::vector<TeamGameRow> readTeamGames(const QSqlDatabase& db, int kid, int spie
     return games;
 }
 
+CallAsRead callAsRead(const MatchDialogRow& row, const std::vector<TeamGameRow>& games)
+{
+    CallAsRead call;
+    call.aufruf = row.aufruf;
+    for (const TeamGameRow& game : games) {
+        call.tische << game.anPlatte;
+        call.schiris << game.schiri;
+    }
+    if (games.empty()) {
+        call.tische << row.anPlatte;
+        call.schiris << row.schiri;
+    }
+    return call;
+}
+
 std::optional<TeamRoster> readTeamRoster(const QSqlDatabase& db, int mid)
 {
     if (mid <= 0)
@@ -136,7 +158,9 @@ void planTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage 
 {
     inTransaction(db, [&] {
         expectMatchStage(db, kid, spielnummer, expected, shown);
-        writeGames(db, kid, spielnummer, games, withTable);
+        const bool held = expected == MatchStage::Called || expected == MatchStage::Running;
+        writeGames(db, kid, spielnummer, games,
+                   held ? GameHold::Kept : withTable ? GameHold::TableAndUmpire : GameHold::Umpire);
     });
 }
 
@@ -149,8 +173,8 @@ void callTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const Match
         lockClassMatches(db, kid);
         lockHall(db, kid);
         expectMatchStage(db, kid, spielnummer, MatchStage::Open, shown);
-        checkGameResources(db, kid, spielnummer, games);
-        writeGames(db, kid, spielnummer, games, true);
+        checkHallClaim(db, gamesClaim(kid, spielnummer, shown, games), zugestimmt);
+        writeGames(db, kid, spielnummer, games, GameHold::TableAndUmpire);
         // The match row keeps no table and umpire of its own: its games carry them.
         MatchCall call{QString(), QString(), manuell, moment, zugestimmt};
         callMatch(db, kid, spielnummer, shown, {}, call);
@@ -158,13 +182,14 @@ void callTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const Match
 }
 
 void startTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
-                    const std::vector<TeamGamePlan>& games, const QDateTime& moment)
+                    const std::vector<TeamGamePlan>& games, const QDateTime& moment, const CallAsRead& called)
 {
     requireEntrants(spielnummer, shown);
     inTransaction(db, [&] {
-        expectMatchStage(db, kid, spielnummer, MatchStage::Called, shown);
-        writeGames(db, kid, spielnummer, games, true);
-        startMatch(db, kid, spielnummer, MatchStage::Called, shown, {}, {}, moment);
+        // Checks the call as read before a game is written.
+        startCalledMatch(db, kid, spielnummer, shown, {}, called, moment);
+        // The games keep the tables and umpires they were called with.
+        writeGames(db, kid, spielnummer, games, GameHold::Kept);
     });
 }
 
@@ -186,8 +211,12 @@ void setTeamGamesBack(const QSqlDatabase& db, int kid, int spielnummer, bool cal
 
 bool plattencheck(const QSqlDatabase& db, int kid, const QString& platte)
 {
-    return execute(db, s("SELECT platte FROM Platten1 WHERE KID=:k AND platte=:p"), {{s("k"), kid}, {s("p"), platte}})
-        .next();
+    QSqlQuery q = execute(db, s("SELECT platte FROM Platten1 WHERE KID=:k"), {{s("k"), kid}});
+    while (q.next()) {
+        if (sameName(q.value(0).toString(), platte))
+            return true;
+    }
+    return false;
 }
 
 } // namespace bw

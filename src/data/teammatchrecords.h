@@ -47,6 +47,10 @@ struct TeamGameRow {
 // The games of the match in the order of their numbers.
 std::vector<TeamGameRow> readTeamGames(const QSqlDatabase& db, int kid, int spielnummer);
 
+// The call of a match as read with its row and games: the first call time, and
+// the table and umpire of each game -- of a match without games its own.
+CallAsRead callAsRead(const MatchDialogRow& row, const std::vector<TeamGameRow>& games);
+
 // The team with its members; nothing when there is no team of that id.
 std::optional<TeamRoster> readTeamRoster(const QSqlDatabase& db, int mid);
 
@@ -64,7 +68,8 @@ struct TeamGamePlan {
 // Stores the games of a match in the state `expected` with the teams `shown`,
 // each with its plan (with `withTable` also as the table it is played at) and
 // line-up, the teams' texts of game 1 in every game and -1 for the players'
-// ids. One transaction.
+// ids. A called or running match keeps the tables and umpires it holds. One
+// transaction.
 void planTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage expected, const MatchSides& shown,
                    const std::vector<TeamGamePlan>& games, bool withTable);
 
@@ -72,23 +77,28 @@ void planTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage 
 // tables, then the match row as a call-up stores it, without table and umpire
 // of its own (the games carry them). No game table may be in use by another
 // called or running match of the tournament, also when the match is started
-// by hand, nor any game umpire; a player of the teams who plays in another class right now
-// only when he is among `zugestimmt`. One transaction.
+// by hand, nor any game umpire; a person of the teams or a game umpire busy
+// elsewhere right now (hallConflicts) only when he is among `zugestimmt`. One
+// transaction.
 void callTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
                    const std::vector<TeamGamePlan>& games, bool manuell, const QDateTime& moment,
                    const QList<int>& zugestimmt = {});
 
-// Starts a called team match of the teams `shown` at `moment` with its games.
-// One transaction.
+// Starts a called team match of the teams `shown` at `moment` with its games'
+// plan and line-up, only while it is still called as `called` says -- the
+// call the dialog read: the first call time and every game's table and umpire.
+// The games keep the tables and umpires they were called with. One
+// transaction.
 void startTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
-                    const std::vector<TeamGamePlan>& games, const QDateTime& moment);
+                    const std::vector<TeamGamePlan>& games, const QDateTime& moment, const CallAsRead& called);
 
 // The games of a match taken back from called to waiting (`called` false) or
 // from running to called (`called` true), as the match row was; inside the
 // caller's transaction.
 void setTeamGamesBack(const QSqlDatabase& db, int kid, int spielnummer, bool called);
 
-// Whether the class has a table of that name (Platten1).
+// Whether the class has a table of that name (Platten1), as the hall tells
+// tables (sameName).
 bool plattencheck(const QSqlDatabase& db, int kid, const QString& platte);
 
 } // namespace bw

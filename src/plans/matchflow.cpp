@@ -104,21 +104,33 @@ void MatchFlow::takeHall(const QSqlDatabase& db)
     QStringList schiris;
     QSet<int> spieler;
     for (const HallMatch& m : readHallMatches(db, m_session.kid)) {
-        if (m.kid == m_session.kid)
-            continue;
         tische << m.tische;
         schiris << m.schiris;
         for (const int sid : m.spieler)
             spieler.insert(sid);
     }
-    if (spieler.isEmpty()) {
-        m_session.pools.takeElsewhere(tische, schiris, {});
+    ResourcePools& pools = m_session.pools;
+    if (spieler.isEmpty() && schiris.isEmpty()) {
+        pools.takeElsewhere(tische, {}, {});
         return;
     }
+    // A person is one: who plays is no free umpire, whose name umpires is no
+    // free player. Names are read only when there is someone to tell by his.
+    QHash<int, QString> names;
+    if (!schiris.isEmpty() || !pools.isEmpty(QStringLiteral("schiri")))
+        names = readPlayerNames(db, m_session.kid);
+    QSet<QString> umpiring;
+    for (const QString& schiri : std::as_const(schiris))
+        umpiring.insert(hallName(schiri));
+    QStringList people = schiris;
+    for (const int sid : std::as_const(spieler))
+        people << names.value(sid);
     const EntrantPlayers players = readEntrantPlayers(db, m_session.kid);
-    m_session.pools.takeElsewhere(tische, schiris, [&](int entrant) {
+    pools.takeElsewhere(tische, people, [&](int entrant) {
         const QList<int> own = players.of(entrant);
-        return std::any_of(own.begin(), own.end(), [&](int sid) { return spieler.contains(sid); });
+        return std::any_of(own.begin(), own.end(), [&](int sid) {
+            return spieler.contains(sid) || (names.contains(sid) && umpiring.contains(hallName(names.value(sid))));
+        });
     });
 }
 
@@ -133,8 +145,8 @@ bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
     const QList<MatchStateRow> rows = readMatchStateRows(db, m_session.kid);
     ResourcePools& pools = m_session.pools;
     bool started = false;
-    // What the other classes held at the last rebuild comes back first; what
-    // this class and they hold now is taken out below.
+    // What the hall held at the last rebuild comes back first; what this
+    // class and the hall hold now is taken out below.
     pools.releaseElsewhere();
     for (const MatchStateRow& row : rows) {
         if (!row.inPlanung && !row.begonnen)

@@ -43,15 +43,16 @@ public:
     // running matches out of the pools, called, running and finished states as
     // stored, every open match checked. Returns whether a match is called,
     // running or finished (the class has started). In a team class a called
-    // or running match holds the tables of its games and no umpire.
-    // Beforehand what other classes held at the last rebuild comes back to
-    // the pools, afterwards what they hold now leaves them (hallUpdate).
+    // or running match holds the tables and umpires of its games.
+    // Beforehand what the hall held at the last rebuild comes back to the
+    // pools, afterwards what it holds now leaves them (hallUpdate).
     bool statusladen(const QSqlDatabase& db, bool team = false);
-    // The hall's share of the pools alone, for the class start: tables and
-    // umpires of called and running matches of the other classes of the
-    // tournament leave the pools, and so do this class's entrants whose
-    // players play there (data/hallrecords.h); what they held at the last
-    // look and hold no more comes back.
+    // The hall's share of the pools alone, for the class start and after a
+    // call-up: tables and umpires of the called and running matches of every
+    // class of the tournament leave the pools, and so do their players as
+    // umpires and this class's entrants whose players play or umpire there
+    // (data/hallrecords.h); what they held at the last look and hold no more
+    // comes back.
     void hallUpdate(const QSqlDatabase& db);
 
     // Sets a match's state and tells the pages, when it changed.

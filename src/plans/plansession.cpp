@@ -4,6 +4,8 @@
 #include "data/hallrecords.h"
 #include "data/planviewrecords.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <utility>
 
@@ -66,20 +68,9 @@ bool ResourcePools::addIfAbsent(const QString& name, const QList<PoolItem>& item
     return true;
 }
 
-bool ResourcePools::isTablePool(const QString& name)
+bool ResourcePools::sameEntry(const QString& a, const QString& b)
 {
-    if (name == QLatin1String("alleplatten"))
-        return true;
-    const QString prefix = QStringLiteral("platte");
-    bool number = false;
-    if (name.startsWith(prefix) && name.size() > prefix.size())
-        name.mid(prefix.size()).toInt(&number);
-    return number;
-}
-
-bool ResourcePools::sameEntry(const QString& name, const QString& a, const QString& b)
-{
-    return isTablePool(name) ? sameTable(a, b) : a == b;
+    return a == b || sameName(a, b);
 }
 
 bool ResourcePools::holds(const QString& name, const QString& text) const
@@ -88,7 +79,7 @@ bool ResourcePools::holds(const QString& name, const QString& text) const
     if (pool == m_pools.constEnd())
         return false;
     return std::any_of(pool->items.begin(), pool->items.end(),
-                       [&](const PoolItem& item) { return sameEntry(name, item.text, text); });
+                       [&](const PoolItem& item) { return sameEntry(item.text, text); });
 }
 
 void ResourcePools::take(const QString& name, const QString& text)
@@ -96,7 +87,7 @@ void ResourcePools::take(const QString& name, const QString& text)
     const auto pool = m_pools.find(name);
     if (pool == m_pools.end())
         return;
-    pool->items.removeIf([&](const PoolItem& item) { return sameEntry(name, item.text, text); });
+    pool->items.removeIf([&](const PoolItem& item) { return sameEntry(item.text, text); });
 }
 
 void ResourcePools::giveBack(const QString& name, const QString& text, int id)
@@ -106,7 +97,7 @@ void ResourcePools::giveBack(const QString& name, const QString& text, int id)
         return;
     const auto rankOf = [&](const QString& entry) -> qsizetype {
         for (qsizetype r = 0; r < pool->order.size(); ++r)
-            if (sameEntry(name, pool->order[r], entry))
+            if (sameEntry(pool->order[r], entry))
                 return r;
         return -1;
     };
@@ -217,14 +208,20 @@ void ResourcePools::takeElsewhere(const QStringList& tische, const QStringList& 
             return true;
         });
     };
-    const auto table = [&](const PoolItem& item) {
-        return std::any_of(tische.begin(), tische.end(),
-                           [&](const QString& held) { return sameTable(held, item.text); });
+    const auto keys = [](const QStringList& names) {
+        QSet<QString> set;
+        for (const QString& name : names)
+            set.insert(hallName(name));
+        set.remove(QString());
+        return set;
     };
+    const QSet<QString> tables = keys(tische);
+    const QSet<QString> people = keys(schiris);
+    const auto table = [&](const PoolItem& item) { return tables.contains(hallName(item.text)); };
     for (const QString& name : groupPools(QStringLiteral("platte")))
         takeWhere(name, table);
     takeWhere(QStringLiteral("alleplatten"), table);
-    takeWhere(QStringLiteral("schiri"), [&](const PoolItem& item) { return schiris.contains(item.text.trimmed()); });
+    takeWhere(QStringLiteral("schiri"), [&](const PoolItem& item) { return people.contains(hallName(item.text)); });
     const auto entrant = [&](const PoolItem& item) {
         bool number = false;
         const int id = item.text.toInt(&number);

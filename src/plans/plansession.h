@@ -94,9 +94,9 @@ public:
         m_elsewhere.clear();
     }
 
-    // Whether the pool exists and holds the text: exactly, in a table pool
-    // ("platte" + G, "alleplatten") the table of that name (sameTable: blanks
-    // and letter case set aside), as the hall tells tables.
+    // Whether the pool exists and holds the text: the table or umpire of that
+    // name (sameName: blanks and letter case set aside), as the hall tells
+    // tables and people.
     bool holds(const QString& name, const QString& text) const;
     bool isEmpty(const QString& name) const { return m_pools.value(name).items.isEmpty(); }
     // Takes the text (a table by its name, as holds() tells it) out of the
@@ -127,11 +127,11 @@ public:
     // each only where absent.
     void giveBack(const MatchResources& match, TableReturn table);
 
-    // The hall's share: what called and running matches of the other classes
-    // of the tournament hold leaves the pools -- the tables `tische` (by
-    // name, as sameTable tells them) every table pool, the umpires `schiris`
-    // "schiri", and every entrant of a player pool for whom `busy` is true
-    // (one of his players plays there).
+    // The hall's share: what called and running matches of the tournament
+    // hold leaves the pools -- the tables `tische` every table pool, the
+    // people `schiris` (their umpires, and their players by name) "schiri",
+    // both by name as sameName tells them, and every entrant of a player pool
+    // for whom `busy` is true (one of his players plays or umpires there).
     // What is taken is remembered, and releaseElsewhere() gives it back where
     // it is absent, before the next look.
     void takeElsewhere(const QStringList& tische, const QStringList& schiris, const std::function<bool(int)>& busy);
@@ -140,10 +140,10 @@ public:
     QStringList takenElsewhere() const;
 
 private:
-    static bool isTablePool(const QString& name);
-    // Whether two entries of the pool are one: tables by sameTable, every
-    // other text exactly.
-    static bool sameEntry(const QString& name, const QString& a, const QString& b);
+    // Whether two entries of a pool are one: tables and umpires by the
+    // hall's rule (sameName), so an entry typed in another letter case or
+    // with other blanks is the pool's.
+    static bool sameEntry(const QString& a, const QString& b);
 
     struct Pool {
         QList<PoolItem> items;

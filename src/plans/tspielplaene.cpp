@@ -487,6 +487,9 @@ void Tspielplaene::statusladen(int /*kid: the class shown*/)
 void Tspielplaene::aufgerufen(int spielnummer, const MatchResources& resources)
 {
     m_session.pools.takeCallUp(resources);
+    // Its players are no free umpires now, nor are the players named like its
+    // umpire free to play.
+    m_flow.hallUpdate(db());
     MatchState state;
     state.tag = kAufgerufen;
     state.sides = {resources.sid1, resources.sid2};

@@ -292,10 +292,20 @@ bool MatchDialog::store(const std::function<void()>& write)
     return stored;
 }
 
-bool MatchDialog::askPlayersElsewhere()
+bool MatchDialog::refuseTable(const QString& platte)
+{
+    std::optional<QString> held;
+    if (!runGuarded(prompter(), [&] { held = tableHeldMessage(db(), m_kid, m_spielnummer, platte); })) {
+        ok->setEnabled(true);
+        return false;
+    }
+    return refuse(held.value_or(kKeinePlatte));
+}
+
+bool MatchDialog::askPlayersElsewhere(const QStringList& schiris)
 {
     QList<PlayerElsewhere> elsewhere;
-    if (!runGuarded(prompter(), [&] { elsewhere = playersElsewhere(db(), m_kid, m_spielnummer); })) {
+    if (!runGuarded(prompter(), [&] { elsewhere = playersElsewhere(db(), m_kid, m_spielnummer, schiris); })) {
         ok->setEnabled(true);
         return false;
     }

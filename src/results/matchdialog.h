@@ -226,6 +226,10 @@ protected:
     bool store(const std::function<void()>& write);
     // A check failed: the warning, and ok enabled again; false.
     bool refuse(const QString& message);
+    // A call-up's table `platte` that the list does not offer: the hall's
+    // refusal naming the match and class that hold it (another match holds
+    // it, so it is not offered), else "Wählen Sie eine gültige Platte"; false.
+    bool refuseTable(const QString& platte);
     // "Spiel beendet" or "Korrigieren" of a result the dialog built: recorded
     // through store() with the offer of next matches as `next` says. The
     // recording closes the dialog itself before it offers the next matches in
@@ -233,11 +237,12 @@ protected:
     // stored. Made for a ResultEntry and a TeamResultEntry.
     template <class Entry>
     bool recordResult(const Entry& entry, bool korrigieren, const ShownResult& seen);
-    // Before a call-up or a start from open: a player of the match who plays
-    // in another class right now is let through only when the organiser says
-    // so. False (ok enabled again) when he does not or the question could not
-    // be put.
-    bool askPlayersElsewhere();
+    // Before a call-up or a start from open with the umpires `schiris`: a
+    // person busy elsewhere right now -- a player of the match who plays in
+    // another class or umpires, an umpire who plays -- is let through only
+    // when the organiser says so. False (ok enabled again) when he does not
+    // or the question could not be put.
+    bool askPlayersElsewhere(const QStringList& schiris);
     // A list's items; `text` chosen when it is one of them, else none, and
     // shown as the text of an editable list.
     static void fillList(QComboBox* box, const QStringList& items, const QString& text = {});

@@ -2,6 +2,7 @@
 
 #include "data/classrecords.h"
 #include "data/concurrency.h"
+#include "data/hallrecords.h"
 #include "data/matchrecords.h"
 #include "data/refereerecords.h"
 #include "data/resultrecords.h"
@@ -99,7 +100,7 @@ void givePlanBack(ResultPlanLink& plan, const ResultEntry& entry, const QList<Ga
     if (resources && games) {
         giveResourcesBack(plan, entry.kid, entry.gruppe, m.sid1, m.sid2, {}, {}, false, rec.plattensystem);
         for (const GameEntry& game : *games) {
-            const bool classTable = rec.classTables.contains(game.platte);
+            const bool classTable = !nameIn(rec.classTables, game.platte).isEmpty();
             giveResourcesBack(plan, entry.kid, entry.gruppe, -1, -1, game.platte, game.schiri, !classTable, rec.plattensystem);
         }
     }

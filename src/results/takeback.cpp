@@ -1,6 +1,7 @@
 #include "results/takeback.h"
 
 #include "data/groupsettings.h"
+#include "data/hallrecords.h"
 #include "data/planrecords.h"
 #include "data/resultrecords.h"
 #include "data/standingsrecords.h"
@@ -287,23 +288,56 @@ TakeBackOutcome zuruecksetzenLaufend(const QSqlDatabase& db, int kid, int spieln
     });
 }
 
+namespace {
+
+// The hall found a table, umpire or person of a match taken back busy in
+// another match, and not all of it was agreed to: the transaction is rolled
+// back, the lines go to the question.
+struct HallQuestion {
+    QStringList lines;
+};
+
+} // namespace
+
 TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
-                                     const ShownResult& seen, QList<TakeBackRow>* affected)
+                                     const ShownResult& seen, QList<TakeBackRow>* affected, const QStringList& agreed,
+                                     QStringList* busy)
 {
     MatchSlotWriter byeWriter(db, kid); // prepared before the transaction it writes in
-    return inTransaction(db, [&] {
-        lockClassMatches(db, kid);
-        const std::optional<TakeBackRow> row = readAsShown(db, kid, spielnummer, MatchStage::Finished, shown);
-        if (!row || !resultStillShown(db, kid, spielnummer, seen))
-            return TakeBackOutcome::Conflict;
-        const std::unique_ptr<TakeBack> takeBack = takeBackFor(db, kid);
-        takeBack->db_zuruecksetzen(spielnummer);
-        setRunningAgain(db, kid, spielnummer);
-        freilosebearbeiten(db, kid, byeWriter);
-        if (affected)
-            *affected = takeBack->affected();
-        return TakeBackOutcome::Done;
-    });
+    try {
+        return inTransaction(db, [&] {
+            lockClassMatches(db, kid);
+            lockHall(db, kid);
+            const std::optional<TakeBackRow> row = readAsShown(db, kid, spielnummer, MatchStage::Finished, shown);
+            if (!row || !resultStillShown(db, kid, spielnummer, seen))
+                return TakeBackOutcome::Conflict;
+            const std::unique_ptr<TakeBack> takeBack = takeBackFor(db, kid);
+            takeBack->db_zuruecksetzen(spielnummer);
+            setRunningAgain(db, kid, spielnummer);
+            freilosebearbeiten(db, kid, byeWriter);
+            // Running again, it holds its table, umpire and players once more:
+            // what other matches took of them meanwhile -- looked at after
+            // the take-back, which may have set some of those matches back --
+            // goes ahead only as agreed.
+            for (const HallMatch& m : readHallMatches(db, kid)) {
+                if (m.kid != kid || m.spielnummer != spielnummer)
+                    continue;
+                const QStringList lines =
+                    hallConflicts(db, {kid, spielnummer, m.sid1, m.sid2, m.tische, m.schiris}).lines();
+                const bool asked = std::all_of(lines.begin(), lines.end(),
+                                               [&](const QString& line) { return agreed.contains(line); });
+                if (!asked)
+                    throw HallQuestion{lines};
+            }
+            if (affected)
+                *affected = takeBack->affected();
+            return TakeBackOutcome::Done;
+        });
+    } catch (const HallQuestion& question) {
+        if (busy)
+            *busy = question.lines;
+        return TakeBackOutcome::Busy;
+    }
 }
 
 void giveResourcesBack(ResultPlanLink& plan, int kid, int gruppe, int sid1, int sid2, const QString& platte,
@@ -313,7 +347,7 @@ void giveResourcesBack(ResultPlanLink& plan, int kid, int gruppe, int sid1, int 
     const QString group = QString::number(gruppe);
     // The umpire the match was called with, when he is one of the class's: a
     // name typed into the dialog is no umpire of the pools.
-    if (!schiri.isEmpty() && plan.poolTexts(kid, QStringLiteral("alleschiris")).contains(schiri))
+    if (!nameIn(plan.poolTexts(kid, QStringLiteral("alleschiris")), schiri).isEmpty())
         plan.addToPool(kid, QStringLiteral("schiri"), schiri, 0);
     const QString groupPlayers = QStringLiteral("sliste") + group;
     const QString players = plan.hasPool(kid, groupPlayers) ? groupPlayers : QStringLiteral("allespieler");
@@ -398,8 +432,19 @@ void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLi
             }
             if (prompter.prompt(PromptKind::Warning, kMehrereSpiele, PromptButtons::OkCancel) != PromptAnswer::Ok)
                 return; // nothing changes, not even the icons
-            // The result asked about is the one taken back.
-            outcome = zuruecksetzenBeendet(db, kid, spielnummer, sides, *result);
+            // The result asked about is the one taken back; what the hall
+            // holds of the match meanwhile is asked about before anything is
+            // written, and again when another desk took more since.
+            QStringList agreed;
+            for (;;) {
+                QStringList busy;
+                outcome = zuruecksetzenBeendet(db, kid, spielnummer, sides, *result, nullptr, agreed, &busy);
+                if (outcome != TakeBackOutcome::Busy)
+                    break;
+                if (!prompter.confirm(busy.join(QLatin1Char('\r')) + QLatin1Char('\r') + kTrotzdemZuruecksetzen))
+                    return; // nothing is written
+                agreed = busy;
+            }
             if (outcome == TakeBackOutcome::Done)
                 plan.redraw(kid);
             break;

@@ -124,6 +124,7 @@ QString groupPlacePlaceholder(int gid, int pos, int phase);
 enum class TakeBackOutcome {
     Done,
     Conflict, // nothing changed: the match is no longer in the state and with the sides shown
+    Busy,     // nothing changed: what it would hold again serves another match, not agreed to
 };
 
 // Each command runs in one transaction under lockClassMatches() and is guarded
@@ -144,9 +145,16 @@ TakeBackOutcome zuruecksetzenLaufend(const QSqlDatabase& db, int kid, int spieln
 // followed (TakeBack), then begonnen set, and the byes settled; guarded also
 // by the result read before (`seen`: end, result, winner, loser, sets and a
 // team match's games; nothing read: any). `affected` receives the matches set
-// back.
+// back. Running again, the match holds its table, umpire and players once
+// more (of a team match its games'): when another called or running match of
+// the hall holds one of them meanwhile (hallConflicts, after the take-back set
+// back what it sets back), it goes ahead only while every line naming them is
+// among `agreed`; otherwise nothing is written, `busy` receives the lines
+// ("Tisch 2 ist inzwischen mit Spiel 5 belegt. Das Spiel gehört zur Klasse
+// Damen (Einzel).") and the outcome is Busy. The take-back takes lockHall().
 TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
-                                     const ShownResult& seen, QList<TakeBackRow>* affected = nullptr);
+                                     const ShownResult& seen, QList<TakeBackRow>* affected = nullptr,
+                                     const QStringList& agreed = {}, QStringList* busy = nullptr);
 
 // Gives the resources of a match that was called back to the plan's pools as
 // recording does: its entrants to its group's player pool (else the knock-out
@@ -159,6 +167,8 @@ void giveResourcesBack(ResultPlanLink& plan, int kid, int gruppe, int sid1, int 
 
 inline const QString kNichtWeiterZurueck = QStringLiteral("Spiel kann nicht weiter zurückgesetzt werden");
 inline const QString kMehrereSpiele = QStringLiteral("Es können mehrere Spiele betroffen sein. Fortsetzten?");
+// After the lines naming what another match holds of a finished match taken back.
+inline const QString kTrotzdemZuruecksetzen = QStringLiteral("Soll das Spiel trotzdem zurückgesetzt werden?");
 
 // "Spiel zurücksetzen", the one entry of the plan's context menu (also on the
 // placement page) and of the result dialog, for singles, doubles and team
@@ -169,7 +179,9 @@ inline const QString kMehrereSpiele = QStringLiteral("Es können mehrere Spiele 
 // the class's and its umpire); running -> called; finished -> running after
 // the question (Cancel changes nothing), the class drawn again: the result
 // read before the question is the one taken back, and it must be the one the
-// dialog showed (`seen`; nothing read, as from the plan: any). The plan is
+// dialog showed (`seen`; nothing read, as from the plan: any). When its table,
+// umpire or a player serves another match meanwhile, a second question names
+// them (Ja/Nein; Nein writes nothing). The plan is
 // rebuilt after each; a match another desk changed meanwhile gets the message,
 // nothing is written and the class is drawn anew. Failures reach the caller's
 // error box after the plan was rebuilt.

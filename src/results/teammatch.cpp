@@ -1,5 +1,6 @@
 #include "results/teammatch.h"
 
+#include "data/hallrecords.h"
 #include "platform/apperror.h"
 #include "results/scoremodel.h"
 
@@ -167,7 +168,7 @@ std::vector<TeamGamePlan> TeamMatch::gamePlans() const
                                .arg(game.zeit));
         TeamGamePlan plan;
         plan.nummer = game.nummer;
-        plan.plan = {game.tisch, game.tag, *zeit, game.schiri};
+        plan.plan = {game.chosenTable(), game.tag, *zeit, game.schiri};
         plan.p1 = game.p1;
         plan.p2 = game.p2;
         const auto chosen = [](const TeamLineup& lineup, const std::optional<int>& position) {
@@ -181,13 +182,24 @@ std::vector<TeamGamePlan> TeamMatch::gamePlans() const
     return plans;
 }
 
-int TeamMatch::gameWithoutValidTable() const
+QString TeamGameEntry::listedTable() const
+{
+    return nameIn(tische, tisch);
+}
+
+QString TeamGameEntry::chosenTable() const
+{
+    const QString listed = listedTable();
+    return listed.isEmpty() ? tisch : listed;
+}
+
+const TeamGameEntry* TeamMatch::gameWithoutValidTable() const
 {
     for (const TeamGameEntry& game : games) {
-        if (!game.tische.contains(game.tisch))
-            return game.nummer;
+        if (game.listedTable().isEmpty())
+            return &game;
     }
-    return 0;
+    return nullptr;
 }
 
 std::optional<TeamMatch> loadTeamMatch(const QSqlDatabase& db, int kid, int spielnummer, const TeamMatchFill& fill)
@@ -207,6 +219,7 @@ std::optional<TeamMatch> loadTeamMatch(const QSqlDatabase& db, int kid, int spie
     match.spaetereAufrufe = row->spaetereAufrufe;
 
     const std::vector<TeamGameRow> rows = readTeamGames(db, kid, spielnummer);
+    match.called = callAsRead(*row, rows);
     if (!rows.empty()) {
         const TeamGameRow& first = rows.front();
         match.mid1 = first.mid1;
@@ -245,10 +258,11 @@ std::optional<TeamMatch> loadTeamMatch(const QSqlDatabase& db, int kid, int spie
         // A call-up offers only what is free: the planned table when it is,
         // else the first free one, and no umpire who is busy. Planning shows
         // the plan as stored, without a table the organiser never chose.
-        if (fill.callUp && !game.tische.contains(game.tisch))
-            game.tisch = game.tische.value(0);
-        if (fill.callUp && !game.schiris.contains(game.schiri))
-            game.schiri.clear();
+        if (fill.callUp) {
+            const QString table = game.listedTable();
+            game.tisch = table.isEmpty() ? game.tische.value(0) : table;
+            game.schiri = nameIn(game.schiris, game.schiri);
+        }
         if (fill.withResults) {
             game.erg = stored.ergebnis;
             for (size_t k = 0; k < 9; ++k)

@@ -66,6 +66,12 @@ struct TeamGameEntry {
     QStringList schiris; // the umpires offered
     QString erg;         // the game's result "a:b"
     std::array<QString, 9> saetze;
+
+    // The table offered that `tisch` names (sameName), spelt as offered;
+    // empty when none is.
+    QString listedTable() const;
+    // The table chosen: the one offered that `tisch` names, else `tisch`.
+    QString chosenTable() const;
 };
 
 // How the dialog is filled: the class's start day for games without one, and
@@ -95,12 +101,13 @@ struct TeamMatch {
     QString ergebnis;                 // the whole match "a:b"
     ShownResult result;               // the result and its games' results as read
     std::array<QDateTime, 6> spaetereAufrufe;
+    CallAsRead called; // the call as read, that the start of a called match is guarded by
 
     // The games' plans and line-up as they are stored. Throws AppError naming
     // the first game whose time is not a time of day; then nothing is stored.
     std::vector<TeamGamePlan> gamePlans() const;
-    // The first game whose table is not one of those offered, or 0.
-    int gameWithoutValidTable() const;
+    // The first game whose table is not one of those offered, or none.
+    const TeamGameEntry* gameWithoutValidTable() const;
 };
 
 // Reads the match and its games; nothing when the class has no such match.

@@ -206,6 +206,7 @@ void Tergebnis::fillMode(TergebnisMode mode, int kid, const MatchDialogRow& row,
     const auto filling = m_page.fill();
     showMatch(mode, kid, row.spielnummer, row.gruppe, row.state(), row.sides(), byHand);
     m_result = row.result;
+    m_called = row.call();
     setPage(modePage());
     fillHeader(mode, row, classDay);
     switch (mode) {
@@ -274,10 +275,12 @@ void Tergebnis::fillPlanning(TergebnisMode mode, const MatchDialogRow& row, cons
         // Only what is free: the planned table when it is, else the first
         // free one; the umpire of the plan (or of a call-up taken back)
         // only while he is free.
-        chosen = tables.contains(row.geplanterTisch) ? row.geplanterTisch : tables.value(0);
+        const QString planned = nameIn(tables, row.geplanterTisch);
+        chosen = planned.isEmpty() ? tables.value(0) : planned;
         platte->setText(QStringLiteral("An Tisch : ") + chosen);
-        schiricombo->setCurrentIndex(umpires.indexOf(row.schiri));
-        schiricombo->setEditText(umpires.contains(row.schiri) ? row.schiri : QString());
+        const QString umpire = nameIn(umpires, row.schiri);
+        schiricombo->setCurrentIndex(umpires.indexOf(umpire));
+        schiricombo->setEditText(umpire);
     }
     plattencombo->setCurrentIndex(tables.indexOf(chosen));
     plattencombo->setEditText(chosen);
@@ -351,9 +354,23 @@ void Tergebnis::FormActivate()
     }
 }
 
+QStringList Tergebnis::listedTables() const
+{
+    QStringList tables;
+    for (int i = 0; i < plattencombo->count(); ++i)
+        tables << plattencombo->itemText(i);
+    return tables;
+}
+
 bool Tergebnis::tableListed() const
 {
-    return plattencombo->findText(plattencombo->currentText(), Qt::MatchExactly) >= 0;
+    return !nameIn(listedTables(), plattencombo->currentText()).isEmpty();
+}
+
+QString Tergebnis::chosenTable() const
+{
+    const QString listed = nameIn(listedTables(), plattencombo->currentText());
+    return listed.isEmpty() ? plattencombo->currentText() : listed;
 }
 
 std::optional<QTime> Tergebnis::startTime() const
@@ -380,18 +397,21 @@ bool Tergebnis::startTimeValid()
 
 MatchPlan Tergebnis::plan() const
 {
-    return {plattencombo->currentText(), starttag->date(), startTime().value_or(QTime()), schiricombo->currentText()};
+    return {chosenTable(), starttag->date(), startTime().value_or(QTime()), schiricombo->currentText()};
 }
 
 HeldResources Tergebnis::heldResources() const
 {
-    return {m_gruppe, m_sides.sid1, m_sides.sid2, {plattencombo->currentText()}, {schiricombo->currentText()}};
+    return {m_gruppe, m_sides.sid1, m_sides.sid2, {chosenTable()}, {schiricombo->currentText()}};
 }
 
 MatchCall Tergebnis::call() const
 {
+    // A called match is started as the dialog read its call.
+    if (m_stage == MatchStage::Called)
+        return m_called;
     // A table typed by hand (not one of the list) marks the match started by hand.
-    return {plattencombo->currentText(), schiricombo->currentText(), !tableListed(), now(), m_zugestimmt};
+    return {chosenTable(), schiricombo->currentText(), !tableListed(), now(), m_zugestimmt};
 }
 
 void Tergebnis::db_planen()
@@ -426,8 +446,9 @@ bool Tergebnis::okClick()
         return true;
     } else if (action == kAufrufen) {
         if (!m_byHand && !tableListed())
-            return refuse(kKeinePlatte);
-        if (!startTimeValid() || !askPlayersElsewhere() || !store([&] { db_aufgerufen(); }))
+            return refuseTable(chosenTable());
+        if (!startTimeValid() || !askPlayersElsewhere({schiricombo->currentText()})
+            || !store([&] { db_aufgerufen(); }))
             return false;
         const HeldResources held = heldResources();
         const int kid = m_kid;
@@ -437,8 +458,9 @@ bool Tergebnis::okClick()
     } else if (action == kSpielStarten) {
         const bool fromOpen = m_stage == MatchStage::Open;
         if (fromOpen && !m_byHand && !tableListed() && m_mode == TergebnisMode::Aufrufen)
-            return refuse(kKeinePlatte);
-        if (!startTimeValid() || (fromOpen && !askPlayersElsewhere()) || !store([&] { db_starten(); }))
+            return refuseTable(chosenTable());
+        if (!startTimeValid() || (fromOpen && !askPlayersElsewhere({schiricombo->currentText()}))
+            || !store([&] { db_starten(); }))
             return false;
         const HeldResources held = heldResources();
         const int kid = m_kid;

@@ -108,8 +108,13 @@ private:
     // anzeigen" of both dialogs, whatever the program-wide default.
     bool nextOnActivation() const override { return true; }
     void showSetEntry(QLineEdit* entry, bool active);
-    // The table text is one of plattencombo's entries.
+    // The entries of plattencombo; whether the table text names one of them
+    // (sameName).
+    QStringList listedTables() const;
     bool tableListed() const;
+    // The table chosen: the entry the text names, spelt as listed; else the
+    // text as typed.
+    QString chosenTable() const;
     // Checks the start time; false (after the warning) when it is no time.
     bool startTimeValid();
     std::optional<QTime> startTime() const;
@@ -120,6 +125,7 @@ private:
     bool finish(bool korrigieren);
 
     ShownResult m_result; // the result shown
+    MatchCall m_called;   // the call read, that "Spiel starten" of a called match is guarded by
 };
 
 } // namespace bw

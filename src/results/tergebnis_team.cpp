@@ -281,11 +281,15 @@ std::optional<std::vector<TeamGamePlan>> Tergebnis_team::gamePlans()
     }
 }
 
-bool Tergebnis_team::tablesValid()
+bool Tergebnis_team::tablesValid(bool callUp)
 {
-    // Every shown game needs one of the tables its list offers.
+    // Every shown game needs one of the tables its list offers; a call-up's
+    // table that another match of the hall holds is named with its class.
     const TeamMatch shown = match();
-    return shown.gameWithoutValidTable() == 0;
+    const TeamGameEntry* game = shown.gameWithoutValidTable();
+    if (!game)
+        return true;
+    return callUp ? refuseTable(game->tisch) : refuse(kKeinePlatte);
 }
 
 HeldResources Tergebnis_team::heldResources() const
@@ -295,7 +299,7 @@ HeldResources Tergebnis_team::heldResources() const
     held.sid1 = m_sides.sid1;
     held.sid2 = m_sides.sid2;
     for (const TeamGameEntry& game : match().games) {
-        held.tische << game.tisch;
+        held.tische << game.chosenTable();
         held.schiris << game.schiri;
     }
     return held;
@@ -308,10 +312,15 @@ bool Tergebnis_team::okClick()
     const QString action = ok->Caption();
     if (action == kUebernehmen || action == kAufrufen || action == kSpielStarten) {
         const bool byHand = m_byHand;
-        if ((action == kUebernehmen || (action == kAufrufen && !byHand)) && !tablesValid())
-            return refuse(kKeinePlatte);
+        if ((action == kUebernehmen || (action == kAufrufen && !byHand)) && !tablesValid(action == kAufrufen))
+            return false;
         const std::optional<std::vector<TeamGamePlan>> plans = gamePlans();
-        if (!plans || (action == kAufrufen && !askPlayersElsewhere()))
+        if (!plans)
+            return false;
+        QStringList umpires;
+        for (const TeamGamePlan& game : *plans)
+            umpires << game.plan.schiri;
+        if (action == kAufrufen && !askPlayersElsewhere(umpires))
             return false;
         const QDateTime moment = now();
         const bool stored = store([&] {
@@ -320,7 +329,7 @@ bool Tergebnis_team::okClick()
             else if (action == kAufrufen)
                 callTeamMatch(db(), m_kid, n, m_sides, *plans, byHand, moment, m_zugestimmt);
             else
-                startTeamMatch(db(), m_kid, n, m_sides, *plans, moment);
+                startTeamMatch(db(), m_kid, n, m_sides, *plans, moment, m_match.called);
         });
         if (!stored)
             return false;
@@ -379,10 +388,8 @@ void Tergebnis_team::druckenClick()
     const int n = m_spielnummer;
     if (ok->Caption() == kUebernehmen) {
         // The sheets show the planned games: store them first.
-        if (!tablesValid()) {
-            prompter().warning(kKeinePlatte);
+        if (!tablesValid(false))
             return;
-        }
         const std::optional<std::vector<TeamGamePlan>> plans = gamePlans();
         if (!plans || !store([&] { planTeamMatch(db(), m_kid, n, m_stage, m_sides, *plans, false); }))
             return;

@@ -82,7 +82,10 @@ private:
     void showSetEntry(QLineEdit* entry, bool active);
     // The games' plans, or nothing after the message naming a bad time.
     std::optional<std::vector<TeamGamePlan>> gamePlans();
-    bool tablesValid();
+    // Whether every shown game has a table its list offers; otherwise the
+    // warning ("Wählen Sie eine gültige Platte", on a call-up the hall's
+    // refusal when another match holds the table) and false.
+    bool tablesValid(bool callUp);
     HeldResources heldResources() const;
     // "Spiel beendet" and "Korrigieren": the entry built and recorded.
     bool finish(bool korrigieren);

@@ -16,6 +16,20 @@
 // A pair of a doubles class or a team of a team class holds each of its
 // players: Berg (201) of the Damen, called in a pair or a team, is not
 // offered to the Damen, and their match of her is asked about first.
+//
+// Desks acting on an old view and one person who plays and umpires, each case
+// checked to store nothing it should not and by a recount of the stored rows
+// (heldTwice) that finds every table, umpire and player held by one match:
+//   - a start from the dialog of a called match (singles or team) that another
+//     desk took back and called anew, before a third class took its old
+//     table or umpire, is refused;
+//   - an umpire named like a player who plays (in another class or his own)
+//     is not offered and is asked about; a player who umpires is not offered
+//     and his match is asked about; umpires typed with other blanks and
+//     letter case are the hall's umpire;
+//   - a finished match taken back while its table, umpire or a player of it
+//     serves another match is asked about, Nein writes nothing;
+//   - the messages name a table as stored, with the word "Tisch" once.
 #include "twodesksfixture.h"
 
 #include "controls/uibuttons.h"
@@ -24,6 +38,8 @@
 #include "data/teammatchrecords.h"
 #include "data/transaction.h"
 
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
 
@@ -95,7 +111,7 @@ const QString kBusyHuber =
 // A doubles class "Paare" or a team class "Liga" drawn as a knock-out of
 // 300..303 (match 1: 300 against 302); Berg (201) is 300's partner or plays
 // in team 300.
-int partnerClass(TwoDesks& d, ClassKind kind)
+int partnerClass(TwoDesks& d, ClassKind kind, const QStringList& tables = kTables)
 {
     const bool team = kind == ClassKind::Team;
     ClassRecord record;
@@ -110,7 +126,7 @@ int partnerClass(TwoDesks& d, ClassKind kind)
         format.b = {1, 2, 12};
     }
     const int kid = insertClass(d.db(), kPlanTid, record, {}, format);
-    FinishedDraw draw = firstDraw(kPlanTid, kid, {knockOut()}, 4);
+    FinishedDraw draw = firstDraw(kPlanTid, kid, {knockOut()}, 4, tables);
     draw.kind = kind;
     for (DrawnEntry& entry : draw.phases[0]->bracket)
         entry = DrawnEntry::entrant(entry.id + 200,
@@ -142,7 +158,123 @@ void callPartnerMatch(TwoDesks& d, int kid, ClassKind kind)
     callTeamMatch(d.deskB, kid, 1, sides, games, false, d.clock.now());
 }
 
+
+// Counted from the stored rows, apart from the hall's own reading: what more
+// than one called or running match holds -- a table by its name, a person by
+// his name as umpire or as player (a player without a name by his id), names
+// compared without blanks and letter case -- as "what: KID/n KID/n".
+QStringList heldTwice(const QSqlDatabase& db)
+{
+    const auto key = [](QString text) { return text.remove(QRegularExpression(s("\\s"))).toLower(); };
+    QHash<int, QString> names;
+    QSqlQuery people = execute(db, s("SELECT SID,nachname,vorname FROM Spielerdaten"));
+    while (people.next())
+        names.insert(people.value(0).toInt(), key(people.value(1).toString() + u',' + people.value(2).toString()));
+    QHash<QString, QStringList> holders;
+    const auto hold = [&](const QString& kind, const QString& what, const QString& match) {
+        const QString k = key(what);
+        if (!k.isEmpty() && k != s(",") && !holders[kind + k].contains(match))
+            holders[kind + k] << match;
+    };
+    QSqlQuery q = execute(db, s("SELECT p.KID,p.spielnummer,p.an_platte,p.schiri,p.SID1,p.SID2,k.system FROM Spielplan p "
+                                "INNER JOIN Turnierklassen k ON k.KID=p.KID "
+                                "WHERE p.beendet=0 AND (p.in_planung<>0 OR p.begonnen<>0)"));
+    while (q.next()) {
+        const SqlParams match{{s("k"), q.value(0)}, {s("n"), q.value(1)}};
+        const SqlParams sides{{s("k"), q.value(0)}, {s("a"), q.value(4)}, {s("b"), q.value(5)}};
+        const QString holder = q.value(0).toString() + u'/' + q.value(1).toString();
+        hold(s("Tisch "), q.value(2).toString(), holder);
+        hold(s("Person "), q.value(3).toString(), holder);
+        QList<int> players;
+        if (q.value(6).toInt() == 3) {
+            QSqlQuery games = execute(db,
+                                      s("SELECT an_platte,geplanter_tisch,schiri FROM Teamspiele "
+                                        "WHERE KID=:k AND spielnummer=:n"),
+                                      match);
+            while (games.next()) {
+                const QString platte = games.value(0).toString();
+                hold(s("Tisch "), platte.trimmed().isEmpty() ? games.value(1).toString() : platte, holder);
+                hold(s("Person "), games.value(2).toString(), holder);
+            }
+            QSqlQuery teams = execute(db, s("SELECT s1,s2,s3,s4,r1,r2 FROM Teams WHERE KID=:k AND MID IN (:a,:b)"), sides);
+            while (teams.next()) {
+                for (int c = 0; c < 6; ++c)
+                    players << teams.value(c).toInt();
+            }
+        } else {
+            players << q.value(4).toInt() << q.value(5).toInt();
+            QSqlQuery partners =
+                execute(db, s("SELECT partner_SID FROM Doppelpartner WHERE KID=:k AND SID IN (:a,:b)"), sides);
+            while (partners.next())
+                players << partners.value(0).toInt();
+        }
+        for (const int sid : std::as_const(players)) {
+            if (sid <= 0)
+                continue;
+            if (names.contains(sid))
+                hold(s("Person "), names.value(sid), holder);
+            else
+                hold(s("Spieler "), QString::number(sid), holder);
+        }
+    }
+    QStringList twice;
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it) {
+        if (it.value().size() > 1)
+            twice << it.key() + s(": ") + it.value().join(u' ');
+    }
+    twice.sort();
+    return twice;
+}
+
+// The umpires Adler (a Herren and Damen player) and Berg (a Damen player)
+// beside Huber and Abel, for both classes.
+void playersAsUmpires(TwoDesks& d, const Hall& h)
+{
+    const struct {
+        int id;
+        const char* snname;
+        const char* svname;
+    } umpires[] = {{3, "Adler", "Anton"}, {4, "Berg", "Bea"}};
+    for (const auto& u : umpires) {
+        insertRow(d.db(), s("Schiri"),
+                  {{s("TID"), kPlanTid}, {s("SCHIRIID"), u.id}, {s("snname"), s(u.snname)}, {s("svname"), s(u.svname)},
+                   {s("sangemeldet"), 1}});
+        for (const int kid : {h.herren, h.damen})
+            insertRow(d.db(), s("Schiri_im_turnier"), {{s("TID"), kPlanTid}, {s("SCHIRIID"), u.id}, {s("KID"), kid}});
+    }
+}
+
+const QString kAdler = QStringLiteral("Adler, Anton");
+const QString kBerg = QStringLiteral("Berg, Bea");
+const QString kStillCall = QStringLiteral("\rSoll das Spiel trotzdem aufgerufen werden?");
+
+// Match `n` of a singles class (or every game of a team class's) called by a
+// desk to `platte` with the umpire `schiri`.
+void callOn(const QSqlDatabase& desk, int kid, int n, bool team, const QString& platte, const QString& schiri,
+            const QDateTime& moment)
+{
+    const MatchSides sides = readMatchDialogRow(desk, kid, n)->sides();
+    if (!team) {
+        callMatch(desk, kid, n, sides, {}, {platte, schiri, false, moment});
+        return;
+    }
+    std::vector<TeamGamePlan> games;
+    for (const TeamGameRow& game : readTeamGames(desk, kid, n))
+        games.push_back({game.nummer, MatchPlan{platte, {}, {}, schiri}, {}, {}, {}, {}});
+    callTeamMatch(desk, kid, n, sides, games, false, moment);
+}
+
+// What another desk did with the called match since desk A opened it.
+enum class Recall {
+    None,        // nothing: the start goes ahead
+    OtherTable,  // taken back, called anew to T2; a Damen match took T1 and Huber (a third desk)
+    OtherUmpire, // taken back, called anew with Abel; a Damen match took Huber
+    SameLater,   // taken back, called anew a minute later to the same table and umpire
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Recall)
 
 class TestHall : public QObject {
     Q_OBJECT
@@ -241,7 +373,7 @@ private slots:
                 }
                 // Typed by hand in another letter case and with blanks: the hall's table all the same.
                 QTest::addRow("%s %s by hand to the table typed", name, start ? "start" : "call-up")
-                    << backend << start << true << 2 << s(" t1 ") << QString() << busyTable(s("t1"), 1);
+                    << backend << start << true << 2 << s(" t1 ") << QString() << busyTable(s("T1"), 1);
             }
         }
     }
@@ -472,6 +604,435 @@ private slots:
         QCOMPARE(row.state(), MatchStage::Called);
         QCOMPARE(row.anPlatte, s("T2"));
         QCOMPARE(session.states.tag(2), int(kAufgerufen));
+    }
+
+    // Desk A opened the dialog of match 1 (Herren singles, or the Liga's team
+    // match with every game at one table) called by desk B to T1 with Huber;
+    // then another desk did `recall`. A's "Spiel starten" goes ahead only
+    // while the match is called as the dialog read it.
+    void staleStart_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<bool>("team");
+        QTest::addColumn<Recall>("recall");
+        const std::pair<const char*, Recall> recalls[] = {{"unchanged", Recall::None},
+                                                          {"called anew to another table", Recall::OtherTable},
+                                                          {"called anew with another umpire", Recall::OtherUmpire},
+                                                          {"called anew the same way later", Recall::SameLater}};
+        for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
+            for (const bool team : {false, true}) {
+                for (const auto& [recallName, recall] : recalls)
+                    QTest::addRow("%s %s %s", name, team ? "team" : "singles", recallName) << backend << team << recall;
+            }
+        }
+    }
+    void staleStart()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(bool, team);
+        QFETCH(Recall, recall);
+        TwoDesks d(backend);
+        if (!d.tdb.ready())
+            return;
+        const Hall h = hall(d);
+        const int kid = team ? partnerClass(d, ClassKind::Team) : h.herren;
+        callOn(d.deskB, kid, 1, team, s("T1"), kHuber, d.clock.now());
+        if (team) {
+            QVERIFY(d.spielplaene.openClass(kPlanTid, s("Liga (Team)")));
+            d.teamModes.spielaufgerufen(1);
+        } else {
+            d.show(kHerren);
+            d.modes.spielaufgerufen(1);
+        }
+
+        const QSqlDatabase deskC = d.tdb.open();
+        // A Damen match none of whose players plays in the match started:
+        // Berg (201) plays in the Liga's team, Adler (100) in the Herren's.
+        const int damen = team ? 1 : 2;
+        if (recall != Recall::None) {
+            d.clock.advanceSecs(60);
+            QCOMPARE(zuruecksetzenAufgerufen(d.deskB, kid, 1, d.sidesB(kid, 1), nullptr), TakeBackOutcome::Done);
+            const bool otherTable = recall == Recall::OtherTable;
+            const bool same = recall == Recall::SameLater;
+            callOn(d.deskB, kid, 1, team, otherTable ? s("T2") : s("T1"), same || otherTable ? kHuber : kAbel,
+                   d.clock.now());
+            if (recall == Recall::OtherTable) {
+                // The old table goes to a third desk's Damen match; the umpire stays.
+                callOn(deskC, h.damen, damen, false, s("T1"), kAbel, d.clock.now());
+            } else if (recall == Recall::OtherUmpire) {
+                callOn(d.deskB, h.damen, damen, false, s("T2"), kHuber, d.clock.now());
+            }
+        }
+        const QStringList before = dumpTables(d.db());
+        if (recall != Recall::None)
+            d.prompter.expect(PromptKind::Warning, kMatchChanged);
+        const bool started = team ? d.ergebnisTeam.okClick() : d.ergebnis.okClick();
+        QVERIFY(d.prompter.verify());
+        QCOMPARE(started, recall == Recall::None);
+        const MatchDialogRow row = *readMatchDialogRow(d.db(), kid, 1);
+        if (recall == Recall::None) {
+            QCOMPARE(row.state(), MatchStage::Running);
+            QCOMPARE(row.schiri, team ? QString() : kHuber);
+        } else {
+            QCOMPARE(dumpTables(d.db()), before);
+            QCOMPARE(row.state(), MatchStage::Called);
+        }
+        QCOMPARE(heldTwice(d.db()), QStringList());
+    }
+
+    // A person who plays and umpires, while Herren match 1 (Adler against
+    // 102) is called to T1: with Adler playing, he is no free umpire of the
+    // Damen or of the Herren and an umpire typed as him is asked about; with
+    // Berg umpiring it, she is no free Damen player and her match started by
+    // hand is asked about. Another desk's call-up without the question is
+    // refused; Nein stores nothing and keeps the dialog, Ja stores.
+    void playsAndUmpires_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("herrenUmpire"); // of Herren match 1
+        QTest::addColumn<bool>("herren");          // desk A calls Herren match 2, else Damen match 2
+        QTest::addColumn<QString>("umpire");       // the umpire typed for it
+        QTest::addColumn<QString>("line");
+        for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
+            QTest::addRow("%s umpire plays in another class", name)
+                << backend << kHuber << false << kAdler
+                << s("Adler, Anton spielt gerade in Klasse Herren (Einzel) an Tisch T1.");
+            QTest::addRow("%s umpire plays in his class", name)
+                << backend << kHuber << true << s("adler,  anton")
+                << s("Adler, Anton spielt gerade in Klasse Herren (Einzel) an Tisch T1.");
+            QTest::addRow("%s player umpires", name)
+                << backend << s("berg,Bea") << false << kAbel
+                << s("Berg, Bea ist gerade Schiedsrichter in Klasse Herren (Einzel) an Tisch T1.");
+        }
+    }
+    void playsAndUmpires()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, herrenUmpire);
+        QFETCH(bool, herren);
+        QFETCH(QString, umpire);
+        QFETCH(QString, line);
+        TwoDesks d(backend);
+        if (!d.tdb.ready())
+            return;
+        const Hall h = hall(d);
+        playersAsUmpires(d, h);
+        d.callB(h.herren, 1, s("T1"), herrenUmpire, false);
+        const int kid = herren ? h.herren : h.damen;
+        const bool bergUmpires = herrenUmpire != kHuber;
+
+        // Offered? Neither Adler while he plays nor Berg while she umpires.
+        d.show(herren ? kHerren : kDamen);
+        d.spielplaene.turniergo(kid);
+        const ResourcePools& pools = d.spielplaene.session().pools;
+        QVERIFY(!pools.texts(s("schiri")).contains(kAdler));
+        QCOMPARE(pools.texts(s("schiri")).contains(kBerg), !bergUmpires);
+        if (!herren) {
+            QCOMPARE(pools.holds(s("allespieler"), s("201")), !bergUmpires);
+            QCOMPARE(d.spielplaene.session().states.tag(2), bergUmpires ? int(kWartend) : int(kSpielbar));
+        }
+
+        // Another desk, not asked: refused, nothing stored.
+        QStringList before = dumpTables(d.db());
+        try {
+            callMatch(d.deskB, kid, 2, d.sidesB(kid, 2), {}, {s("T2"), umpire, false, d.clock.now()});
+            QFAIL("not refused");
+        } catch (const ResourceBusy& e) {
+            QCOMPARE(e.message(), line);
+        }
+        QCOMPARE(dumpTables(d.db()), before);
+        QCOMPARE(heldTwice(d.db()), QStringList());
+
+        // Asked: Nein keeps the dialog and stores nothing, Ja calls it up.
+        d.prompter.expect(PromptKind::Question, line + kStillCall, PromptAnswer::No);
+        d.prompter.expect(PromptKind::Question, line + kStillCall, PromptAnswer::Yes);
+        QTimer::singleShot(0, &d.ergebnis, [&] {
+            QCOMPARE(d.ergebnis.plattencombo->currentText(), s("T2"));
+            d.ergebnis.schiricombo->setEditText(umpire);
+            QTest::mouseClick(d.ergebnis.ok, Qt::LeftButton);
+            QVERIFY(d.ergebnis.isVisible());
+            QCOMPARE(dumpTables(d.db()), before);
+            QCOMPARE(heldTwice(d.db()), QStringList());
+            QTest::mouseClick(d.ergebnis.ok, Qt::LeftButton);
+        });
+        QVERIFY(bergUmpires ? d.modes.spielmanuellstarten(2) : d.modes.spielaufrufen1(2));
+        QVERIFY(d.prompter.verify());
+        const MatchDialogRow row = *readMatchDialogRow(d.db(), kid, 2);
+        QCOMPARE(row.state(), MatchStage::Called);
+        QCOMPARE(row.schiri, umpire);
+    }
+
+    // Herren match 1 is called by desk B with `held`; a Damen match called
+    // or started with `typed` is refused as the hall's one person, named as
+    // stored; the Damen do not offer him. Nobody umpires his own match.
+    void umpireNames_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString busy = s("Der Schiedsrichter %1 ist inzwischen in Spiel 1 eingesetzt. Das Spiel gehört zur "
+                               "Klasse Herren (Einzel).");
+        for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
+            for (const bool start : {false, true}) {
+                const char* how = start ? "start" : "call-up";
+                QTest::addRow("%s %s two blanks", name, how) << backend << kHuber << s("Huber,  Hans") << busy.arg(kHuber);
+                QTest::addRow("%s %s small letters", name, how) << backend << kHuber << s("huber, hans") << busy.arg(kHuber);
+                QTest::addRow("%s %s blanks around the comma", name, how)
+                    << backend << kHuber << s(" HUBER ,Hans ") << busy.arg(kHuber);
+                QTest::addRow("%s %s held as typed", name, how)
+                    << backend << s("huber,hans") << kHuber << busy.arg(s("huber,hans"));
+                QTest::addRow("%s %s a player who plays", name, how)
+                    << backend << kHuber << s("ADLER,anton")
+                    << s("Adler, Anton spielt gerade in Klasse Herren (Einzel) an Tisch T1.");
+                QTest::addRow("%s %s a player of the match", name, how)
+                    << backend << kHuber << s("berg, bea")
+                    << s("Berg, Bea spielt selbst in diesem Spiel und kann es nicht als Schiedsrichter leiten.");
+            }
+        }
+    }
+    void umpireNames()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, held);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const bool start = QByteArray(QTest::currentDataTag()).contains(" start ");
+        TwoDesks d(backend);
+        if (!d.tdb.ready())
+            return;
+        const Hall h = hall(d);
+        d.callB(h.herren, 1, s("T1"), held, false);
+        d.show(kDamen);
+        d.spielplaene.turniergo(h.damen);
+        QCOMPARE(d.spielplaene.session().pools.texts(s("schiri")), QStringList{kAbel});
+
+        const QSqlDatabase db = d.db();
+        const MatchSides sides = readMatchDialogRow(db, h.damen, 2)->sides();
+        const MatchCall call{s("T2"), typed, false, d.clock.now()};
+        const QStringList before = dumpTables(db);
+        try {
+            if (start)
+                startMatch(db, h.damen, 2, MatchStage::Open, sides, {}, call, d.clock.now());
+            else
+                callMatch(db, h.damen, 2, sides, {}, call);
+            QFAIL("not refused");
+        } catch (const ResourceBusy& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(dumpTables(db), before);
+        QCOMPARE(heldTwice(db), QStringList());
+    }
+
+    // Herren match 1 played at T1 with Huber (or Berg) and finished; then
+    // `taken` went to a Damen match. Taking match 1 back from the plan asks,
+    // naming that match and class: Nein writes nothing, Ja runs match 1
+    // again as before. A match the take-back itself sets back (the final
+    // waiting for match 1's winner) is not asked about.
+    void takeBackBusy_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("umpire"); // of Herren match 1
+        QTest::addColumn<int>("damen");      // the Damen match called since, 0: the Herren final
+        QTest::addColumn<QString>("platte"); // and its table and umpire
+        QTest::addColumn<QString>("schiri");
+        QTest::addColumn<QString>("line"); // empty: not asked
+        QTest::addColumn<bool>("yes");
+        for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
+            for (const bool yes : {false, true}) {
+                const char* answer = yes ? "Ja" : "Nein";
+                QTest::addRow("%s table, %s", name, answer)
+                    << backend << kHuber << 2 << s("T1") << kAbel
+                    << s("Tisch T1 ist inzwischen mit Spiel 2 belegt. Das Spiel gehört zur Klasse Damen (Einzel).")
+                    << yes;
+                QTest::addRow("%s umpire, %s", name, answer)
+                    << backend << kHuber << 2 << s("T2") << s("huber, hans")
+                    << s("Der Schiedsrichter huber, hans ist inzwischen in Spiel 2 eingesetzt. Das Spiel gehört zur "
+                         "Klasse Damen (Einzel).")
+                    << yes;
+                QTest::addRow("%s player, %s", name, answer)
+                    << backend << kHuber << 1 << s("T2") << kAbel
+                    << s("Adler, Anton spielt gerade in Klasse Damen (Einzel) an Tisch T2.") << yes;
+                QTest::addRow("%s umpire who plays, %s", name, answer)
+                    << backend << kBerg << 2 << s("T2") << kAbel
+                    << s("Berg, Bea spielt gerade in Klasse Damen (Einzel) an Tisch T2.") << yes;
+            }
+            QTest::addRow("%s set back with it", name) << backend << kHuber << 0 << s("T1") << kHuber << QString() << true;
+        }
+    }
+    void takeBackBusy()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, umpire);
+        QFETCH(int, damen);
+        QFETCH(QString, platte);
+        QFETCH(QString, schiri);
+        QFETCH(QString, line);
+        QFETCH(bool, yes);
+        TwoDesks d(backend);
+        if (!d.tdb.ready())
+            return;
+        const Hall h = hall(d);
+        d.callB(h.herren, 1, s("T1"), umpire, false);
+        d.startCalledB(h.herren, 1);
+        d.recordB(h.herren, 1, 100);
+        if (damen > 0) {
+            d.callB(h.damen, damen, platte, schiri, false);
+        } else {
+            d.recordB(h.herren, 2, 101);
+            d.callB(h.herren, 3, platte, schiri, false);
+        }
+        d.show(kHerren);
+        const QStringList before = dumpTables(d.db());
+        QCOMPARE(heldTwice(d.db()), QStringList());
+
+        d.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+        if (!line.isEmpty())
+            d.prompter.expect(PromptKind::Question, line + s("\rSoll das Spiel trotzdem zurückgesetzt werden?"),
+                              yes ? PromptAnswer::Yes : PromptAnswer::No);
+        spielZuruecksetzen(d.db(), d.prompter, d.spielplaene, h.herren, 1, MatchStage::Finished, {100, 102});
+        QVERIFY(d.prompter.verify());
+        const MatchDialogRow row = *readMatchDialogRow(d.db(), h.herren, 1);
+        if (!yes) {
+            QCOMPARE(dumpTables(d.db()), before);
+            QCOMPARE(row.state(), MatchStage::Finished);
+        } else {
+            QCOMPARE(row.state(), MatchStage::Running);
+            QCOMPARE(row.anPlatte, s("T1"));
+            QCOMPARE(row.schiri, umpire);
+        }
+        if (line.isEmpty()) {
+            // The final lost its side and its call with the take-back.
+            QCOMPARE(readMatchDialogRow(d.db(), h.herren, 3)->state(), MatchStage::Open);
+            QCOMPARE(heldTwice(d.db()), QStringList());
+        }
+        if (!yes)
+            QCOMPARE(heldTwice(d.db()), QStringList());
+    }
+
+    // The messages name the table another match holds as it is stored, with
+    // the word "Tisch" once: Herren match 1 is called to the first table of
+    // the hall's two; the Damen and the Liga list the same two tables. A
+    // table typed in a call-up dialog that the hall holds gets the hall's
+    // refusal naming the class.
+    void messages_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        const struct {
+            const char* stored;
+            const char* typed;
+            const char* named;
+        } tables[] = {{"T1", "t1", "Tisch T1"},
+                      {"Tisch 1", " tisch  1", "Tisch 1"},
+                      {"tisch 1", "TISCH 1", "tisch 1"},
+                      {"Tisch1", "tisch1", "Tisch1"},
+                      {"Platte 3", "platte 3", "Tisch Platte 3"}};
+        for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
+            for (const auto& t : tables)
+                QTest::addRow("%s %s", name, t.stored) << backend << s(t.stored) << s(t.typed) << s(t.named);
+        }
+    }
+    void messages()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        TwoDesks d(backend);
+        if (!d.tdb.ready())
+            return;
+        const QStringList tables{stored, s("Tisch 9")};
+        const Hall h = hall(d, tables, tables);
+        const int liga = partnerClass(d, ClassKind::Team, tables);
+        d.callB(h.herren, 1, stored, kHuber, false);
+        const QString busy = s("%1 ist inzwischen mit Spiel 1 belegt. Das Spiel gehört zur Klasse Herren (Einzel).").arg(named);
+
+        // The refusal of a call-up.
+        const QSqlDatabase db = d.db();
+        try {
+            callMatch(db, h.damen, 2, readMatchDialogRow(db, h.damen, 2)->sides(), {}, {typed, kAbel, true, d.clock.now()});
+            QFAIL("not refused");
+        } catch (const ResourceBusy& e) {
+            QCOMPARE(e.message(), busy);
+        }
+        // A player who plays elsewhere.
+        QCOMPARE(playersElsewhereText(playersElsewhere(db, h.damen, 1)),
+                 s("Adler, Anton spielt gerade in Klasse Herren (Einzel) an %1.").arg(named));
+
+        // Typed in the call-up dialogs, singles and team: the hall's refusal,
+        // the dialog kept, nothing stored.
+        const QStringList before = dumpTables(db);
+        d.show(kDamen);
+        d.spielplaene.turniergo(h.damen);
+        d.prompter.expect(PromptKind::Warning, busy);
+        QTimer::singleShot(0, &d.ergebnis, [&] {
+            QCOMPARE(d.ergebnis.plattencombo->currentText(), s("Tisch 9"));
+            d.ergebnis.plattencombo->setEditText(typed);
+            QTest::mouseClick(d.ergebnis.ok, Qt::LeftButton);
+            QVERIFY(d.ergebnis.isVisible());
+            d.ergebnis.reject();
+        });
+        QVERIFY(!d.modes.spielaufrufen1(2));
+        QVERIFY(d.spielplaene.openClass(kPlanTid, s("Liga (Team)")));
+        d.spielplaene.turniergo(liga);
+        d.prompter.expect(PromptKind::Warning, busy);
+        QTimer::singleShot(0, &d.ergebnisTeam, [&] {
+            QCOMPARE(d.ergebnisTeam.tisch[0]->currentText(), s("Tisch 9"));
+            d.ergebnisTeam.tisch[0]->setEditText(typed);
+            QTest::mouseClick(d.ergebnisTeam.ok, Qt::LeftButton);
+            QVERIFY(d.ergebnisTeam.isVisible());
+            d.ergebnisTeam.reject();
+        });
+        QVERIFY(!d.teamModes.spielaufrufen1(1));
+        QVERIFY(d.prompter.verify());
+        QCOMPARE(dumpTables(db), before);
+    }
+
+    // The table in a message: the word "Tisch" once.
+    void tableText_data()
+    {
+        QTest::addColumn<QString>("platte");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("name without the word") << s("T1") << s("Tisch T1");
+        QTest::addRow("number") << s("3") << s("Tisch 3");
+        QTest::addRow("with the word") << s("Tisch 1") << s("Tisch 1");
+        QTest::addRow("with the word in small letters") << s("tisch 2") << s("tisch 2");
+        QTest::addRow("blanks around") << s(" Tisch 4 ") << s("Tisch 4");
+        QTest::addRow("another word") << s("Platte 5") << s("Tisch Platte 5");
+    }
+    void tableText()
+    {
+        QFETCH(QString, platte);
+        QFETCH(QString, text);
+        QCOMPARE(bw::tableText(platte), text);
+    }
+
+    // One rule for tables and people.
+    void sameName_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::addRow("table, letter case and blanks") << s("Tisch 1") << s(" tisch  1 ") << true;
+        QTest::addRow("tables apart") << s("Tisch 1") << s("Tisch 11") << false;
+        QTest::addRow("umpire, two blanks") << s("Richter0, R") << s("Richter0,  R") << true;
+        QTest::addRow("umpire, no blank") << s("Richter0, R") << s("richter0,r") << true;
+        QTest::addRow("umpire, blank before the comma") << s("Richter0, R") << s("Richter0 , R") << true;
+        QTest::addRow("umpire, umlaut in capitals") << s("Müller, Jörg") << s("MÜLLER, JÖRG") << true;
+        QTest::addRow("umpire without first name") << s("Huber, ") << s("Huber") << true;
+        QTest::addRow("another first name") << s("Huber, Hans") << s("Huber, Hanna") << false;
+        QTest::addRow("nothing names nothing") << s("  ") << s("") << false;
+    }
+    void sameName()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(bw::sameName(a, b), same);
+        QCOMPARE(bw::sameName(b, a), same);
     }
 };
 

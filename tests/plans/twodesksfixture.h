@@ -92,7 +92,7 @@ struct TwoDesks : MatchDialogWiring {
     void startCalledB(int kid, int n)
     {
         const MatchDialogRow row = *readMatchDialogRow(deskB, kid, n);
-        startMatch(deskB, kid, n, MatchStage::Called, row.sides(), {row.anPlatte, {}, {}, row.schiri}, {},
+        startMatch(deskB, kid, n, MatchStage::Called, row.sides(), {row.anPlatte, {}, {}, row.schiri}, row.call(),
                    clock.now());
     }
     void startB(int kid, int n)

@@ -171,13 +171,15 @@ private slots:
                                                           seen(db, p.kid, p.first), QStringLiteral("beendet"), kMoment));
 
         // The start of the called match.
-        startMatch(db, p.kid, p.first, MatchStage::Called, seen(db, p.kid, p.first), matchPlan(QStringLiteral("T1")), {}, kMoment.addSecs(120));
+        startMatch(db, p.kid, p.first, MatchStage::Called, seen(db, p.kid, p.first), matchPlan(QStringLiteral("T1")),
+                   readMatchDialogRow(db, p.kid, p.first)->call(), kMoment.addSecs(120));
         row = *readMatchDialogRow(db, p.kid, p.first);
         QCOMPARE(row.state(), MatchStage::Running);
         QVERIFY(!row.inPlanung);
         QCOMPARE(row.anPlatte, QStringLiteral("T1"));
         QCOMPARE(readDateTime(column(db, p.kid, p.first, "spielstart")), kMoment.addSecs(120));
-        QVERIFY_THROWS_EXCEPTION(MatchConflict, startMatch(db, p.kid, p.first, MatchStage::Called, seen(db, p.kid, p.first), matchPlan("T1"), {}, kMoment));
+        QVERIFY_THROWS_EXCEPTION(MatchConflict, startMatch(db, p.kid, p.first, MatchStage::Called, seen(db, p.kid, p.first), matchPlan("T1"),
+                                                           readMatchDialogRow(db, p.kid, p.first)->call(), kMoment));
 
         // Started straight from open: table, umpire and the manual flag as a
         // call-up stores them, no call times.
@@ -287,7 +289,8 @@ private slots:
                 {{s("k"), p.kid}, {s("n"), p.first}});
         before = dumpTables(desk1, {s("Spielplan")});
         QVERIFY_THROWS_EXCEPTION(MatchConflict,
-                                 startMatch(desk2, p.kid, p.first, MatchStage::Called, seen(desk2, p.kid, p.first), matchPlan("T1"), {}, kMoment));
+                                 startMatch(desk2, p.kid, p.first, MatchStage::Called, seen(desk2, p.kid, p.first), matchPlan("T1"),
+                                            readMatchDialogRow(desk2, p.kid, p.first)->call(), kMoment));
         QCOMPARE(dumpTables(desk1, {s("Spielplan")}), before);
     }
 
@@ -306,7 +309,10 @@ private slots:
             checkAtomic(db, [&] { callMatch(db, p.kid, p.first, first, matchPlan("T1"), call("T1")); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         failure = checkAtomic(
-            db, [&] { startMatch(db, p.kid, p.first, MatchStage::Called, first, matchPlan("T1"), {}, kMoment); });
+            db, [&] {
+                startMatch(db, p.kid, p.first, MatchStage::Called, first, matchPlan("T1"),
+                           readMatchDialogRow(db, p.kid, p.first)->call(), kMoment);
+            });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         failure = checkAtomic(db, [&] {
             startMatch(db, p.kid, p.apart, MatchStage::Open, apart, matchPlan("T2"), call("T2"), kMoment);

@@ -203,7 +203,8 @@ struct Road {
                 return; // an entrant is in another match
             }
             called.insert(row.spielnummer, seen);
-            startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, {}, clock.now());
+            startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, readMatchDialogRow(db, kid, row.spielnummer)->call(),
+                       clock.now());
         } else if (row.begonnen && !row.beendet) {
             if (team) {
                 const TeamResultEntry entry = teamEntryFor(row);
@@ -343,7 +344,7 @@ private slots:
         const SystemClock clock;
         const MatchSides sides{100, 102};
         callMatch(tdb.db(), kid, 1, sides, {}, {QStringLiteral("T1"), {}, true, clock.now()});
-        startMatch(tdb.db(), kid, 1, MatchStage::Called, sides, {}, {}, clock.now());
+        startMatch(tdb.db(), kid, 1, MatchStage::Called, sides, {}, readMatchDialogRow(tdb.db(), kid, 1)->call(), clock.now());
         FakePlan plan;
         ResultEngine recorder(tdb.db(), kPlanTid, clock, plan);
         ResultEntry first;

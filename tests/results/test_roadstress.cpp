@@ -65,9 +65,11 @@ QString turn(const QSqlDatabase& db, int kid, int desk, QRandomGenerator& random
             if (!row.sidesDecided())
                 return {};
             callMatch(db, kid, row.spielnummer, seen, {}, {table, {}, true, clock.now()});
-            startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, {}, clock.now());
+            startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, readMatchDialogRow(db, kid, row.spielnummer)->call(),
+                       clock.now());
         } else if (row.inPlanung && !row.begonnen && !row.beendet) {
-            startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, {}, clock.now());
+            startMatch(db, kid, row.spielnummer, MatchStage::Called, seen, {}, readMatchDialogRow(db, kid, row.spielnummer)->call(),
+                       clock.now());
         } else if (row.begonnen || row.beendet) {
             FakePlan plan;
             WritingStep standings([](const QSqlDatabase& d, const RecordedResult& r, AfterCommit&) {

@@ -132,7 +132,7 @@ private slots:
             QVERIFY(game.tisch.isEmpty());
         for (const TeamGameEntry& game : loaded(db, c, c.match, true).games)
             QCOMPARE(game.tisch, QStringLiteral("T2"));
-        QCOMPARE(match.gameWithoutValidTable(), 1);
+        QCOMPARE(match.gameWithoutValidTable()->nummer, 1);
         QCOMPARE(match.games[0].tag, kStartDay);
         QVERIFY(match.games[0].zeit.isEmpty());
         for (TeamGameEntry& game : match.games)
@@ -230,9 +230,14 @@ private slots:
             QVERIFY(game.schiri.isEmpty());
             QCOMPARE(game.schiris, fill.freeUmpires);
         }
-        QCOMPARE(match.gameWithoutValidTable(), 0);
+        QVERIFY(!match.gameWithoutValidTable());
         match.games[3].tisch = QStringLiteral("T9");
-        QCOMPARE(match.gameWithoutValidTable(), 4);
+        QCOMPARE(match.gameWithoutValidTable()->nummer, 4);
+        // Typed in another letter case and with blanks, an offered table is
+        // that table, stored as offered.
+        match.games[3].tisch = QStringLiteral(" t2 ");
+        QVERIFY(!match.gameWithoutValidTable());
+        QCOMPARE(match.gamePlans()[3].plan.tisch, QStringLiteral("T2"));
         match.games[3].tisch = QStringLiteral("T2");
 
         callTeamMatch(db, c.kid, c.match, match.sides, match.gamePlans(), false, kMoment);
@@ -258,7 +263,8 @@ private slots:
                     callTeamMatch(db, c.kid, c.other, other.sides, other.gamePlans(), byHand, kMoment);
                     QFAIL("not refused");
                 } catch (const ResourceBusy& e) {
-                    QCOMPARE(e.message(), s("Tisch %1 ist inzwischen mit Spiel %2 belegt.").arg(typed.trimmed()).arg(c.match));
+                    // The table named as the match that holds it stores it.
+                    QCOMPARE(e.message(), s("Tisch T2 ist inzwischen mit Spiel %1 belegt.").arg(c.match));
                 }
                 QCOMPARE(dumpTables(db, {s("Teamspiele"), s("Spielplan")}), before);
             }
@@ -269,9 +275,11 @@ private slots:
 
         // A second call or a start of a match not called is refused.
         QVERIFY_THROWS_EXCEPTION(MatchConflict, callTeamMatch(db, c.kid, c.match, match.sides, match.gamePlans(), false, kMoment));
-        startTeamMatch(db, c.kid, c.match, match.sides, match.gamePlans(), kMoment);
+        const CallAsRead called = *readCallAsRead(db, c.kid, c.match);
+        startTeamMatch(db, c.kid, c.match, match.sides, match.gamePlans(), kMoment, called);
         QCOMPARE(readMatchDialogRow(db, c.kid, c.match)->state(), MatchStage::Running);
-        QVERIFY_THROWS_EXCEPTION(MatchConflict, startTeamMatch(db, c.kid, c.match, match.sides, match.gamePlans(), kMoment));
+        QVERIFY_THROWS_EXCEPTION(MatchConflict,
+                                 startTeamMatch(db, c.kid, c.match, match.sides, match.gamePlans(), kMoment, called));
         QVERIFY_THROWS_EXCEPTION(MatchConflict,
                                  planTeamMatch(db, c.kid, c.match, MatchStage::Open, match.sides, match.gamePlans(), false));
     }
@@ -317,7 +325,9 @@ private slots:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         failure = checkAtomic(db, [&] { callTeamMatch(db, c.kid, c.match, shown.sides, plans, false, kMoment); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        failure = checkAtomic(db, [&] { startTeamMatch(db, c.kid, c.match, shown.sides, plans, kMoment); });
+        failure = checkAtomic(db, [&] {
+            startTeamMatch(db, c.kid, c.match, shown.sides, plans, kMoment, *readCallAsRead(db, c.kid, c.match));
+        });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
