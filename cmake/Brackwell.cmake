@@ -154,6 +154,20 @@ function(brackwell_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BRACKWELL_SOURCE_DIR=${CMAKE_SOURCE_DIR};BRACKWELL_PROGRAM_DIR=${BRACKWELL_PROGRAM_DIR}")
 endfunction()
 
+# brackwell_test_in_c_locale(<name>)
+# Runs the test program <name> once more under the C locale. ./test runs the
+# suite under the German locale of the desks; this guard keeps a few cheap
+# programs honest where the environment's locale once decided the outcome.
+function(brackwell_test_in_c_locale name)
+  add_test(NAME ${name}_c_locale COMMAND ${name})
+  get_test_property(${name} LABELS labels)
+  get_test_property(${name} ENVIRONMENT environment)
+  set_tests_properties(${name}_c_locale PROPERTIES
+    TIMEOUT 300
+    LABELS "${labels}"
+    ENVIRONMENT "${environment};LANG=C;LC_ALL=C")
+endfunction()
+
 # brackwell_fuzzer(<name> SOURCES <target.cpp> [LIBS ...])
 # The target file defines LLVMFuzzerTestOneInput. With BRACKWELL_FUZZ (clang) this
 # builds a libFuzzer binary with ASan+UBSan; otherwise a replay executable that runs

@@ -25,11 +25,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
 fi
 
-# German locale: number formatting must not depend on it, and tests prove that under de_DE.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+# The German locale of the desks, under which ./test runs: from /etc/locale.gen
+# where the package locales keeps it, else made directly.
+have_de_locale() { locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; }
+if ! have_de_locale; then
   if [ -f /etc/locale.gen ]; then
     "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
     grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
-    "${sudo_cmd[@]}" locale-gen >/dev/null 2>&1 || echo "deps: locale-gen failed; de_DE tests will be skipped"
+    "${sudo_cmd[@]}" locale-gen >/tmp/brackwell-locale.log 2>&1 || true
   fi
+  if ! have_de_locale; then
+    "${sudo_cmd[@]}" localedef -i de_DE -c -f UTF-8 -A /usr/share/locale/locale.alias de_DE.UTF-8 \
+      >>/tmp/brackwell-locale.log 2>&1 || true
+  fi
+  have_de_locale || { tail -n 5 /tmp/brackwell-locale.log; echo "deps: the locale de_DE.UTF-8 could not be made"; }
 fi

@@ -48,6 +48,24 @@ start_test_postgres() {
   export BRACKWELL_TEST_PGUSER="$pguser"
 }
 
+# Whether the German locale of the desks is installed (scripts/deps.sh makes it).
+have_desk_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'
+}
+
+# Runs what follows under the German locale, as the desks do; a missing locale
+# fails under CI and is only told otherwise.
+use_desk_locale() {
+  if have_desk_locale; then
+    export LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8
+  elif [ "${CI:-}" = true ]; then
+    echo "$(basename "$0"): the locale de_DE.UTF-8 is missing (scripts/deps.sh makes it)"
+    exit 1
+  else
+    echo "$(basename "$0"): the locale de_DE.UTF-8 is missing; the tests run under the current locale" >&2
+  fi
+}
+
 stop_test_postgres() {
   "${test_pg_as[@]}" "$test_pgbin/pg_ctl" -D "$test_pgdir/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$test_pgdir"

@@ -59,6 +59,7 @@ TEST_DECLARATIONS = (
     (re.compile(r"brackwell_test\(\s*(\w+)"), "{}"),
     (re.compile(r"add_test\(\s*NAME\s+(\w+)"), "{}"),
     (re.compile(r"brackwell_fuzzer\(\s*(\w+)"), "fuzz_{}_replay"),
+    (re.compile(r"brackwell_test_in_c_locale\(\s*(\w+)"), "{}_c_locale"),
 )
 
 

@@ -26,7 +26,11 @@
 #include <QMessageBox>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 
 #include <sys/stat.h>
 
@@ -75,6 +79,7 @@ private slots:
     void german_numbers();
     void german_sumOfFractionsPrintsShort();
     void german_dates();
+    void numbers_followCWhateverTheDesksLocale();
     void german_sortByNamesKeepsEqualNamesInOrder();
     void german_sortByNamesFollowsTheCollatorsKeys();
     void paths_resolveIgnoresCaseAndBackslashes();
@@ -275,6 +280,32 @@ void TestPlatform::german_sumOfFractionsPrintsShort()
     QCOMPARE(german::formatNumber(2.0), QStringLiteral("2"));
     QCOMPARE(german::formatNumber(1234567.0), QStringLiteral("1234567"));
     QCOMPARE(german::formatFixed(2.5, 2), QStringLiteral("2,50"));
+}
+
+// The application object takes the C library's locale from the environment;
+// the numbers of the C library (and of every library that formats through it,
+// such as the spreadsheet writer) go back to C at once, while the rest of the
+// desk's locale stays. Under a German environment (as ./test runs) the check
+// is not empty: there the desk's own locale has a decimal comma.
+void TestPlatform::numbers_followCWhateverTheDesksLocale()
+{
+    QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g %.2f", 0.5, 20.7109375);
+    QCOMPARE(QByteArray(text), QByteArray("0.5 20.71"));
+    QCOMPARE(std::strtod("0.25", nullptr), 0.25);
+
+    const QByteArray desk = qgetenv("LC_ALL");
+    if (desk.isEmpty() || desk == "C" || desk == "POSIX")
+        return;
+    QCOMPARE(QByteArray(std::setlocale(LC_MESSAGES, nullptr)), desk);
+    QCOMPARE(QByteArray(std::setlocale(LC_CTYPE, nullptr)), desk);
+    if (desk.startsWith("de_")) {
+        const locale_t german = newlocale(LC_NUMERIC_MASK, desk.constData(), locale_t(nullptr));
+        QVERIFY(german);
+        QCOMPARE(QByteArray(nl_langinfo_l(RADIXCHAR, german)), QByteArray(","));
+        freelocale(german);
+    }
 }
 
 void TestPlatform::german_dates()
