@@ -18,11 +18,15 @@ build_test_folder() {
   fi
 }
 
-# Starts a PostgreSQL cluster listening only on a Unix socket in a temporary
-# folder and exports the variables the tests and benchmarks find it by. It is
-# stopped and removed when the calling script exits, also on failure.
+# Starts a PostgreSQL cluster in a temporary folder and exports the variables
+# the tests and benchmarks find it by. It listens on a Unix socket in that
+# folder and, for the tests of a login, on a free TCP port of 127.0.0.1, where
+# one role must give its password (scram-sha-256) while every other connection
+# is trusted. It speaks German where that locale is installed, as a desk's
+# server does. It is stopped and removed when the calling script exits, also
+# on failure.
 start_test_postgres() {
-  local me pguser
+  local me pguser port messages
   me=$(basename "$0")
   test_pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
   test_pgdir=$(mktemp -d /tmp/brackwell-pg.XXXXXX)
@@ -36,17 +40,32 @@ start_test_postgres() {
   fi
   trap stop_test_postgres EXIT
 
+  messages=C.UTF-8
+  if have_desk_locale; then messages=de_DE.UTF-8; fi
   "${test_pg_as[@]}" "$test_pgbin/initdb" -D "$test_pgdir/data" -A trust -U "$pguser" -E UTF8 --locale=C.UTF-8 \
-    >"$test_pgdir/initdb.log" 2>&1 ||
+    --lc-messages="$messages" >"$test_pgdir/initdb.log" 2>&1 ||
     { cat "$test_pgdir/initdb.log"; echo "$me: initdb failed"; exit 1; }
+  # The first line that matches decides: the login role's before initdb's.
+  "${test_pg_as[@]}" sed -i "1i host all $test_pg_login_role 127.0.0.1/32 scram-sha-256" "$test_pgdir/data/pg_hba.conf"
+  # Several clusters may run on this machine at once: each on a port of its own.
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
   "${test_pg_as[@]}" "$test_pgbin/pg_ctl" -D "$test_pgdir/data" -l "$test_pgdir/server.log" -w \
-    -o "-k $test_pgdir -c listen_addresses='' -p 5432 -c fsync=off -c max_connections=200" start >/dev/null ||
+    -o "-k $test_pgdir -c listen_addresses=127.0.0.1 -p $port -c fsync=off -c max_connections=200" start >/dev/null ||
     { cat "$test_pgdir/server.log"; echo "$me: PostgreSQL did not start"; exit 1; }
+  "$test_pgbin/psql" -X -q -h "$test_pgdir" -p "$port" -U "$pguser" -d postgres -v ON_ERROR_STOP=1 \
+    -c "CREATE ROLE $test_pg_login_role LOGIN PASSWORD '$test_pg_login_password'" >/dev/null ||
+    { echo "$me: the login role could not be made"; exit 1; }
 
   export BRACKWELL_TEST_PGHOST="$test_pgdir"
-  export BRACKWELL_TEST_PGPORT=5432
+  export BRACKWELL_TEST_PGPORT="$port"
   export BRACKWELL_TEST_PGUSER="$pguser"
+  export BRACKWELL_TEST_PGLOGIN="$test_pg_login_role"
+  export BRACKWELL_TEST_PGLOGIN_PASSWORD="$test_pg_login_password"
 }
+
+# The role that must log in with a password over TCP, and its password.
+test_pg_login_role=brackwell_login
+test_pg_login_password=brackwell-test-login
 
 # Whether the German locale of the desks is installed (scripts/deps.sh makes it).
 have_desk_locale() {

@@ -62,14 +62,17 @@ TMSDENetworkForm::TMSDENetworkForm(QWidget* parent, AppContext& context, Service
     connect(uiButton2, &TuiButton::OnClick, this, &TMSDENetworkForm::uiButton2Click);
 }
 
-QString TMSDENetworkForm::unreachableText(const QString& server)
+QString TMSDENetworkForm::unreachableText(const QString& server, const QString& reason)
 {
-    return QStringLiteral("Die Datenbank konnte nicht erreicht werden. Dies kann die folgenden Gründe haben:\r\r"
-                          "1.) Der Server %1 konnte nicht erreicht werden.\r"
-                          "2.) Auf dem Server ist die Turnier-Datenbank nicht vorhanden.\r"
-                          "3.) Der Datenbank-Server ist für das Netzwerk nicht freigegeben.\r"
-                          "4.) Eine Firewall blockiert den Netzwerkverkehr (Port 5432).")
-        .arg(server);
+    const QString text =
+        QStringLiteral("Die Datenbank konnte nicht erreicht werden. Dies kann die folgenden Gründe haben:\r\r"
+                       "1.) Der Server %1 konnte nicht erreicht werden.\r"
+                       "2.) Auf dem Server ist die Turnier-Datenbank nicht vorhanden.\r"
+                       "3.) Der Datenbank-Server ist für das Netzwerk nicht freigegeben.\r"
+                       "4.) Eine Firewall blockiert den Netzwerkverkehr (Port %2).")
+            .arg(server)
+            .arg(ServerAddress::forServer(server).port);
+    return reason.isEmpty() ? text : text + QStringLiteral("\r\rUrsache: ") + reason;
 }
 
 void TMSDENetworkForm::showEvent(QShowEvent* event)
@@ -115,18 +118,20 @@ void TMSDENetworkForm::uiButton1Click()
     // the load dialog as it was: its connection and its list of tournaments.
     ScopedConnection candidate;
     QList<TournamentEntry> tournaments;
+    QString reason;
     {
         const WaitCursor wait;
         try {
             candidate = m_forms.db_procedures->openCandidate({false, QString(), server}, m_context.serverCatalog);
             tournaments = listTournaments(candidate.db());
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             candidate = ScopedConnection();
+            reason = exceptionText(e);
         }
     }
     WaitPanel->setVisible(false);
     if (!candidate.db().isValid()) {
-        m_services.prompter.prompt(PromptKind::Error, unreachableText(server), PromptButtons::Ok);
+        m_services.prompter.prompt(PromptKind::Error, unreachableText(server, reason), PromptButtons::Ok);
         SelValBox->setText(m_previous);
         m_forms.db_procedures->serverName = m_previous;
         load->DBPathEditBox->setText(m_previous);

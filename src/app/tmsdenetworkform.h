@@ -32,8 +32,10 @@ public:
     QFrame* WaitPanel;
     QLabel* Label3;
 
-    // The four reasons a server could not be used, for the given server.
-    static QString unreachableText(const QString& server);
+    // The four reasons a server could not be used, for the given server name
+    // ("host" or "host:port", the port it is reached on named in the fourth),
+    // then the reason found (`reason`, when there is one).
+    static QString unreachableText(const QString& server, const QString& reason = {});
 
 public slots:
     void FormShow();

@@ -3,14 +3,25 @@
 #include "data/sql.h"
 
 #include <QAtomicInt>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <clocale>
 #include <initializer_list>
+#include <locale.h>
+#include <poll.h>
+#include <vector>
 
 namespace bw {
 
@@ -90,64 +101,201 @@ QString oneLine(const QString& text)
     return text.simplified();
 }
 
+// libpq speaks the language of LC_MESSAGES (gettext), and so do the C
+// library's texts it quotes ("Connection refused"). While an object of this
+// class lives, this thread's messages are those of the C locale, so the
+// reasons that lie before the server answers are told apart by one set of
+// texts whatever the desk's locale. Only this thread changes, nothing else.
+class ClientMessagesInC {
+public:
+    ClientMessagesInC()
+    {
+        locale_t base = duplocale(LC_GLOBAL_LOCALE);
+        if (base == locale_t(nullptr))
+            return;
+        m_pinned = newlocale(LC_MESSAGES_MASK, "C", base);
+        if (m_pinned == locale_t(nullptr)) {
+            freelocale(base);
+            return;
+        }
+        m_previous = uselocale(m_pinned);
+    }
+    ~ClientMessagesInC()
+    {
+        if (m_pinned == locale_t(nullptr))
+            return;
+        uselocale(m_previous);
+        freelocale(m_pinned);
+    }
+    ClientMessagesInC(const ClientMessagesInC&) = delete;
+    ClientMessagesInC& operator=(const ClientMessagesInC&) = delete;
+
+private:
+    locale_t m_pinned = locale_t(nullptr);
+    locale_t m_previous = locale_t(nullptr);
+};
+
+// The reasons found before the server answers, by the client library's texts
+// in the C locale (ClientMessagesInC); the first that matches decides.
+enum class ClientReason { None, NoSuchHost, Timeout, Refused, NoSocket, Unreachable, NoPasswordStored };
+
+ClientReason clientReason(const QString& library)
+{
+    static const struct {
+        ClientReason reason;
+        std::initializer_list<const char*> phrases;
+    } table[] = {
+        {ClientReason::NoSuchHost,
+         {"could not translate host name", "Name or service not known", "Temporary failure in name resolution",
+          "No address associated"}},
+        {ClientReason::Timeout, {"timeout expired"}},
+        {ClientReason::NoPasswordStored, {"no password supplied"}},
+        {ClientReason::Refused, {"Connection refused"}},
+        {ClientReason::NoSocket, {"No such file or directory"}},
+        {ClientReason::Unreachable, {"Network is unreachable", "No route to host", "Host is unreachable"}},
+    };
+    for (const auto& row : table) {
+        for (const char* phrase : row.phrases) {
+            if (library.contains(QLatin1String(phrase), Qt::CaseInsensitive))
+                return row.reason;
+        }
+    }
+    return ClientReason::None;
+}
+
+// The SQLSTATE with which the server turned a connection away, found by
+// connecting once more with libpq itself: Qt's driver hands on only the text,
+// and the server writes that in its own language, before the connection's
+// settings could choose one. With the error verbosity "SQLSTATE" libpq puts
+// the code where the text would be ("FATAL:  28P01"). Empty when the server
+// gave no code (it let the connection in this time, or did not answer).
+QString serverRefusalCode(const QSqlDatabase& db, int timeoutSeconds)
+{
+    const QByteArray host = db.hostName().toUtf8();
+    const QByteArray port = QByteArray::number(db.port());
+    const QByteArray database = db.databaseName().toUtf8();
+    const QByteArray user = db.userName().toUtf8();
+    std::vector<const char*> keys{"host", "port", "dbname"};
+    std::vector<const char*> values{host.constData(), port.constData(), database.constData()};
+    if (!user.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(user.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+
+    const ClientMessagesInC english;
+    PGconn* connection = PQconnectStartParams(keys.data(), values.data(), 0);
+    if (!connection)
+        return {};
+    PQsetErrorVerbosity(connection, PQERRORS_SQLSTATE);
+    // The asynchronous connect knows no timeout of its own.
+    const QDeadlineTimer deadline(std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : 10));
+    PostgresPollingStatusType state =
+        PQstatus(connection) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (state == PGRES_POLLING_READING || state == PGRES_POLLING_WRITING) {
+        pollfd wait{PQsocket(connection), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0 || ::poll(&wait, 1, int(std::min<qint64>(left, INT_MAX))) <= 0)
+            break;
+        state = PQconnectPoll(connection);
+    }
+    QString code;
+    if (state == PGRES_POLLING_FAILED) {
+        static const QRegularExpression sqlState(QStringLiteral(":  ([0-9A-Z]{5})$"),
+                                                 QRegularExpression::MultilineOption);
+        const QString text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+        QRegularExpressionMatchIterator it = sqlState.globalMatch(text);
+        while (it.hasNext())
+            code = it.next().captured(1); // the last attempt's
+    }
+    PQfinish(connection);
+    return code;
+}
+
 } // namespace
 
 QString serverConnectError(const QString& host, int port, const QString& database, int timeoutSeconds,
-                           const QSqlError& error)
+                           const QString& libraryText, const QString& serverCode)
 {
-    const QString library = oneLine(errorText(error));
-    const auto says = [&](std::initializer_list<const char*> phrases) {
-        for (const char* phrase : phrases) {
-            if (library.contains(QLatin1String(phrase), Qt::CaseInsensitive))
-                return true;
-        }
-        return false;
-    };
+    const QString library = oneLine(libraryText);
     const bool socketFolder = host.startsWith(QLatin1Char('/'));
     const QString server = socketFolder ? QStringLiteral("im Ordner %1").arg(host) : QStringLiteral("\"%1\"").arg(host);
+    const QString code = serverCode.trimmed();
     QString reason;
-    if (says({"could not translate host name", "Name or service not known", "nodename nor servname",
-              "Temporary failure in name resolution", "No address associated"}))
-        reason = QStringLiteral("Einen Rechner namens \"%1\" gibt es im Netzwerk nicht.").arg(host);
-    else if (says({"timeout expired", "timed out"}))
-        reason = timeoutSeconds > 0
-                     ? QStringLiteral("Der Datenbankserver %1 hat nicht innerhalb von %2 Sekunden geantwortet "
-                                      "(Zeitüberschreitung).")
-                           .arg(server)
-                           .arg(timeoutSeconds)
-                     : QStringLiteral("Der Datenbankserver %1 hat nicht rechtzeitig geantwortet (Zeitüberschreitung).")
-                           .arg(server);
-    else if (says({"password authentication failed", "authentication failed", "role \""}))
+    if (code == QLatin1String("28P01"))
         reason = QStringLiteral("Der Datenbankserver %1 hat die Anmeldung abgelehnt: Benutzername oder Kennwort "
                                 "sind falsch.")
                      .arg(server);
-    else if (says({"no password supplied"}))
-        reason = QStringLiteral("Der Datenbankserver %1 verlangt ein Kennwort, es ist aber keines hinterlegt "
-                                "(~/.pgpass).")
-                     .arg(server);
-    else if (says({"no pg_hba.conf entry"}))
+    else if (code == QLatin1String("28000") || code == QLatin1String("42501"))
         reason = QStringLiteral("Der Datenbankserver %1 lässt Verbindungen von diesem Rechner oder für diesen "
                                 "Benutzer nicht zu.")
                      .arg(server);
-    else if (says({"database \""}) && says({"does not exist"}))
+    else if (code == QLatin1String("3D000"))
         reason = QStringLiteral("Auf dem Datenbankserver %1 gibt es die Datenbank \"%2\" nicht.").arg(server, database);
-    else if (says({"starting up", "shutting down", "in recovery mode", "too many clients"}))
+    else if (code == QLatin1String("57P03") || code.startsWith(QLatin1String("53")))
         reason = QStringLiteral("Der Datenbankserver %1 nimmt gerade keine Verbindungen an (er startet, fährt "
                                 "herunter oder ist ausgelastet). Bitte versuchen Sie es gleich noch einmal.")
                      .arg(server);
-    else if (says({"Connection refused"}))
-        reason = socketFolder ? QStringLiteral("Im Ordner %1 läuft kein Datenbankserver.").arg(host)
-                              : QStringLiteral("Der Rechner \"%1\" hat die Verbindung abgewiesen: Auf Port %2 "
-                                               "läuft dort kein Datenbankserver.")
-                                    .arg(host)
-                                    .arg(port);
-    else if (says({"No such file or directory"}) && socketFolder)
-        reason = QStringLiteral("Im Ordner %1 läuft kein Datenbankserver.").arg(host);
-    else if (says({"Network is unreachable", "No route to host", "Host is unreachable"}))
-        reason = QStringLiteral("Der Rechner \"%1\" ist im Netzwerk nicht erreichbar.").arg(host);
-    else
-        reason = QStringLiteral("Der Datenbankserver %1 ist nicht erreichbar.").arg(server);
+    else if (!code.isEmpty())
+        reason = QStringLiteral("Der Datenbankserver %1 hat die Verbindung abgelehnt.").arg(server);
+    else {
+        switch (clientReason(library)) {
+        case ClientReason::NoSuchHost:
+            reason = QStringLiteral("Einen Rechner namens \"%1\" gibt es im Netzwerk nicht.").arg(host);
+            break;
+        case ClientReason::Timeout:
+            reason = timeoutSeconds > 0
+                         ? QStringLiteral("Der Datenbankserver %1 hat nicht innerhalb von %2 Sekunden geantwortet "
+                                          "(Zeitüberschreitung).")
+                               .arg(server)
+                               .arg(timeoutSeconds)
+                         : QStringLiteral("Der Datenbankserver %1 hat nicht rechtzeitig geantwortet "
+                                          "(Zeitüberschreitung).")
+                               .arg(server);
+            break;
+        case ClientReason::NoPasswordStored:
+            reason = QStringLiteral("Der Datenbankserver %1 verlangt ein Kennwort, es ist aber keines hinterlegt "
+                                    "(~/.pgpass).")
+                         .arg(server);
+            break;
+        case ClientReason::Refused:
+            reason = socketFolder ? QStringLiteral("Im Ordner %1 läuft kein Datenbankserver.").arg(host)
+                                  : QStringLiteral("Der Rechner \"%1\" hat die Verbindung abgewiesen: Auf Port %2 "
+                                                   "läuft dort kein Datenbankserver.")
+                                        .arg(host)
+                                        .arg(port);
+            break;
+        case ClientReason::NoSocket:
+            if (socketFolder) {
+                reason = QStringLiteral("Im Ordner %1 läuft kein Datenbankserver.").arg(host);
+                break;
+            }
+            [[fallthrough]];
+        case ClientReason::None:
+            reason = QStringLiteral("Der Datenbankserver %1 ist nicht erreichbar.").arg(server);
+            break;
+        case ClientReason::Unreachable:
+            reason = QStringLiteral("Der Rechner \"%1\" ist im Netzwerk nicht erreichbar.").arg(host);
+            break;
+        }
+    }
     return reason + QStringLiteral("\r(Meldung der Datenbankbibliothek: %1)").arg(library);
+}
+
+bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason)
+{
+    {
+        const ClientMessagesInC english;
+        if (db.open())
+            return true;
+    }
+    const QString library = errorText(db.lastError());
+    // A reason of the client's own is told by its text; otherwise the server
+    // answered, and its code tells why.
+    const QString code = clientReason(library) == ClientReason::None ? serverRefusalCode(db, timeoutSeconds) : QString();
+    *reason = serverConnectError(db.hostName(), db.port(), db.databaseName(), timeoutSeconds, library, code);
+    return false;
 }
 
 ServerAddress ServerAddress::parse(const QString& serverName)
@@ -180,7 +328,7 @@ ServerAddress ServerAddress::forServer(const QString& serverName)
 }
 
 QSqlDatabase openDatabase(const DatabaseLocation& source, const QString& catalog, const QString& connectionName,
-                          const ServerWaits& waits)
+                          const DatabaseWaits& waits)
 {
     if (!source.accessDB)
         return openPostgres(ServerAddress::forServer(source.serverName), catalog, connectionName, waits);
@@ -211,7 +359,7 @@ QString uniqueConnectionName(const QString& prefix)
 }
 
 QSqlDatabase openPostgres(const ServerAddress& server, const QString& database, const QString& connectionName,
-                          const ServerWaits& waits)
+                          const DatabaseWaits& waits)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     db.setHostName(server.host);
@@ -220,8 +368,9 @@ QSqlDatabase openPostgres(const ServerAddress& server, const QString& database, 
         db.setUserName(server.user);
     db.setDatabaseName(database);
     db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(waits.connectSeconds));
-    if (!db.open())
-        failOpen(db, serverConnectError(server.host, server.port, database, waits.connectSeconds, db.lastError()));
+    QString reason;
+    if (!openServer(db, waits.connectSeconds, &reason))
+        failOpen(db, reason);
     return db;
 }
 

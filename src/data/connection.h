@@ -17,7 +17,7 @@ constexpr int kDefaultServerPort = 5432;
 // How long a desk waits on the server: for a connection (libpq waits at least
 // 2 seconds, whatever is asked), and in the structure upgrade for the locks of
 // other desks. Tests shorten both so that a failing wait costs little time.
-struct ServerWaits {
+struct DatabaseWaits {
     int connectSeconds = 10;
     int lockMilliseconds = 10000;
 };
@@ -58,7 +58,7 @@ struct DatabaseLocation {
 // server. The structure is not checked. Throws DbError with the reason in
 // German for the SQLite file; nothing stays open on failure.
 QSqlDatabase openDatabase(const DatabaseLocation& source, const QString& catalog, const QString& connectionName,
-                          const ServerWaits& waits = {});
+                          const DatabaseWaits& waits = {});
 
 // A connection name no other connection uses.
 QString uniqueConnectionName(const QString& prefix);
@@ -66,15 +66,24 @@ QString uniqueConnectionName(const QString& prefix);
 // Opens a PostgreSQL database; throws DbError on failure with the reason in
 // German (serverConnectError); the half-made connection is removed again.
 QSqlDatabase openPostgres(const ServerAddress& server, const QString& database, const QString& connectionName,
-                          const ServerWaits& waits = {});
+                          const DatabaseWaits& waits = {});
+
+// Opens `db`, a server connection with its host, port, database and options
+// set. On failure returns false with the German reason (serverConnectError)
+// in `reason`; the reason does not depend on the language of the desk's
+// locale nor of the server's.
+bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason);
 
 // Why a connection to the server `host` (port `port`, database `database`)
-// failed, in German: no such host, no server there, refused, the login
-// refused, no answer within `timeoutSeconds` (0: not told), the database
-// missing, the server starting or stopping; then, as the last line, the
-// client library's own text.
+// failed, in German, then, as the last line, the client library's own text.
+// `serverCode` is the SQLSTATE the server refused it with: the login refused,
+// not allowed from here or for this user, the database missing, the server
+// starting, stopping or full. Without one, the reasons before the server
+// answered are told by libpq's texts in the C locale's language (openServer
+// connects in it): no such host, no server there, refused, unreachable, no
+// answer within `timeoutSeconds` (0: not told), no password stored.
 QString serverConnectError(const QString& host, int port, const QString& database, int timeoutSeconds,
-                           const QSqlError& error);
+                           const QString& libraryText, const QString& serverCode = {});
 
 // Opens an SQLite file. Without `create` a missing file is an error and is never
 // made; with it the file is created. Throws DbError.

@@ -43,7 +43,7 @@ public:
     // The number stored for TRUE: 1 on both backends.
     int dbWahrWert = 1;
     // How long connecting and the upgrade wait on the server.
-    ServerWaits waits;
+    DatabaseWaits waits;
 
     // The current choice as a source.
     DatabaseLocation source() const { return {accessDB, dbPfad, serverName}; }

@@ -154,10 +154,9 @@ void reopenIfLost(const QSqlDatabase& db)
         throw lostError(db);
     // A copy of the handle shares the connection: opening it opens the program's.
     QSqlDatabase connection = db;
-    if (!connection.open())
-        throw DbError(kConnectionLost + QStringLiteral("\rSie konnte nicht wieder aufgebaut werden: ")
-                          + serverConnectError(connection.hostName(), connection.port(), connection.databaseName(), 0,
-                                               connection.lastError()),
+    QString reason;
+    if (!openServer(connection, 0, &reason))
+        throw DbError(kConnectionLost + QStringLiteral("\rSie konnte nicht wieder aufgebaut werden: ") + reason,
                       DbError::Kind::ConnectionLost);
 }
 

@@ -26,8 +26,8 @@ int readStructureVersion(const QSqlDatabase& db);
 // is done and the report is empty). A step that adds a column already present, or
 // drops one already gone, where the step allows it, is skipped rather than failed.
 // On PostgreSQL the transaction waits at most lockMilliseconds for locks of other
-// desks (ServerWaits in data/connection.h holds the program's wait).
+// desks (DatabaseWaits in data/connection.h holds the program's wait).
 // Throws on failure; the database then keeps its old structure and version.
-QStringList upgradeStructure(const QSqlDatabase& db, int lockMilliseconds = ServerWaits().lockMilliseconds);
+QStringList upgradeStructure(const QSqlDatabase& db, int lockMilliseconds = DatabaseWaits().lockMilliseconds);
 
 } // namespace bw

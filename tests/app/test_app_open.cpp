@@ -440,7 +440,8 @@ void TestAppOpen::serverPath()
     AppFixture app;
     app.start();
     TMainform& main = app.main();
-    app.program->forms.db_procedures->serverName = server.pg()->server().host;
+    app.program->forms.db_procedures->serverName =
+        server.pg()->server().host + QLatin1Char(':') + QString::number(server.pg()->server().port);
     app.context().serverCatalog = server.pg()->databaseName();
 
     // Create on the server (the default choice of the dialog).
@@ -480,7 +481,8 @@ void TestAppOpen::attachIntoEmptyServer()
     AppFixture app;
     app.start();
     TMainform& main = app.main();
-    app.program->forms.db_procedures->serverName = pg.server().host;
+    app.program->forms.db_procedures->serverName =
+        pg.server().host + QLatin1Char(':') + QString::number(pg.server().port);
     app.context().serverCatalog = pg.databaseName();
 
     main.TurnierbuttonItemClick(TMainform::TurnierLaden);
@@ -536,8 +538,33 @@ void TestAppOpen::unreachableServer()
     // What the load dialog lists stays listed.
     load->ListBox1->addItem(QStringLiteral("Pokal"));
     load->tids = {7};
-    app.prompter().expect(PromptKind::Error, TMSDENetworkForm::unreachableText(
-                                                 QStringLiteral("brackwell-host-that-does-not-exist.invalid")));
+    // The box names the reason found, the library's text last.
+    app.prompter().expectPrefix(
+        PromptKind::Error,
+        TMSDENetworkForm::unreachableText(QStringLiteral("brackwell-host-that-does-not-exist.invalid"),
+                                          QStringLiteral("Einen Rechner namens \"brackwell-host-that-does-not-exist."
+                                                         "invalid\" gibt es im Netzwerk nicht.\r(Meldung der "
+                                                         "Datenbankbibliothek: ")));
+    click(network->uiButton1);
+    QVERIFY(app.prompter().verify());
+    // A server on a port of its own: the box names that port, not the default.
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    network->SelValBox->setText(QStringLiteral("127.0.0.1:%1").arg(port));
+    app.prompter().expectPrefix(
+        PromptKind::Error,
+        QStringLiteral("Die Datenbank konnte nicht erreicht werden. Dies kann die folgenden Gründe haben:\r\r"
+                       "1.) Der Server 127.0.0.1:%1 konnte nicht erreicht werden.\r"
+                       "2.) Auf dem Server ist die Turnier-Datenbank nicht vorhanden.\r"
+                       "3.) Der Datenbank-Server ist für das Netzwerk nicht freigegeben.\r"
+                       "4.) Eine Firewall blockiert den Netzwerkverkehr (Port %1).\r\r"
+                       "Ursache: Der Rechner \"127.0.0.1\" hat die Verbindung abgewiesen: Auf Port %1 läuft dort "
+                       "kein Datenbankserver.\r(Meldung der Datenbankbibliothek: ")
+            .arg(port));
     click(network->uiButton1);
     QVERIFY(app.prompter().verify());
     QVERIFY(network->isVisible());

@@ -2,8 +2,10 @@
 // codes (a lost connection, another desk's transaction met, the SQLite file
 // held by another program) with the message each shows; an SQLite file held
 // by another desk for real; why a server cannot be reached when connecting
-// (refused, no server in a socket folder, no such database, no such host,
-// and the library's texts of the other reasons); and a connection cut
+// (refused, no server in a socket folder, no such database, host or user, a
+// wrong or missing password, no answer: the same under a German and the C
+// locale; the server's codes and the library's texts of the other reasons);
+// and a connection cut
 // without a word from the server (no code at all), while the desk is idle and
 // in the middle of a save, through a relay that drops it like a network cut.
 #include "data/connection.h"
@@ -12,7 +14,9 @@
 #include "support/testdatabase.h"
 #include "tournamentfixture.h"
 
+#include <QFile>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -20,6 +24,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <memory>
 
 using namespace bw;
@@ -228,24 +235,36 @@ private slots:
         QCOMPARE(count(other, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='TSV'"), 1);
     }
 
-    // Why a server cannot be reached, in German, with the library's text as
-    // the last line, for the reasons a test can bring about for real.
+    // Why a server cannot be reached, for every reason a test can bring about
+    // for real: the same German reason whether the desk's locale is German or
+    // C, with the library's text as the last line. Where the test server
+    // speaks German itself (./test starts it so when the locale is there),
+    // the reasons it gives are told apart without its words.
     void serverNotReachable()
     {
         PgServer server;
-        if (!PgFixture::configured(&server)) {
+        if (!PgFixture::configured(&server))
             QSKIP("no PostgreSQL test server");
+        if (server.loginRole.isEmpty())
+            QSKIP("the test server has no role that logs in with a password (./test makes one)");
+        if (!std::setlocale(LC_MESSAGES, "de_DE.UTF-8")) {
+            if (qEnvironmentVariable("CI") == QLatin1String("true"))
+                QFAIL("the de_DE.UTF-8 locale is not installed (scripts/deps.sh makes it)");
+            QSKIP("the de_DE.UTF-8 locale is not installed (scripts/deps.sh makes it)");
         }
-        const auto attempt = [](const ServerAddress& address, const QString& database) {
-            try {
-                openPostgres(address, database, uniqueConnectionName(s("attempt")), ServerWaits{2, 1000});
-            } catch (const DbError& e) {
-                return e.message();
-            }
-            return QString();
-        };
-        const auto reasonOf = [](const QString& message) { return message.section(QLatin1Char('\r'), 0, 0); };
-        const auto detailOf = [](const QString& message) { return message.section(QLatin1Char('\r'), 1); };
+        const QByteArray deskMessages = std::setlocale(LC_MESSAGES, nullptr);
+        const auto restoreMessages = qScopeGuard([&] { std::setlocale(LC_MESSAGES, deskMessages.constData()); });
+        const QByteArray passwordBefore = qgetenv("PGPASSWORD");
+        const bool hadPassword = qEnvironmentVariableIsSet("PGPASSWORD");
+        const QByteArray passFileBefore = qgetenv("PGPASSFILE");
+        const bool hadPassFile = qEnvironmentVariableIsSet("PGPASSFILE");
+        const auto restoreEnvironment = qScopeGuard([&] {
+            hadPassword ? qputenv("PGPASSWORD", passwordBefore) : qunsetenv("PGPASSWORD");
+            hadPassFile ? qputenv("PGPASSFILE", passFileBefore) : qunsetenv("PGPASSFILE");
+        });
+        QTemporaryDir empty;
+        // No ~/.pgpass of the machine answers for the login role.
+        qputenv("PGPASSFILE", QFile::encodeName(empty.filePath(s("pgpass"))));
 
         quint16 freePort = 0;
         {
@@ -253,66 +272,133 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             freePort = probe.serverPort();
         }
-        QString message = attempt({QStringLiteral("127.0.0.1"), freePort, server.user}, kServerCatalog);
-        QCOMPARE(reasonOf(message), QStringLiteral("Der Rechner \"127.0.0.1\" hat die Verbindung abgewiesen: Auf "
-                                                   "Port %1 läuft dort kein Datenbankserver.")
-                                        .arg(freePort));
-        QVERIFY2(detailOf(message).startsWith(QStringLiteral("(Meldung der Datenbankbibliothek: ")), qPrintable(message));
+        // Takes the connection and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QString local = s("127.0.0.1");
+        const QString invalidHost = s("brackwell-host-that-does-not-exist.invalid");
+        const QString socketServer = s("im Ordner %1").arg(server.host);
+        const struct {
+            const char* name;
+            ServerAddress address;
+            QString database;
+            const char* password; // nullptr: none given
+            QString reason;
+        } rows[] = {
+            {"refused", {local, freePort, server.user}, kServerCatalog, nullptr,
+             s("Der Rechner \"127.0.0.1\" hat die Verbindung abgewiesen: Auf Port %1 läuft dort kein "
+               "Datenbankserver.")
+                 .arg(freePort)},
+            {"no server in the folder", {empty.path(), server.port, server.user}, kServerCatalog, nullptr,
+             s("Im Ordner %1 läuft kein Datenbankserver.").arg(empty.path())},
+            {"unknown host", {invalidHost, server.port, server.user}, kServerCatalog, nullptr,
+             s("Einen Rechner namens \"%1\" gibt es im Netzwerk nicht.").arg(invalidHost)},
+            {"missing database", {server.host, server.port, server.user}, s("gibt_es_nicht"), nullptr,
+             s("Auf dem Datenbankserver %1 gibt es die Datenbank \"gibt_es_nicht\" nicht.").arg(socketServer)},
+            {"unknown user", {server.host, server.port, s("gibt_es_nicht")}, kServerCatalog, nullptr,
+             s("Der Datenbankserver %1 lässt Verbindungen von diesem Rechner oder für diesen Benutzer nicht zu.")
+                 .arg(socketServer)},
+            {"wrong password", {local, server.port, server.loginRole}, s("postgres"), "falsch",
+             s("Der Datenbankserver \"127.0.0.1\" hat die Anmeldung abgelehnt: Benutzername oder Kennwort sind "
+               "falsch.")},
+            {"no password stored", {local, server.port, server.loginRole}, s("postgres"), nullptr,
+             s("Der Datenbankserver \"127.0.0.1\" verlangt ein Kennwort, es ist aber keines hinterlegt "
+               "(~/.pgpass).")},
+            {"timeout", {local, silent.serverPort(), server.user}, kServerCatalog, nullptr,
+             s("Der Datenbankserver \"127.0.0.1\" hat nicht innerhalb von 2 Sekunden geantwortet "
+               "(Zeitüberschreitung).")},
+        };
+        const auto attempt = [](const ServerAddress& address, const QString& database) {
+            try {
+                ScopedConnection(openPostgres(address, database, uniqueConnectionName(s("attempt")),
+                                              DatabaseWaits{2, 1000}));
+            } catch (const DbError& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        const char* libraryPrefix = "(Meldung der Datenbankbibliothek: ";
+        for (const char* locale : {"de_DE.UTF-8", "C"}) {
+            QVERIFY(std::setlocale(LC_MESSAGES, locale));
+            if (QByteArray(locale) != "C") // the desk's own texts are German: the check is not empty
+                QCOMPARE(QByteArray(std::strerror(ECONNREFUSED)), QByteArray("Verbindungsaufbau abgelehnt"));
+            for (const auto& row : rows) {
+                row.password ? qputenv("PGPASSWORD", row.password) : qunsetenv("PGPASSWORD");
+                const QString message = attempt(row.address, row.database);
+                const QString where = s("%1 under %2: %3").arg(s(row.name), s(locale), message);
+                QVERIFY2(message.startsWith(row.reason + QLatin1Char('\r')), qPrintable(where));
+                QVERIFY2(message.section(QLatin1Char('\r'), 1).startsWith(s(libraryPrefix)), qPrintable(where));
+                QVERIFY2(!message.section(QLatin1Char('\r'), 1).contains(QLatin1Char('\r')), qPrintable(where));
+            }
+        }
 
-        QTemporaryDir empty;
-        message = attempt({empty.path(), 5432, server.user}, kServerCatalog);
-        QCOMPARE(reasonOf(message), QStringLiteral("Im Ordner %1 läuft kein Datenbankserver.").arg(empty.path()));
-
-        message = attempt({server.host, server.port, server.user}, QStringLiteral("gibt_es_nicht"));
-        QCOMPARE(reasonOf(message),
-                 QStringLiteral("Auf dem Datenbankserver im Ordner %1 gibt es die Datenbank \"gibt_es_nicht\" nicht.")
-                     .arg(server.host));
-
-        message = attempt({QStringLiteral("brackwell-host-that-does-not-exist.invalid"), 5432, server.user},
-                          kServerCatalog);
-        QCOMPARE(reasonOf(message),
-                 QStringLiteral("Einen Rechner namens \"brackwell-host-that-does-not-exist.invalid\" gibt es im "
-                                "Netzwerk nicht."));
+        // The role's own password lets it in: the refusals above were the password's.
+        qputenv("PGPASSWORD", server.loginPassword.toUtf8());
+        QCOMPARE(attempt({local, server.port, server.loginRole}, s("postgres")), QString());
+        // A server that speaks German said so in German, and was understood all the same.
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        if (scalar(tdb.db(), s("SHOW lc_messages")).toString().startsWith(QLatin1String("de"))) {
+            qputenv("PGPASSWORD", "falsch");
+            const QString message = attempt({local, server.port, server.loginRole}, s("postgres"));
+            QVERIFY2(message.contains(s("Passwort-Authentifizierung")), qPrintable(message));
+        }
     }
 
-    // The reasons a test cannot bring about, by the library's texts.
+    // The reasons by the server's code, whatever language its text is in, and
+    // the client library's own reasons by its texts in the C locale.
     void serverConnectReasons_data()
     {
         QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("reason");
         QTest::newRow("wrong password")
-            << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  password authentication "
-                 "failed for user \"desk\"")
+            << s("Verbindung zum Server auf »db« (10.0.0.5), Port 5432 fehlgeschlagen: SCHWERWIEGEND:  "
+                 "Passwort-Authentifizierung für Benutzer »desk« fehlgeschlagen")
+            << s("28P01")
             << s("Der Datenbankserver \"db\" hat die Anmeldung abgelehnt: Benutzername oder Kennwort sind falsch.");
-        QTest::newRow("no password")
-            << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: fe_sendauth: no password supplied")
-            << s("Der Datenbankserver \"db\" verlangt ein Kennwort, es ist aber keines hinterlegt (~/.pgpass).");
-        QTest::newRow("timeout") << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: timeout expired")
-                                 << s("Der Datenbankserver \"db\" hat nicht innerhalb von 10 Sekunden geantwortet "
-                                      "(Zeitüberschreitung).");
         QTest::newRow("not allowed")
             << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  no pg_hba.conf entry for host "
                  "\"10.0.0.7\", user \"desk\", database \"turnier_db\", no encryption")
+            << s("28000")
             << s("Der Datenbankserver \"db\" lässt Verbindungen von diesem Rechner oder für diesen Benutzer nicht zu.");
+        QTest::newRow("no right to connect")
+            << s("FATAL:  permission denied for database \"turnier_db\"") << s("42501")
+            << s("Der Datenbankserver \"db\" lässt Verbindungen von diesem Rechner oder für diesen Benutzer nicht zu.");
+        QTest::newRow("missing database")
+            << s("FATAL:  database \"turnier_db\" does not exist") << s("3D000")
+            << s("Auf dem Datenbankserver \"db\" gibt es die Datenbank \"turnier_db\" nicht.");
+        const QString notNow = s("Der Datenbankserver \"db\" nimmt gerade keine Verbindungen an (er startet, fährt "
+                                 "herunter oder ist ausgelastet). Bitte versuchen Sie es gleich noch einmal.");
         QTest::newRow("starting up")
             << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  the database system is "
                  "starting up")
-            << s("Der Datenbankserver \"db\" nimmt gerade keine Verbindungen an (er startet, fährt herunter oder ist "
-                 "ausgelastet). Bitte versuchen Sie es gleich noch einmal.");
+            << s("57P03") << notNow;
+        QTest::newRow("too many clients") << s("FATAL:  sorry, too many clients already") << s("53300") << notNow;
+        QTest::newRow("another code") << s("FATAL:  unsupported frontend protocol") << s("0A000")
+                                      << s("Der Datenbankserver \"db\" hat die Verbindung abgelehnt.");
+        QTest::newRow("no password")
+            << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: fe_sendauth: no password supplied")
+            << QString()
+            << s("Der Datenbankserver \"db\" verlangt ein Kennwort, es ist aber keines hinterlegt (~/.pgpass).");
+        QTest::newRow("timeout") << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: timeout expired")
+                                 << QString()
+                                 << s("Der Datenbankserver \"db\" hat nicht innerhalb von 10 Sekunden geantwortet "
+                                      "(Zeitüberschreitung).");
         QTest::newRow("no route")
             << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: No route to host\n\tIs the server "
                  "running on that host and accepting TCP/IP connections?")
-            << s("Der Rechner \"db\" ist im Netzwerk nicht erreichbar.");
-        QTest::newRow("anything else") << s("something unforeseen")
+            << QString() << s("Der Rechner \"db\" ist im Netzwerk nicht erreichbar.");
+        QTest::newRow("anything else") << s("something unforeseen") << QString()
                                        << s("Der Datenbankserver \"db\" ist nicht erreichbar.");
     }
     void serverConnectReasons()
     {
         QFETCH(QString, library);
+        QFETCH(QString, code);
         QFETCH(QString, reason);
-        const QString message = serverConnectError(
-            QStringLiteral("db"), 5432, kServerCatalog, 10,
-            QSqlError(QStringLiteral("Unable to connect"), library, QSqlError::ConnectionError));
+        const QString message = serverConnectError(QStringLiteral("db"), 5432, kServerCatalog, 10, library, code);
         QCOMPARE(message, reason + QStringLiteral("\r(Meldung der Datenbankbibliothek: %1)").arg(library.simplified()));
     }
 

@@ -31,6 +31,8 @@ bool PgFixture::configured(PgServer* server)
         server->host = host;
         server->port = env.value(QStringLiteral("BRACKWELL_TEST_PGPORT"), QStringLiteral("5432")).toInt();
         server->user = env.value(QStringLiteral("BRACKWELL_TEST_PGUSER"), QStringLiteral("postgres"));
+        server->loginRole = env.value(QStringLiteral("BRACKWELL_TEST_PGLOGIN"));
+        server->loginPassword = env.value(QStringLiteral("BRACKWELL_TEST_PGLOGIN_PASSWORD"));
     }
     return true;
 }

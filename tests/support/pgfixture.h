@@ -1,6 +1,8 @@
 // A PostgreSQL database of its own for one test. ./test starts a throwaway server
-// and exports BRACKWELL_TEST_PGHOST (its socket folder), BRACKWELL_TEST_PGPORT and
-// BRACKWELL_TEST_PGUSER. Without them the PostgreSQL tests are skipped, except
+// and exports BRACKWELL_TEST_PGHOST (its socket folder), BRACKWELL_TEST_PGPORT (of
+// the socket and of its TCP listener on 127.0.0.1), BRACKWELL_TEST_PGUSER, and
+// BRACKWELL_TEST_PGLOGIN with BRACKWELL_TEST_PGLOGIN_PASSWORD: the one role that
+// must give its password, over TCP. Without them the PostgreSQL tests are skipped, except
 // under CI (CI=true), where a missing server fails the test.
 //
 //   PgFixture pg;
@@ -17,6 +19,9 @@ struct PgServer {
     QString host; // socket folder or host name
     int port = 5432;
     QString user;
+    // The role that logs in with a password on 127.0.0.1:port (empty: none).
+    QString loginRole;
+    QString loginPassword;
 };
 
 class PgFixture {
