@@ -29,6 +29,7 @@ namespace {
 
 // SQLite's result codes without their extended part.
 constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
 
@@ -40,21 +41,25 @@ int sqliteCode(const QSqlError& error)
 // Why an SQLite file cannot be opened, in words for the user.
 QString sqliteOpenError(const QString& path, const QSqlError& error)
 {
+    const QString file = QDir::toNativeSeparators(path);
     if (!QFileInfo::exists(path))
-        return QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(QDir::toNativeSeparators(path));
+        return QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(file);
     switch (sqliteCode(error)) {
-    case kSqliteNotADatabase:
-        return QStringLiteral("Die Datei \"%1\" ist keine SQLite-Datenbank.").arg(QDir::toNativeSeparators(path));
-    case kSqliteCantOpen:
-        return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(QDir::toNativeSeparators(path));
-    default:
-        return errorText(error);
+    case kSqliteNotADatabase: return QStringLiteral("Die Datei \"%1\" ist keine SQLite-Datenbank.").arg(file);
+    case kSqliteCorrupt: return QStringLiteral("Die Datenbankdatei \"%1\" ist beschädigt.").arg(file);
+    case kSqliteCantOpen: return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(file);
+    default: {
+        const QString text = sqliteFailureText(error.nativeErrorCode());
+        return text.isEmpty() ? errorText(error) : text;
+    }
     }
 }
 
 // SQLite opens a file it may not write as if it could, and fails only at the
 // first save. A write of the value the file already holds finds out now: it
-// needs the file and, for its journal, the folder.
+// needs the file and, for its journal, the folder. No read may be running on
+// the connection then: SQLite does not wait for another writer's lock for a
+// connection that holds a read of its own, and fails at once.
 void requireWritable(const QSqlDatabase& db)
 {
     const int version = scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
@@ -67,8 +72,7 @@ void requireWritable(const QSqlDatabase& db)
     case kSqliteCantOpen:
         throw DbError(QStringLiteral("Der Ordner der Datenbankdatei ist schreibgeschützt; Brackwell kann in der Datei "
                                      "nicht speichern."));
-    default:
-        throw DbError(errorText(q.lastError()));
+    default: throw dbError(db, q.lastError());
     }
 }
 
@@ -332,13 +336,14 @@ QSqlDatabase openDatabase(const DatabaseLocation& source, const QString& catalog
 {
     if (!source.accessDB)
         return openPostgres(ServerAddress::forServer(source.serverName), catalog, connectionName, waits);
-    QSqlDatabase db = openSqlite(source.dbPfad, connectionName);
+    QSqlDatabase db = openSqlite(source.dbPfad, connectionName, false, waits.lockMilliseconds);
     try {
         // SQLite reads the file only when first asked: a file that is not a
         // database opens without complaint and fails here.
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
             throw DbError(sqliteOpenError(source.dbPfad, q.lastError()));
+        q.finish(); // the read ends before the write of requireWritable
         requireWritable(db);
     } catch (...) {
         db = QSqlDatabase();
@@ -374,10 +379,10 @@ QSqlDatabase openPostgres(const ServerAddress& server, const QString& database, 
     return db;
 }
 
-QSqlDatabase openSqlite(const QString& path, const QString& connectionName, bool create)
+QSqlDatabase openSqlite(const QString& path, const QString& connectionName, bool create, int busyMilliseconds)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(std::max(1, busyMilliseconds));
     if (create) {
         db.setDatabaseName(path);
     } else {
@@ -399,7 +404,8 @@ QSqlDatabase openSqliteReadOnly(const QString& path, const QString& connectionNa
     QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     url.setQuery(QStringLiteral("mode=ro"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
+                             .arg(DatabaseWaits().lockMilliseconds));
     if (!db.open())
         failOpen(db, sqliteOpenError(path, db.lastError()));
     QSqlQuery q(db);

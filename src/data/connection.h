@@ -14,9 +14,11 @@ namespace bw {
 
 constexpr int kDefaultServerPort = 5432;
 
-// How long a desk waits on the server: for a connection (libpq waits at least
-// 2 seconds, whatever is asked), and in the structure upgrade for the locks of
-// other desks. Tests shorten both so that a failing wait costs little time.
+// How long a desk waits: for a connection to the server (libpq waits at least
+// 2 seconds, whatever is asked), and for the locks of other desks -- on the
+// server in the structure upgrade, on the SQLite file for every statement (its
+// busy time; a statement that still finds the file held fails with kFileBusy).
+// Tests shorten both so that a failing wait costs little time.
 struct DatabaseWaits {
     int connectSeconds = 10;
     int lockMilliseconds = 10000;
@@ -86,8 +88,10 @@ QString serverConnectError(const QString& host, int port, const QString& databas
                            const QString& libraryText, const QString& serverCode = {});
 
 // Opens an SQLite file. Without `create` a missing file is an error and is never
-// made; with it the file is created. Throws DbError.
-QSqlDatabase openSqlite(const QString& path, const QString& connectionName, bool create = false);
+// made; with it the file is created. A statement waits up to `busyMilliseconds`
+// while another program or desk holds the file. Throws DbError.
+QSqlDatabase openSqlite(const QString& path, const QString& connectionName, bool create = false,
+                        int busyMilliseconds = DatabaseWaits().lockMilliseconds);
 
 // Opens an SQLite file for reading only (mode=ro): nothing this connection does
 // can change the file, and a read-only file or folder is no obstacle. The file

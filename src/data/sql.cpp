@@ -12,8 +12,23 @@ namespace bw {
 namespace {
 
 // SQLite's result codes without their extended part.
+constexpr int kSqlitePerm = 3;
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoErr = 10;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteFull = 13;
+constexpr int kSqliteCantOpen = 14;
+constexpr int kSqliteNotADatabase = 26;
+
+// SQLite's primary result code of a native code; -1 for none.
+int sqlitePrimaryCode(const QString& nativeCode)
+{
+    bool number = false;
+    const int value = nativeCode.trimmed().toInt(&number);
+    return number ? value & 0xff : -1;
+}
 
 // The PostgreSQL driver closes its connection when it finds it broken; so does
 // dbError() (dropConnection). The other statements then fail without any text.
@@ -99,9 +114,8 @@ DbError::Kind failureKind(Backend backend, const QString& nativeCode)
 {
     const QString code = nativeCode.trimmed();
     if (backend == Backend::SQLite) {
-        bool number = false;
-        const int value = code.toInt(&number) & 0xff;
-        if (number && (value == kSqliteBusy || value == kSqliteLocked))
+        const int value = sqlitePrimaryCode(code);
+        if (value == kSqliteBusy || value == kSqliteLocked)
             return DbError::Kind::Busy;
         return DbError::Kind::Other;
     }
@@ -133,7 +147,37 @@ DbError dbError(const QSqlDatabase& db, const QSqlError& error)
     case DbError::Kind::Busy: return DbError(kFileBusy, kind);
     case DbError::Kind::Other: break;
     }
+    if (backend == Backend::SQLite) {
+        if (const QString text = sqliteFailureText(code); !text.isEmpty())
+            return DbError(text);
+    }
     return DbError(errorText(error));
+}
+
+QString sqliteFailureText(const QString& nativeCode)
+{
+    switch (sqlitePrimaryCode(nativeCode)) {
+    case kSqliteBusy:
+    case kSqliteLocked: return kFileBusy;
+    case kSqliteFull:
+        return QStringLiteral("Die Datenbankdatei kann nicht weiter wachsen: Der Datenträger ist voll. Es wurde "
+                              "nichts gespeichert; bitte schaffen Sie Platz auf dem Datenträger und versuchen Sie es "
+                              "noch einmal.");
+    case kSqliteIoErr:
+        return QStringLiteral("Die Datenbankdatei konnte nicht gelesen oder geschrieben werden: Der Datenträger "
+                              "oder das Netzlaufwerk meldete einen Fehler. Es wurde nichts gespeichert.");
+    case kSqliteReadOnly:
+    case kSqlitePerm:
+        return QStringLiteral("Die Datenbankdatei ist schreibgeschützt; Brackwell kann in ihr nicht speichern. Es "
+                              "wurde nichts gespeichert.");
+    case kSqliteCantOpen:
+        return QStringLiteral("Die Datenbankdatei oder ihr Ordner kann nicht mehr geöffnet werden (schreibgeschützt "
+                              "oder nicht mehr erreichbar). Es wurde nichts gespeichert.");
+    case kSqliteCorrupt:
+    case kSqliteNotADatabase:
+        return QStringLiteral("Die Datenbankdatei ist beschädigt. Es wurde nichts gespeichert.");
+    default: return {};
+    }
 }
 
 QString errorText(const QSqlError& error)

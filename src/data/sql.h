@@ -13,7 +13,10 @@
 //     deadlock or a serialization failure); inTransaction() in transaction.h
 //     runs the action again then;
 //   - SQLite found the file held by another program or desk (busy, locked)
-//     after its busy time; nothing was stored.
+//     after its busy time; nothing was stored;
+//   - the SQLite file could not be written or read: the disk full, an I/O
+//     error, the file read-only or no longer there, the file damaged
+//     (sqliteFailureText); nothing was stored.
 //
 // A connection found broken is closed at once and opened again before the
 // next statement that runs outside a transaction. Where nothing of an action
@@ -65,6 +68,12 @@ inline const QString kConnectionLost = QStringLiteral("Die Verbindung zum Datenb
 inline const QString kFileBusy = QStringLiteral(
     "Die Datenbankdatei wird gerade von einem anderen Programm oder Arbeitsplatz benutzt. Es wurde nichts "
     "gespeichert; bitte versuchen Sie es gleich noch einmal.");
+// What a failure of the SQLite file means for the user, in German, by SQLite's
+// result code (extended or not): the file held by another (kFileBusy), the disk
+// full, an I/O error, the file read-only, no longer there or damaged. Each says
+// that nothing was stored. Empty for the other codes.
+QString sqliteFailureText(const QString& nativeCode);
+
 inline const QString kOtherDeskConflict = QStringLiteral(
     "Ein anderer Arbeitsplatz änderte zur gleichen Zeit dieselben Daten; die Änderung wurde nicht gespeichert. "
     "Bitte versuchen Sie es noch einmal.");

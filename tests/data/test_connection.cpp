@@ -446,6 +446,12 @@ private slots:
         QVERIFY(!dbp.isConnected());
         QCOMPARE(QFile::exists(path), file != s("missing"));
         QCOMPARE(readFile(path), before);
+        // Writable again, the file opens.
+        if (readOnly) {
+            readOnly.reset();
+            dbp.db_verbinden(kServerCatalog);
+            QVERIFY(dbp.isConnected());
+        }
     }
 
     void emptyFileIsAWrongDatabase()

@@ -11,12 +11,16 @@
 #include "data/connection.h"
 #include "data/sql.h"
 #include "data/transaction.h"
+#include "support/readonly.h"
 #include "support/testdatabase.h"
 #include "tournamentfixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSqlError>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -233,6 +237,171 @@ private slots:
         // Once the file is free the save goes through.
         inTransaction(desk, [&] { execute(desk, s("UPDATE Spielerdaten SET verein='TSV' WHERE SID=1")); });
         QCOMPARE(count(other, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='TSV'"), 1);
+    }
+
+    // What the user is told when the SQLite file itself fails, by SQLite's
+    // code (also in its extended form): German, and that nothing was stored.
+    void sqliteFileFailures_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("disk full 13") << s("13") << s("Der Datenträger ist voll.");
+        QTest::newRow("i/o error 10") << s("10") << s("nicht gelesen oder geschrieben werden");
+        QTest::newRow("i/o error on write 778") << s("778") << s("nicht gelesen oder geschrieben werden");
+        QTest::newRow("read-only 8") << s("8") << s("schreibgeschützt");
+        QTest::newRow("read-only folder 1544") << s("1544") << s("schreibgeschützt");
+        QTest::newRow("no permission 3") << s("3") << s("schreibgeschützt");
+        QTest::newRow("cannot open 14") << s("14") << s("kann nicht mehr geöffnet werden");
+        QTest::newRow("damaged 11") << s("11") << s("beschädigt");
+        QTest::newRow("not a database 26") << s("26") << s("beschädigt");
+    }
+    void sqliteFileFailures()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, says);
+        QCOMPARE(failureKind(Backend::SQLite, code), DbError::Kind::Other);
+        TestDatabase tdb(Backend::SQLite);
+        if (!tdb.ready())
+            return;
+        const DbError error =
+            dbError(tdb.db(), QSqlError(QStringLiteral("driver text"), QStringLiteral("database text"),
+                                        QSqlError::StatementError, code));
+        QVERIFY2(error.message().contains(says), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(s("Es wurde nichts gespeichert")), qPrintable(error.message()));
+        QVERIFY(!error.message().contains(s("database text")));
+    }
+
+    // A file another program or desk holds for a save when this desk opens it:
+    // the opening waits for it as a save does. Held past the wait, the desk is
+    // told so in German and nothing stays open; given up during the wait, the
+    // file opens.
+    void sqliteFileHeldWhenOpened()
+    {
+        TestDatabase tdb(Backend::SQLite);
+        if (!tdb.ready())
+            return;
+        seedTournament(tdb.db());
+        const DatabaseLocation file{true, tdb.sqlitePath(), QString()};
+        {
+            const QSqlDatabase other = tdb.db();
+            Transaction holding(other);
+            execute(other, s("UPDATE Turnierdaten SET zusatz='x'"));
+            QElapsedTimer waited;
+            waited.start();
+            const QString name = uniqueConnectionName(s("held"));
+            try {
+                openDatabase(file, kServerCatalog, name, DatabaseWaits{2, 300});
+                QFAIL("the file opened past the other desk's lock");
+            } catch (const DbError& e) {
+                QCOMPARE(e.kind(), DbError::Kind::Busy);
+                QCOMPARE(e.message(), kFileBusy);
+            }
+            QVERIFY2(waited.elapsed() >= 250, "the opening did not wait for the other desk");
+            QVERIFY(!QSqlDatabase::contains(name));
+        }
+
+        // The other desk, on a thread of its own, ends its save a tenth of a
+        // second after the opening began.
+        QSemaphore holding;
+        QSemaphore opening;
+        std::unique_ptr<QThread> desk(QThread::create([&] {
+            const QString name = s("other-desk");
+            {
+                const QSqlDatabase other = tdb.openDesk(name);
+                Transaction save(other);
+                execute(other, s("UPDATE Turnierdaten SET zusatz='y'"));
+                holding.release();
+                opening.acquire();
+                QThread::msleep(100);
+                save.commit();
+            }
+            closeConnection(name);
+        }));
+        desk->start();
+        holding.acquire();
+        opening.release();
+        const ScopedConnection opened(
+            openDatabase(file, kServerCatalog, uniqueConnectionName(s("waits")), DatabaseWaits{2, 5000}));
+        QVERIFY(desk->wait(5000));
+        QCOMPARE(scalar(opened.db(), s("SELECT zusatz FROM Turnierdaten")).toString(), s("y"));
+    }
+
+    // The file full (SQLite's page limit stands in for a full disk), its folder
+    // read-only, the file damaged: a German message, nothing of the save
+    // stored, and once the cause is gone the next save works.
+    void sqliteFileFailsDuringASave()
+    {
+        TestDatabase tdb(Backend::SQLite);
+        if (!tdb.ready())
+            return;
+        seedTournament(tdb.db());
+        const QSqlDatabase db = tdb.db();
+        const QString zusatz = QString(200000, QLatin1Char('z'));
+        const auto save = [&] {
+            inTransaction(db, [&] {
+                execute(db, s("UPDATE Spielerdaten SET verein='Neu' WHERE SID=2"));
+                execute(db, s("UPDATE Turnierdaten SET zusatz=:z"), {{"z", zusatz}});
+            });
+        };
+        const auto failingSave = [&](const QString& says) {
+            const QStringList before = dumpTables(db);
+            try {
+                save();
+                QFAIL("the save went through");
+            } catch (const DbError& e) {
+                QVERIFY2(e.message().contains(says), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(s("Es wurde nichts gespeichert")), qPrintable(e.message()));
+            }
+            QVERIFY(!Transaction::active(db));
+            QCOMPARE(dumpTables(db), before);
+        };
+
+        const int pages = scalar(db, s("PRAGMA page_count")).toInt();
+        scalar(db, s("PRAGMA max_page_count=%1").arg(pages));
+        failingSave(s("Der Datenträger ist voll."));
+        scalar(db, s("PRAGMA max_page_count=1073741823"));
+        save();
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='Neu'"), 1);
+        execute(db, s("UPDATE Spielerdaten SET verein='Alt' WHERE SID=2"));
+
+        {
+            // The journal beside the file cannot be made.
+            ReadOnly folder(QFileInfo(tdb.sqlitePath()).absolutePath());
+            if (!folder.ready())
+                QSKIP("Cannot make a folder read-only here");
+            failingSave(s("kann nicht mehr geöffnet werden (schreibgeschützt"));
+        }
+        save();
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='Neu'"), 1);
+    }
+
+    // A file damaged where a table lies: opening it works (its first page is
+    // whole), reading that table says in German that the file is damaged.
+    void sqliteFileDamaged()
+    {
+        TestDatabase tdb(Backend::SQLite);
+        if (!tdb.ready())
+            return;
+        seedTournament(tdb.db());
+        const QSqlDatabase db = tdb.db();
+        const qint64 pageSize = scalar(db, s("PRAGMA page_size")).toLongLong();
+        const qint64 root =
+            scalar(db, s("SELECT rootpage FROM sqlite_master WHERE name='Spielerdaten'")).toLongLong();
+        const QString path = tdb.sqlitePath();
+        const ScopedConnection desk(
+            openDatabase({true, path, QString()}, kServerCatalog, uniqueConnectionName(s("damaged"))));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek((root - 1) * pageSize));
+            file.write(QByteArray(int(pageSize), '\xff'));
+        }
+        try {
+            execute(desk.db(), s("SELECT * FROM Spielerdaten")).next();
+            QFAIL("the damaged table was read");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), s("Die Datenbankdatei ist beschädigt. Es wurde nichts gespeichert."));
+        }
     }
 
     // Why a server cannot be reached, for every reason a test can bring about
