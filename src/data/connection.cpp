@@ -49,7 +49,7 @@ QString sqliteOpenError(const QString& path, const QSqlError& error)
     case kSqliteCorrupt: return QStringLiteral("Die Datenbankdatei \"%1\" ist beschädigt.").arg(file);
     case kSqliteCantOpen: return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(file);
     default: {
-        const QString text = sqliteFailureText(error.nativeErrorCode());
+        const QString text = failureText(Backend::SQLite, error.nativeErrorCode());
         return text.isEmpty() ? errorText(error) : text;
     }
     }

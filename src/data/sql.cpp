@@ -147,15 +147,31 @@ DbError dbError(const QSqlDatabase& db, const QSqlError& error)
     case DbError::Kind::Busy: return DbError(kFileBusy, kind);
     case DbError::Kind::Other: break;
     }
-    if (backend == Backend::SQLite) {
-        if (const QString text = sqliteFailureText(code); !text.isEmpty())
-            return DbError(text);
-    }
+    if (const QString text = failureText(backend, code); !text.isEmpty())
+        return DbError(text);
     return DbError(errorText(error));
 }
 
-QString sqliteFailureText(const QString& nativeCode)
+QString failureText(Backend backend, const QString& nativeCode)
 {
+    if (backend == Backend::PostgreSQL) {
+        const QString code = nativeCode.trimmed();
+        if (code == QLatin1String("53100"))
+            return QStringLiteral("Der Datenbankserver hat keinen Platz mehr auf seinem Datenträger. Es wurde nichts "
+                                  "gespeichert.");
+        if (code == QLatin1String("58030"))
+            return QStringLiteral("Der Datenbankserver konnte seinen Datenträger nicht lesen oder beschreiben. Es "
+                                  "wurde nichts gespeichert.");
+        if (code == QLatin1String("25006"))
+            return QStringLiteral("Die Datenbank auf dem Server nimmt gerade keine Änderungen an (sie ist "
+                                  "schreibgeschützt). Es wurde nichts gespeichert.");
+        if (code == QLatin1String("XX001") || code == QLatin1String("XX002"))
+            return QStringLiteral("Die Daten auf dem Datenbankserver sind beschädigt. Es wurde nichts gespeichert.");
+        if (code == QLatin1String("55P03"))
+            return QStringLiteral("Ein anderer Arbeitsplatz benutzt diese Daten gerade. Es wurde nichts gespeichert; "
+                                  "bitte versuchen Sie es gleich noch einmal.");
+        return {};
+    }
     switch (sqlitePrimaryCode(nativeCode)) {
     case kSqliteBusy:
     case kSqliteLocked: return kFileBusy;

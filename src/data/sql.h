@@ -14,9 +14,10 @@
 //     runs the action again then;
 //   - SQLite found the file held by another program or desk (busy, locked)
 //     after its busy time; nothing was stored;
-//   - the SQLite file could not be written or read: the disk full, an I/O
-//     error, the file read-only or no longer there, the file damaged
-//     (sqliteFailureText); nothing was stored.
+//   - the store could not be written or read: the disk full, an I/O error,
+//     the SQLite file or the server's database read-only, the SQLite file no
+//     longer there, damaged data, a server lock not granted in time
+//     (failureText); nothing was stored.
 //
 // A connection found broken is closed at once and opened again before the
 // next statement that runs outside a transaction. Where nothing of an action
@@ -68,11 +69,14 @@ inline const QString kConnectionLost = QStringLiteral("Die Verbindung zum Datenb
 inline const QString kFileBusy = QStringLiteral(
     "Die Datenbankdatei wird gerade von einem anderen Programm oder Arbeitsplatz benutzt. Es wurde nichts "
     "gespeichert; bitte versuchen Sie es gleich noch einmal.");
-// What a failure of the SQLite file means for the user, in German, by SQLite's
-// result code (extended or not): the file held by another (kFileBusy), the disk
-// full, an I/O error, the file read-only, no longer there or damaged. Each says
-// that nothing was stored. Empty for the other codes.
-QString sqliteFailureText(const QString& nativeCode);
+// What a failure of the store means for the user, in German, by the database's
+// code: SQLite's result code (extended or not) -- the file held by another
+// (kFileBusy), the disk full, an I/O error, the file read-only, no longer there
+// or damaged -- or PostgreSQL's SQLSTATE -- the server's disk full, an I/O
+// error, the database read-only, damaged data, a lock of another desk not
+// given up in time. Each says that nothing was stored. Empty for the other
+// codes; never depends on the language of the database's own text.
+QString failureText(Backend backend, const QString& nativeCode);
 
 inline const QString kOtherDeskConflict = QStringLiteral(
     "Ein anderer Arbeitsplatz änderte zur gleichen Zeit dieselben Daten; die Änderung wurde nicht gespeichert. "

@@ -362,7 +362,10 @@ private slots:
 
         FakePrompter prompter;
         prompter.expect(PromptKind::Question, kQuestion, PromptAnswer::Yes);
-        prompter.expectPrefix(PromptKind::Warning, kFailureHead);
+        // In German, whatever language the server speaks.
+        prompter.expect(PromptKind::Warning,
+                        kFailureHead + QStringLiteral("Ein anderer Arbeitsplatz benutzt diese Daten gerade. Es wurde "
+                                                      "nichts gespeichert; bitte versuchen Sie es gleich noch einmal."));
         Tdb_procedures dbp(prompter);
         dbp.waits.lockMilliseconds = 200;
         choose(dbp, tdb);

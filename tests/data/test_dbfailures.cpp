@@ -1,13 +1,16 @@
 // Failures of the database a user can act on, told in German: the table of
 // codes (a lost connection, another desk's transaction met, the SQLite file
-// held by another program) with the message each shows; an SQLite file held
-// by another desk for real; why a server cannot be reached when connecting
-// (refused, no server in a socket folder, no such database, host or user, a
-// wrong or missing password, no answer: the same under a German and the C
-// locale; the server's codes and the library's texts of the other reasons);
-// and a connection cut
-// without a word from the server (no code at all), while the desk is idle and
-// in the middle of a save, through a relay that drops it like a network cut.
+// held by another program) with the message each shows, and the table of the
+// store's own failures (disk full, I/O error, read-only, damaged) on both
+// backends; an SQLite file held by another desk for real, also while it is
+// opened; an SQLite file full, in a read-only folder or damaged, and a server
+// database kept read-only, with nothing of a save stored; why a server cannot
+// be reached when connecting (refused, no server in a socket folder, no such
+// database, host or user, a wrong or missing password, no answer: the same
+// under a German and the C locale; the server's codes and the library's texts
+// of the other reasons); and a connection cut without a word from the server
+// (no code at all), while the desk is idle and in the middle of a save,
+// through a relay that drops it like a network cut.
 #include "data/connection.h"
 #include "data/sql.h"
 #include "data/transaction.h"
@@ -239,36 +242,87 @@ private slots:
         QCOMPARE(count(other, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='TSV'"), 1);
     }
 
-    // What the user is told when the SQLite file itself fails, by SQLite's
-    // code (also in its extended form): German, and that nothing was stored.
-    void sqliteFileFailures_data()
+    // What the user is told when the store itself fails, by the database's
+    // code (SQLite's also in its extended form): German, and that nothing was
+    // stored.
+    void storeFailures_data()
     {
+        QTest::addColumn<Backend>("backend");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("says");
-        QTest::newRow("disk full 13") << s("13") << s("Der Datenträger ist voll.");
-        QTest::newRow("i/o error 10") << s("10") << s("nicht gelesen oder geschrieben werden");
-        QTest::newRow("i/o error on write 778") << s("778") << s("nicht gelesen oder geschrieben werden");
-        QTest::newRow("read-only 8") << s("8") << s("schreibgeschützt");
-        QTest::newRow("read-only folder 1544") << s("1544") << s("schreibgeschützt");
-        QTest::newRow("no permission 3") << s("3") << s("schreibgeschützt");
-        QTest::newRow("cannot open 14") << s("14") << s("kann nicht mehr geöffnet werden");
-        QTest::newRow("damaged 11") << s("11") << s("beschädigt");
-        QTest::newRow("not a database 26") << s("26") << s("beschädigt");
+        const struct {
+            const char* name;
+            Backend backend;
+            const char* code;
+            const char* says;
+        } rows[] = {
+            {"sqlite disk full 13", Backend::SQLite, "13", "Der Datenträger ist voll."},
+            {"sqlite i/o error 10", Backend::SQLite, "10", "nicht gelesen oder geschrieben werden"},
+            {"sqlite i/o error on write 778", Backend::SQLite, "778", "nicht gelesen oder geschrieben werden"},
+            {"sqlite read-only 8", Backend::SQLite, "8", "schreibgeschützt"},
+            {"sqlite read-only folder 1544", Backend::SQLite, "1544", "schreibgeschützt"},
+            {"sqlite no permission 3", Backend::SQLite, "3", "schreibgeschützt"},
+            {"sqlite cannot open 14", Backend::SQLite, "14", "kann nicht mehr geöffnet werden"},
+            {"sqlite damaged 11", Backend::SQLite, "11", "beschädigt"},
+            {"sqlite not a database 26", Backend::SQLite, "26", "beschädigt"},
+            {"server disk full 53100", Backend::PostgreSQL, "53100", "keinen Platz mehr"},
+            {"server i/o error 58030", Backend::PostgreSQL, "58030", "Datenträger nicht lesen oder beschreiben"},
+            {"server read-only 25006", Backend::PostgreSQL, "25006", "schreibgeschützt"},
+            {"server data damaged XX001", Backend::PostgreSQL, "XX001", "beschädigt"},
+            {"server index damaged XX002", Backend::PostgreSQL, "XX002", "beschädigt"},
+            {"server lock not given 55P03", Backend::PostgreSQL, "55P03", "Ein anderer Arbeitsplatz"},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.backend << s(row.code) << s(row.says);
     }
-    void sqliteFileFailures()
+    void storeFailures()
     {
+        QFETCH(Backend, backend);
         QFETCH(QString, code);
         QFETCH(QString, says);
-        QCOMPARE(failureKind(Backend::SQLite, code), DbError::Kind::Other);
-        TestDatabase tdb(Backend::SQLite);
+        QCOMPARE(failureKind(backend, code), DbError::Kind::Other);
+        TestDatabase tdb(backend);
         if (!tdb.ready())
             return;
-        const DbError error =
-            dbError(tdb.db(), QSqlError(QStringLiteral("driver text"), QStringLiteral("database text"),
-                                        QSqlError::StatementError, code));
+        const QSqlDatabase db = tdb.db();
+        const DbError error = dbError(
+            db, QSqlError(QStringLiteral("driver text"), QStringLiteral("database text"), QSqlError::StatementError, code));
         QVERIFY2(error.message().contains(says), qPrintable(error.message()));
         QVERIFY2(error.message().contains(s("Es wurde nichts gespeichert")), qPrintable(error.message()));
         QVERIFY(!error.message().contains(s("database text")));
+        QVERIFY(db.isOpen());
+    }
+
+    // A database the server keeps read-only: a save is refused in German and
+    // leaves nothing behind; writable again, the next save works.
+    void serverDatabaseReadOnly()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        seedTournament(tdb.db());
+        const QString database = tdb.pg()->databaseName();
+        const QString admin = uniqueConnectionName(s("admin"));
+        const ScopedConnection closing(tdb.pg()->openMaintenance(admin));
+        const QSqlDatabase maintenance = QSqlDatabase::database(admin, false);
+        execute(maintenance, s("ALTER DATABASE \"%1\" SET default_transaction_read_only = on").arg(database));
+        const QSqlDatabase desk = tdb.open();
+        const QStringList before = dumpTables(tdb.db());
+        try {
+            inTransaction(desk, [&] {
+                execute(desk, s("UPDATE Spielerdaten SET verein='Neu' WHERE SID=2"));
+                execute(desk, s("UPDATE Turnierdaten SET zusatz='neu'"));
+            });
+            QFAIL("the save went through");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), s("Die Datenbank auf dem Server nimmt gerade keine Änderungen an (sie ist "
+                                    "schreibgeschützt). Es wurde nichts gespeichert."));
+        }
+        QCOMPARE(dumpTables(tdb.db()), before);
+        execute(maintenance, s("ALTER DATABASE \"%1\" RESET default_transaction_read_only").arg(database));
+        const QSqlDatabase again = tdb.open();
+        inTransaction(again, [&] { execute(again, s("UPDATE Spielerdaten SET verein='Neu' WHERE SID=2")); });
+        QCOMPARE(count(tdb.db(), "SELECT COUNT(*) FROM Spielerdaten WHERE verein='Neu'"), 1);
     }
 
     // A file another program or desk holds for a save when this desk opens it:
