@@ -152,7 +152,7 @@ ClientReason clientReason(const QString& library)
         {ClientReason::NoSuchHost,
          {"could not translate host name", "Name or service not known", "Temporary failure in name resolution",
           "No address associated"}},
-        {ClientReason::Timeout, {"timeout expired"}},
+        {ClientReason::Timeout, {"timeout expired", "timed out"}},
         {ClientReason::NoPasswordStored, {"no password supplied"}},
         {ClientReason::Refused, {"Connection refused"}},
         {ClientReason::NoSocket, {"No such file or directory"}},
