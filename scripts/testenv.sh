@@ -47,11 +47,18 @@ start_test_postgres() {
     { cat "$test_pgdir/initdb.log"; echo "$me: initdb failed"; exit 1; }
   # The first line that matches decides: the login role's before initdb's.
   "${test_pg_as[@]}" sed -i "1i host all $test_pg_login_role 127.0.0.1/32 scram-sha-256" "$test_pgdir/data/pg_hba.conf"
-  # Several clusters may run on this machine at once: each on a port of its own.
-  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  "${test_pg_as[@]}" "$test_pgbin/pg_ctl" -D "$test_pgdir/data" -l "$test_pgdir/server.log" -w \
-    -o "-k $test_pgdir -c listen_addresses=127.0.0.1 -p $port -c fsync=off -c max_connections=200" start >/dev/null ||
-    { cat "$test_pgdir/server.log"; echo "$me: PostgreSQL did not start"; exit 1; }
+  # Several clusters may run on this machine at once, each on a free port of
+  # its own; another may take the port between the choice and the start.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    if "${test_pg_as[@]}" "$test_pgbin/pg_ctl" -D "$test_pgdir/data" -l "$test_pgdir/server.log" -w \
+      -o "-k $test_pgdir -c listen_addresses=127.0.0.1 -p $port -c fsync=off -c max_connections=200" start >/dev/null
+    then
+      break
+    fi
+    [ "$attempt" -lt 5 ] || { cat "$test_pgdir/server.log"; echo "$me: PostgreSQL did not start"; exit 1; }
+  done
   "$test_pgbin/psql" -X -q -h "$test_pgdir" -p "$port" -U "$pguser" -d postgres -v ON_ERROR_STOP=1 \
     -c "CREATE ROLE $test_pg_login_role LOGIN PASSWORD '$test_pg_login_password'" >/dev/null ||
     { echo "$me: the login role could not be made"; exit 1; }
