@@ -1,8 +1,10 @@
-// Rebuilding every plan page of a class of 128 entrants in 32 groups of 4
-// whose two best go on into a knock-out of 64 (planshow: the group page with
-// each group ranked as the program ranks it, the bracket and the placement
-// page, with the teardown of the pages before it), in "Matrix" and in
-// "Liste", median of seven alternating runs per backend. The floor, measured
+// Building every plan page of a class of 128 entrants in 32 groups of 4 whose
+// two best go on into a knock-out of 64 (the pages torn down, then planshow:
+// the group page with each group ranked as the program ranks it, the bracket
+// and the placement page), in "Matrix" and in "Liste", median of seven
+// alternating runs per backend. The pages are torn down first because a
+// redraw of pages already shown keeps every control that stays as it is and
+// builds only what changed; building them all is what opening a class costs. The floor, measured
 // in the same run: on every page planshow builds, as many plain QLabels as the
 // page carries controls, with their rectangles and texts, created after the
 // page was torn down the same way (hidden, taken off, deleted later). What
@@ -72,7 +74,11 @@ void bench(Backend backend, const char* backendName)
         std::vector<double> rebuilds;
         std::vector<double> floors;
         for (int run = 0; run < kRuns; ++run) {
-            rebuilds.push_back(millisWithTeardown([&] { spielplaene.planshow(kid); }));
+            rebuilds.push_back(millisWithTeardown([&] {
+                for (int i = 0; i < 4; ++i)
+                    clearPlanPage(panel.page(i));
+                spielplaene.planshow(kid);
+            }));
             drainEvents();
             floors.push_back(millisWithTeardown([&] {
                 for (int i = 0; i < 4; ++i)

@@ -156,7 +156,8 @@ void lockClassMatches(const QSqlDatabase& db, int kid)
 {
     if (!Transaction::active(db))
         throw AppError(QStringLiteral("Sperre der Spiele einer Klasse außerhalb einer Transaktion"));
-    if (backendOf(db) == Backend::PostgreSQL)
+    // Taken once per transaction: the steps of one action each lock the class.
+    if (backendOf(db) == Backend::PostgreSQL && Transaction::takesLock(db, kClassLockSpace, kid))
         execute(db, s("SELECT pg_advisory_xact_lock(:space, :kid)"), {{s("space"), kClassLockSpace}, {s("kid"), kid}});
 }
 

@@ -69,14 +69,13 @@ QList<PlanPlaceRow> readPlanPlaces(const QSqlDatabase& db, int kid, int phase)
     return rows;
 }
 
-namespace {
-
-const QString kPlanStandingsColumns =
-    s("SELECT GID,pos,SID,bez,matchegewonnen,matcheverloren,spielegewonnen,spieleverloren,"
-      "saetzegewonnen,saetzeverloren,punktegewonnen,punkteverloren FROM Tabellen ");
-
-QList<PlanStandingsRow> planStandings(QSqlQuery q)
+QList<PlanStandingsRow> readPlanStandings(const QSqlDatabase& db, int kid, int phase)
 {
+    QSqlQuery q = execute(db,
+                          s("SELECT GID,pos,SID,bez,matchegewonnen,matcheverloren,spielegewonnen,spieleverloren,"
+                            "saetzegewonnen,saetzeverloren,punktegewonnen,punkteverloren FROM Tabellen "
+                            "WHERE KID=:k AND phase=:p ORDER BY GID,pos"),
+                          {{s("k"), kid}, {s("p"), phase}});
     QList<PlanStandingsRow> rows;
     while (q.next()) {
         PlanStandingsRow r;
@@ -95,20 +94,6 @@ QList<PlanStandingsRow> planStandings(QSqlQuery q)
         rows.append(r);
     }
     return rows;
-}
-
-} // namespace
-
-QList<PlanStandingsRow> readPlanStandings(const QSqlDatabase& db, int kid, int phase)
-{
-    return planStandings(execute(db, kPlanStandingsColumns + s("WHERE KID=:k AND phase=:p ORDER BY GID,pos"),
-                                 {{s("k"), kid}, {s("p"), phase}}));
-}
-
-QList<PlanStandingsRow> readGroupPlanStandings(const QSqlDatabase& db, int kid, int gid)
-{
-    return planStandings(execute(db, kPlanStandingsColumns + s("WHERE KID=:k AND GID=:g ORDER BY pos"),
-                                 {{s("k"), kid}, {s("g"), gid}}));
 }
 
 QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)

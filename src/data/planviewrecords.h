@@ -70,8 +70,6 @@ struct PlanStandingsRow {
 };
 // The phase's standings rows ordered by group and rank.
 QList<PlanStandingsRow> readPlanStandings(const QSqlDatabase& db, int kid, int phase);
-// One group's standings rows ordered by rank.
-QList<PlanStandingsRow> readGroupPlanStandings(const QSqlDatabase& db, int kid, int gid);
 
 // One Spielplan row as the plans show it.
 struct PlanMatchRow {

@@ -12,22 +12,42 @@ QVariant setValue(const std::optional<int>& v)
     return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int));
 }
 
-int fillSlots(const QSqlDatabase& db, const char* table, const char* idColumn, int kid, const QString& placeholder,
-              int id, const QString& name)
+int fillSlots(const QSqlDatabase& db, const char* table, const char* idColumn, int kid, const WaitingSlotEntrant& a,
+              const WaitingSlotEntrant& b)
 {
-    const SqlParams params{{s("id"), id}, {s("name"), name}, {s("bez"), placeholder}, {s("kid"), kid}};
-    int changed = 0;
-    // Only a slot that still waits: a team of its own may bear the text of a
-    // placeholder.
-    for (const char* side : {"1", "2"}) {
-        changed += execute(db,
-                           s("UPDATE ") + s(table) + s(" SET ") + s(idColumn) + s(side) + s("=:id,spieler") + s(side) +
-                               s("=:name WHERE spieler") + s(side) + s("=:bez AND KID=:kid AND COALESCE(") +
-                               s(idColumn) + s(side) + s(",-1)=-1"),
-                           params)
-                       .numRowsAffected();
+    // Every expression reads the row as it was; each placeholder takes its
+    // own parameters. Only a slot that still waits: a team of its own may bear
+    // the text of a placeholder.
+    QStringList sets;
+    QStringList waits;
+    SqlParams params{{s("kid"), kid}};
+    for (const QString& side : {s("1"), s("2")}) {
+        const QString id = s(idColumn) + side;
+        const QString name = s("spieler") + side;
+        const QString waiting = s("COALESCE(") + id + s(",-1)=-1");
+        QString idCase = s("CASE WHEN NOT ") + waiting + s(" THEN ") + id;
+        QString nameCase = s("CASE WHEN NOT ") + waiting + s(" THEN ") + name;
+        QStringList texts;
+        for (const auto& [key, entrant] : {std::pair{s("a"), &a}, std::pair{s("b"), &b}}) {
+            const QString p = key + side;
+            idCase += s(" WHEN ") + name + s("=:ti") + p + s(" THEN :id") + p;
+            nameCase += s(" WHEN ") + name + s("=:tn") + p + s(" THEN :name") + p;
+            texts << s(":tw") + p;
+            params.insert(s("ti") + p, entrant->placeholder);
+            params.insert(s("tn") + p, entrant->placeholder);
+            params.insert(s("tw") + p, entrant->placeholder);
+            params.insert(s("id") + p, entrant->id);
+            params.insert(s("name") + p, entrant->name);
+        }
+        sets << id + s("=") + idCase + s(" ELSE ") + id + s(" END");
+        sets << name + s("=") + nameCase + s(" ELSE ") + name + s(" END");
+        waits << s("(") + name + s(" IN (") + texts.join(u',') + s(") AND ") + waiting + s(")");
     }
-    return changed;
+    return execute(db,
+                   s("UPDATE ") + s(table) + s(" SET ") + sets.join(u',') + s(" WHERE KID=:kid AND (") +
+                       waits.join(s(" OR ")) + s(")"),
+                   params)
+        .numRowsAffected();
 }
 
 } // namespace
@@ -36,7 +56,9 @@ std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, 
 {
     QSqlQuery q = execute(db,
                           s("SELECT manuell,spieler1,spieler2,SID1,SID2,an_platte,schiri,phase,gruppe,beendet,"
-                            "begonnen,in_planung FROM Spielplan WHERE KID=:kid AND spielnummer=:snr"),
+                            "begonnen,in_planung,(SELECT MAX(g.plattensystem) FROM Gruppen g "
+                            "WHERE g.KID=Spielplan.KID AND g.GID=Spielplan.gruppe) "
+                            "FROM Spielplan WHERE KID=:kid AND spielnummer=:snr"),
                           {{s("kid"), kid}, {s("snr"), spielnummer}});
     if (!q.next())
         return std::nullopt;
@@ -55,6 +77,7 @@ std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, 
     m.beendet = intOr(9, 0) != 0;
     m.begonnen = intOr(10, 0) != 0;
     m.inPlanung = intOr(11, 0) != 0;
+    m.plattensystem = intOr(12, 0);
     return m;
 }
 
@@ -107,14 +130,14 @@ void storeGameResult(const QSqlDatabase& db, int kid, int spielnummer, int numme
             params);
 }
 
-int fillWaitingSlots(const QSqlDatabase& db, int kid, const QString& placeholder, int sid, const QString& name)
+int fillWaitingSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a, const WaitingSlotEntrant& b)
 {
-    return fillSlots(db, "Spielplan", "SID", kid, placeholder, sid, name);
+    return fillSlots(db, "Spielplan", "SID", kid, a, b);
 }
 
-int fillWaitingGameSlots(const QSqlDatabase& db, int kid, const QString& placeholder, int mid, const QString& name)
+int fillWaitingGameSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a, const WaitingSlotEntrant& b)
 {
-    return fillSlots(db, "Teamspiele", "MID", kid, placeholder, mid, name);
+    return fillSlots(db, "Teamspiele", "MID", kid, a, b);
 }
 
 std::optional<RefereeRecord> refereeRecordOfPlayer(const QSqlDatabase& db, int sid)

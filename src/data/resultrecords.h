@@ -30,6 +30,7 @@ struct MatchToRecord {
     bool beendet = false;
     bool begonnen = false;
     bool inPlanung = false;
+    int plattensystem = 0; // of its group, as readPlattensystem reads it
 };
 std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer);
 
@@ -64,13 +65,22 @@ bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const Ma
 void storeGameResult(const QSqlDatabase& db, int kid, int spielnummer, int nummer,
                      const std::array<std::optional<int>, 9>& saetze, const QString& ergebnis);
 
-// Writes an entrant into every slot of the class, in every phase, that still
-// waits (its id is leererPlatz) and whose text is exactly `placeholder`: side 1
-// first, then side 2. A slot that holds an entrant keeps him, whatever his
-// name reads. Returns the rows changed.
-int fillWaitingSlots(const QSqlDatabase& db, int kid, const QString& placeholder, int sid, const QString& name);
+// An entrant for the slots that wait for him under a placeholder ("Sieger
+// Spiel 5"): his key and his name.
+struct WaitingSlotEntrant {
+    QString placeholder;
+    int id = -1;
+    QString name;
+};
+
+// Writes each of two entrants (a match's winner and loser) into every slot of
+// the class, in every phase, on either side, that still waits (its id is
+// leererPlatz) and whose text is exactly his placeholder, in one statement. A
+// slot that holds an entrant keeps him, whatever his name reads. Returns the
+// rows changed.
+int fillWaitingSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a, const WaitingSlotEntrant& b);
 // The same for the games of the class's team matches (MID1/MID2).
-int fillWaitingGameSlots(const QSqlDatabase& db, int kid, const QString& placeholder, int mid, const QString& name);
+int fillWaitingGameSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a, const WaitingSlotEntrant& b);
 
 // A player as a referee would be made of him: names, club, birth date,
 // associations, country and class; none when there is no such player.

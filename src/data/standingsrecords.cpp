@@ -256,24 +256,28 @@ void writePositions(const QSqlDatabase& db, int kid, int gid, const QList<Positi
     });
 }
 
-void writeCounters(const QSqlDatabase& db, int kid, int gid, int sid, const StandingsCounters& c)
+void writeCounters(const QSqlDatabase& db, int kid, int gid, int sid, const StandingsCounters& c,
+                   std::optional<int> pos)
 {
+    SqlParams params{{s("n"), c.spielanzahl},
+                     {s("mg"), c.matchegewonnen},
+                     {s("mv"), c.matcheverloren},
+                     {s("sg"), c.spielegewonnen},
+                     {s("sv"), c.spieleverloren},
+                     {s("ag"), c.saetzegewonnen},
+                     {s("av"), c.saetzeverloren},
+                     {s("pg"), c.punktegewonnen},
+                     {s("pv"), c.punkteverloren},
+                     {s("k"), kid},
+                     {s("g"), gid},
+                     {s("s"), sid}};
+    if (pos)
+        params.insert(s("p"), *pos);
     execute(db,
             s("UPDATE Tabellen SET spielanzahl=:n,matchegewonnen=:mg,matcheverloren=:mv,spielegewonnen=:sg,"
-              "spieleverloren=:sv,saetzegewonnen=:ag,saetzeverloren=:av,punktegewonnen=:pg,punkteverloren=:pv "
-              "WHERE KID=:k AND GID=:g AND SID=:s"),
-            {{s("n"), c.spielanzahl},
-             {s("mg"), c.matchegewonnen},
-             {s("mv"), c.matcheverloren},
-             {s("sg"), c.spielegewonnen},
-             {s("sv"), c.spieleverloren},
-             {s("ag"), c.saetzegewonnen},
-             {s("av"), c.saetzeverloren},
-             {s("pg"), c.punktegewonnen},
-             {s("pv"), c.punkteverloren},
-             {s("k"), kid},
-             {s("g"), gid},
-             {s("s"), sid}});
+              "spieleverloren=:sv,saetzegewonnen=:ag,saetzeverloren=:av,punktegewonnen=:pg,punkteverloren=:pv") +
+                (pos ? s(",pos=:p") : QString()) + s(" WHERE KID=:k AND GID=:g AND SID=:s"),
+            params);
 }
 
 namespace {

@@ -121,7 +121,9 @@ struct PositionChange {
 void writePositions(const QSqlDatabase& db, int kid, int gid, const QList<PositionChange>& changes);
 
 // Writes the counters of the entrant's row of the group.
-void writeCounters(const QSqlDatabase& db, int kid, int gid, int sid, const StandingsCounters& counters);
+// With `pos`, the row takes that position in the same write.
+void writeCounters(const QSqlDatabase& db, int kid, int gid, int sid, const StandingsCounters& counters,
+                   std::optional<int> pos = {});
 
 // What fills a slot fed by a group's place or a rank of the best-placed list.
 struct PlaceEntrant {

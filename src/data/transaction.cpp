@@ -5,6 +5,8 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QPair>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -15,6 +17,7 @@ namespace {
 struct State {
     int depth = 0;
     bool doomed = false;
+    QSet<QPair<int, int>> locks; // taken in the transaction, held until it ends
 };
 
 // Open transactions by connection name. Connections may live on other threads
@@ -65,7 +68,7 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
         run(db, begin);
     }
     QMutexLocker lock(&g_lock);
-    g_states.insert(db.connectionName(), State{1, false});
+    g_states.insert(db.connectionName(), State{1, false, {}});
     m_outermost = true;
 }
 
@@ -79,6 +82,19 @@ bool Transaction::active(const QSqlDatabase& db)
 {
     QMutexLocker lock(&g_lock);
     return g_states.value(db.connectionName()).depth > 0;
+}
+
+bool Transaction::takesLock(const QSqlDatabase& db, int space, int key)
+{
+    QMutexLocker lock(&g_lock);
+    const auto open = g_states.find(db.connectionName());
+    if (open == g_states.end() || open->depth == 0)
+        return true;
+    const QPair<int, int> taken(space, key);
+    if (open->locks.contains(taken))
+        return false;
+    open->locks.insert(taken);
+    return true;
 }
 
 void Transaction::commit()

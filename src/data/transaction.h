@@ -31,6 +31,9 @@ public:
 
     // Whether a Transaction is open on this connection.
     static bool active(const QSqlDatabase& db);
+    // Notes that the transaction open on this connection takes the lock
+    // (space, key), held until it ends; false when it took it already.
+    static bool takesLock(const QSqlDatabase& db, int space, int key);
 
 private:
     void finish(bool commit);

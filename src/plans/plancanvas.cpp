@@ -25,6 +25,10 @@ PlanIcon::PlanIcon(const plan::ControlSpec& spec, const QPixmap& picture, QWidge
 
 void PlanIcon::showStatus(int tag, const QPixmap& picture, const QString& text, const QString& hint)
 {
+    const Look look{tag, picture.cacheKey(), picture.isNull() ? text : QString(), hint};
+    if (m_look == look)
+        return;
+    m_look = look;
     Tag = tag;
     if (!picture.isNull()) {
         setContentsMargins(0, 0, 0, 0);
@@ -58,7 +62,6 @@ PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent)
     if (!spec.name.isEmpty())
         setObjectName(spec.name);
     setGeometry(spec.rect);
-    setProperty("Tag", spec.tag);
     setCursor(Qt::WhatsThisCursor);
     setAttribute(Qt::WA_TranslucentBackground);
     if (spec.fontSize > 0) {
@@ -83,6 +86,38 @@ void PlanNameLabel::mouseReleaseEvent(QMouseEvent* event)
     emit MouseUp();
 }
 
+namespace {
+
+// What makes a control's child the same: an icon by its kind, name, place and
+// tool (a status icon's look follows its match's state), a label by its place
+// and font and by the caption and key it shows now (slot labels take an
+// entrant's name and key after a result).
+QString sameness(const plan::ControlSpec& spec, const QWidget* child)
+{
+    QString caption = spec.caption;
+    int tag = spec.tag;
+    if (const auto* label = qobject_cast<const PlanNameLabel*>(child)) {
+        caption = label->text();
+        tag = label->Tag;
+    } else if (spec.kind == plan::ControlKind::StatusIcon) {
+        tag = 0;
+    }
+    const QRect& r = spec.rect;
+    return QStringLiteral("%1|%2|%3,%4,%5,%6|%7|%8|%9|")
+               .arg(int(spec.kind))
+               .arg(spec.name)
+               .arg(r.x())
+               .arg(r.y())
+               .arg(r.width())
+               .arg(r.height())
+               .arg(tag)
+               .arg(int(spec.tool))
+               .arg(spec.fontSize) +
+           caption;
+}
+
+} // namespace
+
 PlanCanvas::PlanCanvas(const QString& name, plan::PlanLayout layout, const QHash<QString, QPixmap>& pictures,
                        QWidget* parent)
     : QWidget(parent), m_layout(std::move(layout))
@@ -90,32 +125,73 @@ PlanCanvas::PlanCanvas(const QString& name, plan::PlanLayout layout, const QHash
     setObjectName(name);
     setFixedSize(m_layout.size);
     setAutoFillBackground(false);
-    for (const plan::ControlSpec& spec : m_layout.controls) {
-        if (spec.kind == plan::ControlKind::PlayerLabel) {
-            addNameLabel(spec);
-            continue;
-        }
-        auto* icon = new PlanIcon(spec, pictures.value(plan::toolPicture(spec.tool)), this);
-        if (spec.kind == plan::ControlKind::StatusIcon) {
-            m_statusIcons.insert(spec.name, icon);
-            connect(icon, &PlanIcon::OnClick, this, [this, icon] { emit statusClicked(icon->objectName(), icon->Tag); });
-            connect(icon, &PlanIcon::OnMouseDown, this, [this, icon](Qt::MouseButton button, QPoint at) {
-                emit statusMouseDown(icon->objectName(), icon->Tag, button, at);
-            });
-        } else {
-            connect(icon, &PlanIcon::OnClick, this, [this, icon] { emit toolClicked(icon->tool, icon->Tag); });
-        }
+    m_controls.reserve(m_layout.controls.size());
+    for (const plan::ControlSpec& spec : m_layout.controls)
+        m_controls.append(makeControl(spec, pictures));
+}
+
+QWidget* PlanCanvas::makeControl(const plan::ControlSpec& spec, const QHash<QString, QPixmap>& pictures)
+{
+    if (spec.kind == plan::ControlKind::PlayerLabel) {
+        auto* label = new PlanNameLabel(spec, this);
+        connect(label, &PlanNameLabel::MouseDown, this, [this, label](Qt::MouseButton button, QPoint at) {
+            emit nameMouseDown(label->text(), label->Tag, button, at);
+        });
+        connect(label, &PlanNameLabel::MouseUp, this, &PlanCanvas::nameMouseUp);
+        return label;
+    }
+    auto* icon = new PlanIcon(spec, pictures.value(plan::toolPicture(spec.tool)), this);
+    if (spec.kind == plan::ControlKind::StatusIcon) {
+        m_statusIcons.insert(spec.name, icon);
+        connect(icon, &PlanIcon::OnClick, this, [this, icon] { emit statusClicked(icon->objectName(), icon->Tag); });
+        connect(icon, &PlanIcon::OnMouseDown, this, [this, icon](Qt::MouseButton button, QPoint at) {
+            emit statusMouseDown(icon->objectName(), icon->Tag, button, at);
+        });
+    } else {
+        connect(icon, &PlanIcon::OnClick, this, [this, icon] { emit toolClicked(icon->tool, icon->Tag); });
+    }
+    return icon;
+}
+
+void PlanCanvas::discard(const QList<QWidget*>& children)
+{
+    for (QWidget* child : children) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
     }
 }
 
-PlanNameLabel* PlanCanvas::addNameLabel(const plan::ControlSpec& spec)
+void PlanCanvas::showLayout(plan::PlanLayout layout, const QHash<QString, QPixmap>& pictures)
 {
-    auto* label = new PlanNameLabel(spec, this);
-    connect(label, &PlanNameLabel::MouseDown, this, [this, label](Qt::MouseButton button, QPoint at) {
-        emit nameMouseDown(label->text(), label->Tag, button, at);
-    });
-    connect(label, &PlanNameLabel::MouseUp, this, &PlanCanvas::nameMouseUp);
-    return label;
+    QMultiHash<QString, QWidget*> kept;
+    for (qsizetype i = 0; i < m_layout.controls.size(); ++i)
+        kept.insert(sameness(m_layout.controls[i], m_controls[i]), m_controls[i]);
+    m_layout = std::move(layout);
+    m_statusIcons.clear();
+    QList<QWidget*> controls;
+    controls.reserve(m_layout.controls.size());
+    for (const plan::ControlSpec& spec : m_layout.controls) {
+        const QString key = sameness(spec, nullptr);
+        // A label is kept when it shows what the control says; icons by place.
+        QWidget* child = nullptr;
+        const auto found = kept.find(key);
+        if (found != kept.end()) {
+            child = found.value();
+            kept.erase(found);
+            if (auto* icon = qobject_cast<PlanIcon*>(child); icon && spec.kind == plan::ControlKind::StatusIcon)
+                m_statusIcons.insert(spec.name, icon);
+        } else {
+            child = makeControl(spec, pictures);
+            // A child made after the page was shown shows with it only when told to.
+            child->show();
+        }
+        controls.append(child);
+    }
+    discard(kept.values());
+    m_controls = std::move(controls);
+    setFixedSize(m_layout.size);
+    update();
 }
 
 void PlanCanvas::replaceArea(const QRect& area, const plan::PlanLayout& part)
@@ -123,26 +199,28 @@ void PlanCanvas::replaceArea(const QRect& area, const plan::PlanLayout& part)
     const auto inside = [&](QPoint at) { return area.contains(at); };
     m_layout.fills.removeIf([&](const plan::PlanFill& fill) { return inside(fill.rect.topLeft()); });
     m_layout.texts.removeIf([&](const plan::PlanText& text) { return inside(text.at); });
-    m_layout.controls.removeIf([&](const plan::ControlSpec& spec) {
-        return spec.kind == plan::ControlKind::PlayerLabel && inside(spec.rect.topLeft());
-    });
     // A label pressed right now may be one that goes: like a page torn down,
     // it is taken off at once and deleted once its handler has returned.
-    for (PlanNameLabel* label : findChildren<PlanNameLabel*>(Qt::FindDirectChildrenOnly)) {
-        if (inside(label->geometry().topLeft())) {
-            label->hide();
-            label->setParent(nullptr);
-            label->deleteLater();
+    QList<QWidget*> gone;
+    for (qsizetype i = m_layout.controls.size() - 1; i >= 0; --i) {
+        const plan::ControlSpec& spec = m_layout.controls[i];
+        if (spec.kind == plan::ControlKind::PlayerLabel && inside(spec.rect.topLeft())) {
+            gone.append(m_controls[i]);
+            m_layout.controls.removeAt(i);
+            m_controls.removeAt(i);
         }
     }
+    discard(gone);
     m_layout.fills += part.fills;
     m_layout.texts += part.texts;
     for (const plan::ControlSpec& spec : part.controls) {
         if (spec.kind != plan::ControlKind::PlayerLabel)
             continue;
         m_layout.controls.append(spec);
+        QWidget* label = makeControl(spec, {});
         // A child made after the page was shown shows with it only when told to.
-        addNameLabel(spec)->show();
+        label->show();
+        m_controls.append(label);
     }
     update(area.adjusted(-1, -1, 1, 1));
 }

@@ -1,7 +1,9 @@
 // The page of one phase: paints a plan layout's display list, clipped to the
 // area to repaint (a page of 32 groups is thousands of pixels high, so there is
 // no page-size picture), and carries the layout's controls as named children:
-// player labels and icons, looked up per page by name ("status" + n).
+// player labels and icons, looked up per page by name ("status" + n). Shown
+// anew with another layout, it keeps the children whose controls stay as they
+// are, so a redraw that changes little builds little.
 #pragma once
 
 #include "plans/groupplanlayout.h"
@@ -10,6 +12,8 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
+
+#include <optional>
 
 class QScrollArea;
 
@@ -25,7 +29,7 @@ public:
     plan::PlanTool tool = plan::PlanTool::None;
 
     // Shows a match state: the Tag, the picture, or without one the text drawn
-    // at (6, 3); the hint shown on hover.
+    // at (6, 3); the hint shown on hover. The same state again changes nothing.
     void showStatus(int tag, const QPixmap& picture, const QString& text, const QString& hint);
 
 signals:
@@ -36,6 +40,17 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // What showStatus showed last.
+    struct Look {
+        int tag = 0;
+        qint64 picture = 0;
+        QString text;
+        QString hint;
+        bool operator==(const Look&) const = default;
+    };
+    std::optional<Look> m_look;
 };
 
 // An entrant's name on a plan page: its Tag is the entrant's key (-1 an empty
@@ -43,6 +58,8 @@ protected:
 // releasing a mouse button on it show and hide the player card.
 class PlanNameLabel : public QLabel {
     Q_OBJECT
+    // The key as the slot labels of other pages carry it (property "Tag").
+    Q_PROPERTY(int Tag MEMBER Tag)
 public:
     PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent);
     int Tag = 0;
@@ -68,6 +85,12 @@ public:
     // The status icon of that name on this page; nullptr when none.
     PlanIcon* statusIcon(const QString& name) const { return m_statusIcons.value(name); }
 
+    // Shows another layout: a control that stays as it is (an icon at its
+    // place, a label with its caption and key) keeps its child; the others
+    // are made, and the children of controls that are gone leave like a page
+    // torn down. A status icon kept keeps the look it had.
+    void showLayout(plan::PlanLayout layout, const QHash<QString, QPixmap>& pictures);
+
     // Draws part of the page anew: the fills, texts and name labels that start
     // inside `area` give way to those of `part` (its lines and icons are not
     // used); the rest of the page, its lines and its icons stay as they are.
@@ -88,9 +111,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    PlanNameLabel* addNameLabel(const plan::ControlSpec& spec);
+    // The child of a control, connected to the page's signals.
+    QWidget* makeControl(const plan::ControlSpec& spec, const QHash<QString, QPixmap>& pictures);
+    // Takes children off the page and deletes them once control returns to
+    // the event loop (one of them may be running its handler).
+    static void discard(const QList<QWidget*>& children);
 
     plan::PlanLayout m_layout;
+    QList<QWidget*> m_controls; // the child of each of m_layout.controls
     QHash<QString, PlanIcon*> m_statusIcons;
 };
 

@@ -181,6 +181,7 @@ bool Tspielplaene::openClass(int tid, const QString& caption)
         m_links.spielplan_form->StaticText1->setText(m_panel->spielplantext->text());
     m_session.kid = getKID(db(), tid, kind, name);
     m_session.pools.clear();
+    m_session.states.clear();
     m_panel->sp_info->clear();
     infosladen(m_session.kid);
     planshow(m_session.kid);
@@ -232,24 +233,32 @@ void Tspielplaene::planshow(int kid)
 {
     const BusyScope busy(*this);
     const PagesScrolled scrolled(*m_panel);
-    for (int i = 0; i < 4; ++i)
-        clearPlanPage(m_panel->page(i));
     m_groupPages = {};
     m_panel->platz->clear();
     m_session.pools.clear();
-    // Every drawing starts all matches waiting; a running class gets its states back below.
-    m_session.states.clear();
+    // A class not started shows every match waiting; a started class keeps
+    // the states it showed until they are rebuilt below, so its icons change
+    // only where the states do.
+    const bool started = classHasStarted(db(), kid);
+    if (!started)
+        m_session.states.clear();
+    // The class's match rows, read once for all its pages; a page that shows
+    // nothing now is emptied.
+    const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
     for (int p = 1; p <= 3; ++p) {
+        bool drawn = false;
         switch (m_session.klasseninfos.spielsystem(p)) {
-        case 0: gruppenplanerstellen(kid, p); break;
-        case 1: koplanerstellen(kid, p, 2); break;
-        case 2: doppeltes_koplanerstellen(kid, p, 2); break;
+        case 0: drawn = drawGroupPage(kid, p, matches); break;
+        case 1: drawn = drawKnockOutPage(kid, p, 2, matches); break;
+        case 2: drawn = drawDoubleKnockOutPage(kid, p, 2, matches); break;
         default: break;
         }
+        if (!drawn)
+            clearPlanPage(m_panel->page(p - 1));
     }
     m_placement->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools);
     m_panel->turniergo->setEnabled(true);
-    if (classHasStarted(db(), kid)) {
+    if (started) {
         statusladen(kid);
         m_panel->turniergo->setEnabled(false);
         startTimer1();
@@ -258,6 +267,11 @@ void Tspielplaene::planshow(int kid)
 }
 
 void Tspielplaene::gruppenplanerstellen(int kid, int phase)
+{
+    drawGroupPage(kid, phase, readPlanMatches(db(), kid));
+}
+
+bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& matches)
 {
     const BusyScope busy(*this);
     const gruppeninfos& infos = m_session.klasseninfos;
@@ -275,7 +289,7 @@ void Tspielplaene::gruppenplanerstellen(int kid, int phase)
         m_links.tabelleRechnen(kid, in.firstGroup, in.groups);
     in.placeRows = readPlanPlaces(database, kid, phase);
     in.standingRows = readPlanStandings(database, kid, phase);
-    in.matches = readPlanMatches(database, kid);
+    in.matches = matches;
     in.tables = readGroupTableNames(database, kid);
     plan::GroupPlan plan = plan::gruppenplanLayout(in);
     m_session.gruppenversatz = plan.gruppenversatz;
@@ -283,45 +297,63 @@ void Tspielplaene::gruppenplanerstellen(int kid, int phase)
     for (const auto& [name, items] : plan.pools)
         m_session.pools.addIfAbsent(name, items);
     addRefereePools(kid);
-    showPage(phase, new PlanCanvas(QStringLiteral("sp%1").arg(phase), std::move(plan.layout), pictures));
+    showPage(phase, std::move(plan.layout), pictures);
+    return true;
 }
 
 void Tspielplaene::koplanerstellen(int kid, int phase, int zoom)
 {
+    drawKnockOutPage(kid, phase, zoom, readPlanMatches(db(), kid));
+}
+
+bool Tspielplaene::drawKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches)
+{
     const QHash<QString, QPixmap> pictures = toolPictures();
-    const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
     plan::PlanLayout layout = plan::koplanLayout(matchesOfPhase(matches, phase), zoom);
     if (layout.size.isEmpty())
-        return;
-    showPage(phase, new PlanCanvas(QStringLiteral("sp%1").arg(phase), std::move(layout), pictures));
+        return false;
+    showPage(phase, std::move(layout), pictures);
     addKnockOutPools(kid, matches);
+    return true;
 }
 
 void Tspielplaene::doppeltes_koplanerstellen(int kid, int phase, int zoom)
 {
+    drawDoubleKnockOutPage(kid, phase, zoom, readPlanMatches(db(), kid));
+}
+
+bool Tspielplaene::drawDoubleKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches)
+{
     const QHash<QString, QPixmap> pictures = toolPictures();
-    const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
     const QList<PlanMatchRow> rows = matchesOfPhase(matches, phase);
     const int firstRound = plan::firstRoundMatches(rows);
     if (firstRound == 0)
-        return;
+        return false;
     // The file numbers the matches from 1; a later phase continues after the one before.
     const int offset = phase > 1 ? lastMatchNumber(db(), kid, phase - 1) : 0;
     const QString file = QString::fromLatin1(kDoubleKoFile);
     const DoubleKoPlan plan = readDoubleKoPlan(m_links.programFile ? m_links.programFile(file) : file, 2 * firstRound);
-    showPage(phase, new PlanCanvas(QStringLiteral("sp%1").arg(phase), plan::doubleKoLayout(plan, rows, offset, zoom),
-                                   pictures));
+    showPage(phase, plan::doubleKoLayout(plan, rows, offset, zoom), pictures);
     if (plan.lookup == PlanLookup::BlockMissing) {
         m_links.prompter->information(kDoubleKoFailed);
-        return;
+        return true;
     }
     addKnockOutPools(kid, matches);
+    return true;
 }
 
-void Tspielplaene::showPage(int phase, PlanCanvas* canvas)
+void Tspielplaene::showPage(int phase, plan::PlanLayout layout, const QHash<QString, QPixmap>& pictures)
 {
     QScrollArea* page = m_panel->page(phase - 1);
+    const QString name = QStringLiteral("sp%1").arg(phase);
+    // A page shown already keeps what stays as it is.
+    if (auto* shown = qobject_cast<PlanCanvas*>(page->widget()); shown && shown->objectName() == name) {
+        shown->showLayout(std::move(layout), pictures);
+        showIcons(shown);
+        return;
+    }
     clearPlanPage(page);
+    auto* canvas = new PlanCanvas(name, std::move(layout), pictures);
     connect(canvas, &PlanCanvas::toolClicked, this, [this](plan::PlanTool tool, int tag) {
         runGuarded(*m_links.prompter, [&] { onTool(tool, tag); });
     });
@@ -336,7 +368,14 @@ void Tspielplaene::showPage(int phase, PlanCanvas* canvas)
                 runGuarded(*m_links.prompter, [&] { spielernameMouseDown(caption, tag, button, at); });
             });
     connect(canvas, &PlanCanvas::nameMouseUp, this, [this] { spielernameMouseUp(); });
+    // The icons take their looks before the page shows: a shown icon would
+    // lay out and repaint with each.
+    showIcons(canvas);
     page->setWidget(canvas);
+}
+
+void Tspielplaene::showIcons(PlanCanvas* canvas)
+{
     for (const plan::ControlSpec& spec : canvas->layout().controls)
         if (spec.kind == plan::ControlKind::StatusIcon)
             showIcon(canvas->statusIcon(spec.name), m_session.states.state(getid(spec.name)),
@@ -674,8 +713,6 @@ void Tspielplaene::relabelSlots(int kid, int phase, const QString& placeholder, 
             continue;
         label->setText(text);
         label->setProperty("Tag", id);
-        if (auto* name = qobject_cast<PlanNameLabel*>(label))
-            name->Tag = id;
     }
 }
 
@@ -700,7 +737,7 @@ void Tspielplaene::redraw(int kid)
         planshow(kid);
 }
 
-void Tspielplaene::redrawStandings(int kid, int gid)
+void Tspielplaene::redrawStandings(int kid, int gid, const QList<StandingsRow>& rows)
 {
     if (!shows(kid))
         return;
@@ -712,9 +749,15 @@ void Tspielplaene::redrawStandings(int kid, int gid)
         if (!canvas)
             return;
         // The recording ranked the group as it stored its standings.
+        QList<PlanStandingsRow> shown;
+        for (const StandingsRow& row : rows) {
+            const StandingsCounters& c = row.counters;
+            shown.append({row.gid, row.pos, row.sid, row.bez, c.matchegewonnen, c.matcheverloren, c.spielegewonnen,
+                          c.spieleverloren, c.saetzegewonnen, c.saetzeverloren, c.punktegewonnen, c.punkteverloren});
+        }
         const int g = gid - page->settings.firstGroup;
-        const plan::StandingsPart part = plan::groupStandingsPart(page->settings, g, page->gruppenversatz.value(g),
-                                                                  readGroupPlanStandings(db(), kid, gid));
+        const plan::StandingsPart part =
+            plan::groupStandingsPart(page->settings, g, page->gruppenversatz.value(g), shown);
         canvas->replaceArea(part.area, part.layout);
         return;
     }

@@ -176,7 +176,7 @@ public:
     void relabelSlots(int kid, int phase, const QString& placeholder, const QString& text, int id) override;
     void rebuildStates(int kid) override;
     void redraw(int kid) override;
-    void redrawStandings(int kid, int gid) override;
+    void redrawStandings(int kid, int gid, const QList<StandingsRow>& rows) override;
     void offerNextMatches(int kid, int phase) override;
 
     // What the match dialogs' stored actions change on the plan: those of the
@@ -206,9 +206,16 @@ private:
     QHash<QString, QPixmap> toolPictures();
     void onTool(plan::PlanTool tool, int tag);
     void startTimer1();
-    // Puts a page's canvas on the phase's scroll box with its handlers, its
-    // status icons showing the states of their matches.
-    void showPage(int phase, PlanCanvas* canvas);
+    // The pages of a phase drawn from the class's match rows as read; false
+    // when the phase's page shows nothing.
+    bool drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& matches);
+    bool drawKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches);
+    bool drawDoubleKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches);
+    // Shows a layout on the phase's scroll box: on the page shown there
+    // already (keeping what stays as it is), else on a new one with its
+    // handlers; its status icons show the states of their matches.
+    void showPage(int phase, plan::PlanLayout layout, const QHash<QString, QPixmap>& pictures);
+    void showIcons(PlanCanvas* canvas);
     void addRefereePools(int kid);
     void addKnockOutPools(int kid, const QList<PlanMatchRow>& matches);
     const QPixmap& cardPicture();

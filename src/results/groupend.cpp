@@ -94,21 +94,31 @@ public:
 
 } // namespace
 
-GroupStandings groupStandings(const QSqlDatabase& db, int kid, int gid, const std::optional<GroupMatch>& recorded)
+namespace {
+
+// The match `recorded` in place of its stored row among the group's matches.
+QList<GroupMatch> withRecorded(QList<GroupMatch> matches, const std::optional<GroupMatch>& recorded)
 {
-    GroupStandings st;
-    st.gid = gid;
-    st.rows = readGroupStandings(db, kid, gid);
-    QList<GroupMatch> matches = readGroupMatches(db, kid, gid);
-    const bool team = isTeamClass(db, kid);
-    if (team)
-        readGroupGames(db, kid, gid, matches);
     if (recorded) {
         for (GroupMatch& m : matches) {
             if (m.spielnummer == recorded->spielnummer)
                 m = *recorded;
         }
     }
+    return matches;
+}
+
+// groupStandings with the group's matches as read already.
+GroupStandings standingsOf(const QSqlDatabase& db, int kid, int gid, QList<GroupMatch> matches,
+                           const std::optional<GroupMatch>& recorded)
+{
+    GroupStandings st;
+    st.gid = gid;
+    st.rows = readGroupStandings(db, kid, gid);
+    const bool team = isTeamClass(db, kid);
+    if (team)
+        readGroupGames(db, kid, gid, matches);
+    matches = withRecorded(std::move(matches), recorded);
     QList<tabellenitem> entrants;
     for (const StandingsRow& row : st.rows) {
         if (row.sid < 0)
@@ -120,6 +130,13 @@ GroupStandings groupStandings(const QSqlDatabase& db, int kid, int gid, const st
     st.ranked = rankGroup(entrants, team, directResults(matches), readDrawOrder(db, kid, gid));
     st.ended = std::none_of(matches.begin(), matches.end(), [](const GroupMatch& m) { return m.open(); });
     return st;
+}
+
+} // namespace
+
+GroupStandings groupStandings(const QSqlDatabase& db, int kid, int gid, const std::optional<GroupMatch>& recorded)
+{
+    return standingsOf(db, kid, gid, readGroupMatches(db, kid, gid), recorded);
 }
 
 QList<tabellenitem> bestPlacedRanking(const QSqlDatabase& db, int kid, int phase, int besten,
@@ -144,11 +161,27 @@ QList<tabellenitem> bestPlacedRanking(const QSqlDatabase& db, int kid, int phase
 
 StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMatch& recorded, TieResolver& resolver)
 {
+    if (recorded.gruppe < 0) {
+        StandingsDecision decision;
+        decision.gid = recorded.gruppe;
+        return decision;
+    }
+    return decideStandings(db, kid, recorded, readGroupMatches(db, kid, recorded.gruppe), resolver);
+}
+
+StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMatch& recorded,
+                                  const QList<GroupMatch>& matches, TieResolver& resolver)
+{
     StandingsDecision decision;
     decision.gid = recorded.gruppe;
     if (recorded.gruppe < 0)
         return decision;
-    const GroupStandings st = groupStandings(db, kid, recorded.gruppe, recorded);
+    // Only an end is asked about: while another match of the group is open,
+    // neither the group nor its phase ends with this one.
+    const QList<GroupMatch> after = withRecorded(matches, recorded);
+    if (std::any_of(after.begin(), after.end(), [](const GroupMatch& m) { return m.open(); }))
+        return decision;
+    const GroupStandings st = standingsOf(db, kid, recorded.gruppe, matches, recorded);
     if (st.ended)
         ask(resolver, st.ranked, decision.groupAsked, decision.groupOrder);
     QList<int> open = openMatchesOfPhase(db, kid, recorded.phase);
@@ -167,23 +200,52 @@ StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMa
 StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int spielnummer, const StandingsDecision& decision)
 {
     return inTransaction(db, [&] {
-        StandingsOutcome outcome;
         lockClassMatches(db, kid);
         const std::optional<GroupMatch> match = readGroupMatch(db, kid, spielnummer);
         if (!match || match->gruppe < 0)
+            return StandingsOutcome{};
+        return writeStandings(db, kid, match->gruppe, match->phase, decision);
+    });
+}
+
+StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int phase, const StandingsDecision& decision)
+{
+    return inTransaction(db, [&] {
+        StandingsOutcome outcome;
+        if (gid < 0)
             return outcome;
-        outcome.gid = match->gruppe;
-        outcome.phase = match->phase;
-        const GroupStandings st = groupStandings(db, kid, match->gruppe);
+        lockClassMatches(db, kid);
+        outcome.gid = gid;
+        outcome.phase = phase;
+        const GroupStandings st = groupStandings(db, kid, gid);
+        const QList<tabellenitem> order =
+            st.ended ? decided(st.ranked, decision.groupAsked, decision.groupOrder) : st.ranked;
+        // A row whose counters change takes its new place in the same write.
+        QList<PositionChange> moves = positionChanges(st.rows, order);
         for (const tabellenitem& item : st.ranked) {
             const auto row = std::find_if(st.rows.begin(), st.rows.end(),
                                           [&](const StandingsRow& r) { return r.sid == item.SID; });
-            if (row->counters != item.counters())
-                writeCounters(db, kid, match->gruppe, item.SID, item.counters());
+            if (row->counters == item.counters())
+                continue;
+            const auto move = std::find_if(moves.begin(), moves.end(),
+                                           [&](const PositionChange& c) { return c.sid == item.SID; });
+            std::optional<int> pos;
+            if (move != moves.end()) {
+                pos = move->newPos;
+                moves.erase(move);
+            }
+            writeCounters(db, kid, gid, item.SID, item.counters(), pos);
         }
-        const QList<tabellenitem> order =
-            st.ended ? decided(st.ranked, decision.groupAsked, decision.groupOrder) : st.ranked;
-        writePositions(db, kid, match->gruppe, positionChanges(st.rows, order));
+        writePositions(db, kid, gid, moves);
+        outcome.standings = rowsInOrder(st.rows, order);
+        for (qsizetype p = 0; p < outcome.standings.size(); ++p) {
+            StandingsRow& row = outcome.standings[p];
+            row.pos = int(p);
+            const auto item = std::find_if(order.begin(), order.end(),
+                                           [&](const tabellenitem& i) { return i.SID == row.sid; });
+            if (row.sid > -1 && item != order.end())
+                row.counters = item->counters();
+        }
 
         bool byes = false;
         if (st.ended) {
@@ -191,18 +253,19 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int spielnummer
             const QList<StandingsRow> places = rowsInOrder(st.rows, order);
             for (int pos = 0; pos < places.size(); ++pos) {
                 const StandingsRow& row = places[pos];
-                const SendOnResult sent = sendOnPlace(db, kid, match->gruppe, pos, {row.sid, row.bez});
+                const SendOnResult sent = sendOnPlace(db, kid, gid, pos, {row.sid, row.bez});
                 byes |= sent.byes;
                 outcome.kept += sent.kept;
                 if (row.sid > -1)
                     outcome.sentOn.append(row.sid);
             }
         }
-        if (openMatchesOfPhase(db, kid, match->phase).isEmpty()) {
+        // A phase ends only with one of its groups.
+        if (st.ended && openMatchesOfPhase(db, kid, phase).isEmpty()) {
             outcome.phaseEnded = true;
-            if (const std::optional<BestPlaced> best = bestPlacedOf(db, kid, match->phase)) {
+            if (const std::optional<BestPlaced> best = bestPlacedOf(db, kid, phase)) {
                 const QList<tabellenitem> ranked =
-                    decided(bestPlacedRanking(db, kid, match->phase, best->besten), decision.bestAsked,
+                    decided(bestPlacedRanking(db, kid, phase, best->besten), decision.bestAsked,
                             decision.bestOrder);
                 for (int k = 0; k < best->bestplazierten; ++k) {
                     PlaceEntrant entrant;
@@ -210,7 +273,7 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int spielnummer
                         entrant = {ranked[k].SID, ranked[k].bez};
                         outcome.sentOn.append(ranked[k].SID);
                     }
-                    const SendOnResult sent = sendOnBestPlaced(db, kid, match->phase + 1, k, entrant);
+                    const SendOnResult sent = sendOnBestPlaced(db, kid, phase + 1, k, entrant);
                     byes |= sent.byes;
                     outcome.kept += sent.kept;
                 }

@@ -61,6 +61,9 @@ struct StandingsDecision {
 // Step 1 for the group match `recorded` as it will be stored (finished, its
 // sets, result, winner and loser); reads only.
 StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMatch& recorded, TieResolver& resolver);
+// The same with the group's matches as stored, read already.
+StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMatch& recorded,
+                                  const QList<GroupMatch>& groupMatches, TieResolver& resolver);
 
 struct StandingsOutcome {
     bool groupEnded = false;
@@ -68,6 +71,7 @@ struct StandingsOutcome {
     int gid = -1;
     int phase = 0;
     QList<int> sentOn; // the ids of the entrants sent on, for the player pools
+    QList<StandingsRow> standings; // the group's rows as written, by position
     QList<KeptSlot> kept; // slots of matches already called or played, left alone
 };
 
@@ -75,6 +79,9 @@ struct StandingsOutcome {
 // caller's transaction (or in one of its own) under the class's match lock.
 // Byes that a send-on leaves are settled in it.
 StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int spielnummer, const StandingsDecision& decision);
+// The same for a match of group `gid` of `phase`, as the caller read them in
+// its transaction.
+StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int phase, const StandingsDecision& decision);
 
 // Both steps at once, for a caller with nobody to ask (a tie keeps the order
 // the ranking gives it).

@@ -230,7 +230,7 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
         return false;
     r.match = *match;
     // R2
-    r.plattensystem = readPlattensystem(db, entry.kid, entry.gruppe);
+    r.plattensystem = match->plattensystem;
     if (parsed.team)
         r.classTables = readTableNames(db, entry.kid);
     // R5
@@ -238,7 +238,7 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
     res.tid = tid;
     res.kid = entry.kid;
     res.spielnummer = entry.spielnummer;
-    res.gruppe = entry.gruppe;
+    res.gruppe = match->gruppe;
     res.phase = match->phase;
     res.ergebnis = parsed.ergebnis;
     res.saetze = parsed.saetze;
@@ -267,19 +267,11 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
         }
     }
     // R7
-    const struct {
-        QString placeholder;
-        int id;
-        QString name;
-    } sent[] = {{winnerPlaceholder(entry.spielnummer), res.siegerSID, res.sieger},
-                {loserPlaceholder(entry.spielnummer), res.verliererSID, res.verlierer}};
-    int filled = 0;
-    for (const auto& slot : sent)
-        filled += fillWaitingSlots(db, entry.kid, slot.placeholder, slot.id, slot.name);
-    if (parsed.team) {
-        for (const auto& slot : sent)
-            filled += fillWaitingGameSlots(db, entry.kid, slot.placeholder, slot.id, slot.name);
-    }
+    const WaitingSlotEntrant winner{winnerPlaceholder(entry.spielnummer), res.siegerSID, res.sieger};
+    const WaitingSlotEntrant loser{loserPlaceholder(entry.spielnummer), res.verliererSID, res.verlierer};
+    int filled = fillWaitingSlots(db, entry.kid, winner, loser);
+    if (parsed.team)
+        filled += fillWaitingGameSlots(db, entry.kid, winner, loser);
     // A slot filled beside a bye decides that match at once; where no slot
     // was filled, the recording left no match beside a bye.
     if (filled > 0)

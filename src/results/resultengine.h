@@ -76,7 +76,7 @@ struct RecordedResult {
     int tid = 0;
     int kid = 0;
     int spielnummer = 0;
-    int gruppe = -1;
+    int gruppe = -1; // as stored, like the phase
     int phase = 0;
     Ergebnis ergebnis;
     Saetze saetze;

@@ -8,6 +8,9 @@
 // committed, or, after a failure, to rebuild from the database.
 #pragma once
 
+#include "data/standingsrecords.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,10 +44,10 @@ public:
     // scrolled to).
     virtual void redraw(int kid) = 0;
     // After a group result that ended neither its group nor its phase: only
-    // the standings of group `gid`, as the recording ranked and stored them,
-    // drawn anew on its page (at the group's offset); nothing else of the
-    // plan moves.
-    virtual void redrawStandings(int kid, int gid) = 0;
+    // the standings of group `gid`, the rows as the recording ranked and
+    // stored them, drawn anew on its page (at the group's offset); nothing
+    // else of the plan moves.
+    virtual void redrawStandings(int kid, int gid, const QList<StandingsRow>& rows) = 0;
     // possiblegames: offers the next playable matches of the phase.
     virtual void offerNextMatches(int kid, int phase) = 0;
 };

@@ -16,9 +16,13 @@ void StandingsStep::prepare(const QSqlDatabase& db, const ResultEntry& entry, co
 {
     m_prepared = -1;
     m_decision = {};
-    std::optional<GroupMatch> match = readGroupMatch(db, entry.kid, entry.spielnummer);
-    if (!match || match->gruppe < 0)
+    // The group's matches, the recorded one among them.
+    const QList<GroupMatch> groupMatches = readGroupMatches(db, entry.kid, entry.gruppe);
+    const auto stored = std::find_if(groupMatches.begin(), groupMatches.end(),
+                                     [&](const GroupMatch& m) { return m.spielnummer == entry.spielnummer; });
+    if (stored == groupMatches.end())
         return;
+    std::optional<GroupMatch> match = *stored;
     // The match as the recording will store it.
     const bool side1Won = ergebnis.sieger() == 1;
     match->beendet = true;
@@ -36,7 +40,7 @@ void StandingsStep::prepare(const QSqlDatabase& db, const ResultEntry& entry, co
     match->ergebnis = ergebnis.text();
     match->siegerSID = side1Won ? match->sid1 : match->sid2;
     match->verliererSID = side1Won ? match->sid2 : match->sid1;
-    m_decision = decideStandings(db, entry.kid, *match, m_resolver);
+    m_decision = decideStandings(db, entry.kid, *match, groupMatches, m_resolver);
     m_prepared = entry.spielnummer;
     m_preparedClass = entry.kid;
 }
@@ -45,7 +49,7 @@ void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, 
 {
     const bool prepared = m_prepared == result.spielnummer && m_preparedClass == result.kid;
     const StandingsOutcome outcome =
-        writeStandings(db, result.kid, result.spielnummer, prepared ? m_decision : StandingsDecision{});
+        writeStandings(db, result.kid, result.gruppe, result.phase, prepared ? m_decision : StandingsDecision{});
     const int kid = result.kid;
     after.add([this, outcome, kid] {
         for (const QString& pool : m_plan.poolNames(kid)) {
@@ -58,7 +62,7 @@ void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, 
         if (outcome.groupEnded || outcome.phaseEnded)
             m_plan.redraw(kid);
         else
-            m_plan.redrawStandings(kid, outcome.gid);
+            m_plan.redrawStandings(kid, outcome.gid, outcome.standings);
         announceStandings(m_prompter, outcome);
     });
 }

@@ -99,7 +99,6 @@ private slots:
         drawWith(wizard, QStringLiteral("Abel, Anton"));
 
         QWidget* after = panel->sp_scrollbox1->widget();
-        QVERIFY(after != before);
         QLabel* redrawn = labelAt(after, slot0);
         QVERIFY(redrawn);
         QCOMPARE(redrawn->text(), QStringLiteral("Abel, Anton"));

@@ -1,8 +1,8 @@
 // Bracket pages, player cards and call-up reminders on the plan panel, on
 // classes drawn for real (SQLite): the knock-out and double knock-out pages by
 // zoom and their pools, a missing plan file or block, the cards while a button
-// is held on a name and the certificate a right press prepares, and the
-// reminder tick with its error box.
+// is held on a name and the certificate a right press prepares, the reminder
+// tick with its error box, and a redraw that keeps the controls that stay.
 #include "planfixture.h"
 
 #include "data/faultinjection.h"
@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -135,10 +136,9 @@ private slots:
         QCOMPARE(f.pool(QStringLiteral("alleplatten")), (QStringList{"T1", "T2"}));
         QVERIFY(f.spielplaene.session().pools.contains(QStringLiteral("schiri")));
 
-        // A zoom replaces the page and keeps the pools.
+        // A zoom draws the page anew and keeps the pools.
         insertRow(f.db(), s("Platten"), {{s("KID"), kid}, {s("GID"), -1}, {s("platte"), s("T0")}});
         f.spielplaene.zoom(3);
-        QVERIFY(f.canvas(0) != page);
         QCOMPARE(f.canvas(0)->size(), QSize(4 * 240 + 40, 4 * 90 + 48 + 30));
         QCOMPARE(f.label(0, QStringLiteral("Spieler 000"))->font().pointSize(), 9);
         QCOMPARE(f.pool(QStringLiteral("alleplatten")), (QStringList{"T1", "T2"}));
@@ -155,6 +155,51 @@ private slots:
         execute(f.db(), s("DELETE FROM Spielplan WHERE KID=:k"), {{s("k"), kid}});
         f.spielplaene.zoom(3);
         QCOMPARE(f.canvas(0), page);
+        QCOMPARE(f.label(0, QStringLiteral("Spieler 000"))->font().pointSize(), 8);
+    }
+
+    // The plan drawn anew on the page it shows keeps every control that stays
+    // as it is and makes the others: a slot label that a result named shows
+    // its placeholder again when the stored slot is empty once more, a name
+    // changed in the database is a new label, everything else is kept.
+    void aRedrawKeepsWhatStays()
+    {
+        PagesFixture f;
+        const int kid = drawnClass(f.db(), QStringLiteral("KO"), {knockOut()}, 8);
+        f.spielplaene.openClass(kPlanTid, QStringLiteral("KO (Einzel)"));
+        PlanCanvas* page = f.canvas(0);
+        const auto children = [&] {
+            QSet<QWidget*> all;
+            for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                all.insert(child);
+            return all;
+        };
+        const QSet<QWidget*> before = children();
+        QLabel* slot = f.label(0, QStringLiteral("Sieger Spiel 1"));
+        QVERIFY(slot);
+        f.spielplaene.relabelSlots(kid, 1, QStringLiteral("Sieger Spiel 1"), QStringLiteral("Meier"), 42);
+        QCOMPARE(slot->text(), QStringLiteral("Meier"));
+
+        f.spielplaene.planshow(kid);
+        QCOMPARE(f.canvas(0), page);
+        QVERIFY(!f.label(0, QStringLiteral("Meier")));
+        QLabel* again = f.label(0, QStringLiteral("Sieger Spiel 1"));
+        QVERIFY(again && again != slot && again->isVisible());
+        QCOMPARE(again->property("Tag").toInt(), -1);
+        QCOMPARE(children() - before, (QSet<QWidget*>{again}));
+        QCOMPARE(before - children(), (QSet<QWidget*>{slot}));
+
+        QLabel* first = f.label(0, QStringLiteral("Spieler 000"));
+        QVERIFY(first);
+        const QSet<QWidget*> shown = children();
+        execute(f.db(), s("UPDATE Spielplan SET spieler1='Neu, Nina' WHERE KID=:k AND spieler1='Spieler 000'"),
+                {{s("k"), kid}});
+        f.spielplaene.planshow(kid);
+        QLabel* renamed = f.label(0, QStringLiteral("Neu, Nina"));
+        QVERIFY(renamed && renamed->isVisible());
+        QCOMPARE(children() - shown, (QSet<QWidget*>{renamed}));
+        QCOMPARE(shown - children(), (QSet<QWidget*>{first}));
+        QVERIFY(f.prompter.verify());
     }
 
     void doubleKnockOutPages()

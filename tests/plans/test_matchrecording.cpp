@@ -756,28 +756,36 @@ private slots:
         QCOMPARE(named, 1);
         QCOMPARE(f.icon(page, matches[0].spielnummer)->Tag, int(kBeendet));
 
-        // The group's last result ends it: the class is drawn anew where it was.
+        // The group's last result ends it: the class is drawn anew where it
+        // was, its knock-out naming the group's winner.
+        const auto knockOutNames = [&] {
+            QStringList names;
+            for (PlanNameLabel* label : f.panel.page(1)->widget()->findChildren<PlanNameLabel*>())
+                names << label->text();
+            return names;
+        };
+        QVERIFY(knockOutNames().contains(QStringLiteral("Sieger Gruppe Y")));
         for (qsizetype i = 1; i < matches.size(); ++i) {
             f.run({matches[i].spielnummer});
-            page = qobject_cast<PlanCanvas*>(f.bracket());
             if (i == matches.size() - 1)
                 f.prompter.expect(PromptKind::Information, kGruppeBeendet);
             recordWin(matches[i]);
             QCOMPARE(scroll->value(), scrolled);
-            QCOMPARE(f.bracket() == page, i < matches.size() - 1);
         }
         QVERIFY(f.prompter.verify());
         QVERIFY(f.bracket()->isVisible());
+        const QString winner = readGroupStandings(f.db(), f.kid, kGroup).value(0).bez;
+        QVERIFY(!knockOutNames().contains(QStringLiteral("Sieger Gruppe Y")));
+        QVERIFY(knockOutNames().contains(winner));
 
         // Its take-back too.
         f.spielplaene.statusMouseDown(QStringLiteral("status%1").arg(matches.last().spielnummer), kBeendet,
                                       Qt::LeftButton, {});
         f.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
-        page = qobject_cast<PlanCanvas*>(f.bracket());
         f.spielplaene.Spielzurcksetzen1Click();
         QVERIFY(f.prompter.verify());
         QCOMPARE(f.row(matches.last().spielnummer).state(), MatchStage::Running);
-        QVERIFY(f.bracket() != page);
+        QVERIFY(knockOutNames().contains(QStringLiteral("Sieger Gruppe Y")));
         QCOMPARE(scroll->value(), scrolled);
     }
 

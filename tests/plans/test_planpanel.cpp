@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -152,7 +153,7 @@ private slots:
         f.panel.GruppeDarBox->setCurrentIndex(0);
         f.spielplaene.GruppeDarBoxChange();
         PlanCanvas* matrix = f.canvas(0);
-        QVERIFY(matrix && matrix != list);
+        QVERIFY(matrix);
         QVERIFY(matrix->findChild<QWidget*>(QStringLiteral("statusx1")));
         QVERIFY(f.spielplaene.session().pools.contains(QStringLiteral("sliste1")));
         QCOMPARE(f.spielplaene.session().gruppenversatz.size(), 3);
@@ -335,12 +336,15 @@ private slots:
         QCOMPARE(f.printer.calls, calls);
     }
 
+    // The pages drawn anew from inside the click handler of an icon that goes
+    // with it (another class's groups stand elsewhere).
     void rebuildFromAnIconsOwnClick()
     {
         PanelFixture f;
-        const int kid = drawnClass(f.db(), QStringLiteral("Mix"), {groupPhase(2, 3, 1)}, 6);
+        drawnClass(f.db(), QStringLiteral("Mix"), {groupPhase(2, 3, 1)}, 6);
+        drawnClass(f.db(), QStringLiteral("Vier"), {groupPhase(2, 4, 1)}, 8);
         f.spielplaene.openClass(kPlanTid, QStringLiteral("Mix (Einzel)"));
-        f.onMatchList = [&] { f.spielplaene.planshow(kid); };
+        f.onMatchList = [&] { f.spielplaene.openClass(kPlanTid, QStringLiteral("Vier (Einzel)")); };
         PlanCanvas* before = f.canvas(0);
         PlanIcon* groupIcon = nullptr;
         for (PlanIcon* icon : before->findChildren<PlanIcon*>())
@@ -349,8 +353,10 @@ private slots:
         QVERIFY(groupIcon);
         QTest::mouseClick(groupIcon, Qt::LeftButton);
         QCOMPARE(f.matchLists, QList<int>{1});
-        QVERIFY(f.canvas(0) && f.canvas(0) != before);
+        QPointer<PlanIcon> gone = groupIcon;
+        QVERIFY(gone && !gone->parent());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!gone);
         QVERIFY(f.canvas(0)->findChild<QWidget*>(QStringLiteral("status1")));
     }
 

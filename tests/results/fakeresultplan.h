@@ -54,7 +54,10 @@ public:
         calls << QStringLiteral("rebuild");
     }
     void redraw(int) override { calls << QStringLiteral("redraw"); }
-    void redrawStandings(int, int gid) override { calls << QStringLiteral("standings %1").arg(gid); }
+    void redrawStandings(int, int gid, const QList<StandingsRow>&) override
+    {
+        calls << QStringLiteral("standings %1").arg(gid);
+    }
     void offerNextMatches(int, int phase) override { calls << QStringLiteral("offer %1").arg(phase); }
 };
 

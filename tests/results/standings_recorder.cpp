@@ -29,7 +29,7 @@ public:
     void relabelSlots(int, int, const QString&, const QString&, int) override {}
     void rebuildStates(int) override {}
     void redraw(int) override {}
-    void redrawStandings(int, int) override {}
+    void redrawStandings(int, int, const QList<StandingsRow>&) override {}
     void offerNextMatches(int, int) override {}
 };
 

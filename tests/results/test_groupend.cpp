@@ -100,7 +100,7 @@ public:
     void relabelSlots(int, int, const QString&, const QString&, int) override {}
     void rebuildStates(int) override {}
     void redraw(int) override { ++redraws; }
-    void redrawStandings(int, int gid) override { standingsRedrawn << gid; }
+    void redrawStandings(int, int gid, const QList<StandingsRow>&) override { standingsRedrawn << gid; }
     void offerNextMatches(int, int) override {}
 };
 
