@@ -1,6 +1,9 @@
 #include "app/startnumberlist.h"
 
+#include "platformui/printfit.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace bw {
@@ -19,23 +22,60 @@ int rnd(double x)
 
 } // namespace
 
+namespace {
+
+// The three columns of the list from their nominal edges (number, name, club
+// and the right end) with the texts they hold: each holds its heading and
+// its numbers; names and clubs share the rest (platformui/printfit.h).
+QList<int> columnsOf(const QList<StartNumberRow>& rows, const std::array<int, 4>& edges, const QString& headFont,
+                     int headHeight, int rowHeight, int nameInset, int gap, const TextWidthFn& textWidth)
+{
+    const auto width = [&](const QString& font, int height, const QString& text) {
+        return text.isEmpty() ? 0 : textWidth(PrintItem::textAt(0, 0, font, height, text));
+    };
+    int number = 0;
+    int name = 0;
+    int club = 0;
+    for (const StartNumberRow& row : rows) {
+        number = std::max(number, width(kRowFont, rowHeight, QString::number(row.nummer)));
+        name = std::max(name, width(kRowFont, rowHeight, row.name));
+        club = std::max(club, width(kRowFont, rowHeight, row.verein));
+    }
+    const int numberHead = width(headFont, headHeight, QStringLiteral("Nr.")) + gap;
+    const int nameHead = width(headFont, headHeight, QStringLiteral("Name")) + gap;
+    const int clubHead = width(headFont, headHeight, QStringLiteral("Verein"));
+    const QList<TableColumn> columns{
+        {edges[1] - edges[0], std::max(numberHead, number + gap), false, 0},
+        {edges[2] - edges[1], std::max(nameHead, nameInset + name + gap), true, nameHead},
+        {edges[3] - edges[2], std::max(clubHead, club), true, clubHead}};
+    return columnWidths(columns, edges[3] - edges[0]);
+}
+
+} // namespace
+
 StartNumberPreview layoutStartNumberPreview(const QList<StartNumberRow>& rows, const QString& turniername,
-                                            int width, int viewportHeight)
+                                            int width, int viewportHeight, const TextWidthFn& textWidth)
 {
     StartNumberPreview preview;
     // Tall enough for every row drawn, numbers of 0 and below included.
     preview.height = std::max(int(rows.size() + 1) * 20 + 60, viewportHeight - 4);
+    const QList<int> widths = columnsOf(rows, {30, 60, 270, std::max(270, width - 20)}, kTitleFont, 12, 10, 10,
+                                        kColumnGap, textWidth);
+    const int nameX = 30 + widths[0];
+    const int clubX = nameX + widths[1];
     PrintPage& items = preview.items;
     items << PrintItem::textAt(30, 5, kTitleFont, 12, QStringLiteral("Rückennummern: ") + turniername)
           << PrintItem::textAt(30, 30, kTitleFont, 12, QStringLiteral("Nr."))
-          << PrintItem::textAt(60, 30, kTitleFont, 12, QStringLiteral("Name"))
-          << PrintItem::textAt(270, 30, kTitleFont, 12, QStringLiteral("Verein"))
+          << PrintItem::textAt(nameX, 30, kTitleFont, 12, QStringLiteral("Name"))
+          << PrintItem::textAt(clubX, 30, kTitleFont, 12, QStringLiteral("Verein"))
           << PrintItem::lineFrom(0, 50, width - 20, 50);
     int y = 60;
     for (const StartNumberRow& row : rows) {
         items << PrintItem::textAt(30, y, kRowFont, 10, QString::number(row.nummer))
-              << PrintItem::textIn(70, y, 270 - 70 - kColumnGap, kRowFont, 10, row.name)
-              << PrintItem::textIn(270, y, std::max(0, width - 20 - 270), kRowFont, 10, row.verein);
+              << fitText(PrintItem::textAt(nameX + 10, y, kRowFont, 10, row.name), clubX - kColumnGap - nameX - 10,
+                         textWidth)
+              << fitText(PrintItem::textAt(clubX, y, kRowFont, 10, row.verein), std::max(1, width - 20 - clubX),
+                         textWidth);
         y += 20;
     }
     return preview;
@@ -47,15 +87,20 @@ QList<PrintPage> layoutStartNumberPrint(const QList<StartNumberRow>& rows, const
     const int x0 = page.leftOffsetMm + 50;
     const int top = page.topOffsetMm + 50;
     const double s = page.widthMm >= 200 ? 2.5 : 2.0;
-    const int nameX = x0 + rnd(s * 30);
-    const int clubX = x0 + rnd(s * 200);
     const int titleHeight = rnd(s * 23);
     const int rowHeight = rnd(s * 20);
+    const int gap = rnd(s * kColumnGap / 2);
 
     // The right edge of the rule and the clubs: the page's less the left
     // margin, never past the printable area.
     const int right = std::min(page.widthMm * 10 - x0, page.areaWidth());
     const int depth = page.areaHeight();
+    // The number, name and club columns where they always stood while their
+    // texts fit; else names and clubs take the room the page has.
+    const QList<int> widths = columnsOf(rows, {x0, x0 + rnd(s * 30), x0 + rnd(s * 200), std::max(x0 + rnd(s * 200), right)},
+                                        kTitleFont, titleHeight, rowHeight, 0, gap, textWidth);
+    const int nameX = x0 + widths[0];
+    const int clubX = nameX + widths[1];
     // A title wider than the room right of its start is set smaller to fit,
     // as far as a third of its height, then shortened with "…".
     const QString title = QStringLiteral("Rückennummern: ") + turniername;
@@ -83,13 +128,11 @@ QList<PrintPage> layoutStartNumberPrint(const QList<StartNumberRow>& rows, const
             q = top;
         }
         const int y = -(q + top);
-        // A number too wide for its column is set smaller, so it never runs
-        // into the name.
-        const PrintItem number = PrintItem::textAt(x0, y, kRowFont, rowHeight, QString::number(row.nummer));
-        const int numberHeight = heightToFit(number, nameX - x0 - rnd(s * kColumnGap / 2), textWidth);
-        pages.last() << PrintItem::textAt(x0, y - (rowHeight - numberHeight), kRowFont, numberHeight, number.text)
-                     << PrintItem::textIn(nameX, y, clubX - nameX - rnd(s * kColumnGap), kRowFont, rowHeight, row.name)
-                     << PrintItem::textIn(clubX, y, std::max(1, right - clubX), kRowFont, rowHeight, row.verein);
+        pages.last() << fitText(PrintItem::textAt(x0, y, kRowFont, rowHeight, QString::number(row.nummer)),
+                                nameX - gap - x0, textWidth)
+                     << fitText(PrintItem::textAt(nameX, y, kRowFont, rowHeight, row.name), clubX - gap - nameX, textWidth)
+                     << fitText(PrintItem::textAt(clubX, y, kRowFont, rowHeight, row.verein), std::max(1, right - clubX),
+                                textWidth);
         q += rnd(s * 40);
     }
     return pages;

@@ -2,6 +2,7 @@
 
 #include "data/planviewrecords.h"
 #include "data/standingsrecords.h"
+#include "platformui/printfit.h"
 #include "results/standings.h"
 
 #include <algorithm>
@@ -25,9 +26,10 @@ public:
     {
         m_page.append(PrintItem::textAt(x, -depth, kFont, height, text));
     }
-    void textIn(int x, int depth, int width, int height, const QString& text)
+    // A text within `width` of its start: set smaller, then shortened.
+    void textIn(int x, int depth, int width, int height, const QString& text, const TextWidthFn& textWidth)
     {
-        m_page.append(PrintItem::textIn(x, -depth, width, kFont, height, text));
+        m_page.append(fitText(PrintItem::textAt(x, -depth, kFont, height, text), width, textWidth));
     }
     void line(int x1, int d1, int x2, int d2) { m_page.append(PrintItem::lineFrom(x1, -d1, x2, -d2)); }
     void across(int d, int x1, int x2) { line(x1, d, x2, d); }
@@ -57,7 +59,7 @@ void header(PageBuilder& page, const Input& in, const Measures& m, const TextWid
     centred(m.y0 + m.R(40), in.spielplantext);
 }
 
-void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g, int d0)
+void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g, int d0, const TextWidthFn& textWidth)
 {
     const int T = in.teilnehmer;
     const int nw = m.nw, rh = m.rh, cw = m.cw, x0 = m.x0, x2 = m.x2;
@@ -75,7 +77,7 @@ void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g
 
     const int font = m.R(20);
     // A name ends before its column's right line, as far from it as it starts
-    // from the line on its left; a longer one is shortened with "…".
+    // from the line on its left; a longer one is set smaller, then shortened.
     const int nameRoom = nw - m.R(35) - (m.R(35) - m.R(30));
     for (int j = 0; j < T; ++j)
         page.text(x0 + nw + j * cw + 10, dh, font, QString::number(j + 1));
@@ -83,7 +85,7 @@ void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g
         const int di = d0 + i * rh;
         const int dn = d0 + (i + 1) * rh;
         if (i < g.places.size() && !g.places.at(i).bez.isEmpty())
-            page.textIn(x0 + m.R(35), di + m.R(4), nameRoom, font, g.places.at(i).bez);
+            page.textIn(x0 + m.R(35), di + m.R(4), nameRoom, font, g.places.at(i).bez, textWidth);
         page.text(x0 + m.R(5), di + m.R(4), font, QString::number(i + 1));
         page.across(di, x0, x0 + nw);
         for (const int x : {x0, x0 + m.R(30), x0 + nw})
@@ -133,7 +135,7 @@ void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g
             continue;
         const int dr = d0 + int(r) * rh + m.R(4);
         page.text(x2 + m.R(5), dr, font, QString::number(row.pos + 1));
-        page.textIn(x2 + m.R(35), dr, nameRoom, font, row.bez);
+        page.textIn(x2 + m.R(35), dr, nameRoom, font, row.bez, textWidth);
         const QStringList values = standingsValues(row, in.punkteProSieg, in.team);
         const int at[] = {7, 37, 67, 97, 157, 217};
         for (int c = 0; c < 6; ++c)
@@ -216,7 +218,7 @@ QList<PrintPage> layout(const Input& in, const TextWidthFn& textWidth)
             k = 0;
         }
         PageBuilder page(pages.last());
-        group(page, in, m, g, m.top + k * m.bh);
+        group(page, in, m, g, m.top + k * m.bh, textWidth);
         ++k;
     }
     return pages;

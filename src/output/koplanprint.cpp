@@ -1,10 +1,12 @@
 #include "output/koplanprint.h"
 
 #include "plans/bracketlayout.h"
+#include "platformui/printfit.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 
 namespace bw::koprint {
 
@@ -31,6 +33,13 @@ bool hasResult(const QString& ergebnis)
     return !ergebnis.isEmpty() && ergebnis != QLatin1String("0:0");
 }
 
+// The room kept between a text and the next one on its line: at least a
+// quarter of the bracket's font, so the two never read as one.
+int textGap(int fontHeight)
+{
+    return std::max(4, fontHeight / 4);
+}
+
 // Lays a plan out: positions are given as depths below the plan's top edge.
 class PlanWriter {
 public:
@@ -42,14 +51,23 @@ public:
         if (!text.isEmpty())
             m_plan.items.append(PrintItem::textAt(x, -depth, kArial, height, text));
     }
-    // An entrant's name on a line ending at `lineEnd`: the pages need not
-    // reach as far as the name does.
+    // A text that ends before `end`, where the next text of its line may
+    // start: set smaller, then shortened, where it is too long.
+    void textBefore(int x, int depth, int height, const QString& text, int end)
+    {
+        if (!text.isEmpty())
+            m_plan.items.append(fitText(PrintItem::textAt(x, -depth, kArial, height, text),
+                                        end - textGap(height) - x, m_textWidth));
+    }
+    // An entrant's name (or its slot's placeholder) on a line ending at
+    // `lineEnd`: it ends before the line does, where a result, a join or the
+    // next round's text may follow on its line.
     void name(int x, int depth, int height, const QString& name, int lineEnd)
     {
         if (name.isEmpty())
             return;
         m_plan.names.append({m_plan.items.size(), lineEnd});
-        text(x, depth, height, name);
+        textBefore(x, depth, height, name, lineEnd);
     }
     int width(int height, const QString& text) const
     {
@@ -158,6 +176,10 @@ PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int 
     laidOut.height = half * 3 * l + m + l;
     PlanWriter out(laidOut, textWidth);
     out.header(header, o, page.topOffsetMm, page.areaWidth());
+    // Column c holds the slots that the matches of round c + 1 feed; the last
+    // one the phase's winner. A gap as wide as "10:10" before its texts leaves
+    // room for a result.
+    const int w = out.width(o, QStringLiteral("10:10"));
 
     // The records are taken one after the other as the bracket needs them.
     qsizetype next = 0;
@@ -181,13 +203,12 @@ PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int 
             continue;
         out.name(h + 3, upper - t, o, row->spieler1, h + u);
         out.name(h + 3, lower - t, o, row->spieler2, h + u);
-        if (hasResult(row->ergebnis))
-            out.text(h + u + 8 * s, upper + l / 2 + 4 * s - t, o, row->ergebnis);
+        // The result of a first round that is the final stands beside its
+        // winner alone.
+        if (hasResult(row->ergebnis) && r > 0)
+            out.textBefore(h + u + 8 * s, upper + l / 2 + 4 * s - t, o, row->ergebnis, h + u + w + 3 * s);
     }
 
-    // Column c holds the slots that the matches of round c + 1 feed; the last
-    // one the phase's winner. A gap as wide as "10:10" leaves room for a result.
-    const int w = out.width(o, QStringLiteral("10:10"));
     int Lc = 1;
     for (int c = 0; c <= r; ++c) {
         const int E = half >> c;
@@ -207,7 +228,7 @@ PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int 
                     break;
                 if (hasResult(last->ergebnis)) {
                     out.name(textX, textDepth, o, resultWinner(last->ergebnis, last->spieler1, last->spieler2), lineEnd);
-                    out.text(x + 3 * s + 8, textDepth, o, last->ergebnis);
+                    out.textBefore(x + 3 * s + 8, textDepth, o, last->ergebnis, textX);
                 } else {
                     out.name(textX, textDepth, o, QStringLiteral("Sieger Spiel %1").arg(last->spielnummer), lineEnd);
                 }
@@ -271,8 +292,9 @@ PlanPrint doubleKoPlan(const DoubleKoPlan& block, const QList<PlanMatchRow>& cla
             continue;
         out.name(x1 + 3, y8 - t, o, row->spieler1, x2);
         out.name(x1 + 3, y9 - t, o, row->spieler2, x2);
+        // In the gap before the next column's texts.
         if (hasResult(row->ergebnis))
-            out.text(x2 + zero, (y8 + y9 - t) / 2, o, row->ergebnis);
+            out.textBefore(x2 + zero, (y8 + y9 - t) / 2, o, row->ergebnis, h + line.f7 * (u + w) + 3);
     }
     return laidOut;
 }
@@ -376,51 +398,109 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
     };
     auto lastTile = [](int to, int step, int count) { return std::clamp(to < 0 ? 0 : to / step, 0, count - 1); };
 
+    QList<PrintItem> items = plan.items;
+    const auto isText = [&](qsizetype k) { return items[k].kind == PrintItem::Kind::Text; };
+    // Whether a box lies over a text other than `self` for which `counts` holds.
+    const auto liesOver = [&](const Box& b, qsizetype self, const std::function<bool(qsizetype)>& counts) {
+        for (qsizetype j = 0; j < items.size(); ++j) {
+            const Box& o = boxes[j];
+            if (j != self && isText(j) && o.left < b.right && b.left < o.right && o.top < b.bottom &&
+                b.top < o.bottom && counts(j))
+                return true;
+        }
+        return false;
+    };
+    const auto anyText = [](qsizetype) { return true; };
+    // Moves text k by the first of the shifts that leaves it over no other
+    // text, else by the first.
+    const auto moveBy = [&](qsizetype k, std::initializer_list<QPoint> shifts,
+                            const std::function<bool(qsizetype)>& counts) {
+        const Box& from = boxes[k];
+        QPoint chosen = *shifts.begin();
+        for (const QPoint& shift : shifts) {
+            const Box to{from.left + shift.x(), from.top + shift.y(), from.right + shift.x(), from.bottom + shift.y()};
+            if (!liesOver(to, k, counts)) {
+                chosen = shift;
+                break;
+            }
+        }
+        boxes[k] = {from.left + chosen.x(), from.top + chosen.y(), from.right + chosen.x(), from.bottom + chosen.y()};
+        items[k].x += chosen.x();
+        items[k].y -= chosen.y();
+    };
+    // A text drawn on a printer may come out a little wider than measured.
+    const auto slackOf = [&](qsizetype k) { return 10 + (boxes[k].right - boxes[k].left) / 20; };
+
+    // A text is never cut by a page's foot: one across it goes whole onto the
+    // row of pages that holds most of it, or onto the other where that one
+    // would put it over another text.
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const Box& box = boxes[k];
+        if (!isText(k) || box.top < 0)
+            continue;
+        const int foot = (box.top / th + 1) * th;
+        if (box.bottom <= foot)
+            continue;
+        const QPoint up(0, foot - box.bottom);
+        const QPoint down(0, foot - box.top);
+        if (down.y() <= -up.y())
+            moveBy(k, {down, up}, anyText);
+        else
+            moveBy(k, {up, down}, anyText);
+    }
+    // Nor is a result cut by a page's side (a name runs on along its line): it
+    // goes whole onto the column of pages that holds most of it, with room for
+    // a wider print before the side, and on no other page; onto the other
+    // where that one would put it over the start of another text (a name it
+    // would end on is shortened below).
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const Box& box = boxes[k];
+        if (!isText(k) || isName[k] || box.left < 0)
+            continue;
+        const int tileLeft = box.left / tw * tw;
+        const int side = tileLeft + tw;
+        const int slack = slackOf(k);
+        if (box.right + slack <= side || side >= rightEdge)
+            continue;
+        const int before = side - box.left;
+        const int after = box.right + slack - side;
+        const QPoint left(-std::min(after, box.left - tileLeft), 0);
+        const QPoint right(before, 0);
+        const auto startsWithin = [&](qsizetype j) { return !isName[j] || boxes[j].left >= boxes[k].left; };
+        if (before >= after)
+            moveBy(k, {left, right}, startsWithin);
+        else
+            moveBy(k, {right, left}, startsWithin);
+    }
+    // A name ends before the next text that shares its line, and at the page
+    // edge after its line's end: what reaches further is shortened with "…".
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        if (!isText(k) || !isName[k])
+            continue;
+        Box& box = boxes[k];
+        int end = nameEnd[k];
+        const int gap = textGap(items[k].height);
+        for (qsizetype j = 0; j < items.size(); ++j) {
+            const Box& o = boxes[j];
+            if (j != k && isText(j) && o.left > box.left && o.left < box.right + gap && o.top < box.bottom &&
+                box.top < o.bottom)
+                end = std::min(end, o.left - gap);
+        }
+        if (box.right > end) {
+            items[k].width = std::max(1, end - items[k].x);
+            box.right = items[k].x + items[k].width;
+        }
+    }
+
     QList<PrintPage> pages(qsizetype(cx) * cy);
-    for (qsizetype k = 0; k < plan.items.size(); ++k) {
-        Box box = boxes[k];
-        PrintItem item = plan.items[k];
-        // A text is never cut by a page's foot: one across it goes whole onto
-        // the row of pages that holds most of it, moved by what passes.
-        if (item.kind == PrintItem::Kind::Text && box.top >= 0) {
-            const int foot = (box.top / th + 1) * th;
-            if (box.bottom > foot) {
-                const int above = foot - box.top;
-                const int below = box.bottom - foot;
-                const int shift = above >= below ? -below : above;
-                box.top += shift;
-                box.bottom += shift;
-                item.y -= shift;
-            }
-        }
-        // A text drawn on a printer may come out a little wider than measured.
-        const int slack = 10 + (box.right - box.left) / 20;
-        // Nor is a result cut by a page's side (a name runs on along its line):
-        // it goes whole onto the column of pages that holds most of it, with
-        // room for a wider print before the side, and on no other page.
-        if (item.kind == PrintItem::Kind::Text && !isName[k] && box.left >= 0) {
-            const int tileLeft = box.left / tw * tw;
-            const int side = tileLeft + tw;
-            if (box.right + slack > side && side < rightEdge) {
-                const int before = side - box.left;
-                const int after = box.right + slack - side;
-                const int shift = before >= after ? -std::min(after, box.left - tileLeft) : before;
-                box.left += shift;
-                box.right += shift;
-                item.x += shift;
-            }
-        }
-        const int end = nameEnd[k];
-        if (item.kind == PrintItem::Kind::Text && box.right > end) {
-            item.width = std::max(1, end - item.x);
-            box.right = end;
-        }
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const Box& box = boxes[k];
+        const PrintItem& item = items[k];
         // A name running on also goes on the page its end may reach.
-        const int reach = item.kind == PrintItem::Kind::Text && isName[k] ? std::min(end, box.right + slack)
-                                                                          : box.right;
+        const int reach = isText(k) && isName[k] ? std::min(nameEnd[k], box.right + slackOf(k)) : box.right;
         // A line on a tile's edge shows on both pages, a text only on the page
         // it lies on.
-        const int edge = item.kind == PrintItem::Kind::Text ? 1 : 0;
+        const int edge = isText(k) ? 1 : 0;
         const int firstRow = firstTile(box.top + edge, th, cy);
         const int lastRow = lastTile(std::max(box.top, box.bottom - edge), th, cy);
         const int firstColumn = firstTile(box.left + edge, tw, cx);

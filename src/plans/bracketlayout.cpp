@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace bw::plan {
 
 namespace {
@@ -16,6 +18,16 @@ ControlSpec statusIcon(int number, QPoint at)
 {
     return {ControlKind::StatusIcon, QStringLiteral("status%1").arg(number), QRect(at, kBracketIconSize), QString(), 1,
             PlanTool::None, 0};
+}
+
+// A label ends this far before the end of its line, where a join, a status
+// icon with its result or the next round's label follows.
+constexpr int kLabelGap = 3;
+
+// A label from `left` to `kLabelGap` before `lineEnd`.
+QRect labelRect(int left, int top, int lineEnd, int height)
+{
+    return QRect(left, top, std::max(1, lineEnd - kLabelGap - left), height);
 }
 
 void addLine(PlanLayout& layout, int x1, int y1, int x2, int y2)
@@ -85,10 +97,10 @@ PlanLayout koplanLayout(const QList<PlanMatchRow>& rows, int zoom)
         addLine(layout, L, y2, L + S, y2);
         addLine(layout, L + S, y1, L + S, y2);
         const PlanMatchRow* row = rowAt(i);
-        layout.controls.append(nameLabel(QString(), QRect(L + 3, y1 - F, S - 2, R - 2), row ? row->spieler1 : QString(),
-                                         row ? row->sid1 : -1, g.fontSize));
-        layout.controls.append(nameLabel(QString(), QRect(L + 3, y2 - F, S - 2, R - 2), row ? row->spieler2 : QString(),
-                                         row ? row->sid2 : -1, g.fontSize));
+        layout.controls.append(nameLabel(QString(), labelRect(L + 3, y1 - F, L + S, R - 2),
+                                         row ? row->spieler1 : QString(), row ? row->sid1 : -1, g.fontSize));
+        layout.controls.append(nameLabel(QString(), labelRect(L + 3, y2 - F, L + S, R - 2),
+                                         row ? row->spieler2 : QString(), row ? row->sid2 : -1, g.fontSize));
         if (row)
             layout.controls.append(statusIcon(row->spielnummer, QPoint(L + S + 1, y1 + R / 2 - F)));
     }
@@ -106,7 +118,7 @@ PlanLayout koplanLayout(const QList<PlanMatchRow>& rows, int zoom)
             addLine(layout, L + S * (c + 1) + 26, y, L + S * (c + 2), y);
             if (c > 0)
                 addLine(layout, L + S * (c + 1), y - E / 4, L + S * (c + 1), y + E / 4);
-            const QRect rect(L + S * (c + 1) + 29, y - R / 2 - 1, S - 2, R - 2);
+            const QRect rect = labelRect(L + S * (c + 1) + 29, y - R / 2 - 1, L + S * (c + 2), R - 2);
             if (c == K) {
                 const PlanMatchRow& final = rows.last();
                 const PhaseWinner winner = phaseWinner(final);
@@ -156,8 +168,8 @@ PlanLayout doubleKoLayout(const DoubleKoPlan& plan, const QList<PlanMatchRow>& p
             const QString text = (line.slot1IsWinner() ? QStringLiteral("Sieger Spiel %1")
                                                        : QStringLiteral("Verlierer Spiel %1"))
                                      .arg(line.f1 + offset);
-            layout.controls.append(
-                nameLabel(QString(), QRect(x(line.f6) + 24 + 3, y(line.f8) - F, S - 2, 2 * R - 2), text, -1, g.fontSize));
+            layout.controls.append(nameLabel(
+                QString(), labelRect(x(line.f6) + 24 + 3, y(line.f8) - F, x(line.f7), 2 * R - 2), text, -1, g.fontSize));
             continue;
         }
         const int number = line.f0 + offset;
@@ -167,9 +179,9 @@ PlanLayout doubleKoLayout(const DoubleKoPlan& plan, const QList<PlanMatchRow>& p
         addLine(layout, left, y(line.f8), x(line.f7), y(line.f8));
         addLine(layout, left, y(line.f9), x(line.f7), y(line.f9));
         addLine(layout, x(line.f7), y(line.f8), x(line.f7), y(line.f9));
-        layout.controls.append(nameLabel(QString(), QRect(left + 3, y(line.f8) - F, S - 2, 2 * R - 2),
+        layout.controls.append(nameLabel(QString(), labelRect(left + 3, y(line.f8) - F, x(line.f7), 2 * R - 2),
                                          row ? row->spieler1 : QString(), row ? row->sid1 : -1, g.fontSize));
-        layout.controls.append(nameLabel(QString(), QRect(left + 3, y(line.f9) - F, S - 2, 2 * R - 2),
+        layout.controls.append(nameLabel(QString(), labelRect(left + 3, y(line.f9) - F, x(line.f7), 2 * R - 2),
                                          row ? row->spieler2 : QString(), row ? row->sid2 : -1, g.fontSize));
         layout.controls.append(
             statusIcon(number, QPoint(x(line.f7) + 1, ((line.f8 + line.f9) * R + 2 * T - 2 * F) / 2)));

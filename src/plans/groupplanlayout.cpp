@@ -185,7 +185,10 @@ GroupPlan gruppenplanLayout(const GroupPlanInput& in)
         const QString letter = groupLetter(o + g);
         addText(layout, L, T - 20, QStringLiteral("Gruppe ") + letter, true);
         addText(layout, D, T - 20, QStringLiteral("Tabelle Gruppe ") + letter, true);
-        addText(layout, D + W, T - 20, QStringLiteral("Spiele"));
+        // "Spiele" is wider than its column of the games played: it stands
+        // against the column's right end, over the free end of the names'
+        // heading, and so keeps clear of the "S" of the games won.
+        layout.texts.append({QPoint(D + W, T - 20), QStringLiteral("Spiele"), false, D + W + 27});
         addText(layout, D + W + 38, T - 20, QStringLiteral("S      N"));
         // A team class's columns hold match points, games and sets.
         const char* const headings[3] = {"Punkte", in.team ? "Spiele" : "Sätze", in.team ? "Sätze" : "Bälle"};

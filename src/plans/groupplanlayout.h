@@ -47,6 +47,9 @@ struct PlanText {
     QPoint at; // top-left corner of the text
     QString text;
     bool bold = false;
+    // Above 0: the text stands in a column from at.x() to here, against its
+    // right end, reaching left past at.x() where it is wider than the column.
+    int right = 0;
     bool operator==(const PlanText&) const = default;
 };
 

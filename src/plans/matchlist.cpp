@@ -2,9 +2,14 @@
 
 #include "data/groupsettings.h"
 #include "platform/germantext.h"
+#include "platformui/printfit.h"
 #include "results/scoremodel.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <span>
+#include <tuple>
 
 namespace bw::matchlist {
 
@@ -14,14 +19,6 @@ const QString kHeadFont = QStringLiteral("TimesNewRoman");
 const QString kRowFont = QStringLiteral("Arial");
 constexpr int kHeadPoints = 10;
 constexpr int kRowPoints = 8;
-
-// A column: its heading and where it starts, on screen in pixels and on paper
-// as the offset that the scale multiplies.
-struct Column {
-    const char* heading;
-    int screen;
-    int paper;
-};
 
 } // namespace
 
@@ -66,6 +63,220 @@ int setColumns(int saetze)
     return std::clamp(2 * saetze - 1, 0, 9);
 }
 
+// ---- The columns -----------------------------------------------------------
+
+namespace {
+
+enum class Field { Nummer, Tag, Zeit, Spieler1, Spieler2, Gruppe, Tisch, Schiri, Ergebnis, Status, Saetze };
+
+// A column: its heading, what it shows, where it starts (pixels on screen,
+// an offset the scale multiplies on paper), where its heading and its texts
+// start within it, and whether its texts may be shortened.
+struct ColumnDef {
+    const char* heading;
+    Field field;
+    int at;
+    int headAt = 0;
+    int textAt = 0;
+    bool shortens = false;
+};
+
+constexpr ColumnDef kScreenTwo[] = {
+    {"Nr.", Field::Nummer, 10},           {"Zeit", Field::Zeit, 40},
+    {"Spieler 1", Field::Spieler1, 85, 0, 0, true}, {"Spieler 2", Field::Spieler2, 235, 0, 0, true},
+    {"Gruppe", Field::Gruppe, 370, 0, 15}, {"Tisch", Field::Tisch, 430, 0, 0, true},
+    {"Schiedsrichter", Field::Schiri, 480, 0, 0, true}, {"Ergebnis", Field::Ergebnis, 600},
+    {"Status", Field::Status, 680}};
+constexpr ColumnDef kScreenOne[] = {
+    {"Nr.", Field::Nummer, 10},           {"Zeit", Field::Zeit, 40},
+    {"Spieler 1", Field::Spieler1, 85, 0, 0, true}, {"Spieler 2", Field::Spieler2, 235, 0, 0, true},
+    {"Gruppe", Field::Gruppe, 370, 0, 15}, {"Tisch", Field::Tisch, 420, 0, 0, true},
+    {"Satzergebnisse", Field::Saetze, 480}, {"Ergebnis", Field::Ergebnis, 700, 0, 20}};
+constexpr ColumnDef kPaperTwo[] = {
+    {"Nr.", Field::Nummer, 0},           {"Tag", Field::Tag, 25},         {"Zeit", Field::Zeit, 120},
+    {"Spieler 1", Field::Spieler1, 200, 0, 0, true}, {"Spieler 2", Field::Spieler2, 450, 0, 0, true},
+    {"Gruppe", Field::Gruppe, 700},      {"Tisch", Field::Tisch, 800, 0, 0, true},
+    {"Schiedsrichter", Field::Schiri, 950, 0, 0, true}, {"Ergebnis", Field::Ergebnis, 1150},
+    {"Status", Field::Status, 1250}};
+constexpr ColumnDef kPaperOne[] = {
+    {"Nr.", Field::Nummer, 0},           {"Tag", Field::Tag, 25},         {"Zeit", Field::Zeit, 120},
+    {"Spieler 1", Field::Spieler1, 200, 0, 0, true}, {"Spieler 2", Field::Spieler2, 450, 0, 0, true},
+    {"Gruppe", Field::Gruppe, 700},      {"Tisch", Field::Tisch, 800, 0, 0, true},
+    {"Satzergebnisse", Field::Saetze, 890, 10}, {"Ergebnis", Field::Ergebnis, 1250, 0, 20}};
+
+std::span<const ColumnDef> screenDefs(Display display)
+{
+    return display == Display::One ? std::span<const ColumnDef>(kScreenOne) : std::span<const ColumnDef>(kScreenTwo);
+}
+
+std::span<const ColumnDef> paperDefs(Display display)
+{
+    return display == Display::One ? std::span<const ColumnDef>(kPaperOne) : std::span<const ColumnDef>(kPaperTwo);
+}
+
+QString valueOf(const Entry& e, Field field)
+{
+    switch (field) {
+    case Field::Nummer: return e.nummer;
+    case Field::Tag: return e.tag;
+    case Field::Zeit: return e.zeit;
+    case Field::Spieler1: return e.spieler1;
+    case Field::Spieler2: return e.spieler2;
+    case Field::Gruppe: return e.gruppe;
+    case Field::Tisch: return e.tisch;
+    case Field::Schiri: return e.schiri;
+    case Field::Ergebnis: return e.ergebnis;
+    case Field::Status: return e.status;
+    case Field::Saetze: break;
+    }
+    return {};
+}
+
+// How a display is drawn on screen or paper: where an offset stands, the
+// fonts, the room kept before the next column, and a set column's width and
+// the insets of its number and values.
+struct Medium {
+    std::function<int(int)> pos;
+    QString headFont;
+    int headHeight = 0;
+    QString rowFont;
+    int rowHeight = 0;
+    int gap = 0;
+    int setCell = 0;
+    int setNumberAt = 0;
+    int setValueAt = 0;
+};
+
+int insetOf(const Medium& m, const ColumnDef& def, int offset)
+{
+    return m.pos(def.at + offset) - m.pos(def.at);
+}
+
+// The columns from `left` to `right`, and whether they are cramped there:
+// the columns that cannot shorten and half of what those that can would
+// take leave no room.
+std::pair<Columns, bool> place(std::span<const ColumnDef> defs, const QList<Entry>& entries, int saetze,
+                               const Medium& m, int right, const TextWidthFn& textWidth)
+{
+    QHash<QString, int> measured;
+    const auto rowWidth = [&](const QString& text) {
+        if (text.isEmpty())
+            return 0;
+        const auto found = measured.constFind(text);
+        if (found != measured.constEnd())
+            return *found;
+        return *measured.insert(text, textWidth(PrintItem::textAt(0, 0, m.rowFont, m.rowHeight, text)));
+    };
+    const auto headWidth = [&](const char* text) {
+        return textWidth(PrintItem::textAt(0, 0, m.headFont, m.headHeight, QString::fromUtf8(text)));
+    };
+
+    Columns placed;
+    const int sets = setColumns(saetze);
+    QList<TableColumn> table;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const ColumnDef& def = defs[i];
+        const int heading = insetOf(m, def, def.headAt) + headWidth(def.heading) + m.gap;
+        TableColumn column;
+        column.shortens = def.shortens;
+        column.least = heading;
+        if (def.field == Field::Saetze) {
+            int widest = 0;
+            for (const Entry& e : entries)
+                for (const QString& set : e.saetze)
+                    widest = std::max(widest, rowWidth(set));
+            placed.setCell = std::max(m.setCell, m.setValueAt + widest + m.gap);
+            column.need = std::max(sets * placed.setCell, heading);
+        } else {
+            int widest = 0;
+            for (const Entry& e : entries)
+                widest = std::max(widest, rowWidth(valueOf(e, def.field)));
+            column.need = std::max(heading, widest > 0 ? insetOf(m, def, def.textAt) + widest + m.gap : 0);
+        }
+        column.nominal = i + 1 < defs.size() ? m.pos(defs[i + 1].at) - m.pos(def.at) : column.need;
+        table << column;
+    }
+    const int left = m.pos(defs.front().at);
+    placed.width = columnWidths(table, right - left);
+
+    int x = left;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        placed.left << x;
+        if (defs[i].field == Field::Saetze)
+            placed.setCells = std::clamp(placed.width[qsizetype(i)] / std::max(1, placed.setCell), sets, 9);
+        x += placed.width[qsizetype(i)];
+    }
+    qint64 least = 0;
+    for (const TableColumn& column : table)
+        least += column.shortens ? std::max(column.least, std::min(column.need, column.nominal / 2)) : column.need;
+    return {placed, least > right - left};
+}
+
+// The headings of the columns at `y`, each within its column; display 1's
+// set numbers at `setY` over their columns.
+void headings(PrintPage& items, std::span<const ColumnDef> defs, const Columns& columns, const Medium& m, int y,
+              int setY, int saetze, const TextWidthFn& textWidth)
+{
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const ColumnDef& def = defs[i];
+        const int x = columns.left[qsizetype(i)] + insetOf(m, def, def.headAt);
+        const int room = columns.left[qsizetype(i)] + columns.width[qsizetype(i)] - m.gap - x;
+        items.append(fitText(PrintItem::textAt(x, y, m.headFont, m.headHeight, QString::fromUtf8(def.heading)), room,
+                             textWidth));
+        if (def.field != Field::Saetze)
+            continue;
+        for (int n = 1; n <= setColumns(saetze); ++n)
+            items.append(PrintItem::textAt(columns.left[qsizetype(i)] + (n - 1) * columns.setCell + m.setNumberAt, setY,
+                                           m.headFont, m.headHeight, QString::number(n)));
+    }
+}
+
+// A row's texts at `y`, each fitted into its column.
+void rowTexts(PrintPage& items, std::span<const ColumnDef> defs, const Columns& columns, const Medium& m,
+              const Entry& e, int y, const TextWidthFn& textWidth)
+{
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const ColumnDef& def = defs[i];
+        const int left = columns.left[qsizetype(i)];
+        if (def.field == Field::Saetze) {
+            for (int n = 1; n <= 9; ++n) {
+                const QString& set = e.saetze[size_t(n - 1)];
+                if (!set.isEmpty())
+                    items.append(fitText(PrintItem::textAt(left + (n - 1) * columns.setCell + m.setValueAt, y,
+                                                           m.rowFont, m.rowHeight, set),
+                                         columns.setCell - m.setValueAt - m.gap / 2, textWidth));
+            }
+            continue;
+        }
+        const QString value = valueOf(e, def.field);
+        if (value.isEmpty())
+            continue;
+        const int x = left + insetOf(m, def, def.textAt);
+        items.append(fitText(PrintItem::textAt(x, y, m.rowFont, m.rowHeight, value),
+                             left + columns.width[qsizetype(i)] - m.gap - x, textWidth));
+    }
+}
+
+// The lines of display 1's set columns from `top` to `bottom`.
+void setLines(PrintPage& items, std::span<const ColumnDef> defs, const Columns& columns, int top, int bottom)
+{
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].field != Field::Saetze)
+            continue;
+        for (int k = 0; k <= columns.setCells; ++k) {
+            const int x = columns.left[qsizetype(i)] + k * columns.setCell;
+            items.append(PrintItem::lineFrom(x, top, x, bottom));
+        }
+    }
+}
+
+Medium screenMedium()
+{
+    return {[](int offset) { return offset; }, kHeadFont, kHeadPoints, kRowFont, kRowPoints, 5, 25, 8, 4};
+}
+
+} // namespace
+
 // ---- On screen -------------------------------------------------------------
 
 int screenRowStep(Display display)
@@ -92,68 +303,35 @@ std::pair<int, int> screenRowsBetween(Display display, int top, int bottom, int 
     return {first, last};
 }
 
-namespace {
-
-const Column kScreenTwo[] = {{"Nr.", 10, 0},          {"Zeit", 40, 0},   {"Spieler 1", 85, 0},
-                             {"Spieler 2", 235, 0},   {"Gruppe", 370, 0}, {"Tisch", 430, 0},
-                             {"Schiedsrichter", 480, 0}, {"Ergebnis", 600, 0}, {"Status", 680, 0}};
-const Column kScreenOne[] = {{"Nr.", 10, 0},        {"Zeit", 40, 0},   {"Spieler 1", 85, 0},
-                             {"Spieler 2", 235, 0}, {"Gruppe", 370, 0}, {"Tisch", 420, 0},
-                             {"Satzergebnisse", 480, 0}, {"Ergebnis", 700, 0}};
-
-PrintItem head(int x, int y, const QString& text)
+Columns screenColumns(Display display, const QList<Entry>& entries, int saetze, int width,
+                      const TextWidthFn& textWidth)
 {
-    return PrintItem::textAt(x, y, kHeadFont, kHeadPoints, text);
+    return place(screenDefs(display), entries, display == Display::One ? saetze : 0, screenMedium(), width - 10,
+                 textWidth)
+        .first;
 }
 
-} // namespace
-
-PrintPage screenFrame(Display display, int width, int saetze, int count)
+PrintPage screenFrame(Display display, const Columns& columns, int width, int saetze, int count,
+                      const TextWidthFn& textWidth)
 {
     PrintPage items;
-    if (display == Display::Two) {
-        for (const Column& c : kScreenTwo)
-            items.append(head(c.screen, 15, QString::fromUtf8(c.heading)));
-        items.append(PrintItem::lineFrom(10, 40, width - 10, 40));
-        return items;
-    }
-    for (const Column& c : kScreenOne)
-        items.append(head(c.screen, 15, QString::fromUtf8(c.heading)));
-    for (int n = 1; n <= setColumns(saetze); ++n)
-        items.append(head(463 + 25 * n, 40, QString::number(n)));
+    headings(items, screenDefs(display), columns, screenMedium(), 15, 40, display == Display::One ? saetze : 0,
+             textWidth);
     items.append(PrintItem::lineFrom(10, 40, width - 10, 40));
-    items.append(PrintItem::lineFrom(10, 56, width - 10, 56));
-    const int bottom = screenRowTop(display, count) - 4;
-    for (int k = 0; k <= 9; ++k)
-        items.append(PrintItem::lineFrom(480 + 25 * k, 40, 480 + 25 * k, bottom));
+    if (display == Display::One) {
+        items.append(PrintItem::lineFrom(10, 56, width - 10, 56));
+        setLines(items, screenDefs(display), columns, 40, screenRowTop(display, count) - 4);
+    }
     return items;
 }
 
-PrintPage screenRow(Display display, const Entry& e, int index, int width)
+PrintPage screenRow(Display display, const Columns& columns, const Entry& e, int index, int width,
+                    const TextWidthFn& textWidth)
 {
-    const int y = screenRowTop(display, index);
-    const auto text = [&](int x, const QString& t) { return PrintItem::textAt(x, y, kRowFont, kRowPoints, t); };
-    // A text that must end before the next column.
-    const auto in = [&](int x, int next, const QString& t) {
-        return PrintItem::textIn(x, y, next - x - 5, kRowFont, kRowPoints, t);
-    };
     PrintPage items;
-    if (display == Display::Two) {
-        items << text(10, e.nummer) << text(40, e.zeit) << in(85, 235, e.spieler1) << in(235, 370, e.spieler2)
-              << text(385, e.gruppe) << in(430, 480, e.tisch) << in(480, 600, e.schiri) << in(600, 680, e.ergebnis)
-              << text(680, e.status);
-    } else {
-        items << text(10, e.nummer) << text(40, e.zeit) << in(85, 235, e.spieler1) << in(235, 370, e.spieler2)
-              << text(385, e.gruppe) << in(420, 480, e.tisch);
-        for (int n = 1; n <= 9; ++n) {
-            if (!e.saetze[size_t(n - 1)].isEmpty())
-                items << text(459 + 25 * n, e.saetze[size_t(n - 1)]);
-        }
-        items << text(720, e.ergebnis);
+    rowTexts(items, screenDefs(display), columns, screenMedium(), e, screenRowTop(display, index), textWidth);
+    if (display == Display::One)
         items.append(PrintItem::lineFrom(10, 80 + 24 * index, width - 10, 80 + 24 * index));
-    }
-    // Nothing to draw for an empty column.
-    items.removeIf([](const PrintItem& item) { return item.kind == PrintItem::Kind::Text && item.text.isEmpty(); });
     return items;
 }
 
@@ -164,18 +342,6 @@ double printScale(int pageHeight)
     return pageHeight > 1999 ? 2.0 : 1.35;
 }
 
-namespace {
-
-const Column kPaperTwo[] = {{"Nr.", 0, 0},          {"Tag", 0, 25},        {"Zeit", 0, 120},
-                            {"Spieler 1", 0, 200},  {"Spieler 2", 0, 450}, {"Gruppe", 0, 700},
-                            {"Tisch", 0, 800},      {"Schiedsrichter", 0, 950}, {"Ergebnis", 0, 1150},
-                            {"Status", 0, 1250}};
-const Column kPaperOne[] = {{"Nr.", 0, 0},         {"Tag", 0, 25},        {"Zeit", 0, 120},
-                            {"Spieler 1", 0, 200}, {"Spieler 2", 0, 450}, {"Gruppe", 0, 700},
-                            {"Tisch", 0, 800},     {"Satzergebnisse", 0, 900}, {"Ergebnis", 0, 1250}};
-
-} // namespace
-
 QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int saetze, const PrintTitles& titles,
                              const PageMetrics& page, const TextWidthFn& textWidth)
 {
@@ -185,33 +351,38 @@ QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int s
     const int e = page.leftOffsetMm + 50;
     const int o = page.topOffsetMm;
     const bool one = display == Display::One;
-    // The right edge of the lines and titles: the page's less the left
-    // margin, never past the printable area.
+    if (!one)
+        saetze = 0;
+    // The right edge of the lines, titles and columns: the page's less the
+    // left margin, never past the printable area.
     const int right = std::min(W - e, page.areaWidth());
+    const std::span<const ColumnDef> defs = paperDefs(display);
     // The columns are placed by a scale that follows the page's height; a
-    // printable area too narrow for the last column at that scale takes a
-    // smaller one.
-    const auto rightEnd = [&](double scale) {
-        const auto at = [&](double offset) { return e + roundHalfEven(offset * scale); };
-        const int head = roundHalfEven(22 * scale);
-        const int row = roundHalfEven(20 * scale);
-        const auto width = [&](const char* text, int height, const QString& font) {
-            return textWidth(PrintItem::textAt(0, 0, font, height, QString::fromUtf8(text)));
-        };
-        if (one)
-            return std::max(at(1250) + width("Ergebnis", head, kHeadFont), at(1270) + width("10:10", row, kRowFont));
-        return std::max(at(1250) + width("Status", head, kHeadFont), at(1250) + width("-- kein Spiel --", row, kRowFont));
+    // printable area too narrow for them at that scale takes a smaller one.
+    const auto mediumAt = [&](double scale) {
+        return Medium{[e, scale](int offset) { return e + roundHalfEven(offset * scale); },
+                      kHeadFont,
+                      roundHalfEven(22 * scale),
+                      kRowFont,
+                      roundHalfEven(20 * scale),
+                      roundHalfEven(5 * scale),
+                      roundHalfEven(38 * scale),
+                      roundHalfEven(3 * scale),
+                      roundHalfEven(3 * scale)};
     };
     double s = printScale(H);
-    while (s > 0.2 && rightEnd(s) > page.areaWidth())
+    Medium m = mediumAt(s);
+    Columns columns;
+    bool cramped = false;
+    std::tie(columns, cramped) = place(defs, entries, saetze, m, right, textWidth);
+    while (cramped && s > 0.25) {
         s -= 0.05;
+        m = mediumAt(s);
+        std::tie(columns, cramped) = place(defs, entries, saetze, m, right, textWidth);
+    }
     const int titleHeight = roundHalfEven(28 * s);
-    const int headHeight = roundHalfEven(22 * s);
-    const int rowHeight = roundHalfEven(20 * s);
-    const auto x = [&](double offset) { return e + roundHalfEven(offset * s); };
     const int firstRow = (one ? 230 : 200) + o + 50;
     const int step = roundHalfEven((one ? 35 : 24) * s);
-    const int columns = setColumns(saetze);
 
     QList<PrintPage> pages;
     PrintPage current;
@@ -229,25 +400,15 @@ QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int s
             current.append(PrintItem::textAt(std::clamp(W / 2 - width / 2, 0, std::max(0, room - width)), -(o + at),
                                              kHeadFont, height, text));
         }
-        if (one) {
-            for (const Column& c : kPaperOne)
-                current.append(PrintItem::textAt(x(c.paper), -(o + 180), kHeadFont, headHeight, QString::fromUtf8(c.heading)));
-            for (int n = 1; n <= columns; ++n)
-                current.append(PrintItem::textAt(x(855 + 38 * n), -(o + 225), kHeadFont, headHeight, QString::number(n)));
-            current.append(PrintItem::lineFrom(e, -(o + 225), right, -(o + 225)));
+        headings(current, defs, columns, m, -(o + 180), -(o + 225), saetze, textWidth);
+        current.append(PrintItem::lineFrom(e, -(o + 225), right, -(o + 225)));
+        if (one)
             current.append(PrintItem::lineFrom(e, -(o + 265), right, -(o + 265)));
-        } else {
-            for (const Column& c : kPaperTwo)
-                current.append(PrintItem::textAt(x(c.paper), -(o + 180), kHeadFont, headHeight, QString::fromUtf8(c.heading)));
-            current.append(PrintItem::lineFrom(e, -(o + 225), right, -(o + 225)));
-        }
     };
     // Display 1 closes a page with its column lines down to the next row.
     const auto endPage = [&](int position) {
-        if (one) {
-            for (int k = 0; k <= 9; ++k)
-                current.append(PrintItem::lineFrom(x(890 + 38 * k), -(o + 225), x(890 + 38 * k), -position));
-        }
+        if (one)
+            setLines(current, defs, columns, -(o + 225), -position);
         pages.append(current);
         current.clear();
     };
@@ -255,47 +416,14 @@ QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int s
     startPage();
     int position = firstRow;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        const Entry& m = entries.at(i);
-        const int y = -position;
-        const auto text = [&](double offset, const QString& t) {
-            if (!t.isEmpty())
-                current.append(PrintItem::textAt(x(offset), y, kRowFont, rowHeight, t));
-        };
-        // A text that must end before the column at `next`.
-        const auto in = [&](double offset, double next, const QString& t) {
-            if (!t.isEmpty())
-                current.append(PrintItem::textIn(x(offset), y, x(next) - x(offset) - 10, kRowFont, rowHeight, t));
-        };
-        // A match number too wide for its column is set smaller, on the
-        // row's foot, so it never runs into the day.
-        if (!m.nummer.isEmpty()) {
-            const PrintItem number = PrintItem::textAt(x(0), y, kRowFont, rowHeight, m.nummer);
-            const int height = heightToFit(number, x(25) - x(0) - 5, textWidth);
-            current.append(PrintItem::textAt(x(0), y - (rowHeight - height), kRowFont, height, m.nummer));
-        }
-        text(25, m.tag);
-        text(120, m.zeit);
-        in(200, 450, m.spieler1);
-        in(450, 700, m.spieler2);
-        text(700, m.gruppe);
-        if (one) {
-            in(800, 890, m.tisch);
-            for (int n = 1; n <= 9; ++n)
-                text(855 + 38 * n, m.saetze[size_t(n - 1)]);
-            text(1270, m.ergebnis);
-        } else {
-            in(800, 950, m.tisch);
-            in(950, 1150, m.schiri);
-            in(1150, 1250, m.ergebnis);
-            text(1250, m.status);
-        }
+        rowTexts(current, defs, columns, m, entries.at(i), -position, textWidth);
         position += step;
         if (one)
             current.append(PrintItem::lineFrom(e, -(position - 10), right, -(position - 10)));
         // The page ends where the position reaches the page height less 10 mm,
         // or where the next row (in display 1 with its line and the column
         // lines down to the row after it) would pass the printable area.
-        if ((position >= H - 100 || position + (one ? step : rowHeight) > page.areaHeight()) &&
+        if ((position >= H - 100 || position + (one ? step : m.rowHeight) > page.areaHeight()) &&
             i + 1 < entries.size()) {
             endPage(position);
             startPage();

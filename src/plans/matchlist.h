@@ -43,6 +43,22 @@ Entry entryOf(const PlanListMatch& match);
 // The number of set columns of a class: 2·saetze − 1, at most 9.
 int setColumns(int saetze);
 
+// ---- The columns -----------------------------------------------------------
+
+// Where a display's columns stand for a list of matches: each column holds
+// its heading and short texts (numbers, days, times, results, states) whole;
+// names, tables and umpires take the room the others leave, an unused
+// column (no group, set columns beyond the class's sets) narrowing first
+// (platformui/printfit.h). A column's texts that still do not fit are set
+// smaller, then shortened with "…".
+struct Columns {
+    QList<int> left;  // per column, in the display's order
+    QList<int> width;
+    int setCell = 0;  // display 1: the width of a set column
+    int setCells = 0; // and how many are drawn
+    bool operator==(const Columns&) const = default;
+};
+
 // ---- On screen -------------------------------------------------------------
 
 // The picture's height for `count` rows in a viewport of this height.
@@ -52,11 +68,16 @@ int screenRowTop(Display display, int index);
 int screenRowStep(Display display);
 // The rows [first, last) that lie (partly) between the pixel rows top and bottom.
 std::pair<int, int> screenRowsBetween(Display display, int top, int bottom, int count);
+// The columns of a picture `width` pixels wide.
+Columns screenColumns(Display display, const QList<Entry>& entries, int saetze, int width,
+                      const TextWidthFn& textWidth = screenTextWidth);
 // What is drawn once: headings, their lines and, in display 1, the set numbers
 // and the column lines down to the last row.
-PrintPage screenFrame(Display display, int width, int saetze, int count);
+PrintPage screenFrame(Display display, const Columns& columns, int width, int saetze, int count,
+                      const TextWidthFn& textWidth = screenTextWidth);
 // What row `index` draws.
-PrintPage screenRow(Display display, const Entry& entry, int index, int width);
+PrintPage screenRow(Display display, const Columns& columns, const Entry& entry, int index, int width,
+                    const TextWidthFn& textWidth = screenTextWidth);
 
 // ---- On paper --------------------------------------------------------------
 

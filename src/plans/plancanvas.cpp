@@ -74,6 +74,21 @@ PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent)
     }
 }
 
+QString PlanNameLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void PlanNameLabel::paintEvent(QPaintEvent*)
+{
+    const QString shown = shownText();
+    setToolTip(shown == text() ? QString() : text());
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect(), int(alignment()), shown);
+}
+
 void PlanNameLabel::mousePressEvent(QMouseEvent* event)
 {
     QLabel::mousePressEvent(event);
@@ -245,10 +260,17 @@ void PlanCanvas::paintEvent(QPaintEvent* event)
     bold.setBold(true);
     const int height = fontMetrics().height() + 2;
     for (const plan::PlanText& text : m_layout.texts) {
+        painter.setFont(text.bold ? bold : normal);
+        if (text.right > 0) {
+            const int wide = std::max(text.right - text.at.x(), painter.fontMetrics().horizontalAdvance(text.text));
+            const QRect box(QPoint(text.right - wide, text.at.y()), QSize(wide, height));
+            if (box.intersects(area))
+                painter.drawText(box, Qt::AlignRight | Qt::AlignTop, text.text);
+            continue;
+        }
         const QRect box(text.at, QSize(width() - text.at.x(), height));
         if (!box.intersects(area))
             continue;
-        painter.setFont(text.bold ? bold : normal);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text.text);
     }
 }

@@ -64,11 +64,17 @@ public:
     PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent);
     int Tag = 0;
 
+    // What the label shows of its text: all of it, or as much as its width
+    // holds ending in "…" (its text stays whole, the name it stands for); a
+    // shortened name shows whole as the label's hint.
+    QString shownText() const;
+
 signals:
     void MouseDown(Qt::MouseButton button, QPoint globalPos);
     void MouseUp();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };

@@ -35,7 +35,8 @@ void MatchListView::setRows(const QList<matchlist::Entry>& entries, int saetze, 
 {
     m_entries = entries;
     m_saetze = saetze;
-    m_frame = matchlist::screenFrame(m_display, width, saetze, int(entries.size()));
+    m_columns = matchlist::screenColumns(m_display, entries, saetze, width);
+    m_frame = matchlist::screenFrame(m_display, m_columns, width, saetze, int(entries.size()));
     setFixedSize(width, matchlist::screenHeight(m_display, int(entries.size()), viewportHeight));
     update();
 }
@@ -70,7 +71,7 @@ void MatchListView::paintEvent(QPaintEvent* event)
     // A row's texts reach a little above its top; one row more on each side.
     m_painted = matchlist::screenRowsBetween(m_display, area.top() - 24, area.bottom() + 24, int(m_entries.size()));
     for (int i = m_painted.first; i < m_painted.second; ++i)
-        paintItems(painter, matchlist::screenRow(m_display, m_entries.at(i), i, width()));
+        paintItems(painter, matchlist::screenRow(m_display, m_columns, m_entries.at(i), i, width()));
 }
 
 void MatchListView::mouseMoveEvent(QMouseEvent* event)

@@ -48,6 +48,7 @@ private:
     matchlist::Display m_display;
     QList<matchlist::Entry> m_entries;
     int m_saetze = 0;
+    matchlist::Columns m_columns;
     PrintPage m_frame;
     std::pair<int, int> m_painted{0, 0};
 };

@@ -2,6 +2,7 @@
 
 #include "platform/apperror.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -123,6 +124,15 @@ int printTextWidth(const PrintItem& text)
     return int(std::lround(QFontMetricsF(font).horizontalAdvance(text.text) / kPixelsPerTenth));
 }
 
+int screenTextWidth(const PrintItem& text)
+{
+    QFont font(printFontFamily(text.font));
+    font.setPointSize(std::max(1, text.height));
+    font.setBold(text.bold);
+    font.setItalic(text.italic);
+    return QFontMetrics(font).horizontalAdvance(text.text);
+}
+
 int heightToFit(const PrintItem& text, int room, const TextWidthFn& textWidth)
 {
     PrintItem probe = text;
@@ -191,7 +201,9 @@ void PrintCanvas::textOut(int x, int y, const QString& text, int width)
     const QFontMetricsF metrics = m_font && m_painter.font() == m_font->font
                                       ? m_font->metrics
                                       : QFontMetricsF(m_painter.font(), m_painter.device());
-    const QString shown = width > 0 ? metrics.elidedText(text, Qt::ElideRight, dx(width)) : text;
+    // A text measured (in whole tenths) as no wider than its room is drawn
+    // whole: the room is taken a tenth wider than the rounding of the measure.
+    const QString shown = width > 0 ? metrics.elidedText(text, Qt::ElideRight, dx(width + 1)) : text;
     m_painter.drawText(QPointF(dx(x), dy(y) + metrics.ascent()), shown);
 }
 

@@ -100,6 +100,10 @@ int printTextWidth(const PrintItem& text);
 // printer a job runs on, or a stand-in in tests.
 using TextWidthFn = std::function<int(const PrintItem&)>;
 
+// The width in pixels of a text item drawn on the screen, its height taken in
+// points: how the previews and viewers that show a printout's layout measure.
+int screenTextWidth(const PrintItem& text);
+
 // The width of a text item as a PrintCanvas on `device` measures it, before
 // a job on it begins: how a layout measures for the printer it prints on.
 // The device must outlive the function.

@@ -5,6 +5,7 @@
 #include "platform/apperror.h"
 #include "platform/prompter.h"
 #include "platformui/printercontext.h"
+#include "platformui/printfit.h"
 
 #include <QFileInfo>
 #include <QPrinter>
@@ -119,20 +120,30 @@ PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& pag
     };
 
     // `before` + `text` + `after` centred on the room's centre by the width of
-    // `text` alone (byText) or of the whole; `text` is shortened with "…"
-    // where the whole would pass the room.
+    // `text` alone (byText) or of the whole: where the whole passes the room,
+    // set smaller on the foot of its cell, then `text` shortened with "…".
     const auto fitted = [&](const Room& room, double Y, int h, bool bold, bool italic, const QString& before,
                             const QString& text, const QString& after, bool byText) {
-        const int height = roundHalfEven(q * h);
-        const auto width = [&](const QString& t) {
+        const int own = roundHalfEven(q * h);
+        const auto width = [&](const QString& t, int height) {
             return textWidth(PrintItem::textAt(0, 0, kFont, height, t).styled(bold, italic));
         };
-        const auto leftOf = [&](const QString& t) { return room.centre - width(byText ? t : before + t + after) / 2; };
-        const QString shown = shortenedToFit(text, [&](const QString& t) {
-            const int x = leftOf(t);
-            return x >= room.from && x + width(before + t + after) <= room.to;
-        });
-        items.append(PrintItem::textAt(leftOf(shown), y(Y), kFont, height, before + shown + after).styled(bold, italic));
+        const auto leftOf = [&](const QString& t, int height) {
+            return room.centre - width(byText ? t : before + t + after, height) / 2;
+        };
+        const auto fitsAt = [&](const QString& t, int height) {
+            const int x = leftOf(t, height);
+            return x >= room.from && x + width(before + t + after, height) <= room.to;
+        };
+        int height = fittingHeight(own, [&](int at) { return fitsAt(text, at); });
+        QString shown = text;
+        if (height == 0) {
+            height = smallestTextHeight(own);
+            shown = shortenedToFit(text, [&](const QString& t) { return fitsAt(t, height); });
+        }
+        items.append(PrintItem::textAt(leftOf(shown, height), y(Y) - (own - height), kFont, height,
+                                       before + shown + after)
+                         .styled(bold, italic));
     };
     const auto fittedLine = [&](const Room& room, double Y, int h, bool bold, bool italic, const QString& before,
                                 const QString& text) { fitted(room, Y, h, bold, italic, before, text, {}, false); };
@@ -143,12 +154,34 @@ PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& pag
     fittedLine(whole, 170, 45, false, false, QStringLiteral("An Tisch: "), sheet.anPlatte);
     fittedLine(side1, 240, 55, true, true, {}, sheet.kopf1);
     fittedLine(side2, 240, 55, true, true, {}, sheet.kopf2);
-    fittedLine(side1, 300, 55, true, true, {}, sheet.name1);
-    fittedLine(side2, 300, 55, true, true, {}, sheet.name2);
+
+    // The umpire must know who plays: a side's name too long for its half
+    // takes a second line (a doubles pair one partner each) before it is set
+    // smaller; the clubs then follow a line lower, still above the sets.
+    const int nameHeight = roundHalfEven(q * 55);
+    const auto sideName = [&](const Room& room, const QString& name) {
+        const int roomWidth = 2 * std::min(room.centre - room.from, room.to - room.centre);
+        return fitLines(PrintItem::textAt(0, 0, kFont, nameHeight, name).styled(true, true), roomWidth, 2, textWidth);
+    };
+    const FittedText name1 = sideName(side1, sheet.name1);
+    const FittedText name2 = sideName(side2, sheet.name2);
+    const auto nameOut = [&](const Room& room, const FittedText& name) {
+        // One line stands on the foot of its cell; two start at its top.
+        int depth = roundHalfEven(q * 300) + T + (name.lines.size() > 1 ? 0 : nameHeight - name.height);
+        for (const QString& text : name.lines) {
+            const PrintItem probe = PrintItem::textAt(0, 0, kFont, name.height, text).styled(true, true);
+            items.append(PrintItem::textAt(room.centre - textWidth(probe) / 2, -depth, kFont, name.height, text)
+                             .styled(true, true));
+            depth += name.height;
+        }
+    };
+    nameOut(side1, name1);
+    nameOut(side2, name2);
     if (sheet.mitVereinen) {
         // Centred by the club's name alone, the brackets around it.
-        fitted(side1, 350, 55, false, false, QStringLiteral("("), sheet.verein1, QStringLiteral(")"), true);
-        fitted(side2, 350, 55, false, false, QStringLiteral("("), sheet.verein2, QStringLiteral(")"), true);
+        const double clubs = name1.lines.size() > 1 || name2.lines.size() > 1 ? 350 + 55 : 350;
+        fitted(side1, clubs, 55, false, false, QStringLiteral("("), sheet.verein1, QStringLiteral(")"), true);
+        fitted(side2, clubs, 55, false, false, QStringLiteral("("), sheet.verein2, QStringLiteral(")"), true);
     }
 
     const int step = roundHalfEven(120 * q);

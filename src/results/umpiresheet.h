@@ -65,8 +65,11 @@ double umpireSheetScale(int pageWidth);
 // The sheet's page: every line centred on the page, or on the middle of its
 // side's half. A page too shallow for the sheet at its scale (a landscape
 // page, many sets) takes the sheet smaller, so its last line ends within the
-// printable area; a name, club or umpire too long for its half or the page is
-// shortened with "…", so it never runs into the other side or off the paper.
+// printable area. A text too long for its half or the page is fitted as every
+// printout fits its texts (platformui/printfit.h), so it never runs into the
+// other side or off the paper: a side's name takes a second line first (a
+// doubles pair one partner each, the clubs then a line lower), and is cut
+// with "…" only where even the smaller font leaves no room.
 // The width function defaults to the printer's fonts.
 PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& page,
                             const TextWidthFn& textWidth = printTextWidth);

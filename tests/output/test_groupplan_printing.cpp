@@ -11,6 +11,7 @@
 #include "plans/plansession.h"
 #include "platform/printersetupfile.h"
 #include "platformui/printercontext.h"
+#include "platformui/printfit.h"
 #include "results/umpiresheet.h"
 #include "support/fakeprompter.h"
 #include "support/testdatabase.h"
@@ -229,8 +230,9 @@ private slots:
         }
     }
 
-    // A name longer than its column ends in "…" before the column's line, in
-    // the cross table and in the standings, never over the first cell.
+    // A name longer than its column is set smaller, then ends in "…" before
+    // the column's line, in the cross table and in the standings, never over
+    // the first cell.
     void namesWithinTheirColumn()
     {
         Group a = groupOf(s("A"), 0);
@@ -239,12 +241,18 @@ private slots:
         a.standings[1].bez = pair;
         const PrintPage page = layout(inputOf({a}), printTextWidth).first();
         const Measures m = measuresOf(4, kA4);
-        const QList<PrintItem> shown = textsOf(page, pair);
+        QList<PrintItem> shown;
+        for (const PrintItem& item : page)
+            if (item.text.startsWith(s("Müller-Lüdenscheidt")))
+                shown << item;
         QCOMPARE(shown.size(), 2);
         for (const PrintItem& item : shown) {
             const int column = item.x < m.x2 ? m.x0 : m.x2;
             QCOMPARE(item.x, column + m.R(35));
+            QVERIFY2(item.text.endsWith(QChar(0x2026)) && pair.startsWith(item.text.chopped(1)), qPrintable(item.text));
+            QCOMPARE(item.height, smallestTextHeight(m.R(20)));
             QVERIFY(item.width > 0);
+            QVERIFY(item.x + printTextWidth(item) <= item.x + item.width);
             QVERIFY(item.x + item.width < column + m.nw);
         }
         // Short names are drawn as they are, with the same room.

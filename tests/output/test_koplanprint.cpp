@@ -2,15 +2,23 @@
 // print-size dialog, the single and double knock-out brackets laid out in plan
 // coordinates (with texts ten tenths of a millimetre a character wide, so every
 // position can be checked exactly), the winner by the result's digits, and the
-// cutting of a plan into page tiles.
+// cutting of a plan into page tiles; no two texts over each other in any plan
+// of 2 to 128 slots, and a part of them printed into PDF files and read back
+// word by word with pdftotext.
 #include "data/sql.h"
 #include "output/koplanprint.h"
+#include "support/printcheck.h"
 #include "support/tempprogramfolder.h"
 
 #include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 
 using namespace bw;
@@ -61,6 +69,12 @@ PrintItem text(int x, int depth, int height, const QString& t)
 {
     return PrintItem::textAt(x, -depth, s("Arial"), height, t);
 }
+// A text laid out to end `gap` before `end`: a name before its line's end, a
+// result before the next column's texts.
+PrintItem textBefore(int x, int depth, int height, const QString& t, int end, int gap = 9)
+{
+    return PrintItem::textIn(x, -depth, end - gap - x, s("Arial"), height, t);
+}
 PrintItem line(int x1, int depth1, int x2, int depth2)
 {
     return PrintItem::lineFrom(x1, -depth1, x2, -depth2);
@@ -79,6 +93,32 @@ int lineCount(const PrintPage& items)
 {
     return int(std::count_if(items.begin(), items.end(),
                              [](const PrintItem& item) { return item.kind == PrintItem::Kind::Line; }));
+}
+
+// A name of exactly `length` characters, told apart by `k`: a doubles pair as
+// far as it reaches ("Wolkenstein-Rödeneck, Q. / Müller-Lüdenscheidt, A.").
+QString nameOf(int length, int k)
+{
+    static const QString pairs[] = {s("Wolkenstein-Rödeneck, Q. / Müller-Lüdenscheidt, Anton"),
+                                    s("Falkenhausen-Weißenfels, S. / Schäfer-Großkopf, Karl"),
+                                    s("Ehrenbreitstein-Kowalski, M. / Oberwöhrmann, Günther")};
+    const QString number = s(" %1").arg(k);
+    return pairs[k % 3].left(length - number.size()) + number;
+}
+
+// Widths measured once per text and height: a table of plans measures the
+// same names again and again.
+TextWidthFn cachedWidths()
+{
+    auto widths = std::make_shared<QHash<QString, int>>();
+    return [widths](const PrintItem& item) {
+        const QString key = item.text + QLatin1Char('|') + QString::number(item.height) + QLatin1Char('|') +
+                            QString::number(int(item.bold) + 2 * int(item.italic)) + item.font;
+        const auto found = widths->constFind(key);
+        if (found != widths->constEnd())
+            return *found;
+        return *widths->insert(key, printTextWidth(item));
+    };
 }
 
 void compareItems(PrintPage actual, PrintPage expected)
@@ -178,7 +218,8 @@ private slots:
         QCOMPARE(resultWinner(ergebnis, s("A"), s("B")), winner);
     }
 
-    // Two entrants: the first round holds the final, the winner column follows it.
+    // Two entrants: the first round holds the final, the winner column follows
+    // it with the winner and the result beside it, printed once.
     void finalInTheFirstColumn_data()
     {
         QTest::addColumn<QString>("ergebnis");
@@ -195,7 +236,8 @@ private slots:
         QList<PlanMatchRow> rows = koRows(1);
         rows[0].ergebnis = ergebnis;
         const PlanPrint plan = koPlan(rows, kHeader, 2, kA4Portrait, tenPerChar);
-        // h = 105, m = 365, u = 400, l = 80, o = 36, t = 50, s = 2, "10:10" 50 wide.
+        // h = 105, m = 365, u = 400, l = 80, o = 36, t = 50, s = 2, "10:10" 50
+        // wide; texts end 9 (a quarter of the font) before what follows them.
         QCOMPARE(plan.width, 2 * 400 + 105);
         QCOMPARE(plan.height, 3 * 80 + 365 + 80);
         PrintPage expected{
@@ -204,15 +246,13 @@ private slots:
             line(105, 365, 505, 365),
             line(105, 445, 505, 445),
             line(505, 365, 505, 445),
-            text(108, 315, 36, s("Spieler 1")),
-            text(108, 395, 36, s("Spieler 2")),
+            textBefore(108, 315, 36, s("Spieler 1"), 505),
+            textBefore(108, 395, 36, s("Spieler 2"), 505),
             line(555, 405, 905, 405),
-            text(561, 355, 36, winnerTexts[0]),
+            textBefore(561, 355, 36, winnerTexts[0], 905),
         };
-        if (winnerTexts.size() > 1) {
-            expected << text(505 + 16, 365 + 40 + 8 - 50, 36, ergebnis); // the first round's result
-            expected << text(519, 355, 36, winnerTexts[1]);
-        }
+        if (winnerTexts.size() > 1)
+            expected << textBefore(519, 355, 36, winnerTexts[1], 561); // not again as the first round's
         compareItems(plan.items, expected);
     }
 
@@ -230,19 +270,19 @@ private slots:
         const PrintPage bracket{
             line(105, 605, 505, 605),
             line(105, 685, 505, 685),
-            text(108, 555, 36, s("Spieler 3")),
-            text(108, 635, 36, s("Spieler 4")),
-            text(521, 363, 36, s("3:1")),
+            textBefore(108, 555, 36, s("Spieler 3"), 505),
+            textBefore(108, 635, 36, s("Spieler 4"), 505),
+            textBefore(521, 363, 36, s("3:1"), 561),
             // Column 0: the final's two slots.
             line(555, 405, 905, 405),
             line(555, 645, 905, 645),
-            text(561, 355, 36, s("Spieler 1")),
-            text(561, 595, 36, s("Sieger Spiel 2")),
+            textBefore(561, 355, 36, s("Spieler 1"), 905),
+            textBefore(561, 595, 36, s("Sieger Spiel 2"), 905),
             // The winner column joins them; only the final's result beside the winner.
             line(955, 525, 1305, 525),
             line(905, 405, 905, 645),
-            text(961, 475, 36, s("Sieger Spiel 2")),
-            text(919, 475, 36, s("1:3")),
+            textBefore(961, 475, 36, s("Sieger Spiel 2"), 1305),
+            textBefore(919, 475, 36, s("1:3"), 961),
         };
         for (const PrintItem& item : bracket)
             QVERIFY2(plan.items.contains(item), qPrintable(item.text));
@@ -327,13 +367,14 @@ private slots:
                          line(105, 365, 505, 365),
                          line(105, 445, 505, 445),
                          line(505, 365, 505, 445),
-                         text(108, 315, 36, s("Anna")),
-                         text(108, 395, 36, s("Berta")),
-                         text(515, (365 + 445 - 50) / 2, 36, s("3:2")),
+                         textBefore(108, 315, 36, s("Anna"), 505),
+                         textBefore(108, 395, 36, s("Berta"), 505),
+                         // Before the next column's texts at 555 + 3.
+                         textBefore(515, (365 + 445 - 50) / 2, 36, s("3:2"), 558),
                          line(555, 405, 955, 405),
-                         text(558, 355, 36, s("Sieger Spiel %1").arg(3 + offset)),
+                         textBefore(558, 355, 36, s("Sieger Spiel %1").arg(3 + offset), 955),
                          line(555, 485, 955, 485),
-                         text(558, 435, 36, s("Verlierer Spiel %1").arg(3 + offset)),
+                         textBefore(558, 435, 36, s("Verlierer Spiel %1").arg(3 + offset), 955),
                      });
     }
 
@@ -453,6 +494,159 @@ private slots:
         }
         QCOMPARE(checked, 2 * 7 * 3 * 2 * 5);
         QVERIFY(blank > 0); // tall brackets leave sheets blank beside their later rounds
+    }
+
+    // Every knock-out and double knock-out plan of 2 to 128 slots, sizes 0
+    // to 4, with names of 20, 33 and 40 characters, results in every match, on
+    // A4 and A3 either way round: no two texts of a sheet lie over each other,
+    // nor does any pass the sheets' outer edges.
+    void noTextsOverlap()
+    {
+        const TextWidthFn measure = cachedWidths();
+        const QString folder = test::TempProgramFolder::sourceDir() + s("/resources/Files/ko_system.txt");
+        const PlanHeader header{s("Offene Gießener Stadtmeisterschaft im Tischtennis 2026 der Vereine"),
+                                s("Spielplan für Herren-Doppel A (Doppel)")};
+        const QList<PageMetrics> papers{{210, 297, 5, 5, 2000, 2870}, {297, 210, 5, 5, 2870, 2000},
+                                        {297, 420, 5, 5, 2870, 4100}, {420, 297, 5, 5, 4100, 2870}};
+        QStringList faults;
+        int checked = 0;
+        for (int slotCount = 2; slotCount <= 128; slotCount *= 2) {
+            const int n = slotCount / 2;
+            const DoubleKoPlan block = readDoubleKoPlan(folder, slotCount);
+            QVERIFY(block.found());
+            for (const int length : {20, 33, 40}) {
+                QList<PlanMatchRow> rows = koRows(n);
+                int k = 0;
+                for (PlanMatchRow& row : rows) {
+                    if (row.spielnummer <= n) {
+                        row.spieler1 = nameOf(length, k++);
+                        row.spieler2 = nameOf(length, k++);
+                    }
+                    row.ergebnis = row.spielnummer % 3 ? s("3:2") : s("1:3");
+                }
+                for (const bool doubleKo : {false, true}) {
+                    for (const PageMetrics& page : papers) {
+                        const QSize tile = tileSize(page);
+                        for (int size = 0; size <= 4; ++size) {
+                            const PlanPrint plan = doubleKo ? doubleKoPlan(block, rows, 0, header, size, page, measure)
+                                                            : koPlan(rows, header, size, page, measure);
+                            const QList<PrintPage> pages = tilePages(plan, tile, measure);
+                            const QString what = s("%1 slots%2, names of %3, size %4, %5x%6 mm: ")
+                                                     .arg(slotCount)
+                                                     .arg(doubleKo ? s(" double") : QString())
+                                                     .arg(length)
+                                                     .arg(size)
+                                                     .arg(page.widthMm)
+                                                     .arg(page.heightMm);
+                            for (const QString& fault : test::overlappingTexts(pages, measure))
+                                faults << what + fault;
+                            ++checked;
+                        }
+                    }
+                }
+            }
+        }
+        QCOMPARE(checked, 7 * 3 * 2 * 4 * 5);
+        QVERIFY2(faults.isEmpty(), qPrintable(s("%1 overlaps, as\n").arg(faults.size()) + faults.mid(0, 12).join(u'\n')));
+    }
+
+    void toPdf_data()
+    {
+        QTest::addColumn<bool>("doubleKo");
+        QTest::addColumn<int>("slotCount");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("a3");
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("8 slots, size 0") << false << 8 << 0 << 40 << false << false;
+        QTest::newRow("32 slots, size 2, landscape") << false << 32 << 2 << 33 << false << true;
+        QTest::newRow("64 slots, size 4, A3") << false << 64 << 4 << 40 << true << false;
+        QTest::newRow("128 slots, size 1") << false << 128 << 1 << 40 << false << false;
+        QTest::newRow("double 2 slots, size 3") << true << 2 << 3 << 40 << false << false;
+        QTest::newRow("double 8 slots, size 4") << true << 8 << 4 << 40 << false << false;
+        QTest::newRow("double 16 slots, size 2, A3 landscape") << true << 16 << 2 << 33 << true << true;
+        QTest::newRow("double 64 slots, size 0, landscape") << true << 64 << 0 << 40 << false << true;
+    }
+    // Plans printed as the program prints them, laid out with the printer's
+    // widths: the pages laid out are the pages printed, and what pdftotext
+    // reads has no two words over each other and no two texts run together.
+    void toPdf()
+    {
+        QFETCH(bool, doubleKo);
+        QFETCH(int, slotCount);
+        QFETCH(int, size);
+        QFETCH(int, length);
+        QFETCH(bool, a3);
+        QFETCH(bool, landscape);
+        const int n = slotCount / 2;
+        QList<PlanMatchRow> rows = koRows(n);
+        int k = 0;
+        for (PlanMatchRow& row : rows) {
+            if (row.spielnummer <= n) {
+                row.spieler1 = nameOf(length, k++);
+                row.spieler2 = nameOf(length, k++);
+            }
+            row.ergebnis = s("3:2");
+        }
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(s("plan.pdf")));
+        printer.setPageLayout(QPageLayout(QPageSize(a3 ? QPageSize::A3 : QPageSize::A4),
+                                          landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                          QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter));
+        const PageMetrics page = PageMetrics::of(printer);
+        const PlanHeader header{s("Offene Gießener Stadtmeisterschaft im Tischtennis 2026 der Vereine"),
+                                s("Spielplan für Herren-Doppel A (Doppel)")};
+        QList<PrintPage> pages;
+        {
+            PrintJob job(printer);
+            const TextWidthFn measure = job.canvas().measure();
+            const PlanPrint plan =
+                doubleKo ? doubleKoPlan(readDoubleKoPlan(test::TempProgramFolder::sourceDir() +
+                                                             s("/resources/Files/ko_system.txt"),
+                                                         slotCount),
+                                        rows, 0, header, size, page, measure)
+                         : koPlan(rows, header, size, page, measure);
+            pages = tilePages(plan, tileSize(page), measure);
+            job.printPages(pages);
+            job.finish();
+        }
+        QCOMPARE(test::pdfPageCount(printer.outputFileName()), pages.size());
+        const QList<test::PdfWord> words = test::pdfWords(printer.outputFileName());
+        QVERIFY(words.size() > n);
+        const QStringList faults = test::overlappingWords(words) + test::wordsRunTogether(words, test::textsOf(pages));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
+    }
+
+    // A text moved off a page's foot or side never lands on another: it goes
+    // the other way, and a name a result is moved onto ends before it.
+    void tilesKeepTextsApart()
+    {
+        PlanPrint plan;
+        plan.width = 2000;
+        plan.height = 2000;
+        // Mostly below the foot at 1000, but the row below holds a text there.
+        plan.items.append(text(100, 990, 40, s("oben")));
+        plan.items.append(text(120, 1005, 40, s("unten")));
+        // A result mostly right of the side at 1000, where a name starts.
+        plan.items.append(text(995, 500, 40, s("3:2")));
+        plan.names.append({plan.items.size(), 1400});
+        plan.items.append(text(1020, 500, 40, s("Rechts")));
+        plan.names.append({plan.items.size(), 990});
+        plan.items.append(text(900, 505, 40, s("Links Name")));
+        const QList<PrintPage> pages = tilePages(plan, QSize(1000, 1000), tenPerChar);
+        QCOMPARE(pages.size(), 2 * 2);
+        // Up onto the first row of pages, not down onto "unten".
+        QVERIFY(pages[0].contains(text(100, 960, 40, s("oben"))));
+        QVERIFY(pages[2].contains(text(120, 5, 40, s("unten"))));
+        // Left, as far as its share past the side and the room a printer may
+        // need (10 + a twentieth of its width); the name before it ends 10
+        // (a quarter of its font) before it.
+        QVERIFY(pages[0].contains(text(995 - 36, 500, 40, s("3:2"))));
+        QVERIFY(pages[0].contains(PrintItem::textIn(900, -505, 959 - 10 - 900, s("Arial"), 40, s("Links Name"))));
+        QVERIFY(pages[1].contains(text(20, 500, 40, s("Rechts"))));
+        QVERIFY(test::overlappingTexts(pages, tenPerChar).isEmpty());
     }
 
     void tiles()

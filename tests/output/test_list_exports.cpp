@@ -8,6 +8,7 @@
 #include "output/pdflists.h"
 #include "output/texportnewform.h"
 #include "support/fakeservices.h"
+#include "support/printcheck.h"
 #include "support/readonly.h"
 #include "support/tempprogramfolder.h"
 #include "support/testdatabase.h"
@@ -235,7 +236,7 @@ struct Word {
     double right = 0;
 };
 
-QList<Word> pdfWords(const QString& path)
+QList<Word> pageWords(const QString& path)
 {
     const Run bbox = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     QList<Word> words;
@@ -675,7 +676,7 @@ private slots:
 
         players.rows.push_back(player(29));
         path = pages.PDFSpielerliste(players, kTournament, dir.path(), progress);
-        const QList<Word> words = pdfWords(path);
+        const QList<Word> words = pageWords(path);
         const auto row28 = findWord(words, QStringLiteral("Spieler28,"));
         const auto row29 = findWord(words, QStringLiteral("Spieler29,"));
         QVERIFY(row28 && row29);
@@ -775,10 +776,12 @@ private slots:
         };
         for (const auto& c : cases) {
             QCOMPARE(checkPdf(c.path), QString());
+            const QStringList overlaps = test::overlappingWords(test::pdfWords(c.path));
+            QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
             const QStringList text = pdfPages(c.path);
             QCOMPARE(text.size(), 1);
             QVERIFY2(text[0].contains(name), qPrintable(text[0]));
-            const QList<Word> words = pdfWords(c.path);
+            const QList<Word> words = pageWords(c.path);
             // The name within the margins.
             for (const Word& w : words) {
                 if (name.contains(w.text) && w.top < kPanel + 40)
@@ -829,7 +832,7 @@ private slots:
         }
         const QString path = pages.PDFGruppenTabellen(list, kTournament, dir.path(), progress);
         QCOMPARE(checkPdf(path), QString());
-        const QList<Word> words = pdfWords(path);
+        const QList<Word> words = pageWords(path);
         // Phase at 100, group A at 131, its headings at 151, its first row at 164;
         // each group takes 26 + 20 + 13 + 3 x 13 = 98: group F starts at 621, G would at 719.
         QVERIFY(std::abs(findWord(words, QStringLiteral("G0P0"))->top - (32 + 164)) < 3);

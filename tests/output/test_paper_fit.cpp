@@ -10,22 +10,27 @@
 #include "output/koplanprint.h"
 #include "plans/matchlist.h"
 #include "platformui/printcanvas.h"
+#include "platformui/printfit.h"
 #include "results/umpiresheet.h"
+#include "support/printcheck.h"
 #include "support/tempprogramfolder.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 using namespace bw;
+using bw::test::boxOf;
+using bw::test::describe;
+using bw::test::outsideArea;
+using bw::test::overlappingTexts;
 
 namespace {
 
@@ -84,80 +89,6 @@ const QString kClass = s("Spielplan für Herren-Doppel Leistungsklasse A (Einzel
 const QString kPair = s("Müller-Lüdenscheidt, Hans-Jürgen / Schäfer-Großkopf, Karl-Günther (Rot-Weiß)");
 const QString kLong = s("Schmidt-Leutheusser-Wendelstein, Maximilian-Alexander Johannes");
 const QString kClub = s("Tischtennisgemeinschaft Rot-Weiß Oberkirchen-Süd 1921 e.V. Abteilung Jugend");
-
-// The box of an item on its page, in tenths of a millimetre from the printable
-// area's top-left corner (x to the right, depth downwards).
-struct Box {
-    int left, top, right, bottom;
-};
-
-Box boxOf(const PrintItem& item)
-{
-    if (item.kind == PrintItem::Kind::Text) {
-        const int measured = printTextWidth(item);
-        const int width = item.width > 0 ? std::min(item.width, measured) : measured;
-        return {item.x, -item.y, item.x + width, -item.y + item.height};
-    }
-    return {std::min(item.x, item.x2), -std::max(item.y, item.y2), std::max(item.x, item.x2),
-            -std::min(item.y, item.y2)};
-}
-
-QString describe(const PrintItem& item, const Box& b)
-{
-    return s("%1 [%2..%3] x [%4..%5]")
-        .arg(item.kind == PrintItem::Kind::Text ? s("\"") + item.text.left(30) + s("\"") : s("line/fill"))
-        .arg(b.left)
-        .arg(b.right)
-        .arg(b.top)
-        .arg(b.bottom);
-}
-
-// What lies outside the printable area, and every blank page.
-QStringList outside(const QList<PrintPage>& pages, const PageMetrics& page)
-{
-    QStringList found;
-    const int w = page.areaWidth();
-    const int h = page.areaHeight();
-    for (qsizetype p = 0; p < pages.size(); ++p) {
-        if (pages[p].isEmpty())
-            found << s("page %1 blank").arg(p + 1);
-        for (const PrintItem& item : pages[p]) {
-            const Box b = boxOf(item);
-            if (b.left < 0 || b.top < 0 || b.right > w || b.bottom > h)
-                found << s("page %1 of %2x%3: %4").arg(p + 1).arg(w).arg(h).arg(describe(item, b));
-        }
-    }
-    return found;
-}
-
-// Two texts of a page whose boxes overlap.
-QStringList overlapping(const QList<PrintPage>& pages)
-{
-    QStringList found;
-    for (qsizetype p = 0; p < pages.size(); ++p) {
-        QList<std::pair<Box, const PrintItem*>> texts;
-        for (const PrintItem& item : pages[p])
-            if (item.kind == PrintItem::Kind::Text)
-                texts.append({boxOf(item), &item});
-        for (qsizetype i = 0; i < texts.size(); ++i) {
-            for (qsizetype j = i + 1; j < texts.size(); ++j) {
-                const Box& a = texts[i].first;
-                const Box& b = texts[j].first;
-                // Boxes are cells, whose top and foot hold no ink but accents
-                // and descenders: lines set closer than their cells, as some
-                // printouts always were, may share an eighth of a cell.
-                const int across = std::min(a.right, b.right) - std::max(a.left, b.left);
-                const int down = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-                const int cell = std::min(a.bottom - a.top, b.bottom - b.top);
-                if (across > 5 && down > std::max(5, cell / 8))
-                    found << s("page %1: %2 / %3")
-                                 .arg(p + 1)
-                                 .arg(describe(*texts[i].second, a), describe(*texts[j].second, b));
-            }
-        }
-    }
-    return found;
-}
 
 PageMetrics metricsOf(const QPageLayout& layout)
 {
@@ -270,46 +201,63 @@ QList<PlanMatchRow> koRows(int n)
     return rows;
 }
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+// Four doubles partners of 30 characters each, as two pairs, and two players
+// of one family who differ only by their first names.
+const QStringList kPartners{s("Falkenhausen-Weißenfels, Sören"), s("Wolkenstein-Rödeneck, Quirinus"),
+                            s("Ehrenbreitstein-Kowalski, Mila"), s("Müller-Lüdenscheidt, Annegrete")};
+const QString kPair1 = kPartners[0] + s(" / ") + kPartners[1];
+const QString kPair2 = kPartners[2] + s(" / ") + kPartners[3];
+const QString kSibling = s("Ehrenbreitstein-Kowalski, Maxi");
 
-// The words of a PDF file as pdftotext -bbox gives them, in points, by page.
-struct Word {
-    int page;
-    double xMin, yMin, xMax, yMax;
-    QString text;
+// What a desk prints for the two pairs: an umpire sheet, the match list in
+// both displays of a knock-out class (no group, three sets to win), the
+// start numbers of the four partners and a sibling.
+struct PairPrintouts {
+    QList<PrintPage> sheet, listOne, listTwo, numbers;
 };
 
-QList<Word> wordsOf(const QString& file)
+PairPrintouts pairPrintouts(const UmpireSheetPage& sheetPage, const PageMetrics& listPage, const PageMetrics& numberPage,
+                            const TextWidthFn& textWidth)
 {
-    QList<Word> words;
-    QXmlStreamReader xml(run(s("pdftotext"), {s("-bbox"), file, s("-")}));
-    int page = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("page")) {
-            ++page;
-        } else if (xml.name() == QLatin1String("word")) {
-            const auto a = xml.attributes();
-            Word w{page, a.value(s("xMin")).toDouble(), a.value(s("yMin")).toDouble(), a.value(s("xMax")).toDouble(),
-                   a.value(s("yMax")).toDouble(), {}};
-            w.text = xml.readElementText();
-            words.append(w);
-        }
+    UmpireSheet sheet;
+    sheet.spielnummer = s("17");
+    sheet.schiri = s("Meier, Hans");
+    sheet.anPlatte = s("Tisch 12");
+    sheet.name1 = kPair1;
+    sheet.name2 = kPair2;
+    sheet.verein1 = s("TTC Rot-Weiß Oberkirchen");
+    sheet.verein2 = s("TSV Blau-Gelb Untergrombach");
+    sheet.saetze = 3;
+    QList<matchlist::Entry> entries;
+    for (int i = 0; i < 12; ++i) {
+        matchlist::Entry e;
+        e.nummer = QString::number(101 + i);
+        e.zeit = s("14:30");
+        e.spieler1 = i % 2 ? kPair2 : kPair1;
+        e.spieler2 = i % 2 ? kPair1 : kPair2;
+        e.tisch = s("Tisch 12");
+        e.schiri = s("Meier, Hans");
+        e.ergebnis = s("3:1");
+        e.status = s("Beendet");
+        e.saetze = {s("+9"), s("-7"), s("+11"), s("+5")};
+        entries.append(e);
     }
-    return words;
+    QList<StartNumberRow> rows;
+    for (int i = 0; i < kPartners.size(); ++i)
+        rows.append({i + 1, kPartners[i], s("TTC Rot-Weiß Oberkirchen")});
+    rows.append({5, kSibling, s("TTC Rot-Weiß Oberkirchen")});
+    const matchlist::PrintTitles titles{s("Offene Stadtmeisterschaft 2026"), s("Spielplan für Herren-Doppel (Doppel)")};
+    return {{layoutUmpireSheet(sheet, sheetPage, textWidth)},
+            matchlist::layoutPrint(matchlist::Display::One, entries, 3, titles, listPage, textWidth),
+            matchlist::layoutPrint(matchlist::Display::Two, entries, 3, titles, listPage, textWidth),
+            layoutStartNumberPrint(rows, s("Offene Stadtmeisterschaft 2026"), numberPage, textWidth)};
 }
 
-int pdfPages(const QString& file)
+// A printer on a paper turned as a printout turns it.
+void setUp(QPrinter& printer, const Paper& paper, QPageLayout::Orientation orientation)
 {
-    const QRegularExpressionMatch m = QRegularExpression(s("Pages:\\s+(\\d+)")).match(run(s("pdfinfo"), {file}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageLayout(paper.layout(orientation));
 }
 
 } // namespace
@@ -317,6 +265,141 @@ int pdfPages(const QString& file)
 class TestPaperFit : public QObject {
     Q_OBJECT
 private slots:
+    // The shared rule of every printout: whole on one line; where a second
+    // line is allowed, broken after a pair's " /"; set smaller as far as three
+    // quarters of its height (never below 2 mm); then shortened with "…".
+    void fitRule()
+    {
+        // Half its height wide a character.
+        const TextWidthFn half = [](const PrintItem& item) { return int(item.text.size()) * item.height / 2; };
+        QCOMPARE(smallestTextHeight(18), 18);
+        QCOMPARE(smallestTextHeight(24), 20);
+        QCOMPARE(smallestTextHeight(40), 30);
+        QCOMPARE(smallestTextHeight(82), 62);
+        const auto text = [](const QString& t) { return PrintItem::textAt(0, -100, s("Arial"), 40, t); };
+        const QString pair = s("Abcdefghij / Klmnopqrst");
+        struct Case {
+            QString text;
+            int room;
+            int lines;
+            QStringList shown;
+            int height;
+        };
+        const QList<Case> cases{
+            {s("Anna"), 100, 1, {s("Anna")}, 40},
+            {pair, 250, 2, {s("Abcdefghij /"), s("Klmnopqrst")}, 40},   // the second line first
+            {pair, 200, 2, {s("Abcdefghij /"), s("Klmnopqrst")}, 33},   // then smaller
+            {s("Abcdefghijkl"), 200, 2, {s("Abcdefghijkl")}, 33},        // no blank: smaller on one line
+            {pair, 250, 1, {s("Abcdefghij / Kl") + QChar(0x2026)}, 30}, // shortened at the smallest
+            // Broken where the longer line is shortest; at the smallest height
+            // that one is still too long and is shortened.
+            {s("Abc defghijklmnop qrs"), 200, 2, {s("Abc"), s("defghijklmno") + QChar(0x2026)}, 30},
+        };
+        for (const Case& c : cases) {
+            const FittedText fitted = fitLines(text(c.text), c.room, c.lines, half);
+            const QString what = c.text + s(" in ") + QString::number(c.room);
+            QVERIFY2(fitted.lines == c.shown, qPrintable(what + s(": ") + fitted.lines.join(u'|')));
+            QCOMPARE(fitted.shortened, c.shown.last().endsWith(QChar(0x2026)));
+            QVERIFY2(fitted.height == c.height, qPrintable(what + s(": %1").arg(fitted.height)));
+        }
+        // One line set smaller keeps the foot of its cell, and names its room.
+        const PrintItem smaller = fitText(text(s("Abcdefghijkl")), 200, half);
+        QCOMPARE(std::tuple(smaller.y, smaller.height, smaller.width), std::tuple(-100 - 7, 33, 200));
+    }
+
+    // The columns of a table: nominal while everything fits; else columns
+    // give what they hold beyond their texts; else the short ones keep what
+    // they need and the names share the rest, none narrower than its heading.
+    void columnRule()
+    {
+        const QList<TableColumn> columns{{50, 80, false, 0}, {500, 300, true, 60}, {200, 120, false, 0},
+                                         {500, 700, true, 60}};
+        QCOMPARE(columnWidths(columns, 1480), (QList<int>{80, 500, 200, 700}));
+        // 1200 = what all need (1200): every column whole.
+        QCOMPARE(columnWidths(columns, 1200), (QList<int>{80, 300, 120, 700}));
+        // 1300: the 100 beyond the needs shared by what each had to spare (200 and 80).
+        QCOMPARE(columnWidths(columns, 1300), (QList<int>{80, 371, 148, 700}));
+        // 900: 700 for the names, the narrow one whole first.
+        QCOMPARE(columnWidths(columns, 900), (QList<int>{80, 300, 120, 400}));
+        // 500: 300 shared equally.
+        QCOMPARE(columnWidths(columns, 500), (QList<int>{80, 150, 120, 150}));
+        // 300: 100 left, but none narrower than its heading.
+        QCOMPARE(columnWidths(columns, 300), (QList<int>{80, 60, 120, 60}));
+    }
+
+    void pairsWhole_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::newRow("A4") << 0;
+        QTest::newRow("A5") << 4;
+    }
+    // Two pairs of 30-character partners: the umpire sheet, both displays of
+    // the match list and the start numbers print every partner whole, with
+    // no text over another, as laid out and as read back from PDF files.
+    void pairsWhole()
+    {
+        QFETCH(int, paper);
+        const Paper& on = kPapers[paper];
+        QStringList faults;
+        const auto check = [&](const QString& what, const QList<PrintPage>& pages, const PageMetrics& page,
+                               const QStringList& names, const TextWidthFn& textWidth) {
+            for (const QString& fault : test::notPrintedWhole(pages, names, textWidth))
+                faults << what + s(": not whole: ") + fault;
+            for (const QString& fault : test::overlappingTexts(pages, textWidth) + outsideArea(pages, page, textWidth))
+                faults << what + s(": ") + fault;
+        };
+        {
+            QPrinter sheet(QPrinter::HighResolution), list(QPrinter::HighResolution), numbers(QPrinter::HighResolution);
+            setUp(sheet, on, P);
+            setUp(list, on, L);
+            setUp(numbers, on, P);
+            const PairPrintouts printed = pairPrintouts(umpireSheetPage(sheet), PageMetrics::of(list),
+                                                        PageMetrics::of(numbers), printTextWidth);
+            check(s("umpire sheet"), printed.sheet, PageMetrics::of(sheet), {kPair1, kPair2}, printTextWidth);
+            check(s("match list 1"), printed.listOne, PageMetrics::of(list), {kPair1, kPair2}, printTextWidth);
+            check(s("match list 2"), printed.listTwo, PageMetrics::of(list), {kPair1, kPair2}, printTextWidth);
+            check(s("start numbers"), printed.numbers, PageMetrics::of(numbers), kPartners + QStringList{kSibling},
+                  printTextWidth);
+        }
+        // Printed as the program prints, with the printer's widths: every
+        // word of every partner read back whole.
+        QTemporaryDir dir;
+        const auto pdf = [&](const QString& name, QPageLayout::Orientation orientation,
+                             const std::function<QList<PrintPage>(const QPrinter&, const TextWidthFn&)>& layOut) {
+            QPrinter printer(QPrinter::HighResolution);
+            setUp(printer, on, orientation);
+            printer.setOutputFileName(dir.filePath(name));
+            QList<PrintPage> pages;
+            {
+                PrintJob job(printer);
+                pages = layOut(printer, job.canvas().measure());
+                job.printPages(pages);
+                job.finish();
+            }
+            const QList<test::PdfWord> words = test::pdfWords(printer.outputFileName());
+            QStringList read;
+            for (const test::PdfWord& w : words) {
+                read << w.text;
+                if (w.text.endsWith(QChar(0x2026)))
+                    faults << name + s(": shortened: ") + w.text;
+            }
+            for (const QString& partner : kPartners)
+                for (const QString& word : partner.split(u' '))
+                    if (!read.contains(word))
+                        faults << name + s(": \"%1\" not read").arg(word);
+            for (const QString& fault : test::overlappingWords(words) + test::wordsRunTogether(words, test::textsOf(pages)))
+                faults << name + s(": ") + fault;
+        };
+        const auto both = [&](const QPrinter& printer, const TextWidthFn& textWidth) {
+            return pairPrintouts(umpireSheetPage(printer), PageMetrics::of(printer), PageMetrics::of(printer), textWidth);
+        };
+        pdf(s("zettel.pdf"), P, [&](const QPrinter& p, const TextWidthFn& w) { return both(p, w).sheet; });
+        pdf(s("liste1.pdf"), L, [&](const QPrinter& p, const TextWidthFn& w) { return both(p, w).listOne; });
+        pdf(s("liste2.pdf"), L, [&](const QPrinter& p, const TextWidthFn& w) { return both(p, w).listTwo; });
+        pdf(s("nummern.pdf"), P, [&](const QPrinter& p, const TextWidthFn& w) { return both(p, w).numbers; });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
+    }
+
     void groupPrintout_data()
     {
         QTest::addColumn<int>("paper");
@@ -332,7 +415,7 @@ private slots:
         QFETCH(int, places);
         const PageMetrics page = metricsOf(kPapers[paper].layout(P));
         const QList<PrintPage> pages = groupPages(page, places, 20);
-        const QStringList faults = outside(pages, page) + overlapping(pages);
+        const QStringList faults = outsideArea(pages, page) + overlappingTexts(pages);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 
@@ -351,7 +434,7 @@ private slots:
         QFETCH(int, display);
         const PageMetrics page = metricsOf(kPapers[paper].layout(L));
         const QList<PrintPage> pages = matchListPrintout(matchlist::Display(display), page, 120);
-        const QStringList faults = outside(pages, page) + overlapping(pages);
+        const QStringList faults = outsideArea(pages, page) + overlappingTexts(pages);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 
@@ -367,7 +450,7 @@ private slots:
         QFETCH(int, paper);
         const PageMetrics page = metricsOf(kPapers[paper].layout(P));
         const QList<PrintPage> pages = startNumberPrintout(page, 150);
-        const QStringList faults = outside(pages, page) + overlapping(pages);
+        const QStringList faults = outsideArea(pages, page) + overlappingTexts(pages);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 
@@ -389,7 +472,7 @@ private slots:
         printer.setPageLayout(kPapers[paper].layout());
         const PageMetrics page = PageMetrics::of(printer);
         const QList<PrintPage> pages{layoutUmpireSheet(longSheet(saetze), umpireSheetPage(printer))};
-        const QStringList faults = outside(pages, page) + overlapping(pages);
+        const QStringList faults = outsideArea(pages, page) + overlappingTexts(pages);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 
@@ -414,7 +497,7 @@ private slots:
     }
     // The plan as tiles on the paper: as many pages as estimated, none blank,
     // nothing past the outer edges of the sheets, the header on the first row
-    // of sheets and whole there.
+    // of sheets and whole there, no two texts over each other.
     void knockOut()
     {
         QFETCH(int, paper);
@@ -443,7 +526,7 @@ private slots:
             const int i = int(k % estimate.across);
             const int j = int(k / estimate.across);
             for (const PrintItem& item : pages[k]) {
-                const Box b = boxOf(item);
+                const test::PrintBox b = boxOf(item);
                 if (b.left < -i * tile.width() || b.right > (estimate.across - i) * tile.width() ||
                     b.top < -j * tile.height() || b.bottom > (estimate.down - j) * tile.height())
                     faults << s("sheet %1,%2: %3").arg(i + 1).arg(j + 1).arg(describe(item, b));
@@ -460,7 +543,7 @@ private slots:
         // on a sheet the plan leaves blank, its mark.
         for (qsizetype k = 0; k < pages.size(); ++k) {
             const bool shows = std::any_of(pages[k].begin(), pages[k].end(), [&](const PrintItem& item) {
-                const Box b = boxOf(item);
+                const test::PrintBox b = boxOf(item);
                 return b.right > 0 && b.left < tile.width() && b.bottom > 0 && b.top < tile.height();
             });
             if (!shows)
@@ -473,13 +556,15 @@ private slots:
             for (const PrintItem& item : pages[k]) {
                 if (item.kind != PrintItem::Kind::Text)
                     continue;
-                const Box b = boxOf(item);
+                const test::PrintBox b = boxOf(item);
                 if ((b.top < 0 && b.bottom > 0) || (b.top < tile.height() && b.bottom > tile.height()))
                     faults << s("cut by the foot of a sheet above %1: %2").arg(k + 1).arg(describe(item, b));
                 if (result.match(item.text).hasMatch() && (b.left < 0 || b.right > tile.width()))
                     faults << s("beyond a side of sheet %1: %2").arg(k + 1).arg(describe(item, b));
             }
         }
+        // Nor lies any text over another.
+        faults << overlappingTexts(pages);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 
@@ -495,16 +580,17 @@ private slots:
     }
     // Each printout printed into a PDF file as the program prints it, laid
     // out with the widths of the printer's fonts: the pages laid out are the
-    // pages in the file, and every word pdftotext finds lies within the
-    // printable area of its page.
+    // pages in the file, every word pdftotext finds lies within the printable
+    // area of its page, no two words lie over each other and no two texts run
+    // together into one word.
     void toPdf()
     {
         QFETCH(int, paper);
         QFETCH(bool, high);
         const QPrinter::PrinterMode mode = high ? QPrinter::HighResolution : QPrinter::ScreenResolution;
         QTemporaryDir dir;
-        const auto print = [&](const QString& name, QPageLayout::Orientation orientation,
-                               const std::function<QList<PrintPage>(const PageMetrics&, const TextWidthFn&)>& layOut) {
+        using LayOut = std::function<QList<PrintPage>(const QPrinter&, const TextWidthFn&)>;
+        const auto print = [&](const QString& name, QPageLayout::Orientation orientation, const LayOut& layOut) {
             QPrinter printer(mode);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(dir.filePath(name));
@@ -512,28 +598,26 @@ private slots:
             printer.setPageOrientation(orientation);
             const QRectF area = printer.pageLayout().paintRect(QPageLayout::Point);
             QList<PrintPage> pages;
-            if (layOut) {
+            {
                 PrintJob job(printer);
-                pages = layOut(PageMetrics::of(printer), job.canvas().measure());
+                pages = layOut(printer, job.canvas().measure());
                 job.printPages(pages);
                 job.finish();
-            } else {
-                // The umpire sheet as the program prints it.
-                printUmpireSheets(printer, {longSheet(4)});
-                pages.append(PrintPage());
             }
             QStringList faults;
-            if (pdfPages(printer.outputFileName()) != pages.size())
-                faults << s("%1 pages printed, %2 laid out").arg(pdfPages(printer.outputFileName())).arg(pages.size());
-            const QList<Word> words = wordsOf(printer.outputFileName());
+            const int printed = test::pdfPageCount(printer.outputFileName());
+            if (printed != pages.size())
+                faults << s("%1: %2 pages printed, %3 laid out").arg(name).arg(printed).arg(pages.size());
+            const QList<test::PdfWord> words = test::pdfWords(printer.outputFileName());
             if (words.isEmpty())
-                faults << s("no words");
+                faults << s("%1: no words").arg(name);
             // pdftotext takes a word's box from the font's whole height.
             const double slack = 1.5;
-            for (const Word& w : words) {
+            for (const test::PdfWord& w : words) {
                 if (w.xMin < area.left() - slack || w.xMax > area.right() + slack || w.yMin < area.top() - slack ||
                     w.yMax > area.bottom() + slack)
-                    faults << s("page %1: \"%2\" at %3..%4 x %5..%6 outside %7..%8 x %9..%10")
+                    faults << s("%1 page %2: \"%3\" at %4..%5 x %6..%7 outside %8..%9 x %10..%11")
+                                  .arg(name)
                                   .arg(w.page)
                                   .arg(w.text)
                                   .arg(w.xMin)
@@ -545,21 +629,30 @@ private slots:
                                   .arg(area.top())
                                   .arg(area.bottom());
             }
+            if (qEnvironmentVariableIsSet("DUMPWORDS") && name == s("gruppen.pdf"))
+                for (const test::PdfWord& w : words)
+                    if (w.page == 1 && w.yMin < 200)
+                        qDebug() << w.text << w.xMin << w.xMax << w.yMin << w.yMax;
+            for (const QString& fault : test::overlappingWords(words) + test::wordsRunTogether(words, test::textsOf(pages)))
+                faults << name + s(": ") + fault;
             return faults;
         };
         QStringList faults;
-        faults << print(s("gruppen.pdf"), P, [](const PageMetrics& page, const TextWidthFn& measure) {
-            return groupPages(page, 8, 6, measure);
+        faults << print(s("gruppen.pdf"), P, [](const QPrinter& printer, const TextWidthFn& measure) {
+            return groupPages(PageMetrics::of(printer), 8, 6, measure);
         });
         for (const auto display : {matchlist::Display::One, matchlist::Display::Two})
-            faults << print(s("spielplan.pdf"), L, [&](const PageMetrics& page, const TextWidthFn& measure) {
-                return matchListPrintout(display, page, 40, measure);
+            faults << print(s("spielplan.pdf"), L, [&](const QPrinter& printer, const TextWidthFn& measure) {
+                return matchListPrintout(display, PageMetrics::of(printer), 40, measure);
             });
-        faults << print(s("nummern.pdf"), P, [](const PageMetrics& page, const TextWidthFn& measure) {
-            return startNumberPrintout(page, 60, measure);
+        faults << print(s("nummern.pdf"), P, [](const QPrinter& printer, const TextWidthFn& measure) {
+            return startNumberPrintout(PageMetrics::of(printer), 60, measure);
         });
-        faults << print(s("zettel.pdf"), kPapers[paper].orientation, {});
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
+        // The umpire sheet as the program lays it out.
+        faults << print(s("zettel.pdf"), kPapers[paper].orientation, [](const QPrinter& printer, const TextWidthFn& measure) {
+            return QList<PrintPage>{layoutUmpireSheet(longSheet(4), umpireSheetPage(printer), measure)};
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
     }
 };
 

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 using namespace bw;
 using namespace bw::test;
 
@@ -35,6 +37,21 @@ QList<StartNumberRow> rows(int count)
     for (int i = 1; i <= count; ++i)
         list.append({i, s("Spieler %1, Vorname").arg(i), s("TTC")});
     return list;
+}
+
+// Texts a quarter of their height wide a character: the short texts of the
+// list fit their columns where they always stood.
+int quarterPerChar(const PrintItem& item)
+{
+    return int(item.text.size()) * item.height / 4;
+}
+
+const PrintItem* find(const PrintPage& page, const QString& text)
+{
+    for (const PrintItem& item : page)
+        if (item.kind == PrintItem::Kind::Text && item.text == text)
+            return &item;
+    return nullptr;
 }
 
 QList<int> textYs(const PrintPage& page, const QString& font)
@@ -99,7 +116,7 @@ private slots:
         QFETCH(int, clubX);
         const PageMetrics page{width, 297, 5, 5}; // x0 = T = 55
         const int top = 55;
-        const QList<PrintPage> pages = layoutStartNumberPrint(rows(40), s("Turnier"), page);
+        const QList<PrintPage> pages = layoutStartNumberPrint(rows(40), s("Turnier"), page, quarterPerChar);
         const PrintPage& first = pages.first();
         QCOMPARE(first.at(0), PrintItem::textAt(55, -(top + 5), s("TimesNewRoman"), titleHeight, s("Rückennummern: Turnier")));
         QCOMPARE(first.at(1), PrintItem::textAt(55, -(top + 70), s("TimesNewRoman"), titleHeight, s("Nr.")));
@@ -108,7 +125,8 @@ private slots:
         // The rule and the clubs end at the printable area's right edge.
         const int right = (width - 10) * 10;
         QCOMPARE(first.at(4), PrintItem::lineFrom(55, -(top + 130), right, -(top + 130)));
-        QCOMPARE(first.at(5), PrintItem::textAt(55, -(2 * top + 100), s("Arial"), rowHeight, s("1")));
+        QCOMPARE(std::tuple(first.at(5).x, first.at(5).y, first.at(5).height, first.at(5).text),
+                 std::tuple(55, -(2 * top + 100), rowHeight, s("1")));
         QCOMPARE(first.at(6).x, nameX);
         QCOMPARE(first.at(7).x, clubX);
         // A name ends before the club column, with a gap.
@@ -125,19 +143,21 @@ private slots:
         QCOMPARE(ys.at(1) - ys.at(0), -step);
         QVERIFY(pages.size() >= 2);
         const PrintPage& second = pages.at(1);
-        QCOMPARE(second.first(), PrintItem::textAt(55, -(2 * top), s("Arial"), rowHeight, QString::number(expectedFirst + 1)));
+        QCOMPARE(std::tuple(second.first().x, second.first().y, second.first().text),
+                 std::tuple(55, -(2 * top), QString::number(expectedFirst + 1)));
         int total = 0;
         for (const PrintPage& p : pages)
             total += int(textYs(p, s("Arial")).size());
         QCOMPARE(total, 40);
     }
 
-    // A name too long for its column ends in "…" before the club, on screen
-    // and on paper.
+    // A name too long for its column takes the room the clubs leave, on
+    // screen and on paper; where the page has none it ends in "…" before the
+    // club.
     void longNamesStayInTheirColumn()
     {
         const QString longName = s("Müller-Lüdenscheidt-Oberbergischer Kreis, Hans-Peter Maximilian");
-        const QList<StartNumberRow> list{{1, longName, s("TTC Süd")}};
+        const QString longClub = s("Tischtennisgemeinschaft Rot-Weiß Oberkirchen-Süd 1921 e.V. Abteilung Jugend");
         const auto inkBetween = [](const QImage& image, int from, int to, int y0, int y1) {
             for (int y = std::max(0, y0); y < std::min(image.height(), y1); ++y)
                 for (int x = from; x < to; ++x)
@@ -146,15 +166,24 @@ private slots:
             return false;
         };
 
-        const StartNumberPreview preview = layoutStartNumberPreview(list, s("T"), 500, 300);
-        PrintItem name;
-        for (const PrintItem& item : preview.items)
-            if (item.text == longName)
-                name = item;
-        QVERIFY(name.width > 0 && name.x + name.width < 270);
+        // On screen: whole beside a short club; shortened before a long one.
+        for (const QString& club : {s("TTC Süd"), longClub}) {
+            const StartNumberPreview preview = layoutStartNumberPreview({{1, longName, club}}, s("T"), 700, 300);
+            const PrintItem* name = nullptr;
+            for (const PrintItem& item : preview.items)
+                if (item.text.startsWith(s("Müller-Lüdenscheidt")))
+                    name = &item;
+            const PrintItem* heading = find(preview.items, s("Verein"));
+            QVERIFY(name && heading);
+            const PrintItem probe = PrintItem::textAt(0, 0, name->font, name->height, name->text);
+            QVERIFY(name->x + screenTextWidth(probe) < heading->x);
+            QCOMPARE(name->text == longName, club != longClub);
+            if (club == longClub)
+                QVERIFY2(name->text.endsWith(QChar(0x2026)), qPrintable(name->text));
+        }
 
         const PageMetrics a4{210, 297, 0, 0};
-        const QList<PrintPage> pages = layoutStartNumberPrint(list, s("T"), a4);
+        const QList<PrintPage> pages = layoutStartNumberPrint({{1, longName, longClub}}, s("T"), a4);
         QImage paper(794, 1123, QImage::Format_RGB32);
         paper.setDotsPerMeterX(3780);
         paper.setDotsPerMeterY(3780);
@@ -165,7 +194,7 @@ private slots:
             canvas.draw(pages.first());
         }
         const PrintItem& printed = pages.first().at(6);
-        QCOMPARE(printed.text, longName);
+        QVERIFY2(printed.text.endsWith(QChar(0x2026)), qPrintable(printed.text));
         const double scale = paper.logicalDpiY() / 254.0;
         const int clubX = pages.first().at(7).x;
         const int top = int(-printed.y * scale);

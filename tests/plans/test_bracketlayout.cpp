@@ -142,7 +142,9 @@ private slots:
         const ControlSpec* slot1 = layout.control(QStringLiteral("Sieger1"));
         const ControlSpec* slot2 = layout.control(QStringLiteral("Sieger2"));
         QVERIFY(slot1 && slot2);
-        QCOMPARE(slot1->rect, QRect(30 + 180 + 29, 60 - 12 - 1, 178, 22));
+        // The label ends 3 before its line does, where the join and the next
+        // round's icon follow.
+        QCOMPARE(slot1->rect, QRect(30 + 180 + 29, 60 - 12 - 1, 30 + 360 - 3 - 239, 22));
         QCOMPARE(slot2->rect.top(), 132 - 13);
         QCOMPARE(slot1->caption, QStringLiteral("Sieger Spiel 1"));
         QCOMPARE(slot1->tag, -1);
@@ -225,10 +227,10 @@ private slots:
         QCOMPARE(countOf(layout, ControlKind::PlayerLabel), 28);
         // Match 1 ("1,-1,-1,-3,-3,0,0,1,0,2"): column 0 without indent, rows 0 and 2.
         const QList<const ControlSpec*> column0 = labelsAt(layout, 30 + 3);
-        QCOMPARE(column0[0]->rect, QRect(33, 48 - 13, 178, 22));
+        QCOMPARE(column0[0]->rect, QRect(33, 48 - 13, 210 - 3 - 33, 22)); // before the line's end at 210
         QCOMPARE(column0[0]->caption, QStringLiteral("A1"));
         QCOMPARE(column0[0]->tag, 201);
-        QCOMPARE(column0[1]->rect, QRect(33, 2 * 12 + 48 - 13, 178, 22));
+        QCOMPARE(column0[1]->rect, QRect(33, 2 * 12 + 48 - 13, 210 - 3 - 33, 22));
         QCOMPARE(column0[1]->tag, 301);
         QCOMPARE(layout.control(QStringLiteral("status1"))->rect, QRect(211, (2 * 12 + 96 - 26) / 2, 25, 16));
         QVERIFY(layout.lines.contains(QLine(30, 48, 210, 48)));
@@ -266,7 +268,7 @@ private slots:
         const QList<const ControlSpec*> labels = labelsAt(layout, 180 + 24 + 30 + 3);
         QCOMPARE(labels.size(), 2);
         QCOMPARE(labels[0]->caption, QStringLiteral("Sieger Spiel 25"));
-        QCOMPARE(labels[0]->rect, QRect(237, 4 * 12 + 48 - 13, 178, 22));
+        QCOMPARE(labels[0]->rect, QRect(237, 4 * 12 + 48 - 13, 390 - 3 - 237, 22));
         QCOMPARE(labels[0]->tag, -1);
         QCOMPARE(labels[1]->caption, QStringLiteral("Verlierer Spiel 25"));
         QVERIFY(layout.lines.contains(QLine(234, 96, 390, 96)));
@@ -293,6 +295,50 @@ private slots:
         QCOMPARE(layout.controls.size(), 3);
         QCOMPARE(countOf(layout, ControlKind::ToolIcon), 3);
         QVERIFY(layout.lines.isEmpty());
+    }
+
+    // Every label of a bracket ends before the line it stands on does, so a
+    // long name never reaches under a status icon (which shows a finished
+    // match's result) or the next round's label: knock-outs and double
+    // knock-outs of the shipped sizes at every zoom.
+    void labelsKeepClearOfIconsAndLabels()
+    {
+        QStringList faults;
+        for (int slotCount = 2; slotCount <= 128; slotCount *= 2) {
+            const QList<PlanMatchRow> rows = koRows(slotCount / 2);
+            const DoubleKoPlan block = shippedBlock(slotCount);
+            QVERIFY(block.found());
+            for (int zoom = 1; zoom <= 3; ++zoom) {
+                for (const bool doubleKo : {false, true}) {
+                    const PlanLayout layout = doubleKo ? doubleKoLayout(block, rows, 0, zoom) : koplanLayout(rows, zoom);
+                    QList<const ControlSpec*> shown;
+                    for (const ControlSpec& spec : layout.controls)
+                        if (spec.kind != ControlKind::ToolIcon)
+                            shown.append(&spec);
+                    for (qsizetype i = 0; i < shown.size(); ++i)
+                        for (qsizetype j = i + 1; j < shown.size(); ++j)
+                            if (shown[i]->rect.intersects(shown[j]->rect))
+                                faults << QStringLiteral("%1 slots%2, zoom %3: %4 %5 / %6 %7")
+                                              .arg(slotCount)
+                                              .arg(doubleKo ? QStringLiteral(" double") : QString())
+                                              .arg(zoom)
+                                              .arg(shown[i]->caption + shown[i]->name)
+                                              .arg(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(shown[i]->rect.x())
+                                                       .arg(shown[i]->rect.y())
+                                                       .arg(shown[i]->rect.width())
+                                                       .arg(shown[i]->rect.height()))
+                                              .arg(shown[j]->caption + shown[j]->name)
+                                              .arg(QStringLiteral("%1,%2 %3x%4")
+                                                       .arg(shown[j]->rect.x())
+                                                       .arg(shown[j]->rect.y())
+                                                       .arg(shown[j]->rect.width())
+                                                       .arg(shown[j]->rect.height()));
+                }
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" overlaps, as\n") +
+                                              faults.mid(0, 10).join(u'\n')));
     }
 
     void allPlayersPoolTakesKnockOutEntrantsOnce()

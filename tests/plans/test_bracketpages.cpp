@@ -228,6 +228,35 @@ private slots:
         QVERIFY(qualifier);
     }
 
+    // A name longer than its line shows as far as the line holds, ending in
+    // "…" and whole as the label's hint; the label still stands for the whole
+    // name (the card and the winner's slot find it by it).
+    void longNameEndsBeforeItsLine()
+    {
+        PagesFixture f;
+        const int kid = drawnClass(f.db(), QStringLiteral("DKO"), {knockOut(PlaySystem::DoppeltesKO)}, 8);
+        const QString pair = QStringLiteral("Wolkenstein-Rödeneck, Quirin / Müller-Lüdenscheidt, Anton");
+        execute(f.db(), s("UPDATE Spielplan SET spieler1=:n WHERE KID=:k AND spielnummer=1"),
+                {{s("n"), pair}, {s("k"), kid}});
+        f.spielplaene.openClass(kPlanTid, QStringLiteral("DKO (Einzel)"));
+        auto* label = qobject_cast<PlanNameLabel*>(f.label(0, pair));
+        QVERIFY(label);
+        QCOMPARE(label->text(), pair);
+        QVERIFY2(label->shownText().endsWith(QChar(0x2026)), qPrintable(label->shownText()));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->shownText()) <= label->contentsRect().width());
+        label->grab();
+        QCOMPARE(label->toolTip(), pair);
+        // A short name shows whole, without a hint.
+        PlanNameLabel* other = nullptr;
+        for (PlanNameLabel* candidate : f.canvas(0)->findChildren<PlanNameLabel*>())
+            if (candidate->text().startsWith(s("Spieler ")))
+                other = candidate;
+        QVERIFY(other);
+        QCOMPARE(other->shownText(), other->text());
+        other->grab();
+        QVERIFY(other->toolTip().isEmpty());
+    }
+
     void missingPlanFileOrBlock()
     {
         // No block for 8 slots: the message, the page with its tool icons only, no pools.

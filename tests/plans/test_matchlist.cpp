@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <tuple>
+
 using namespace bw;
 using namespace bw::test;
 using List = matchlist::Display;
@@ -41,6 +43,11 @@ QString run(const QString& program, const QStringList& args)
 int tenPerChar(const PrintItem& item)
 {
     return int(item.text.size()) * 10;
+}
+
+int fivePerChar(const PrintItem& item)
+{
+    return int(item.text.size()) * 5;
 }
 
 QStringList texts(const PrintPage& page)
@@ -174,32 +181,39 @@ private slots:
         QCOMPARE(matchlist::setColumns(7), 9);
     }
 
+    // Where the texts fit, the columns stand where they always stood.
     void screenLayout()
     {
         const QList<Entry> list = entries(10);
-        PrintPage frame = matchlist::screenFrame(List::One, 700, 3, 10);
+        const matchlist::Columns one = matchlist::screenColumns(List::One, list, 3, 800, fivePerChar);
+        PrintPage frame = matchlist::screenFrame(List::One, one, 800, 3, 10, fivePerChar);
         QCOMPARE(texts(frame),
                  (QStringList{s("Nr."), s("Zeit"), s("Spieler 1"), s("Spieler 2"), s("Gruppe"), s("Tisch"),
-                              s("Satzergebnisse"), s("Ergebnis"), s("1"), s("2"), s("3"), s("4"), s("5")}));
-        QCOMPARE(*find(frame, s("Nr.")), PrintItem::textAt(10, 15, s("TimesNewRoman"), 10, s("Nr.")));
+                              s("Satzergebnisse"), s("1"), s("2"), s("3"), s("4"), s("5"), s("Ergebnis")}));
+        QCOMPARE(*find(frame, s("Nr.")), PrintItem::textIn(10, 15, 30 - 5, s("TimesNewRoman"), 10, s("Nr.")));
         QCOMPARE(find(frame, s("5"))->x, 463 + 125);
         QCOMPARE(find(frame, s("5"))->y, 40);
-        QVERIFY(frame.contains(PrintItem::lineFrom(10, 56, 690, 56)));
-        QVERIFY(frame.contains(PrintItem::lineFrom(480 + 225, 40, 480 + 225, 60 + 240 - 4)));
-        frame = matchlist::screenFrame(List::Two, 800, 3, 10);
+        QCOMPARE(find(frame, s("Ergebnis"))->x, 700);
+        QVERIFY(frame.contains(PrintItem::lineFrom(10, 56, 790, 56)));
+        // The set columns' lines, as many as stand before the result's column.
+        QVERIFY(frame.contains(PrintItem::lineFrom(480 + 200, 40, 480 + 200, 60 + 240 - 4)));
+        QVERIFY(!frame.contains(PrintItem::lineFrom(480 + 225, 40, 480 + 225, 60 + 240 - 4)));
+        const matchlist::Columns two = matchlist::screenColumns(List::Two, list, 3, 800, fivePerChar);
+        frame = matchlist::screenFrame(List::Two, two, 800, 3, 10, fivePerChar);
         QCOMPARE(texts(frame).size(), 9);
         QCOMPARE(find(frame, s("Status"))->x, 680);
         QVERIFY(frame.contains(PrintItem::lineFrom(10, 40, 790, 40)));
 
-        const PrintPage row = matchlist::screenRow(List::One, list.at(1), 1, 700);
+        const PrintPage row = matchlist::screenRow(List::One, one, list.at(1), 1, 800, fivePerChar);
         QCOMPARE(find(row, s("+7"))->x, 459 + 25);
         QCOMPARE(find(row, s("+4"))->x, 459 + 100);
         QCOMPARE(find(row, s("3:1"))->x, 720);
         QCOMPARE(find(row, s("Heim 2"))->y, 84);
         QCOMPARE(find(row, s("Heim 2"))->font, s("Arial"));
         QCOMPARE(find(row, s("Heim 2"))->height, 8);
-        QVERIFY(row.contains(PrintItem::lineFrom(10, 104, 690, 104)));
-        const PrintPage row2 = matchlist::screenRow(List::Two, list.at(1), 1, 800);
+        QCOMPARE(find(row, s("Heim 2"))->x, 85);
+        QVERIFY(row.contains(PrintItem::lineFrom(10, 104, 790, 104)));
+        const PrintPage row2 = matchlist::screenRow(List::Two, two, list.at(1), 1, 800, fivePerChar);
         QCOMPARE(find(row2, s("Beendet"))->x, 680);
         QCOMPARE(find(row2, s("Beendet"))->y, 80);
         QCOMPARE(find(row2, s("A"))->x, 385);
@@ -238,19 +252,25 @@ private slots:
         QCOMPARE(*find(p, s("Stadtmeisterschaft")),
                  PrintItem::textAt(W / 2 - 90, -(o + 50), s("TimesNewRoman"), R(28), s("Stadtmeisterschaft")));
         QCOMPARE(find(p, s("Spielplan für U18"))->y, -(o + 100));
-        QCOMPARE(*find(p, s("Schiedsrichter")),
-                 PrintItem::textAt(e + R(950), -(o + 180), s("TimesNewRoman"), R(22), s("Schiedsrichter")));
-        QCOMPARE(find(p, s("Tag"))->x, e + R(25));
-        QCOMPARE(find(p, s("Status"))->x, e + R(1250));
+        // A column holds its heading: "Nr." (30 wide, and the gap of R(5)
+        // before the next column) moves the columns after it by what R(25)
+        // lacks for it.
+        const int shift = std::max(0, 30 + R(5) - R(25));
+        QCOMPARE(shift, scale == 2.0 ? 0 : 3);
+        const PrintItem* umpire = find(p, s("Schiedsrichter"));
+        QCOMPARE(std::tuple(umpire->x, umpire->y, umpire->font, umpire->height),
+                 std::tuple(e + R(950) + shift, -(o + 180), s("TimesNewRoman"), R(22)));
+        QCOMPARE(find(p, s("Tag"))->x, e + R(25) + shift);
+        QCOMPARE(find(p, s("Status"))->x, e + R(1250) + shift);
         // The line ends at the printable area's right edge (both offsets of 4 mm off the page).
         QVERIFY(p.contains(PrintItem::lineFrom(e, -(o + 225), W - 80, -(o + 225))));
         const PrintItem* first = find(p, s("Heim 1"));
         QCOMPARE(first->y, -(200 + o + 50));
-        QCOMPARE(first->x, e + R(200));
+        QCOMPARE(first->x, e + R(200) + shift);
         QCOMPARE(first->font, s("Arial"));
         QCOMPARE(first->height, R(20));
         QCOMPARE(find(p, s("Heim 2"))->y, -(200 + o + 50 + R(24)));
-        QCOMPARE(find(p, s("Beendet"))->x, e + R(1250));
+        QCOMPARE(find(p, s("Beendet"))->x, e + R(1250) + shift);
     }
 
     // Display 1 over several pages: titles, headings, set numbers and both

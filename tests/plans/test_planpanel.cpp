@@ -164,6 +164,30 @@ private slots:
         QVERIFY(f.prompter.verify());
     }
 
+    // The standings' heading "Spiele" stands over its own column (the games
+    // played): a gap on the page before the "S" of the games won.
+    void standingsHeadingsKeepApart()
+    {
+        PanelFixture f;
+        drawnClass(f.db(), QStringLiteral("U18"), {groupPhase(2, 4)}, 8);
+        QVERIFY(f.spielplaene.openClass(kPlanTid, QStringLiteral("U18 (Einzel)")));
+        PlanCanvas* page = f.canvas(0);
+        QVERIFY(page);
+        const QImage picture = page->grab().toImage();
+        const auto inkIn = [&](int x0, int x1) {
+            // The heading row of the first group (A - 20 with A = 50).
+            for (int y = 30; y < 46; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (qGray(picture.pixel(x, y)) < 160)
+                        return true;
+            return false;
+        };
+        const int played = 390 + 170; // D + W in "Liste"
+        QVERIFY(inkIn(played, played + 28));
+        QVERIFY(!inkIn(played + 28, played + 37));
+        QVERIFY(inkIn(played + 37, played + 46)); // "S"
+    }
+
     void noSettingsRowDrawsNothing()
     {
         PanelFixture f;

@@ -1,0 +1,189 @@
+#include "platformui/printfit.h"
+
+#include <algorithm>
+
+namespace bw {
+
+namespace {
+
+// Below this cell height (2 mm) a text is never set smaller: it would no
+// longer be read at arm's length.
+constexpr int kSmallestReadable = 20;
+
+// Where a text is broken into two lines: after a doubles pair's " /", else at
+// the blank that makes the longer line the shortest; none without a blank.
+QStringList splitInTwo(const QString& text, const std::function<int(const QString&)>& width)
+{
+    const QString pair = QStringLiteral(" / ");
+    const qsizetype slash = text.indexOf(pair);
+    if (slash > 0 && slash + pair.size() < text.size())
+        return {text.left(slash + 2), text.mid(slash + pair.size())};
+    QStringList best;
+    int bestWidth = 0;
+    for (qsizetype at = text.indexOf(QLatin1Char(' ')); at > 0; at = text.indexOf(QLatin1Char(' '), at + 1)) {
+        const QString first = text.left(at).trimmed();
+        const QString second = text.mid(at + 1).trimmed();
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+        const int wider = std::max(width(first), width(second));
+        if (best.isEmpty() || wider < bestWidth) {
+            best = {first, second};
+            bestWidth = wider;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int smallestTextHeight(int height)
+{
+    if (height <= kSmallestReadable)
+        return height;
+    return std::max(kSmallestReadable, (3 * height + 3) / 4);
+}
+
+int fittingHeight(int height, const std::function<bool(int)>& fits)
+{
+    height = std::max(1, height);
+    if (fits(height))
+        return height;
+    const int smallest = smallestTextHeight(height);
+    if (smallest >= height || !fits(smallest))
+        return 0;
+    // fits(lo) holds, fits(hi) does not.
+    int lo = smallest;
+    int hi = height;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+FittedText fitLines(const PrintItem& text, int room, int maxLines, const TextWidthFn& textWidth)
+{
+    const int full = std::max(1, text.height);
+    if (text.text.isEmpty())
+        return {{text.text}, full, false};
+    room = std::max(1, room);
+    PrintItem probe = text;
+    probe.width = 0;
+    const auto widthAt = [&](const QString& line, int height) {
+        probe.text = line;
+        probe.height = height;
+        return textWidth(probe);
+    };
+    const int smallest = smallestTextHeight(full);
+    const auto heightFor = [&](const QStringList& lines) {
+        return fittingHeight(full, [&](int height) {
+            return std::all_of(lines.begin(), lines.end(),
+                               [&](const QString& line) { return widthAt(line, height) <= room; });
+        });
+    };
+
+    const int oneLine = heightFor({text.text});
+    if (oneLine == full)
+        return {{text.text}, full, false};
+    const QStringList split =
+        maxLines >= 2 ? splitInTwo(text.text, [&](const QString& line) { return widthAt(line, full); }) : QStringList();
+    const int twoLines = split.isEmpty() ? 0 : heightFor(split);
+    if (twoLines == full)
+        return {split, full, false};
+    if (oneLine > 0 || twoLines > 0)
+        return oneLine >= twoLines ? FittedText{{text.text}, oneLine, false} : FittedText{split, twoLines, false};
+
+    // No room even at the smallest height: shortened there, each line on its own.
+    const auto shortened = [&](const QString& line) {
+        return shortenedToFit(line, [&](const QString& start) { return widthAt(start, smallest) <= room; });
+    };
+    const QStringList lines = split.isEmpty() ? QStringList{text.text} : split;
+    FittedText fitted{{}, smallest, false};
+    for (const QString& line : lines) {
+        fitted.lines << shortened(line);
+        fitted.shortened = fitted.shortened || fitted.lines.last() != line;
+    }
+    return fitted;
+}
+
+PrintItem fitText(const PrintItem& text, int room, const TextWidthFn& textWidth)
+{
+    const FittedText fitted = fitLines(text, room, 1, textWidth);
+    PrintItem item = text;
+    item.text = fitted.lines.value(0);
+    // On the foot of the cell it had: y grows upwards.
+    item.y -= text.height - fitted.height;
+    item.height = fitted.height;
+    item.width = std::max(1, room);
+    return item;
+}
+
+QList<int> columnWidths(const QList<TableColumn>& columns, int room)
+{
+    QList<int> widths;
+    qint64 wide = 0;
+    qint64 needed = 0;
+    for (const TableColumn& column : columns) {
+        wide += std::max(column.nominal, column.need);
+        needed += column.need;
+    }
+    if (wide <= room) {
+        for (const TableColumn& column : columns)
+            widths << std::max(column.nominal, column.need);
+        return widths;
+    }
+    if (needed <= room) {
+        // Every column holds its texts; the room left is shared by what each
+        // was wider than its texts.
+        const qint64 spare = room - needed;
+        const qint64 excess = wide - needed;
+        for (const TableColumn& column : columns)
+            widths << column.need + int(spare * (std::max(column.nominal, column.need) - column.need) / excess);
+        return widths;
+    }
+    // The columns that cannot shorten keep what they need; the others share
+    // the rest: each as wide as a common level, within its least and its need.
+    qint64 rest = room;
+    QList<qsizetype> sharing;
+    int highest = 0;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        widths << columns[i].need;
+        if (columns[i].shortens) {
+            sharing << i;
+            highest = std::max(highest, columns[i].need);
+        } else {
+            rest -= columns[i].need;
+        }
+    }
+    const auto at = [&](qsizetype i, int level) {
+        return std::max(std::min(columns[i].least, columns[i].need), std::min(level, columns[i].need));
+    };
+    const auto used = [&](int level) {
+        qint64 sum = 0;
+        for (const qsizetype i : sharing)
+            sum += at(i, level);
+        return sum;
+    };
+    // The highest level that the rest holds.
+    int lo = 0;
+    int hi = highest;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (used(mid) <= rest)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    qint64 left = rest - used(lo);
+    for (const qsizetype i : sharing) {
+        widths[i] = at(i, lo);
+        // What the level leaves goes to the columns still short, a unit each.
+        if (left > 0 && widths[i] < columns[i].need) {
+            ++widths[i];
+            --left;
+        }
+    }
+    return widths;
+}
+
+} // namespace bw
