@@ -20,10 +20,6 @@ int rnd(double x)
     return int(std::lround(x));
 }
 
-} // namespace
-
-namespace {
-
 // The three columns of the list from their nominal edges (number, name, club
 // and the right end) with the texts they hold: each holds its heading and
 // its numbers; names and clubs share the rest (platformui/printfit.h).

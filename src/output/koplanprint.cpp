@@ -443,7 +443,7 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
             continue;
         const QPoint up(0, foot - box.bottom);
         const QPoint down(0, foot - box.top);
-        if (down.y() <= -up.y())
+        if (down.y() < -up.y())
             moveBy(k, {down, up}, anyText);
         else
             moveBy(k, {up, down}, anyText);

@@ -12,6 +12,7 @@
 #include "output/tdrucken.h"
 #include "platform/apppaths.h"
 #include "support/fakeprompter.h"
+#include "support/printcheck.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
@@ -262,7 +263,8 @@ private slots:
 
     // The pages the dialog tells for the chosen size and orientation are the
     // pages printed, on a printer without margins, with 5 mm and with unequal
-    // ones; a played final names its winner, which stays on the pages.
+    // ones; a played final names its winner, which stays on the pages; long
+    // pairs with their results print no word over another.
     void pagesAsTheDialogTells_data()
     {
         QTest::addColumn<bool>("doubleKo");
@@ -292,6 +294,13 @@ private slots:
         f.setUpPrinter();
         f.kid = drawnClass(f.db(), s("Herren"), {knockOut(doubleKo ? PlaySystem::DoppeltesKO : PlaySystem::EinfachesKO)}, entrants);
         const QString winner = s("Neumann-Großkopf, Lukas-Maximilian (1)");
+        // Doubles pairs of 40 characters with their results in the first round.
+        execute(f.db(),
+                s("UPDATE Spielplan SET spieler1=:a, spieler2=:b, ergebnis='3:2' "
+                  "WHERE KID=:k AND parentspiel1=-1 AND parentspiel2=-1"),
+                {{s("a"), s("Wolkenstein-Rödeneck, Q. / Müller-Lüd, A")},
+                 {s("b"), s("Falkenhausen-Weißenfels, S. / Schäfer, K")},
+                 {s("k"), f.kid}});
         if (!doubleKo) {
             const QList<PlanMatchRow> rows = readPlanMatches(f.db(), f.kid);
             execute(f.db(), s("UPDATE Spielplan SET spieler1=:w, ergebnis='3:1' WHERE KID=:k AND spielnummer=:n"),
@@ -321,6 +330,9 @@ private slots:
         QVERIFY2(all.contains(s("Pokal")), qPrintable(all));
         if (!doubleKo)
             QVERIFY2(all.contains(winner.left(16)), qPrintable(all));
+        // As the program's printer lays it out and draws it: no word over another.
+        const QStringList overlaps = test::overlappingWords(test::pdfWords(f.pdf));
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.mid(0, 8).join(u'\n')));
     }
 
     // A tournament name of 50 or 60 characters over a bracket of 2 or 4

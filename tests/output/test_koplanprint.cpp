@@ -18,7 +18,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <memory>
 #include <tuple>
 
 using namespace bw;
@@ -104,21 +103,6 @@ QString nameOf(int length, int k)
                                     s("Ehrenbreitstein-Kowalski, M. / Oberwöhrmann, Günther")};
     const QString number = s(" %1").arg(k);
     return pairs[k % 3].left(length - number.size()) + number;
-}
-
-// Widths measured once per text and height: a table of plans measures the
-// same names again and again.
-TextWidthFn cachedWidths()
-{
-    auto widths = std::make_shared<QHash<QString, int>>();
-    return [widths](const PrintItem& item) {
-        const QString key = item.text + QLatin1Char('|') + QString::number(item.height) + QLatin1Char('|') +
-                            QString::number(int(item.bold) + 2 * int(item.italic)) + item.font;
-        const auto found = widths->constFind(key);
-        if (found != widths->constEnd())
-            return *found;
-        return *widths->insert(key, printTextWidth(item));
-    };
 }
 
 void compareItems(PrintPage actual, PrintPage expected)
@@ -399,14 +383,7 @@ private slots:
     // header is printed whole.
     void pagesAsEstimated()
     {
-        QHash<QString, int> widths;
-        const TextWidthFn measure = [&](const PrintItem& item) {
-            const QString key = item.text + QLatin1Char('|') + QString::number(item.height);
-            const auto found = widths.constFind(key);
-            if (found != widths.constEnd())
-                return *found;
-            return *widths.insert(key, printTextWidth(item));
-        };
+        const TextWidthFn measure = test::cachedTextWidth();
         const QString folder = test::TempProgramFolder::sourceDir() + s("/resources/Files/ko_system.txt");
         const PlanHeader header{s("Offene Gießener Stadtmeisterschaft im Tischtennis 2026 der Vereine"),
                                 s("Spielplan für Herren A (Einzel)")};
@@ -502,7 +479,7 @@ private slots:
     // nor does any pass the sheets' outer edges.
     void noTextsOverlap()
     {
-        const TextWidthFn measure = cachedWidths();
+        const TextWidthFn measure = test::cachedTextWidth();
         const QString folder = test::TempProgramFolder::sourceDir() + s("/resources/Files/ko_system.txt");
         const PlanHeader header{s("Offene Gießener Stadtmeisterschaft im Tischtennis 2026 der Vereine"),
                                 s("Spielplan für Herren-Doppel A (Doppel)")};

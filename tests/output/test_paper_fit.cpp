@@ -81,6 +81,13 @@ const Paper kPapers[] = {
     {"A6", QPageSize::A6, P, {5, 5, 5, 5}},
 };
 
+// The fonts' widths, each text measured once for all the papers.
+const TextWidthFn& measured()
+{
+    static const TextWidthFn widths = test::cachedTextWidth();
+    return widths;
+}
+
 // Printers measure at this resolution; what is drawn is rounded to it.
 constexpr int kDpi = 1200;
 
@@ -414,8 +421,8 @@ private slots:
         QFETCH(int, paper);
         QFETCH(int, places);
         const PageMetrics page = metricsOf(kPapers[paper].layout(P));
-        const QList<PrintPage> pages = groupPages(page, places, 20);
-        const QStringList faults = outsideArea(pages, page) + overlappingTexts(pages);
+        const QList<PrintPage> pages = groupPages(page, places, 20, measured());
+        const QStringList faults = outsideArea(pages, page, measured()) + overlappingTexts(pages, measured());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 
@@ -433,8 +440,8 @@ private slots:
         QFETCH(int, paper);
         QFETCH(int, display);
         const PageMetrics page = metricsOf(kPapers[paper].layout(L));
-        const QList<PrintPage> pages = matchListPrintout(matchlist::Display(display), page, 120);
-        const QStringList faults = outsideArea(pages, page) + overlappingTexts(pages);
+        const QList<PrintPage> pages = matchListPrintout(matchlist::Display(display), page, 120, measured());
+        const QStringList faults = outsideArea(pages, page, measured()) + overlappingTexts(pages, measured());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 
@@ -449,8 +456,8 @@ private slots:
     {
         QFETCH(int, paper);
         const PageMetrics page = metricsOf(kPapers[paper].layout(P));
-        const QList<PrintPage> pages = startNumberPrintout(page, 150);
-        const QStringList faults = outsideArea(pages, page) + overlappingTexts(pages);
+        const QList<PrintPage> pages = startNumberPrintout(page, 150, measured());
+        const QStringList faults = outsideArea(pages, page, measured()) + overlappingTexts(pages, measured());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 
@@ -471,8 +478,8 @@ private slots:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageLayout(kPapers[paper].layout());
         const PageMetrics page = PageMetrics::of(printer);
-        const QList<PrintPage> pages{layoutUmpireSheet(longSheet(saetze), umpireSheetPage(printer))};
-        const QStringList faults = outsideArea(pages, page) + overlappingTexts(pages);
+        const QList<PrintPage> pages{layoutUmpireSheet(longSheet(saetze), umpireSheetPage(printer), measured())};
+        const QStringList faults = outsideArea(pages, page, measured()) + overlappingTexts(pages, measured());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 
@@ -513,20 +520,20 @@ private slots:
                 readDoubleKoPlan(test::TempProgramFolder::sourceDir() + s("/resources/Files/ko_system.txt"), 2 * n);
             if (!block.found())
                 QSKIP("no double knock-out plan of this size");
-            plan = koprint::doubleKoPlan(block, rows, 0, header, size, page);
+            plan = koprint::doubleKoPlan(block, rows, 0, header, size, page, measured());
         } else {
-            plan = koprint::koPlan(rows, header, size, page);
+            plan = koprint::koPlan(rows, header, size, page, measured());
         }
         const QSize tile = koprint::tileSize(page);
-        const koprint::SheetEstimate estimate = koprint::sheetsOf(plan, tile);
-        const QList<PrintPage> pages = koprint::tilePages(plan, tile);
+        const koprint::SheetEstimate estimate = koprint::sheetsOf(plan, tile, measured());
+        const QList<PrintPage> pages = koprint::tilePages(plan, tile, measured());
         QCOMPARE(pages.size(), qsizetype(estimate.across) * estimate.down);
         QStringList faults;
         for (qsizetype k = 0; k < pages.size(); ++k) {
             const int i = int(k % estimate.across);
             const int j = int(k / estimate.across);
             for (const PrintItem& item : pages[k]) {
-                const test::PrintBox b = boxOf(item);
+                const test::PrintBox b = boxOf(item, measured());
                 if (b.left < -i * tile.width() || b.right > (estimate.across - i) * tile.width() ||
                     b.top < -j * tile.height() || b.bottom > (estimate.down - j) * tile.height())
                     faults << s("sheet %1,%2: %3").arg(i + 1).arg(j + 1).arg(describe(item, b));
@@ -543,7 +550,7 @@ private slots:
         // on a sheet the plan leaves blank, its mark.
         for (qsizetype k = 0; k < pages.size(); ++k) {
             const bool shows = std::any_of(pages[k].begin(), pages[k].end(), [&](const PrintItem& item) {
-                const test::PrintBox b = boxOf(item);
+                const test::PrintBox b = boxOf(item, measured());
                 return b.right > 0 && b.left < tile.width() && b.bottom > 0 && b.top < tile.height();
             });
             if (!shows)
@@ -556,7 +563,7 @@ private slots:
             for (const PrintItem& item : pages[k]) {
                 if (item.kind != PrintItem::Kind::Text)
                     continue;
-                const test::PrintBox b = boxOf(item);
+                const test::PrintBox b = boxOf(item, measured());
                 if ((b.top < 0 && b.bottom > 0) || (b.top < tile.height() && b.bottom > tile.height()))
                     faults << s("cut by the foot of a sheet above %1: %2").arg(k + 1).arg(describe(item, b));
                 if (result.match(item.text).hasMatch() && (b.left < 0 || b.right > tile.width()))
@@ -564,7 +571,7 @@ private slots:
             }
         }
         // Nor lies any text over another.
-        faults << overlappingTexts(pages);
+        faults << overlappingTexts(pages, measured());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 

@@ -1,10 +1,12 @@
 #include "support/printcheck.h"
 
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <memory>
 
 namespace bw::test {
 
@@ -24,6 +26,19 @@ QString simplified(const QString& text)
 }
 
 } // namespace
+
+TextWidthFn cachedTextWidth(const TextWidthFn& textWidth)
+{
+    auto widths = std::make_shared<QHash<QString, int>>();
+    return [widths, textWidth](const PrintItem& item) {
+        const QString key = item.text + QChar(0x1f) + item.font + QChar(0x1f) + QString::number(item.height) +
+                            QChar(0x1f) + QString::number(int(item.bold) + 2 * int(item.italic));
+        const auto found = widths->constFind(key);
+        if (found != widths->constEnd())
+            return *found;
+        return *widths->insert(key, textWidth(item));
+    };
+}
 
 PrintBox boxOf(const PrintItem& item, const TextWidthFn& textWidth)
 {
