@@ -474,16 +474,24 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
     }
     // A name ends before the next text that shares its line, and at the page
     // edge after its line's end: what reaches further is shortened with "…".
+    // The texts by their left edges, so a name looks only at those starting
+    // along it.
+    QList<qsizetype> byLeft;
+    for (qsizetype k = 0; k < items.size(); ++k)
+        if (isText(k))
+            byLeft.append(k);
+    std::sort(byLeft.begin(), byLeft.end(), [&](qsizetype a, qsizetype b) { return boxes[a].left < boxes[b].left; });
     for (qsizetype k = 0; k < items.size(); ++k) {
         if (!isText(k) || !isName[k])
             continue;
         Box& box = boxes[k];
         int end = nameEnd[k];
         const int gap = textGap(items[k].height);
-        for (qsizetype j = 0; j < items.size(); ++j) {
-            const Box& o = boxes[j];
-            if (j != k && isText(j) && o.left > box.left && o.left < box.right + gap && o.top < box.bottom &&
-                box.top < o.bottom)
+        auto j = std::upper_bound(byLeft.begin(), byLeft.end(), box.left,
+                                  [&](int left, qsizetype other) { return left < boxes[other].left; });
+        for (; j != byLeft.end() && boxes[*j].left < box.right + gap; ++j) {
+            const Box& o = boxes[*j];
+            if (o.top < box.bottom && box.top < o.bottom)
                 end = std::min(end, o.left - gap);
         }
         if (box.right > end) {

@@ -102,8 +102,8 @@ void Tdrucken::printKnockOut(bool doubleKo, int phase)
     // The plan laid out for a page. Texts are measured the same way for the
     // dialog's estimates and for the printout, so both count the same pages,
     // with the widths the printer draws them in.
+    TextWidthFn measure = deviceTextWidth(printer);
     const auto layOut = [&](int size, const PageMetrics& page) {
-        const TextWidthFn measure = deviceTextWidth(printer);
         return doubleKo ? koprint::doubleKoPlan(block, classMatches, offset, header, size, page, measure)
                         : koprint::koPlan(rows, header, size, page, measure);
     };
@@ -115,7 +115,7 @@ void Tdrucken::printKnockOut(bool doubleKo, int phase)
         layout.setOrientation(orientation == koprint::Orientation::Landscape ? QPageLayout::Landscape
                                                                              : QPageLayout::Portrait);
         const PageMetrics page = PageMetrics::of(layout, printer.resolution());
-        return koprint::sheetsOf(layOut(size, page), koprint::tileSize(page), deviceTextWidth(printer));
+        return koprint::sheetsOf(layOut(size, page), koprint::tileSize(page), measure);
     });
     form.fillEntries(figures);
     const int answer = showPrintSize ? showPrintSize(form) : form.exec();
@@ -128,10 +128,12 @@ void Tdrucken::printKnockOut(bool doubleKo, int phase)
     if (!(PrintDialog1 ? PrintDialog1 : runPrintDialog)(printer, form.parentWidget()))
         return;
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // The printer chosen in the dialog may draw the texts otherwise.
+    measure = deviceTextWidth(printer);
     // A failure aborts the job: nothing half-printed is sent.
     PrintJob job(printer);
     const PageMetrics page = PageMetrics::of(printer);
-    job.printPages(koprint::tilePages(layOut(size, page), koprint::tileSize(page), deviceTextWidth(printer)));
+    job.printPages(koprint::tilePages(layOut(size, page), koprint::tileSize(page), measure));
     job.finish();
 }
 

@@ -108,13 +108,22 @@ FittedText fitLines(const PrintItem& text, int room, int maxLines, const TextWid
 
 PrintItem fitText(const PrintItem& text, int room, const TextWidthFn& textWidth)
 {
+    // Most texts fit as they are: measured once.
+    PrintItem probe = text;
+    probe.width = 0;
+    if (text.text.isEmpty() || textWidth(probe) <= room)
+        return text;
     const FittedText fitted = fitLines(text, room, 1, textWidth);
     PrintItem item = text;
     item.text = fitted.lines.value(0);
     // On the foot of the cell it had: y grows upwards.
     item.y -= text.height - fitted.height;
+    // A text changed to fit names its room, so a printer drawing it a little
+    // wider than measured still ends it there; one that fits as it is was
+    // measured as the printer draws it and keeps its own limit.
+    if (fitted.height != text.height || fitted.shortened)
+        item.width = std::max(1, room);
     item.height = fitted.height;
-    item.width = std::max(1, room);
     return item;
 }
 

@@ -45,7 +45,7 @@ FittedText fitLines(const PrintItem& text, int room, int maxLines, const TextWid
 
 // A text item made to end within `room` right of its left edge, on one line:
 // itself when it fits; else set smaller on the foot of its cell, then
-// shortened. Its width limit is set to the room, so a printer drawing it a
+// shortened, its width limit then set to the room, so a printer drawing it a
 // little wider than measured still ends it there.
 PrintItem fitText(const PrintItem& text, int room, const TextWidthFn& textWidth);
 

@@ -255,8 +255,8 @@ private slots:
             QVERIFY(item.x + printTextWidth(item) <= item.x + item.width);
             QVERIFY(item.x + item.width < column + m.nw);
         }
-        // Short names are drawn as they are, with the same room.
-        QCOMPARE(textsOf(page, s("A1")).first().width, shown.first().width);
+        // Short names are drawn as they are.
+        QCOMPARE(textsOf(page, s("A1")).first().width, 0);
     }
 
     // A tournament name wider than the printable area is printed whole, set

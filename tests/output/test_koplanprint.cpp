@@ -68,12 +68,6 @@ PrintItem text(int x, int depth, int height, const QString& t)
 {
     return PrintItem::textAt(x, -depth, s("Arial"), height, t);
 }
-// A text laid out to end `gap` before `end`: a name before its line's end, a
-// result before the next column's texts.
-PrintItem textBefore(int x, int depth, int height, const QString& t, int end, int gap = 9)
-{
-    return PrintItem::textIn(x, -depth, end - gap - x, s("Arial"), height, t);
-}
 PrintItem line(int x1, int depth1, int x2, int depth2)
 {
     return PrintItem::lineFrom(x1, -depth1, x2, -depth2);
@@ -220,8 +214,7 @@ private slots:
         QList<PlanMatchRow> rows = koRows(1);
         rows[0].ergebnis = ergebnis;
         const PlanPrint plan = koPlan(rows, kHeader, 2, kA4Portrait, tenPerChar);
-        // h = 105, m = 365, u = 400, l = 80, o = 36, t = 50, s = 2, "10:10" 50
-        // wide; texts end 9 (a quarter of the font) before what follows them.
+        // h = 105, m = 365, u = 400, l = 80, o = 36, t = 50, s = 2, "10:10" 50 wide.
         QCOMPARE(plan.width, 2 * 400 + 105);
         QCOMPARE(plan.height, 3 * 80 + 365 + 80);
         PrintPage expected{
@@ -230,14 +223,38 @@ private slots:
             line(105, 365, 505, 365),
             line(105, 445, 505, 445),
             line(505, 365, 505, 445),
-            textBefore(108, 315, 36, s("Spieler 1"), 505),
-            textBefore(108, 395, 36, s("Spieler 2"), 505),
+            text(108, 315, 36, s("Spieler 1")),
+            text(108, 395, 36, s("Spieler 2")),
             line(555, 405, 905, 405),
-            textBefore(561, 355, 36, winnerTexts[0], 905),
+            text(561, 355, 36, winnerTexts[0]),
         };
         if (winnerTexts.size() > 1)
-            expected << textBefore(519, 355, 36, winnerTexts[1], 561); // not again as the first round's
+            expected << text(519, 355, 36, winnerTexts[1]); // not again as the first round's
         compareItems(plan.items, expected);
+    }
+
+    // A name too long for its line is set smaller, down to three quarters of
+    // the bracket's font, on the foot of its cell; then shortened with "…" to
+    // end a quarter of the font (9) before the line does.
+    void namesEndBeforeTheirLine()
+    {
+        // Ten a character at the bracket's font, less at a smaller one.
+        const TextWidthFn byHeight = [](const PrintItem& item) {
+            return int(item.text.size()) * item.height * 10 / 36;
+        };
+        const QString fifty = s("Wolkenstein-Rödeneck, Quirinus / Müller-Lüdenschei");
+        const QString sixty = fifty + s("dt, Anton");
+        QCOMPARE(fifty.size(), 50);
+        QList<PlanMatchRow> rows = koRows(1);
+        rows[0].spieler1 = fifty;
+        rows[0].spieler2 = sixty + s(" Maximilian");
+        const PlanPrint plan = koPlan(rows, kHeader, 2, kA4Portrait, byHeight);
+        // The first round's line ends at 505: room from 108 to 505 - 9.
+        const int room = 505 - 9 - 108;
+        // Fifty characters fit at 28 (388 wide), its foot where it was.
+        QVERIFY(plan.items.contains(PrintItem::textIn(108, -315 - 8, room, s("Arial"), 28, fifty)));
+        QVERIFY(plan.items.contains(
+            PrintItem::textIn(108, -395 - 9, room, s("Arial"), 27, sixty.left(50) + QChar(0x2026))));
     }
 
     // Four entrants: the final's slots in column 0, joined in the winner column.
@@ -254,19 +271,19 @@ private slots:
         const PrintPage bracket{
             line(105, 605, 505, 605),
             line(105, 685, 505, 685),
-            textBefore(108, 555, 36, s("Spieler 3"), 505),
-            textBefore(108, 635, 36, s("Spieler 4"), 505),
-            textBefore(521, 363, 36, s("3:1"), 561),
+            text(108, 555, 36, s("Spieler 3")),
+            text(108, 635, 36, s("Spieler 4")),
+            text(521, 363, 36, s("3:1")),
             // Column 0: the final's two slots.
             line(555, 405, 905, 405),
             line(555, 645, 905, 645),
-            textBefore(561, 355, 36, s("Spieler 1"), 905),
-            textBefore(561, 595, 36, s("Sieger Spiel 2"), 905),
+            text(561, 355, 36, s("Spieler 1")),
+            text(561, 595, 36, s("Sieger Spiel 2")),
             // The winner column joins them; only the final's result beside the winner.
             line(955, 525, 1305, 525),
             line(905, 405, 905, 645),
-            textBefore(961, 475, 36, s("Sieger Spiel 2"), 1305),
-            textBefore(919, 475, 36, s("1:3"), 961),
+            text(961, 475, 36, s("Sieger Spiel 2")),
+            text(919, 475, 36, s("1:3")),
         };
         for (const PrintItem& item : bracket)
             QVERIFY2(plan.items.contains(item), qPrintable(item.text));
@@ -351,14 +368,13 @@ private slots:
                          line(105, 365, 505, 365),
                          line(105, 445, 505, 445),
                          line(505, 365, 505, 445),
-                         textBefore(108, 315, 36, s("Anna"), 505),
-                         textBefore(108, 395, 36, s("Berta"), 505),
-                         // Before the next column's texts at 555 + 3.
-                         textBefore(515, (365 + 445 - 50) / 2, 36, s("3:2"), 558),
+                         text(108, 315, 36, s("Anna")),
+                         text(108, 395, 36, s("Berta")),
+                         text(515, (365 + 445 - 50) / 2, 36, s("3:2")),
                          line(555, 405, 955, 405),
-                         textBefore(558, 355, 36, s("Sieger Spiel %1").arg(3 + offset), 955),
+                         text(558, 355, 36, s("Sieger Spiel %1").arg(3 + offset)),
                          line(555, 485, 955, 485),
-                         textBefore(558, 435, 36, s("Verlierer Spiel %1").arg(3 + offset), 955),
+                         text(558, 435, 36, s("Verlierer Spiel %1").arg(3 + offset)),
                      });
     }
 

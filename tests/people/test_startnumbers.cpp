@@ -130,8 +130,7 @@ private slots:
         QCOMPARE(first.at(6).x, nameX);
         QCOMPARE(first.at(7).x, clubX);
         // A name ends before the club column, with a gap.
-        QVERIFY(first.at(6).width > 0 && nameX + first.at(6).width < clubX);
-        QCOMPARE(first.at(7).width, right - clubX);
+        QVERIFY(nameX + quarterPerChar(first.at(6)) < clubX);
 
         // Rows go on while q + T + the row's height fits the printable area
         // (297 mm less both offsets); then a new page starts at -(2T).

@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(texts(frame),
                  (QStringList{s("Nr."), s("Zeit"), s("Spieler 1"), s("Spieler 2"), s("Gruppe"), s("Tisch"),
                               s("Satzergebnisse"), s("1"), s("2"), s("3"), s("4"), s("5"), s("Ergebnis")}));
-        QCOMPARE(*find(frame, s("Nr.")), PrintItem::textIn(10, 15, 30 - 5, s("TimesNewRoman"), 10, s("Nr.")));
+        QCOMPARE(*find(frame, s("Nr.")), PrintItem::textAt(10, 15, s("TimesNewRoman"), 10, s("Nr.")));
         QCOMPARE(find(frame, s("5"))->x, 463 + 125);
         QCOMPARE(find(frame, s("5"))->y, 40);
         QCOMPARE(find(frame, s("Ergebnis"))->x, 700);

@@ -27,16 +27,16 @@ QString simplified(const QString& text)
 
 } // namespace
 
-TextWidthFn cachedTextWidth(const TextWidthFn& textWidth)
+TextWidthFn cachedTextWidth(TextWidthFn textWidth)
 {
     auto widths = std::make_shared<QHash<QString, int>>();
-    return [widths, textWidth](const PrintItem& item) {
-        const QString key = item.text + QChar(0x1f) + item.font + QChar(0x1f) + QString::number(item.height) +
-                            QChar(0x1f) + QString::number(int(item.bold) + 2 * int(item.italic));
+    return [widths, textWidth = std::move(textWidth)](const PrintItem& text) {
+        const QString key = text.text + QChar(0x1f) + text.font + QChar(0x1f) + QString::number(text.height) +
+                            QChar(0x1f) + QString::number(int(text.bold) + 2 * int(text.italic));
         const auto found = widths->constFind(key);
         if (found != widths->constEnd())
             return *found;
-        return *widths->insert(key, textWidth(item));
+        return *widths->insert(key, textWidth(text));
     };
 }
 

@@ -23,9 +23,10 @@ struct PrintBox {
 };
 PrintBox boxOf(const PrintItem& item, const TextWidthFn& textWidth = printTextWidth);
 
-// `textWidth` measuring each text once per font, height and style: a table of
-// layouts measures the same texts again and again.
-TextWidthFn cachedTextWidth(const TextWidthFn& textWidth = printTextWidth);
+// `textWidth` measuring each text once for its font, height and style: a
+// table of layouts measures the same texts again and again.
+TextWidthFn cachedTextWidth(TextWidthFn textWidth = printTextWidth);
+
 // "\"Name\" [10..200] x [30..66]", for messages.
 QString describe(const PrintItem& item, const PrintBox& box);
 
