@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -355,16 +354,11 @@ void TPdfCanvas::dropPage()
 namespace {
 
 // Gathers the bytes of one operator, or of a few, and appends them to the
-// content stream in one go. Numbers are formatted before anything is appended,
-// so that a refused number leaves the stream as it was.
+// content stream in one go at end(). Numbers are formatted before anything is
+// appended, so that a refused number leaves the stream as it was.
 class Content {
 public:
     explicit Content(QByteArray& out) : m_out(out) {}
-    ~Content()
-    {
-        if (std::uncaught_exceptions() == m_exceptions)
-            m_out.append(m_buffer, m_size);
-    }
     Content(const Content&) = delete;
     Content& operator=(const Content&) = delete;
 
@@ -408,6 +402,8 @@ public:
         return *this;
     }
 
+    void end() { flush(); }
+
 private:
     void flush()
     {
@@ -416,7 +412,6 @@ private:
     }
     static constexpr qsizetype kSize = 1024;
     QByteArray& m_out;
-    const int m_exceptions = std::uncaught_exceptions();
     char m_buffer[kSize];
     qsizetype m_size = 0;
 };
@@ -441,13 +436,13 @@ void TPdfCanvas::writePoint(float x, float y, QByteArrayView op)
         return;
     checkFinite(x);
     checkFinite(y);
-    Content(m_contents->Stream()).real(x).put(' ').real(y).put(op);
+    Content(m_contents->Stream()).real(x).put(' ').real(y).put(op).end();
 }
 
 void TPdfCanvas::ShowText(QByteArrayView text)
 {
     if (writing())
-        Content(m_contents->Stream()).put('(').escaped(text).put(") Tj\n");
+        Content(m_contents->Stream()).put('(').escaped(text).put(") Tj\n").end();
 }
 
 void TPdfCanvas::SetFontAndSize(QByteArrayView fontName, float size)
@@ -455,7 +450,7 @@ void TPdfCanvas::SetFontAndSize(QByteArrayView fontName, float size)
     if (!writing())
         return;
     checkFinite(size);
-    Content(m_contents->Stream()).put(fontName).put(' ').real(size).put(" Tf\n");
+    Content(m_contents->Stream()).put(fontName).put(' ').real(size).put(" Tf\n").end();
 }
 
 void TPdfCanvas::SetCharSpace(float v)
@@ -464,7 +459,7 @@ void TPdfCanvas::SetCharSpace(float v)
         return;
     m_attr.SetCharSpace(v);
     if (writing())
-        Content(m_contents->Stream()).real(v).put(" Tc\n");
+        Content(m_contents->Stream()).real(v).put(" Tc\n").end();
 }
 
 void TPdfCanvas::SetWordSpace(float v)
@@ -473,7 +468,7 @@ void TPdfCanvas::SetWordSpace(float v)
         return;
     m_attr.SetWordSpace(v);
     if (writing())
-        Content(m_contents->Stream()).real(v).put(" Tw\n");
+        Content(m_contents->Stream()).real(v).put(" Tw\n").end();
 }
 
 void TPdfCanvas::SetHorizontalScaling(int v)
@@ -495,17 +490,18 @@ void TPdfCanvas::SetRGBFillColor(qint32 colour)
     const quint32 c = colour < 0 ? 0 : quint32(colour);
     // Every label writes its colour; the line of the last colour is kept.
     if (c != m_colour || m_colourLine.isEmpty()) {
-        m_colourLine.clear();
+        m_colourLine = QByteArray();
         Content(m_colourLine)
             .real((c & 0xFF) / 255.0)
             .put(' ')
             .real(((c >> 8) & 0xFF) / 255.0)
             .put(' ')
             .real(((c >> 16) & 0xFF) / 255.0)
-            .put(" rg\n");
+            .put(" rg\n")
+            .end();
         m_colour = c;
     }
-    m_contents->Stream().append(m_colourLine);
+    m_contents->Stream().append(m_colourLine.constData(), m_colourLine.size());
 }
 
 void TPdfCanvas::SetFont(QByteArrayView alias, float size)
@@ -552,7 +548,15 @@ void TPdfCanvas::TextRect(const TPdfRect& rect, QByteArrayView text, TPdfAlignme
         NewPath();
     }
     // BeginText, MoveTextPoint, ShowText and EndText in one piece.
-    Content(m_contents->Stream()).put("BT\n").real(x).put(' ').real(y).put(" Td\n(").escaped(text).put(") Tj\nET\n");
+    Content(m_contents->Stream())
+        .put("BT\n")
+        .real(x)
+        .put(' ')
+        .real(y)
+        .put(" Td\n(")
+        .escaped(text)
+        .put(") Tj\nET\n")
+        .end();
     if (clipping)
         GRestore();
 }

@@ -3,7 +3,7 @@
 #include <QFile>
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +16,7 @@ namespace bw {
 
 namespace {
 
-// Tells the temporary files of this process apart; a name taken already (by
-// another process at the same moment) is skipped.
+// Tells the temporary files of this process apart.
 std::atomic<unsigned> g_serial{0};
 constexpr int kNameAttempts = 100;
 
@@ -57,8 +56,9 @@ bool AtomicFile::open()
         m_existed = ::stat(m_target.constData(), &existing) == 0;
     }
     m_mode = existing.st_mode & 07777;
-    // "<file>.<moment>-<serial>.tmp": named without a system call.
-    const auto moment = quint64(std::chrono::system_clock::now().time_since_epoch().count());
+    // "<file>.<second>-<serial>.tmp"; a name taken by a process of the same
+    // second is skipped.
+    const auto moment = quint64(std::time(nullptr));
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         m_temporary = m_target;
         m_temporary += '.';
