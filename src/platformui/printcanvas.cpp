@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPrinter>
 
@@ -75,12 +76,22 @@ QFont cellFont(const QString& fontName, double pixels, bool bold, bool italic, c
 } // namespace
 
 // The fonts of one device by name, cell height and style, each with its
-// metrics: a printout draws and measures thousands of texts in a handful of
-// fonts, and making each font anew, with a measurement of its cell, cost as
-// much as drawing the texts.
+// metrics and the widths of the texts measured in it: a printout draws and
+// measures thousands of texts in a handful of fonts, the same names again and
+// again, and making each font anew, with a measurement of its cell, and
+// shaping each text anew cost as much as drawing the texts.
 struct PrintFont {
     QFont font;
     QFontMetricsF metrics;
+    mutable QHash<QString, qreal> advances;
+
+    qreal advance(const QString& text) const
+    {
+        auto it = advances.constFind(text);
+        if (it == advances.cend())
+            it = advances.insert(text, metrics.horizontalAdvance(text));
+        return *it;
+    }
 };
 
 class PrintFonts {
@@ -94,7 +105,7 @@ public:
         if (it == m_fonts.end()) {
             QFont font = cellFont(fontName, pixels, bold, italic, m_device);
             QFontMetricsF metrics = m_device ? QFontMetricsF(font, m_device) : QFontMetricsF(font);
-            it = m_fonts.emplace(key, PrintFont{std::move(font), std::move(metrics)}).first;
+            it = m_fonts.emplace(key, PrintFont{std::move(font), std::move(metrics), {}}).first;
         }
         return it->second;
     }
@@ -221,8 +232,7 @@ namespace {
 
 int widthOn(PrintFonts& fonts, double scale, const PrintItem& text)
 {
-    const QFontMetricsF& metrics = fonts(text.font, text.height * scale, text.bold, text.italic).metrics;
-    return int(std::lround(metrics.horizontalAdvance(text.text) / scale));
+    return int(std::lround(fonts(text.font, text.height * scale, text.bold, text.italic).advance(text.text) / scale));
 }
 
 } // namespace
