@@ -327,15 +327,22 @@ struct Grid {
     int down = 0;
 };
 
+// Which of the plan's items are names.
+QList<bool> nameItems(const PlanPrint& plan)
+{
+    QList<bool> isName(plan.items.size(), false);
+    for (const PlanPrint::Name& name : plan.names)
+        if (name.item >= 0 && name.item < isName.size())
+            isName[name.item] = true;
+    return isName;
+}
+
 // The tiles that cover what the plan draws: its lines, results and header, and
 // its names as far as they start; nothing beyond, so no row or column of pages
 // holds nothing.
 Grid gridOf(const PlanPrint& plan, QSize tile, const QList<Box>& boxes)
 {
-    QList<bool> isName(boxes.size(), false);
-    for (const PlanPrint::Name& name : plan.names)
-        if (name.item >= 0 && name.item < isName.size())
-            isName[name.item] = true;
+    const QList<bool> isName = nameItems(plan);
     int right = 0;
     int bottom = 0;
     for (qsizetype k = 0; k < boxes.size(); ++k) {
@@ -347,12 +354,18 @@ Grid gridOf(const PlanPrint& plan, QSize tile, const QList<Box>& boxes)
     return {std::max(1, ceilDiv(right, tile.width())), std::max(1, ceilDiv(bottom, tile.height()))};
 }
 
-QList<Box> boxesOf(const PlanPrint& plan, const TextWidthFn& textWidth)
+// Each item's box; a text that `unmeasured` marks is taken as wide as nothing.
+QList<Box> boxesOf(const PlanPrint& plan, const TextWidthFn& textWidth, const QList<bool>& unmeasured = {})
 {
     QList<Box> boxes;
     boxes.reserve(plan.items.size());
-    for (const PrintItem& item : plan.items)
-        boxes.append(boxOf(item, textWidth));
+    for (qsizetype k = 0; k < plan.items.size(); ++k) {
+        const PrintItem& item = plan.items[k];
+        if (k < unmeasured.size() && unmeasured[k])
+            boxes.append({item.x, -item.y, item.x, -item.y + item.height});
+        else
+            boxes.append(boxOf(item, textWidth));
+    }
     return boxes;
 }
 
@@ -362,7 +375,9 @@ SheetEstimate sheetsOf(const PlanPrint& plan, QSize tile, const TextWidthFn& tex
 {
     if (tile.width() <= 0 || tile.height() <= 0)
         return {plan.width, plan.height, 0, 0};
-    const Grid grid = gridOf(plan, tile, boxesOf(plan, textWidth));
+    // The grid counts a name by its start alone, so names are not measured:
+    // most of a plan's texts are names, and the print dialog estimates every size.
+    const Grid grid = gridOf(plan, tile, boxesOf(plan, textWidth, nameItems(plan)));
     return {plan.width, plan.height, grid.across, grid.down};
 }
 

@@ -239,9 +239,10 @@ int widthOn(PrintFonts& fonts, double scale, const PrintItem& text)
 
 TextWidthFn deviceTextWidth(const QPaintDevice& device)
 {
-    const double scale = device.logicalDpiY() / 254.0;
     auto fonts = std::make_shared<PrintFonts>(&device);
-    return [fonts, scale](const PrintItem& text) { return widthOn(*fonts, scale, text); };
+    // The resolution read at each measure: a printer set up anew between two
+    // measures (another printer in the print dialog) is measured as it is now.
+    return [fonts, &device](const PrintItem& text) { return widthOn(*fonts, device.logicalDpiY() / 254.0, text); };
 }
 
 int PrintCanvas::textWidth(const PrintItem& text) const
