@@ -2,14 +2,14 @@
 // slots (about 260 A4 pages) and a knock-out of 128 entrants, each printed by
 // the data module on the application's printer context (match rows read, plan
 // laid out, cut into tiles, every page drawn with the items of its tile), median
-// of three runs. The floor, measured in the same run: the same plan's items
-// drawn once on one PDF page of the plan's full size, plus as many empty A4
-// pages as the printout has -- Qt's PDF engine starts a compressed stream for
-// every page, which costs about a millisecond a page whatever is drawn on it, a
-// cost no printout of many pages can avoid. Goal: within 2x of that floor in
-// time, and a file that grows with the pages printed, not with pages x items
-// (printed: the items drawn over all pages against the plan's items, and bytes
-// per page).
+// of seven runs, the printout, the floor and the empty pages taken in turn. The
+// floor, measured in the same run: the same plan's items drawn once on one PDF
+// page of the plan's full size, plus as many empty A4 pages as the printout has
+// (Qt's PDF engine starts a compressed stream for every page, whatever is drawn
+// on it, a cost no printout of many pages can avoid). Goal: within 2x of that
+// floor in time, and a file that grows with the pages printed, not with pages x
+// items (printed: the items drawn over all pages against the plan's items, and
+// bytes per page).
 #include "../../tests/plans/planfixture.h"
 #include "benchtiming.h"
 
@@ -35,7 +35,7 @@ using namespace bw::test;
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 7;
 constexpr int kSize = 4;
 
 void toPdf(QPrinter& printer, const QString& file)
