@@ -43,7 +43,10 @@ int textGap(int fontHeight)
 // Lays a plan out: positions are given as depths below the plan's top edge.
 class PlanWriter {
 public:
-    PlanWriter(PlanPrint& plan, const TextWidthFn& textWidth) : m_plan(plan), m_textWidth(textWidth) {}
+    PlanWriter(PlanPrint& plan, const TextWidthFn& textWidth, LayoutUse use)
+        : m_plan(plan), m_textWidth(textWidth), m_fitNames(use == LayoutUse::Printout)
+    {
+    }
 
     void line(int x1, int depth1, int x2, int depth2) { m_plan.items.append(PrintItem::lineFrom(x1, -depth1, x2, -depth2)); }
     void text(int x, int depth, int height, const QString& text)
@@ -67,7 +70,10 @@ public:
         if (name.isEmpty())
             return;
         m_plan.names.append({m_plan.items.size(), lineEnd});
-        textBefore(x, depth, height, name, lineEnd);
+        if (m_fitNames)
+            textBefore(x, depth, height, name, lineEnd);
+        else
+            text(x, depth, height, name);
     }
     int width(int height, const QString& text) const
     {
@@ -101,6 +107,7 @@ private:
 
     PlanPrint& m_plan;
     const TextWidthFn& m_textWidth;
+    bool m_fitNames;
 };
 
 } // namespace
@@ -159,7 +166,7 @@ QString resultWinner(const QString& ergebnis, const QString& spieler1, const QSt
 }
 
 PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int size, const PageMetrics& page,
-                 const TextWidthFn& textWidth)
+                 const TextWidthFn& textWidth, LayoutUse use)
 {
     const SizePreset p = sizePreset(size);
     const int s = size >= 0 && size <= 4 ? size : 2; // as the preset takes it
@@ -174,7 +181,7 @@ PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int 
     laidOut.fontHeight = o;
     laidOut.width = (r + 2) * u + h;
     laidOut.height = half * 3 * l + m + l;
-    PlanWriter out(laidOut, textWidth);
+    PlanWriter out(laidOut, textWidth, use);
     out.header(header, o, page.topOffsetMm, page.areaWidth());
     // Column c holds the slots that the matches of round c + 1 feed; the last
     // one the phase's winner. A gap as wide as "10:10" before its texts leaves
@@ -250,7 +257,8 @@ PlanPrint koPlan(const QList<PlanMatchRow>& rows, const PlanHeader& header, int 
 }
 
 PlanPrint doubleKoPlan(const DoubleKoPlan& block, const QList<PlanMatchRow>& classMatches, int offset,
-                       const PlanHeader& header, int size, const PageMetrics& page, const TextWidthFn& textWidth)
+                       const PlanHeader& header, int size, const PageMetrics& page, const TextWidthFn& textWidth,
+                       LayoutUse use)
 {
     const SizePreset p = sizePreset(size);
     const int u = p.u, rh = p.halfL, o = p.o, t = p.t;
@@ -261,7 +269,7 @@ PlanPrint doubleKoPlan(const DoubleKoPlan& block, const QList<PlanMatchRow>& cla
     laidOut.fontHeight = o;
     laidOut.width = (block.columns + 1) * u;
     laidOut.height = (block.rows + 1) * rh + m;
-    PlanWriter out(laidOut, textWidth);
+    PlanWriter out(laidOut, textWidth, use);
     out.header(header, o, page.topOffsetMm, page.areaWidth());
 
     QHash<int, const PlanMatchRow*> byNumber;

@@ -99,17 +99,23 @@ struct PlanHeader {
     QString title; // the plan page's title, "Spielplan für ..."
 };
 
+// What a plan is laid out for: the printout, or only the count of its sheets,
+// for which the names are not fitted to their lines (so not measured): the
+// count takes a name by its start and foot, which fitting keeps.
+enum class LayoutUse { Printout, SheetCount };
+
 // The single knock-out bracket of a phase: its match rows ordered by number
 // (first round first), read one after the other as the bracket needs them.
 PlanPrint koPlan(const QList<PlanMatchRow>& phaseMatches, const PlanHeader& header, int size,
-                 const PageMetrics& page, const TextWidthFn& textWidth = printTextWidth);
+                 const PageMetrics& page, const TextWidthFn& textWidth = printTextWidth,
+                 LayoutUse use = LayoutUse::Printout);
 
 // The double knock-out bracket from its block of the plan-definition file; the
 // match lines' numbers are offset by `offset` (the highest match number of the
 // phase before) and found among `classMatches`.
 PlanPrint doubleKoPlan(const DoubleKoPlan& plan, const QList<PlanMatchRow>& classMatches, int offset,
                        const PlanHeader& header, int size, const PageMetrics& page,
-                       const TextWidthFn& textWidth = printTextWidth);
+                       const TextWidthFn& textWidth = printTextWidth, LayoutUse use = LayoutUse::Printout);
 
 // The tile of a page: the printer's printable area, whose margins need not be
 // equal (a page given without it: the paper less twice its offsets).

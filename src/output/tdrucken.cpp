@@ -103,9 +103,9 @@ void Tdrucken::printKnockOut(bool doubleKo, int phase)
     // dialog's estimates and for the printout, so both count the same pages,
     // with the widths the printer draws them in.
     TextWidthFn measure = deviceTextWidth(printer);
-    const auto layOut = [&](int size, const PageMetrics& page) {
-        return doubleKo ? koprint::doubleKoPlan(block, classMatches, offset, header, size, page, measure)
-                        : koprint::koPlan(rows, header, size, page, measure);
+    const auto layOut = [&](int size, const PageMetrics& page, koprint::LayoutUse use) {
+        return doubleKo ? koprint::doubleKoPlan(block, classMatches, offset, header, size, page, measure, use)
+                        : koprint::koPlan(rows, header, size, page, measure, use);
     };
 
     Tdruck_form& form = *m_links.druck_form;
@@ -115,7 +115,7 @@ void Tdrucken::printKnockOut(bool doubleKo, int phase)
         layout.setOrientation(orientation == koprint::Orientation::Landscape ? QPageLayout::Landscape
                                                                              : QPageLayout::Portrait);
         const PageMetrics page = PageMetrics::of(layout, printer.resolution());
-        return koprint::sheetsOf(layOut(size, page), koprint::tileSize(page), measure);
+        return koprint::sheetsOf(layOut(size, page, koprint::LayoutUse::SheetCount), koprint::tileSize(page), measure);
     });
     form.fillEntries(figures);
     const int answer = showPrintSize ? showPrintSize(form) : form.exec();
@@ -133,7 +133,7 @@ void Tdrucken::printKnockOut(bool doubleKo, int phase)
     // A failure aborts the job: nothing half-printed is sent.
     PrintJob job(printer);
     const PageMetrics page = PageMetrics::of(printer);
-    job.printPages(koprint::tilePages(layOut(size, page), koprint::tileSize(page), measure));
+    job.printPages(koprint::tilePages(layOut(size, page, koprint::LayoutUse::Printout), koprint::tileSize(page), measure));
     job.finish();
 }
 

@@ -439,6 +439,11 @@ private slots:
                             const PlanPrint plan = doubleKo ? doubleKoPlan(block, rows, 0, header, size, turned, measure)
                                                             : koPlan(rows, header, size, turned, measure);
                             const SheetEstimate estimate = sheetsOf(plan, tile, measure);
+                            // The dialog lays the plan out for the count alone, with the same count.
+                            const PlanPrint counted =
+                                doubleKo ? doubleKoPlan(block, rows, 0, header, size, turned, measure, LayoutUse::SheetCount)
+                                         : koPlan(rows, header, size, turned, measure, LayoutUse::SheetCount);
+                            QVERIFY2(sheetsOf(counted, tile, measure) == estimate, qPrintable(what));
                             const QList<PrintPage> printed = tilePages(plan, tile, measure);
                             QVERIFY2(estimate.across * estimate.down == printed.size(), qPrintable(what));
                             // No page holds nothing: one the bracket leaves blank holds its mark.
