@@ -76,13 +76,18 @@ bool AtomicFile::open()
     return fail();
 }
 
+bool AtomicFile::isOpen()
+{
+    // Never opened, or closed by a failure whose reason stays.
+    if (m_fd < 0 && m_error.isEmpty())
+        m_error = QString::fromLocal8Bit(std::strerror(EBADF));
+    return m_fd >= 0;
+}
+
 bool AtomicFile::write(const char* data, qsizetype size)
 {
-    if (m_fd < 0) {
-        if (m_error.isEmpty())
-            m_error = QString::fromLocal8Bit(std::strerror(EBADF));
+    if (!isOpen())
         return false;
-    }
     while (size > 0) {
         const ssize_t n = ::write(m_fd, data, size_t(size));
         if (n < 0 && errno == EINTR)
@@ -100,7 +105,7 @@ bool AtomicFile::write(const char* data, qsizetype size)
 
 bool AtomicFile::commit()
 {
-    if (!write(nullptr, 0))
+    if (!isOpen())
         return false;
     // The permissions of the file replaced; a file system without them keeps its own.
     if (m_existed)

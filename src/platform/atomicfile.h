@@ -35,6 +35,7 @@ public:
     const QString& errorString() const { return m_error; }
 
 private:
+    bool isOpen();
     bool fail();
     void discard();
 
