@@ -1,6 +1,10 @@
-// The forms and data modules of the program, created once by the program body
-// in this order and living for the whole run. Forms reach each other through it.
+// The forms and data modules of the program: the main window and the data
+// modules created by the program body at the start, each dialog on its first
+// use (platform/lazy.h); all live for the whole run. Forms reach each other
+// through it.
 #pragma once
+
+#include "platform/lazy.h"
 
 namespace bw {
 
@@ -41,35 +45,35 @@ struct Forms {
     TMainform* Mainform = nullptr;
     Tdb_procedures* db_procedures = nullptr;
     TData_Unit* Data_Unit = nullptr;
-    Tturnierladen* turnierladen = nullptr;
-    TTurnier_erstellen* Turnier_erstellen = nullptr;
+    Lazy<Tturnierladen> turnierladen;
+    Lazy<TTurnier_erstellen> Turnier_erstellen;
     Tgruppe* gruppe = nullptr;
-    TAltersklassen* Altersklassen = nullptr;
-    TDoppelauswahl* Doppelauswahl = nullptr;
-    Tauslosungsform* auslosungsform = nullptr;
+    Lazy<TAltersklassen> Altersklassen;
+    Lazy<TDoppelauswahl> Doppelauswahl;
+    Lazy<Tauslosungsform> auslosungsform;
     Tspielplaene* spielplaene = nullptr;
-    Tergebnis* ergebnis = nullptr;
-    Tvergleich* vergleich = nullptr;
-    TR_Nummer* R_Nummer = nullptr;
-    Ttisch_verwaltung* tisch_verwaltung = nullptr;
-    Tteamform* teamform = nullptr;
-    Tteamauswahl* teamauswahl = nullptr;
-    Tergebnis_team* ergebnis_team = nullptr;
-    Tspielplan_form* spielplan_form = nullptr;
-    Tteam_melden* team_melden = nullptr;
-    Timport_form* import_form = nullptr;
-    Tplanung* planung = nullptr;
-    Tdrucken* drucken = nullptr;
-    Tdruck_form* druck_form = nullptr;
-    Texportform* exportform = nullptr;
-    Tpdfform* pdfform = nullptr;
-    TMSDENetworkForm* MSDENetworkForm = nullptr;
-    TImpressumForm* ImpressumForm = nullptr;
-    TQuittungPrepareForm* QuittungPrepareForm = nullptr;
-    TUrkundePrepareForm* UrkundePrepareForm = nullptr;
-    TAbrechnungForm* AbrechnungForm = nullptr;
-    TCourtcastForm* CourtcastForm = nullptr;
-    TExportNewForm* ExportNewForm = nullptr;
+    Lazy<Tergebnis> ergebnis;
+    Lazy<Tvergleich> vergleich;
+    Lazy<TR_Nummer> R_Nummer;
+    Lazy<Ttisch_verwaltung> tisch_verwaltung;
+    Lazy<Tteamform> teamform;
+    Lazy<Tteamauswahl> teamauswahl;
+    Lazy<Tergebnis_team> ergebnis_team;
+    Lazy<Tspielplan_form> spielplan_form;
+    Lazy<Tteam_melden> team_melden;
+    Lazy<Timport_form> import_form;
+    Lazy<Tplanung> planung;
+    Lazy<Tdrucken> drucken;
+    Lazy<Tdruck_form> druck_form;
+    Lazy<Texportform> exportform;
+    Lazy<Tpdfform> pdfform;
+    Lazy<TMSDENetworkForm> MSDENetworkForm;
+    Lazy<TImpressumForm> ImpressumForm;
+    Lazy<TQuittungPrepareForm> QuittungPrepareForm;
+    Lazy<TUrkundePrepareForm> UrkundePrepareForm;
+    Lazy<TAbrechnungForm> AbrechnungForm;
+    Lazy<TCourtcastForm> CourtcastForm;
+    Lazy<TExportNewForm> ExportNewForm;
 };
 
 } // namespace bw

@@ -21,22 +21,18 @@ void installPeoplePages(TMainform& main, AppContext& context, Services& services
                                 .aktuelleTID = context.aktuelleTID,
                                 .aktuelleSID = context.aktuelleSID,
                                 .aktuelleKID = context.aktuelleKID};
-    auto* referees = new QVBoxLayout(main.schiripanel);
-    referees->setContentsMargins(0, 0, 0, 0);
-    main.schiriseite = new RefereePage(links, main.schiripanel);
-    referees->addWidget(main.schiriseite);
+    main.setPage<RefereePage>(main.schiriseite, main.schiripanel,
+                              [links](QWidget* panel) { return new RefereePage(links, panel); });
 
     TMainform* window = &main;
-    TR_Nummer* numbers = forms.R_Nummer;
+    const Lazy<TR_Nummer> numbers = forms.R_Nummer;
     const PlayerPageLinks playerLinks{.people = links,
-                                      .doppelauswahl = *forms.Doppelauswahl,
+                                      .doppelauswahl = forms.Doppelauswahl,
                                       .showWorkDialog = [window](QWidget* dialog) { window->showWorkDialog(dialog); },
                                       .showStartNumbers = [window, numbers] { window->showWorkDialog(numbers); },
                                       .quittung = [window] { window->uiButton6Click(); }};
-    auto* players = new QVBoxLayout(main.spielerverwaltung);
-    players->setContentsMargins(0, 0, 0, 0);
-    main.spielerseite = new PlayerPage(playerLinks, main.spielerverwaltung);
-    players->addWidget(main.spielerseite);
+    main.setPage<PlayerPage>(main.spielerseite, main.spielerverwaltung,
+                             [playerLinks](QWidget* panel) { return new PlayerPage(playerLinks, panel); });
 }
 
 void showPlayerPage(TMainform& main)

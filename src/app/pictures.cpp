@@ -3,7 +3,10 @@
 #include "app/jpegpicture.h"
 #include "platform/apppaths.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,10 +33,24 @@ QImage standIn(int w, int h, const QString& text)
     return image;
 }
 
+// Each picture is decoded once while its file stays as it is: the main window
+// and the imprint show the same logo.
 QImage jpegOr(const QString& programDir, const QString& file, int w, int h)
 {
-    const QImage image = loadJpeg(AppPaths::resolve(programDir, file));
-    return image.isNull() ? standIn(w, h, QStringLiteral("Brackwell")) : image;
+    struct Decoded {
+        QDateTime modified;
+        qint64 size = -1;
+        QImage image;
+    };
+    static QHash<QString, Decoded> decoded;
+    const QString path = AppPaths::resolve(programDir, file);
+    const QFileInfo info(path);
+    Decoded& known = decoded[path];
+    if (known.image.isNull() || known.modified != info.lastModified() || known.size != info.size()) {
+        const QImage image = loadJpeg(path);
+        known = {info.lastModified(), info.size(), image.isNull() ? standIn(w, h, QStringLiteral("Brackwell")) : image};
+    }
+    return known.image;
 }
 
 // A 16 x 16 glyph drawn by a painter function.

@@ -41,8 +41,12 @@
 #include "plans/teamdialogmodes.h"
 #include "plans/tspielplaene.h"
 #include "plans/tspielplan_form.h"
+#include "platform/clock.h"
 #include "platform/printersetupfile.h"
+#include "platform/processrunner.h"
 #include "platform/services.h"
+#include "platformui/messageboxprompter.h"
+#include "platformui/qtfiledialogs.h"
 #include "platformui/printercontext.h"
 #include "results/resultrecorder.h"
 #include "results/tergebnis.h"
@@ -112,123 +116,65 @@ void prepareApplication(QCoreApplication& app)
         delete qtTexts;
 }
 
+int runBrackwell(QApplication& app)
+{
+    prepareApplication(app);
+    MessageBoxPrompter prompter;
+    QtFileDialogs files;
+    SystemClock clock;
+    SystemRandom random;
+    SystemProcessRunner runner;
+    Services services{prompter, files, clock, random, runner, AppPaths::forApplication()};
+    Program program(services);
+    prompter.setParent(program.forms.Mainform);
+    return program.exec();
+}
+
+namespace {
+
+// The direct comparison dialog answers the tie questions of the standings;
+// the recorder asks through this, so the dialog is made at the first tie.
+class LazyTieResolver : public TieResolver {
+public:
+    explicit LazyTieResolver(Lazy<Tvergleich> dialog) : m_dialog(std::move(dialog)) {}
+    QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) override
+    {
+        return m_dialog->resolveTies(ranked);
+    }
+
+private:
+    Lazy<Tvergleich> m_dialog;
+};
+
+} // namespace
+
 Program::Program(Services& services) : m_services(services)
 {
     QApplication::setApplicationName(QStringLiteral("Brackwell"));
     m_serverBrowser = std::make_unique<ServerBrowser>(userSettingsFile(), QSysInfo::machineHostName());
 
-    // The creation order is fixed; each form prepares itself as it is made.
+    // The main window and the data modules are made in their fixed order; the
+    // dialogs when they are first used (Lazy), each made as it was made here
+    // before and kept from then on.
     m_mainform = std::make_unique<TMainform>(context, services);
     TMainform* main = m_mainform.get();
     forms.Mainform = main;
     forms.db_procedures = new Tdb_procedures(services.prompter, main);
+    // The server of this computer until the user chooses another (set at the
+    // start, whenever the load dialog is first opened).
+    forms.db_procedures->serverName = Tdb_procedures::ComputerName();
     forms.Data_Unit = new TData_Unit(*main, context, *forms.db_procedures, main);
-    forms.turnierladen = new Tturnierladen(main, context, services, forms);
-    forms.Turnier_erstellen = new TTurnier_erstellen(main, context, services, forms);
     const std::function<QSqlDatabase()> database = forms.db_procedures->databaseAccess();
     forms.gruppe = new Tgruppe(main, database);
-    forms.Altersklassen = new TAltersklassen(main, services.prompter, database, context.aktuelleTID);
-    forms.Doppelauswahl = new TDoppelauswahl(main, services.prompter, database);
-    forms.auslosungsform = new Tauslosungsform(main, AuslosungLinks{.prompter = services.prompter,
-                                                                    .random = services.random,
-                                                                    .database = database,
-                                                                    .aktuelleTID = context.aktuelleTID,
-                                                                    .aktuelleKID = context.aktuelleKID});
     forms.spielplaene = new Tspielplaene(main);
-    forms.vergleich = new Tvergleich(main);
+    makeDialogsWhenUsed(database);
+    m_tieResolver = std::make_unique<LazyTieResolver>(forms.vergleich);
     m_recorder = std::make_unique<ResultRecorder>(ResultRecorderLinks{.prompter = services.prompter,
                                                                       .clock = services.clock,
                                                                       .database = database,
                                                                       .tid = [this] { return context.aktuelleTID; },
-                                                                      .tieResolver = *forms.vergleich,
+                                                                      .tieResolver = *m_tieResolver,
                                                                       .plan = *forms.spielplaene});
-    m_umpireSheets = std::make_unique<PrinterUmpireSheets>(
-        services.prompter, main->printerContext(), services.paths.dataFile(PrinterSetupFile::kUmpireSheets),
-        database);
-    forms.ergebnis = new Tergebnis(main, MatchDialogLinks{.prompter = services.prompter,
-                                                          .clock = services.clock,
-                                                          .database = database,
-                                                          .plan = *forms.spielplaene,
-                                                          .recorder = *m_recorder,
-                                                          .sheets = *m_umpireSheets,
-                                                          .setWorkAreaEnabled = [this, main](bool enabled) {
-                                                              main->setWorkAreaEnabled(enabled);
-                                                              forms.planung->setEnabled(enabled);
-                                                          }});
-    forms.R_Nummer = new TR_Nummer(*main, context, services, *forms.db_procedures);
-    forms.tisch_verwaltung = new Ttisch_verwaltung(main, services.prompter, database, context.aktuelleKID);
-    forms.teamform = new Tteamform(main, services.prompter, database);
-    forms.teamauswahl =
-        new Tteamauswahl(main, services.prompter, database, [this] { return context.aktuelleTID; });
-    // The team dialog leaves the main window and the planning board enabled.
-    forms.ergebnis_team = new Tergebnis_team(
-        main, MatchDialogLinks{.prompter = services.prompter,
-                               .clock = services.clock,
-                               .database = database,
-                               .plan = *forms.spielplaene,
-                               .recorder = *m_recorder,
-                               .sheets = *m_umpireSheets,
-                               .naechstesSpielAnzeigen = [this] { return context.naechstesSpielAnzeigen; }});
-    forms.ergebnis->setTwin({forms.ergebnis_team->next, forms.ergebnis_team->next1});
-    forms.ergebnis_team->setTwin({forms.ergebnis->next, forms.ergebnis->next1});
-    forms.spielplan_form = new Tspielplan_form(
-        main, SpielplanFormLinks{.prompter = &services.prompter,
-                                 .database = database,
-                                 .aktuelleKID = [this] { return context.aktuelleKID; },
-                                 .turniername = [this] { return context.aktuellerTurniername; },
-                                 .printer = [main]() -> QPrinter& { return main->printerContext().printer(); },
-                                 .backToMain = [main] {
-                                     main->setWorkAreaEnabled(true);
-                                     main->raise();
-                                     main->activateWindow();
-                                 }});
-    forms.team_melden = new Tteam_melden(main);
-    forms.import_form = new Timport_form(main, ImportFormLinks{.prompter = services.prompter,
-                                                               .database = database,
-                                                               .progress = main->ProgressBar1,
-                                                               .deliver = [main](const QList<ImportItem>& items) {
-                                                                   if (main->importseite)
-                                                                       main->importseite->setSourceEntries(items);
-                                                               }});
-    forms.planung = new Tplanung(main, PlanungLinks{.prompter = services.prompter,
-                                                    .database = database,
-                                                    .aktuelleTID = context.aktuelleTID,
-                                                    .editMatch = [this](int kid, int spielnummer, int nummer) {
-                                                        editPlannedMatch(kid, spielnummer, nummer);
-                                                    }});
-    forms.drucken = new Tdrucken(main);
-    forms.druck_form = new Tdruck_form(main);
-    forms.drucken->setLinks(DruckenLinks{
-        .prompter = &services.prompter,
-        .database = database,
-        .aktuelleKID = [this] { return context.aktuelleKID; },
-        .turniername = [this] { return context.aktuellerTurniername; },
-        .spielplantext = [this] {
-            return forms.spielplaene->panel() ? forms.spielplaene->panel()->spielplantext->text() : QString();
-        },
-        .programFile = [this](const QString& relative) { return m_services.paths.programFile(relative); },
-        .printer = [main]() -> QPrinter& { return main->printerContext().printer(); },
-        .druck_form = forms.druck_form,
-        .klasseninfos = [this] { return forms.spielplaene->session().klasseninfos; }});
-    forms.exportform = new Texportform(main, services, database, context.aktuelleTID, context.aktuellerTurniername,
-                                       main->ProgressBar1);
-    forms.pdfform = new Tpdfform(main, &services.clock);
-    forms.MSDENetworkForm = new TMSDENetworkForm(main, context, services, *m_serverBrowser, forms);
-    forms.ImpressumForm = new TImpressumForm(main, services);
-    forms.QuittungPrepareForm = new TQuittungPrepareForm(main, services);
-    forms.UrkundePrepareForm = new TUrkundePrepareForm(main, services);
-    forms.AbrechnungForm = new TAbrechnungForm(main, services, database, context.aktuelleTID);
-    forms.CourtcastForm =
-        new TCourtcastForm(main, CourtcastLinks{.prompter = services.prompter,
-                                                .database = database,
-                                                .aktuelleTID = context.aktuelleTID,
-                                                .liveLoginID = context.liveLoginID,
-                                                .liveServiceURL = context.liveServiceURL,
-                                                .settingsFolder = userSettingsFolder(),
-                                                .aktuelleSID = &context.aktuelleSID,
-                                                .trustedEndpoints = liveTrustedEndpoints(userSettingsFile())});
-    forms.ExportNewForm = new TExportNewForm(main, services, database, context.aktuelleTID,
-                                             context.aktuellerTurniername, *forms.pdfform);
     main->setForms(&forms);
     main->registrationFormWriter = [this](const QString&) { forms.Data_Unit->anmeldeformular_create(); };
     main->setUpTournamentPage(database);
@@ -236,13 +182,161 @@ Program::Program(Services& services) : m_services(services)
     installPeoplePages(*main, context, services, forms);
     addCheckInPage();
     addGroupSetupPage();
-    connectDrawWizard();
     connectResultDialogs();
     addPlanPanel();
     addImportPage();
 
     QObject::connect(main, &TMainform::createTournamentRequested, main, [this] { showCreateDialog(); });
     QObject::connect(main, &TMainform::openTournamentRequested, main, [this] { showOpenDialog(); });
+}
+
+void Program::makeDialogsWhenUsed(const std::function<QSqlDatabase()>& database)
+{
+    TMainform* main = m_mainform.get();
+    later(forms.turnierladen, [this, main] { return new Tturnierladen(main, context, m_services, forms); });
+    later(forms.Turnier_erstellen, [this, main] { return new TTurnier_erstellen(main, context, m_services, forms); });
+    later(forms.Altersklassen, [this, main, database] {
+        return new TAltersklassen(main, m_services.prompter, database, context.aktuelleTID);
+    });
+    later(forms.Doppelauswahl,
+          [this, main, database] { return new TDoppelauswahl(main, m_services.prompter, database); });
+    later(forms.auslosungsform, [this, main, database] {
+        auto* wizard = new Tauslosungsform(main, AuslosungLinks{.prompter = m_services.prompter,
+                                                                .random = m_services.random,
+                                                                .database = database,
+                                                                .aktuelleTID = context.aktuelleTID,
+                                                                .aktuelleKID = context.aktuelleKID});
+        connectDrawWizard(*wizard);
+        return wizard;
+    });
+    later(forms.vergleich, [main] { return new Tvergleich(main); });
+    later(forms.ergebnis, [this, main, database] {
+        return new Tergebnis(main, MatchDialogLinks{.prompter = m_services.prompter,
+                                                    .clock = m_services.clock,
+                                                    .database = database,
+                                                    .plan = *forms.spielplaene,
+                                                    .recorder = *m_recorder,
+                                                    .sheets = umpireSheets(),
+                                                    .setWorkAreaEnabled = [this, main](bool enabled) {
+                                                        main->setWorkAreaEnabled(enabled);
+                                                        if (Tplanung* board = forms.planung.made())
+                                                            board->setEnabled(enabled);
+                                                    }});
+    });
+    // The team dialog leaves the main window and the planning board enabled.
+    later(forms.ergebnis_team, [this, main, database] {
+        return new Tergebnis_team(
+            main, MatchDialogLinks{.prompter = m_services.prompter,
+                                   .clock = m_services.clock,
+                                   .database = database,
+                                   .plan = *forms.spielplaene,
+                                   .recorder = *m_recorder,
+                                   .sheets = umpireSheets(),
+                                   .naechstesSpielAnzeigen = [this] { return context.naechstesSpielAnzeigen; }});
+    });
+    // The two match dialogs are twins once both exist.
+    const auto pairMatchDialogs = [this] {
+        Tergebnis* single = forms.ergebnis.made();
+        Tergebnis_team* team = forms.ergebnis_team.made();
+        if (single && team) {
+            single->setTwin({team->next, team->next1});
+            team->setTwin({single->next, single->next1});
+        }
+    };
+    forms.ergebnis.whenMade([pairMatchDialogs](Tergebnis&) { pairMatchDialogs(); });
+    forms.ergebnis_team.whenMade([pairMatchDialogs](Tergebnis_team&) { pairMatchDialogs(); });
+    later(forms.R_Nummer, [this, main] { return new TR_Nummer(*main, context, m_services, *forms.db_procedures); });
+    later(forms.tisch_verwaltung, [this, main, database] {
+        return new Ttisch_verwaltung(main, m_services.prompter, database, context.aktuelleKID);
+    });
+    later(forms.teamform, [this, main, database] { return new Tteamform(main, m_services.prompter, database); });
+    later(forms.teamauswahl, [this, main, database] {
+        return new Tteamauswahl(main, m_services.prompter, database, [this] { return context.aktuelleTID; });
+    });
+    later(forms.spielplan_form, [this, main, database] {
+        return new Tspielplan_form(
+            main, SpielplanFormLinks{.prompter = &m_services.prompter,
+                                     .database = database,
+                                     .aktuelleKID = [this] { return context.aktuelleKID; },
+                                     .turniername = [this] { return context.aktuellerTurniername; },
+                                     .printer = [main]() -> QPrinter& { return main->printerContext().printer(); },
+                                     .backToMain = [main] {
+                                         main->setWorkAreaEnabled(true);
+                                         main->raise();
+                                         main->activateWindow();
+                                     }});
+    });
+    later(forms.team_melden, [main] { return new Tteam_melden(main); });
+    later(forms.import_form, [this, main, database] {
+        return new Timport_form(main, ImportFormLinks{.prompter = m_services.prompter,
+                                                      .database = database,
+                                                      .progress = main->ProgressBar1,
+                                                      .deliver = [main](const QList<ImportItem>& items) {
+                                                          if (main->importseite)
+                                                              main->importseite->setSourceEntries(items);
+                                                      }});
+    });
+    later(forms.planung, [this, main, database] {
+        return new Tplanung(main, PlanungLinks{.prompter = m_services.prompter,
+                                               .database = database,
+                                               .aktuelleTID = context.aktuelleTID,
+                                               .editMatch = [this](int kid, int spielnummer, int nummer) {
+                                                   editPlannedMatch(kid, spielnummer, nummer);
+                                               }});
+    });
+    later(forms.druck_form, [main] { return new Tdruck_form(main); });
+    later(forms.drucken, [this, main, database] {
+        auto* printer = new Tdrucken(main);
+        printer->setLinks(DruckenLinks{
+            .prompter = &m_services.prompter,
+            .database = database,
+            .aktuelleKID = [this] { return context.aktuelleKID; },
+            .turniername = [this] { return context.aktuellerTurniername; },
+            .spielplantext = [this] {
+                return forms.spielplaene->panel() ? forms.spielplaene->panel()->spielplantext->text() : QString();
+            },
+            .programFile = [this](const QString& relative) { return m_services.paths.programFile(relative); },
+            .printer = [main]() -> QPrinter& { return main->printerContext().printer(); },
+            .druck_form = forms.druck_form,
+            .klasseninfos = [this] { return forms.spielplaene->session().klasseninfos; }});
+        return printer;
+    });
+    later(forms.exportform, [this, main, database] {
+        return new Texportform(main, m_services, database, context.aktuelleTID, context.aktuellerTurniername,
+                               main->ProgressBar1);
+    });
+    later(forms.pdfform, [this, main] { return new Tpdfform(main, &m_services.clock); });
+    later(forms.MSDENetworkForm,
+          [this, main] { return new TMSDENetworkForm(main, context, m_services, *m_serverBrowser, forms); });
+    later(forms.ImpressumForm, [this, main] { return new TImpressumForm(main, m_services); });
+    later(forms.QuittungPrepareForm, [this, main] { return new TQuittungPrepareForm(main, m_services); });
+    later(forms.UrkundePrepareForm, [this, main] { return new TUrkundePrepareForm(main, m_services); });
+    later(forms.AbrechnungForm, [this, main, database] {
+        return new TAbrechnungForm(main, m_services, database, context.aktuelleTID);
+    });
+    later(forms.CourtcastForm, [this, main, database] {
+        return new TCourtcastForm(main, CourtcastLinks{.prompter = m_services.prompter,
+                                                       .database = database,
+                                                       .aktuelleTID = context.aktuelleTID,
+                                                       .liveLoginID = context.liveLoginID,
+                                                       .liveServiceURL = context.liveServiceURL,
+                                                       .settingsFolder = userSettingsFolder(),
+                                                       .aktuelleSID = &context.aktuelleSID,
+                                                       .trustedEndpoints = liveTrustedEndpoints(userSettingsFile())});
+    });
+    later(forms.ExportNewForm, [this, main, database] {
+        return new TExportNewForm(main, m_services, database, context.aktuelleTID, context.aktuellerTurniername,
+                                  *forms.pdfform);
+    });
+}
+
+PrinterUmpireSheets& Program::umpireSheets()
+{
+    if (!m_umpireSheets)
+        m_umpireSheets = std::make_unique<PrinterUmpireSheets>(
+            m_services.prompter, m_mainform->printerContext(),
+            m_services.paths.dataFile(PrinterSetupFile::kUmpireSheets), forms.db_procedures->databaseAccess());
+    return *m_umpireSheets;
 }
 
 Program::~Program()
@@ -259,8 +353,8 @@ void Program::addCheckInPage()
                            .database = forms.db_procedures->databaseAccess(),
                            .aktuelleTID = context.aktuelleTID,
                            .progressBar = main->ProgressBar1,
-                           .team_melden = *forms.team_melden,
-                           .teamauswahl = *forms.teamauswahl,
+                           .team_melden = forms.team_melden,
+                           .teamauswahl = forms.teamauswahl,
                            .bringToFront = [main] { main->bringToFront(main->Anmeldung); },
                            .showWorkDialog = [main](QWidget* dialog) { main->showWorkDialog(dialog); },
                            .newPlayer = [main](const TypedName& name) {
@@ -271,10 +365,8 @@ void Program::addCheckInPage()
                                }
                            },
                            .execModal = [](QDialog& dialog) { return dialog.exec(); }};
-    auto* layout = new QVBoxLayout(main->Anmeldung);
-    layout->setContentsMargins(0, 0, 0, 0);
-    main->checkInPage = new CheckInPage(links, main->Anmeldung);
-    layout->addWidget(main->checkInPage);
+    main->setPage<CheckInPage>(main->checkInPage, main->Anmeldung,
+                               [links](QWidget* panel) { return new CheckInPage(links, panel); });
 }
 
 void Program::addImportPage()
@@ -294,7 +386,7 @@ void Program::addImportPage()
 void Program::addGroupSetupPage()
 {
     TMainform* main = m_mainform.get();
-    Tauslosungsform* wizard = forms.auslosungsform;
+    const Lazy<Tauslosungsform> wizard = forms.auslosungsform;
     GroupSetupPageLinks links{.prompter = m_services.prompter,
                               .random = m_services.random,
                               .database = forms.db_procedures->databaseAccess(),
@@ -305,16 +397,14 @@ void Program::addGroupSetupPage()
                                   wizard->Tag = 1;
                                   main->showWorkDialog(wizard);
                               }};
-    auto* layout = new QVBoxLayout(main->Gruppen);
-    layout->setContentsMargins(0, 0, 0, 0);
-    main->gruppenseite = new GroupSetupPage(links, main->Gruppen);
-    layout->addWidget(main->gruppenseite);
+    main->setPage<GroupSetupPage>(main->gruppenseite, main->Gruppen,
+                                  [links](QWidget* panel) { return new GroupSetupPage(links, panel); });
 }
 
-void Program::connectDrawWizard()
+void Program::connectDrawWizard(Tauslosungsform& drawWizard)
 {
     TMainform* main = m_mainform.get();
-    forms.auslosungsform->fertigStellen = [this, main](Tauslosungsform& wizard) {
+    drawWizard.fertigStellen = [this, main](Tauslosungsform& wizard) {
         const FinishDrawLinks links{.prompter = m_services.prompter,
                                     .database = forms.db_procedures->databaseAccess(),
                                     .paths = m_services.paths,
@@ -342,7 +432,7 @@ void Program::editPlannedMatch(int kid, int spielnummer, int nummer)
 void Program::addPlanPanel()
 {
     TMainform* main = m_mainform.get();
-    Tauslosungsform* wizard = forms.auslosungsform;
+    const Lazy<Tauslosungsform> wizard = forms.auslosungsform;
     auto* layout = new QVBoxLayout(main->spielplanform);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* panel = new PlanPanel(main->spielplanform);
@@ -361,7 +451,7 @@ void Program::addPlanPanel()
     };
     links.spielplan_form = forms.spielplan_form;
     links.showMatchList = [this, main] { main->showWorkDialog(forms.spielplan_form); };
-    links.printer = forms.drucken;
+    links.printer = Lazy<PlanPrinter>([printer = forms.drucken]() -> PlanPrinter* { return printer; });
     links.ergebnis = forms.ergebnis;
     links.ergebnis_team = forms.ergebnis_team;
     links.Timer1 = main->Timer1;
@@ -381,8 +471,8 @@ void Program::addPlanPanel()
 void Program::connectResultDialogs()
 {
     const std::function<QSqlDatabase()> database = forms.db_procedures->databaseAccess();
-    m_resultModes = std::make_unique<ResultDialogModes>(*forms.spielplaene, *forms.ergebnis, database);
-    m_teamModes = std::make_unique<TeamDialogModes>(*forms.spielplaene, *forms.ergebnis_team, database);
+    m_resultModes = std::make_unique<ResultDialogModes>(*forms.spielplaene, forms.ergebnis, database);
+    m_teamModes = std::make_unique<TeamDialogModes>(*forms.spielplaene, forms.ergebnis_team, database);
     m_dialogs = std::make_unique<DialogRouter>(*forms.spielplaene, *m_resultModes, *m_teamModes, database);
 }
 

@@ -1,15 +1,20 @@
-// The program body: creates the forms and data modules once, in their fixed
-// order, and runs the application until the main window closes. Everything it
-// creates lives for the whole run and is freed at its end, the database
-// connection last.
+// The program body: creates the main window and the data modules once, in
+// their fixed order, each dialog on its first use, and runs the application
+// until the main window closes. Everything it creates lives for the whole run
+// and is freed at its end, the database connection last.
 #pragma once
 
 #include "app/appcontext.h"
 #include "app/forms.h"
 #include "app/serverbrowser.h"
 
-#include <memory>
+#include <QSqlDatabase>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QApplication;
 class QCoreApplication;
 
 namespace bw {
@@ -18,7 +23,9 @@ class ResultDialogModes;
 class DialogRouter;
 class PrinterUmpireSheets;
 class ResultRecorder;
+class Tauslosungsform;
 class TeamDialogModes;
+class TieResolver;
 
 struct Services;
 
@@ -27,6 +34,10 @@ struct Services;
 // German numbers and dates; Qt's own dialogs, buttons and menus in German
 // (Qt's translations, when installed). Called once before the Program is made.
 void prepareApplication(QCoreApplication& app);
+
+// What main() does with its application: prepares it, makes the program with
+// the real services and runs it; returns the exit code.
+int runBrackwell(QApplication& app);
 
 class Program {
 public:
@@ -39,14 +50,32 @@ public:
     // A missing plan-definition file ends the run at once with 1.
     int exec();
 
+    // Makes every dialog that is still to be made (for a look at them all).
+    void makeEveryDialog() const
+    {
+        for (const std::function<void()>& make : m_everyDialog)
+            make();
+    }
+
     AppContext context;
     Forms forms;
 
 private:
+    // Sets each dialog of `forms` to be made on its first use.
+    void makeDialogsWhenUsed(const std::function<QSqlDatabase()>& database);
+    // Sets `dialog` to be made by `make` on its first use.
+    template <typename T, typename Make>
+    void later(Lazy<T>& dialog, Make make)
+    {
+        dialog = Lazy<T>(std::function<T*()>(std::move(make)));
+        m_everyDialog.push_back([dialog] { dialog.get(); });
+    }
+    // The umpire sheets of the match dialogs, made with the first of them.
+    PrinterUmpireSheets& umpireSheets();
     void addCheckInPage();
     void addGroupSetupPage();
     // "Fertig stellen" of the draw wizard: the draw saved and its plan made.
-    void connectDrawWizard();
+    void connectDrawWizard(Tauslosungsform& wizard);
     // The plan panel and its links; the result dialogs are connected first.
     void addPlanPanel();
     // The match dialogs' modes, and what routes the plan's clicks to them.
@@ -66,11 +95,14 @@ private:
     std::unique_ptr<TeamDialogModes> m_teamModes;
     // The plan's clicks to the modes of the dialog of the class shown.
     std::unique_ptr<DialogRouter> m_dialogs;
+    // The direct comparison dialog as the recorder asks it.
+    std::unique_ptr<TieResolver> m_tieResolver;
     // "Spiel beendet", "Korrigieren" and "Spiel zurücksetzen" of the match dialogs.
     std::unique_ptr<ResultRecorder> m_recorder;
     // "Drucken" of the match dialogs.
     std::unique_ptr<PrinterUmpireSheets> m_umpireSheets;
     std::unique_ptr<TMainform> m_mainform;
+    std::vector<std::function<void()>> m_everyDialog;
 };
 
 } // namespace bw

@@ -37,20 +37,20 @@ void TData_Unit::turnierloeschen(int tid)
 
 void TData_Unit::listboxenfuellen(int tid)
 {
-    QListWidget* lists[] = {m_main.einzelliste, m_main.doppelliste, m_main.mixedliste, m_main.courbliste};
+    QListWidget* lists[] = {m_main.einzelliste(), m_main.doppelliste(), m_main.mixedliste(), m_main.courbliste()};
     for (QListWidget* list : lists)
         list->clear();
-    m_main.altersklasse->clear();
+    m_main.altersklasse()->clear();
     const QSqlDatabase db = m_database.ADOConnection1();
     for (const ClassEntry& c : listClasses(db, tid)) {
         if (c.kind)
             lists[kindIndex(*c.kind)]->addItem(c.name);
     }
-    m_main.altersklasse->addItems(ageClassNames(db, tid));
-    m_main.altersklasse->addItem(kNoAgeLimit);
+    m_main.altersklasse()->addItems(ageClassNames(db, tid));
+    m_main.altersklasse()->addItem(kNoAgeLimit);
     if (const auto tournament = readTournament(db, tid); tournament && tournament->date(TournamentField::tvon).isValid())
-        m_main.austragungstag->setDate(tournament->date(TournamentField::tvon));
-    m_main.altersklasse->setCurrentIndex(m_main.altersklasse->count() - 1);
+        m_main.austragungstag()->setDate(tournament->date(TournamentField::tvon));
+    m_main.altersklasse()->setCurrentIndex(m_main.altersklasse()->count() - 1);
 }
 
 void TData_Unit::Tabelle_Rechnen(int KID, int GID)
@@ -76,7 +76,7 @@ void TData_Unit::loadprintersetup(const QString& path)
 
 void TData_Unit::kfelderloeschen()
 {
-    for (QListWidget* list : {m_main.einzelliste, m_main.doppelliste, m_main.mixedliste, m_main.courbliste})
+    for (QListWidget* list : {m_main.einzelliste(), m_main.doppelliste(), m_main.mixedliste(), m_main.courbliste()})
         list->clearSelection();
     m_main.classPage->kfelderloeschen();
 }

@@ -7,6 +7,7 @@
 #include "app/pictures.h"
 #include "app/tournamentpage.h"
 #include "app/usersettings.h"
+#include "classes/classpage.h"
 #include "controls/uicontainer.h"
 #include "controls/uiimagelist.h"
 #include "output/importpage.h"
@@ -26,7 +27,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -188,7 +188,6 @@ void TMainform::buildPanels()
     }
     neuesTurnier = makePanel(QStringLiteral("neuesTurnier"));
     klassenverwalten = makePanel(QStringLiteral("klassenverwalten"));
-    buildClassPage();
     Gruppen = makePanel(QStringLiteral("Gruppen"));
     spielerverwaltung = makePanel(QStringLiteral("spielerverwaltung"));
     Anmeldung = makePanel(QStringLiteral("Anmeldung"));
@@ -199,13 +198,6 @@ void TMainform::buildPanels()
     Panel1 = new QWidget(central);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setVisible(false);
-}
-
-void TMainform::buildClassPage()
-{
-    // The page itself (ClassPage) comes with its dialogs: setUpClassPage().
-    auto* layout = new QVBoxLayout(klassenverwalten);
-    layout->setContentsMargins(0, 0, 0, 0);
 }
 
 void TMainform::buildMenu()
@@ -277,9 +269,6 @@ void TMainform::FormCreate()
     setWindowTitle(kCaption);
     VersionLab->setText(kVersionText);
 
-    PrinterBox->clear();
-    PrinterBox->addItems(QPrinterInfo::availablePrinterNames());
-
     m_context.liveServiceURL = liveServiceUrl(userSettingsFile());
 }
 
@@ -321,7 +310,64 @@ bool TMainform::eventFilter(QObject* watched, QEvent* event)
 
 void TMainform::bringToFront(QWidget* panel)
 {
+    if (const std::function<void()> makePage = m_panelPages.value(panel))
+        makePage();
     Panels->setCurrentWidget(panel);
+}
+
+void TMainform::placeInPanel(QWidget* panel, QWidget* page)
+{
+    QLayout* layout = panel->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(page);
+}
+
+QLabel* TMainform::StaticText86() const
+{
+    return classPage->StaticText86;
+}
+
+QListWidget* TMainform::einzelliste() const
+{
+    return classPage->einzelliste;
+}
+
+QListWidget* TMainform::doppelliste() const
+{
+    return classPage->doppelliste;
+}
+
+QListWidget* TMainform::mixedliste() const
+{
+    return classPage->mixedliste;
+}
+
+QListWidget* TMainform::courbliste() const
+{
+    return classPage->courbliste;
+}
+
+QComboBox* TMainform::altersklasse() const
+{
+    return classPage->altersklasse;
+}
+
+QDateEdit* TMainform::austragungstag() const
+{
+    return classPage->austragungstag;
+}
+
+QMenu* TMainform::Klassecopy() const
+{
+    return classPage->Klassecopy;
+}
+
+QAction* TMainform::Klassekopieren1() const
+{
+    return classPage->Klassekopieren1;
 }
 
 QWidget* TMainform::frontPanel() const

@@ -10,6 +10,7 @@
 #include "classes/classbars.h"
 #include "controls/uicontainer.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QSqlDatabase>
@@ -74,8 +75,20 @@ public:
     void listClassPlan(int kid);
     const Forms& forms() const { return *m_forms; }
 
-    // Brings a work panel to the front of the stack.
+    // Brings a work panel to the front of the stack, its page made first.
     void bringToFront(QWidget* panel);
+    // `page` is made by `make` into `panel` when the panel first comes to the
+    // front or the page is first used.
+    template <typename Page>
+    void setPage(Lazy<Page>& page, QWidget* panel, std::function<Page*(QWidget* panel)> make)
+    {
+        page = Lazy<Page>([panel, make = std::move(make)] {
+            Page* made = make(panel);
+            placeInPanel(panel, made);
+            return made;
+        });
+        m_panelPages.insert(panel, [page] { page.get(); });
+    }
     QWidget* frontPanel() const;
 
     // Work dialogs are shown non-modally while the work area (central widget
@@ -121,14 +134,15 @@ public:
     TuiContainer* neuesTurnier;
     TuiContainer* klassenverwalten;
     TuiContainer* Gruppen;
-    GroupSetupPage* gruppenseite = nullptr; // on Gruppen
+    // The pages of the panels are made when their panel first comes to the
+    // front or they are first used (setPage), and kept from then on.
+    Lazy<GroupSetupPage> gruppenseite; // on Gruppen
     TuiContainer* spielerverwaltung;
     TuiContainer* Anmeldung;
-    CheckInPage* checkInPage = nullptr; // on Anmeldung
+    Lazy<CheckInPage> checkInPage; // on Anmeldung
     TuiContainer* schiripanel;
-    // The player and referee pages inside their panels (made once the forms exist).
-    PlayerPage* spielerseite = nullptr;
-    RefereePage* schiriseite = nullptr;
+    Lazy<PlayerPage> spielerseite;  // on spielerverwaltung
+    Lazy<RefereePage> schiriseite; // on schiripanel
     TuiContainer* import;
     ImportPage* importseite = nullptr; // on import
     TuiContainer* spielplanform;
@@ -136,17 +150,17 @@ public:
     QWidget* Panel1;
 
     // --- tournament page (on neuesTurnier) ---
-    TournamentPage* turnierseite = nullptr;
+    Lazy<TournamentPage> turnierseite;
 
-    // --- class page (its own widget; these point into it) ---
-    ClassPage* classPage = nullptr;
-    QLabel* StaticText86 = nullptr;
-    QListWidget* einzelliste = nullptr;
-    QListWidget* doppelliste = nullptr;
-    QListWidget* mixedliste = nullptr;
-    QListWidget* courbliste = nullptr;
-    QComboBox* altersklasse = nullptr;
-    QDateEdit* austragungstag = nullptr;
+    // --- class page (its own widget; these point into it, making it) ---
+    Lazy<ClassPage> classPage;
+    QLabel* StaticText86() const;
+    QListWidget* einzelliste() const;
+    QListWidget* doppelliste() const;
+    QListWidget* mixedliste() const;
+    QListWidget* courbliste() const;
+    QComboBox* altersklasse() const;
+    QDateEdit* austragungstag() const;
 
     // --- menu ---
     QMenuBar* MainMenu1;
@@ -165,8 +179,8 @@ public:
     QAction* Handbuch1;
     QAction* Impressum1;
     QAction* BrackwellImInternet1;
-    QMenu* Klassecopy = nullptr;
-    QAction* Klassekopieren1 = nullptr;
+    QMenu* Klassecopy() const;
+    QAction* Klassekopieren1() const;
     QMenu* UrkundePopUp;
     QAction* Urkudnedrucken1;
 
@@ -249,13 +263,14 @@ private:
     void FormCreate();
     void buildNavigation();
     void buildPanels();
-    void buildClassPage();
     void buildMenu();
     void connectMenuCommands();
     // "Druckersetup": loads the set-up file when it is there, runs the set-up
     // dialog and, when confirmed, saves the set-up into the file.
     void setUpPrinter(const QString& setupFile);
     TuiContainer* makePanel(const QString& name);
+    // Puts a page into its panel, filling it.
+    static void placeInPanel(QWidget* panel, QWidget* page);
 
     AppContext& m_context;
     Services& m_services;
@@ -265,6 +280,8 @@ private:
     std::unique_ptr<PrinterContext> m_printerContext;
     bool m_terminate = false;
     bool m_shownOnce = false;
+    // What makes the page of a panel (setPage).
+    QHash<QWidget*, std::function<void()>> m_panelPages;
 };
 
 } // namespace bw

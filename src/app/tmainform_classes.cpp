@@ -45,30 +45,22 @@ void TMainform::setUpClassPage(const std::function<QSqlDatabase()>& database)
 {
     m_classItems = std::make_unique<NavigationItems>(*Klassenbutton);
     m_planItems = std::make_unique<NavigationItems>(*spielplanbutton);
-    classPage = new ClassPage(
-        ClassPageLinks{.prompter = m_services.prompter,
-                       .clock = m_services.clock,
-                       .database = database,
-                       .aktuelleTID = m_context.aktuelleTID,
-                       .aktuelleKID = m_context.aktuelleKID,
-                       .aktuellerKlassenname = m_context.aktuellerKlassenname,
-                       .teamform = *m_forms->teamform,
-                       .tisch_verwaltung = *m_forms->tisch_verwaltung,
-                       .Klassenbutton = *m_classItems,
-                       .spielplanbutton = *m_planItems,
-                       .showWorkDialog = [this](QWidget* dialog) { showWorkDialog(dialog); },
-                       .listboxenfuellen = [this] { m_forms->Data_Unit->listboxenfuellen(m_context.aktuelleTID); }},
-        klassenverwalten);
-    klassenverwalten->layout()->addWidget(classPage);
-    StaticText86 = classPage->StaticText86;
-    einzelliste = classPage->einzelliste;
-    doppelliste = classPage->doppelliste;
-    mixedliste = classPage->mixedliste;
-    courbliste = classPage->courbliste;
-    altersklasse = classPage->altersklasse;
-    austragungstag = classPage->austragungstag;
-    Klassecopy = classPage->Klassecopy;
-    Klassekopieren1 = classPage->Klassekopieren1;
+    setPage<ClassPage>(classPage, klassenverwalten, [this, database](QWidget* panel) {
+        return new ClassPage(
+            ClassPageLinks{.prompter = m_services.prompter,
+                           .clock = m_services.clock,
+                           .database = database,
+                           .aktuelleTID = m_context.aktuelleTID,
+                           .aktuelleKID = m_context.aktuelleKID,
+                           .aktuellerKlassenname = m_context.aktuellerKlassenname,
+                           .teamform = m_forms->teamform,
+                           .tisch_verwaltung = m_forms->tisch_verwaltung,
+                           .Klassenbutton = *m_classItems,
+                           .spielplanbutton = *m_planItems,
+                           .showWorkDialog = [this](QWidget* dialog) { showWorkDialog(dialog); },
+                           .listboxenfuellen = [this] { m_forms->Data_Unit->listboxenfuellen(m_context.aktuelleTID); }},
+            panel);
+    });
 }
 
 void TMainform::XPBarItemsAdd()
@@ -103,7 +95,8 @@ void TMainform::openGroupSetup(const QString& caption)
 void TMainform::AKverwaltungClick()
 {
     // The name can be changed while the class page names no age class of its list.
-    m_forms->Altersklassen->aname->setEnabled(altersklasse->findText(altersklasse->currentText()) < 0);
+    QComboBox* ageClass = altersklasse();
+    m_forms->Altersklassen->aname->setEnabled(ageClass->findText(ageClass->currentText()) < 0);
     showWorkDialog(m_forms->Altersklassen);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/services.h"
 #include "platformui/printercontext.h"
 
+#include <QPrinterInfo>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -162,6 +163,11 @@ PrinterContext& TMainform::printerContext()
 {
     if (!m_printerContext) {
         m_printerContext = std::make_unique<PrinterContext>([this] {
+            // The printing system is asked for its printers when a set-up first
+            // needs them (asking takes as long as building the window), and
+            // again while it names none.
+            if (PrinterBox->count() == 0)
+                PrinterBox->addItems(QPrinterInfo::availablePrinterNames());
             QStringList names;
             for (int i = 0; i < PrinterBox->count(); ++i)
                 names.append(PrinterBox->itemText(i));

@@ -15,17 +15,16 @@ namespace bw {
 
 void TMainform::setUpTournamentPage(const std::function<QSqlDatabase()>& database)
 {
-    auto* layout = new QVBoxLayout(neuesTurnier);
-    layout->setContentsMargins(0, 0, 0, 0);
-    turnierseite = new TournamentPage(
-        TournamentPageLinks{.prompter = m_services.prompter,
-                            .clock = m_services.clock,
-                            .database = database,
-                            .context = m_context,
-                            .anmeldeformular = [this] { anmeldeformularClick(); },
-                            .tournamentSaved = [this] { Spieleplaner1->setEnabled(true); }},
-        neuesTurnier);
-    layout->addWidget(turnierseite);
+    setPage<TournamentPage>(turnierseite, neuesTurnier, [this, database](QWidget* panel) {
+        return new TournamentPage(
+            TournamentPageLinks{.prompter = m_services.prompter,
+                                .clock = m_services.clock,
+                                .database = database,
+                                .context = m_context,
+                                .anmeldeformular = [this] { anmeldeformularClick(); },
+                                .tournamentSaved = [this] { Spieleplaner1->setEnabled(true); }},
+            panel);
+    });
 }
 
 void TMainform::showCreatedTournament(const QString& name)

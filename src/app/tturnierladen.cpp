@@ -99,8 +99,6 @@ Tturnierladen::Tturnierladen(QWidget* parent, AppContext& context, Services& ser
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &Tturnierladen::ListBox1DblClick);
     connect(AttachButton, &TuiButton::OnClick, this, &Tturnierladen::AttachButtonClick);
 
-    // The server of this computer until the user chooses another.
-    m_forms.db_procedures->serverName = Tdb_procedures::ComputerName();
     m_lastFromServer = false;
     AttachButton->setVisible(false);
 }

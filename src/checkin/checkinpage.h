@@ -8,6 +8,7 @@
 #pragma once
 
 #include "data/myitem.h"
+#include "platform/lazy.h"
 #include "platform/pagestate.h"
 
 #include <QColor>
@@ -52,8 +53,8 @@ struct CheckInPageLinks {
     std::function<QSqlDatabase()> database;
     const int& aktuelleTID;
     QProgressBar* progressBar;
-    Tteam_melden& team_melden;
-    Tteamauswahl& teamauswahl;
+    Lazy<Tteam_melden> team_melden;
+    Lazy<Tteamauswahl> teamauswahl;
     // Brings the check-in panel to the front.
     std::function<void()> bringToFront;
     // Shows a work dialog with the main window's work area disabled.

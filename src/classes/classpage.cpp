@@ -11,6 +11,7 @@
 #include "platform/prompter.h"
 #include "results/tteamform.h"
 
+#include <QPointer>
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -80,9 +81,21 @@ ClassPage::ClassPage(const ClassPageLinks& links, QWidget* parent)
     build();
     connectHandlers();
     m_page.onChange([this] { showMode(); });
-    m_links.teamform.klassenchange = [this] { klassenchange(); };
-    m_links.tisch_verwaltung.plattenlist = plattenlist;
-    m_links.tisch_verwaltung.klassenchange = [this] { klassenchange(); };
+    // The dialogs are wired to this page once they are made.
+    const QPointer<ClassPage> page(this);
+    // The team format dialog starts with no format, as the page clears it
+    // while the dialog is still to be made.
+    m_links.teamform.whenMade([page](Tteamform& dialog) {
+        dialog.clearFormat();
+        if (page)
+            dialog.klassenchange = [page] { page->klassenchange(); };
+    });
+    m_links.tisch_verwaltung.whenMade([page](Ttisch_verwaltung& dialog) {
+        if (!page)
+            return;
+        dialog.plattenlist = page->plattenlist;
+        dialog.klassenchange = [page] { page->klassenchange(); };
+    });
     resetTables();
     kfelderloeschen();
 }
@@ -367,7 +380,8 @@ void ClassPage::kfelderloeschen()
     austragungstag->setDate(m_links.clock.today());
     beginn->clear();
     punkteprosieg->setCurrentIndex(0);
-    m_links.teamform.clearFormat();
+    if (Tteamform* format = m_links.teamform.made())
+        format->clearFormat();
     // A page reset to a new class has something to save.
     m_page.set(0, PageState::Mode::New);
 }
@@ -465,7 +479,7 @@ void ClassPage::loadFromList(QListWidget* list, const QString& name)
     if (m_loaded) {
         plattenlist->addItems(m_loaded->tables);
         if (kind == ClassKind::Team)
-            m_links.teamform.showFormat(m_loaded->format.value_or(TeamFormat{}));
+            m_links.teamform->showFormat(m_loaded->format.value_or(TeamFormat{}));
     }
     teambutton->setEnabled(kind == ClassKind::Team);
 }
@@ -589,7 +603,7 @@ void ClassPage::saveNew()
     ClassData stored;
     if (!m_page.write([&] {
             stored = saveClass(m_links.database(), m_links.aktuelleTID, std::nullopt, record, entries(plattenlist),
-                               m_links.teamform.format());
+                               m_links.teamform->format());
         }))
         return;
     m_loaded = stored;
@@ -616,7 +630,7 @@ void ClassPage::saveChanges()
     if (!m_page.write(
             [&] {
                 stored = saveClass(db, m_links.aktuelleTID, m_loaded, record, entries(plattenlist),
-                                   m_links.teamform.format());
+                                   m_links.teamform->format());
             },
             {}, [this] { reloadStale(); }))
         return;
@@ -755,13 +769,13 @@ void ClassPage::plattenanzahlExit(QComboBox* box)
 void ClassPage::uiButton1Click()
 {
     if (m_links.showWorkDialog)
-        m_links.showWorkDialog(&m_links.tisch_verwaltung);
+        m_links.showWorkDialog(m_links.tisch_verwaltung);
 }
 
 void ClassPage::teambuttonClick()
 {
     if (shownKind() == ClassKind::Team && m_links.showWorkDialog)
-        m_links.showWorkDialog(&m_links.teamform);
+        m_links.showWorkDialog(m_links.teamform);
 }
 
 bool ClassPage::eventFilter(QObject* watched, QEvent* event)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "data/classrecords.h"
+#include "platform/lazy.h"
 #include "platform/pagestate.h"
 
 #include <QSqlDatabase>
@@ -46,8 +47,8 @@ struct ClassPageLinks {
     const int& aktuelleTID;
     int& aktuelleKID;
     QString& aktuellerKlassenname;
-    Tteamform& teamform;
-    Ttisch_verwaltung& tisch_verwaltung;
+    Lazy<Tteamform> teamform;
+    Lazy<Ttisch_verwaltung> tisch_verwaltung;
     ClassItemBar& Klassenbutton;   // "Turnierklassen"
     ClassItemBar& spielplanbutton; // "Spielpläne"
     // Shows a work dialog with the main window's work area disabled.

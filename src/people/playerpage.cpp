@@ -8,6 +8,7 @@
 #include "platform/germantext.h"
 #include "platform/prompter.h"
 
+#include <QPointer>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -231,8 +232,15 @@ void PlayerPage::connectHandlers()
             learnValue(c, c->currentText().trimmed());
         });
     }
-    m_page.handle(&m_links.doppelauswahl, &TDoppelauswahl::partnerChosen,
-                  [this](int kid, int partnerSid, const QString& text) { partnerChosen(kid, partnerSid, text); });
+    // The partner dialog is wired to this page once it is made.
+    const QPointer<PlayerPage> page(this);
+    m_links.doppelauswahl.whenMade([page](TDoppelauswahl& dialog) {
+        if (page)
+            page->m_page.handle(&dialog, &TDoppelauswahl::partnerChosen,
+                                [page](int kid, int partnerSid, const QString& text) {
+                                    page->partnerChosen(kid, partnerSid, text);
+                                });
+    });
 }
 
 bool PlayerPage::eventFilter(QObject* watched, QEvent* event)
@@ -746,7 +754,7 @@ void PlayerPage::save(const PlayerRecord& record, bool isNew)
     const QList<int> kids = selectedClasses();
     const QSqlDatabase db = m_links.people.database();
     // The questions come before the transaction, so no lock waits for the user.
-    const auto takeOver = m_links.doppelauswahl.askTakeOvers(db, m_page.key(), lines);
+    const auto takeOver = m_links.doppelauswahl->askTakeOvers(db, m_page.key(), lines);
     PlayerData stored;
     const bool written = m_page.write(
         [&] {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "data/partnerrecords.h"
+#include "platform/lazy.h"
 #include "data/playerrecords.h"
 #include "people/refereepage.h"
 #include "platform/pagestate.h"
@@ -36,7 +37,7 @@ class TDoppelauswahl;
 
 struct PlayerPageLinks {
     PeoplePageLinks people;
-    TDoppelauswahl& doppelauswahl;
+    Lazy<TDoppelauswahl> doppelauswahl;
     // Shows a work dialog with the main window's work area disabled.
     std::function<void(QWidget*)> showWorkDialog;
     // "Nummern anzeigen".

@@ -10,8 +10,9 @@
 
 namespace bw {
 
-ResultDialogModes::ResultDialogModes(Tspielplaene& plans, Tergebnis& ergebnis, std::function<QSqlDatabase()> database)
-    : m_plans(plans), m_ergebnis(ergebnis), m_database(std::move(database))
+ResultDialogModes::ResultDialogModes(Tspielplaene& plans, Lazy<Tergebnis> ergebnis,
+                                     std::function<QSqlDatabase()> database)
+    : m_plans(plans), m_ergebnis(std::move(ergebnis)), m_database(std::move(database))
 {
 }
 
@@ -22,7 +23,7 @@ bool ResultDialogModes::fill(TergebnisMode mode, int spielnummer, bool byHand)
     if (!row)
         return false;
     if (m_otherSetup) {
-        m_ergebnis.setResultSetup(loadResultDialogSetup(db(), session.kid, session.klasseninfos));
+        m_ergebnis->setResultSetup(loadResultDialogSetup(db(), session.kid, session.klasseninfos));
         m_otherSetup = false;
     }
     QStringList tables;
@@ -36,7 +37,7 @@ bool ResultDialogModes::fill(TergebnisMode mode, int spielnummer, bool byHand)
         tables = session.pools.texts(session.pools.tablePool(row->gruppe));
         umpires = session.pools.texts(QStringLiteral("schiri"));
     }
-    m_ergebnis.fillMode(mode, session.kid, *row, tables, umpires, session.klasseninfos.atag.date(), byHand);
+    m_ergebnis->fillMode(mode, session.kid, *row, tables, umpires, session.klasseninfos.atag.date(), byHand);
     return true;
 }
 
@@ -44,15 +45,15 @@ void ResultDialogModes::spielplanen(int spielnummer)
 {
     if (!fill(TergebnisMode::Planen, spielnummer))
         return;
-    m_ergebnis.show();
-    m_ergebnis.raise();
+    m_ergebnis->show();
+    m_ergebnis->raise();
 }
 
 bool ResultDialogModes::spielaufrufen1(int spielnummer)
 {
     if (!fill(TergebnisMode::Aufrufen, spielnummer))
         return false;
-    return m_ergebnis.exec() == QDialog::Accepted;
+    return m_ergebnis->exec() == QDialog::Accepted;
 }
 
 bool ResultDialogModes::spielmanuellstarten(int spielnummer)
@@ -61,12 +62,12 @@ bool ResultDialogModes::spielmanuellstarten(int spielnummer)
     if (!row)
         return false;
     if (!row->sidesDecided()) {
-        m_ergebnis.prompter().error(kNichtStartbar);
+        m_ergebnis->prompter().error(kNichtStartbar);
         return false;
     }
     if (!fill(TergebnisMode::Aufrufen, spielnummer, true))
         return false;
-    return m_ergebnis.exec() == QDialog::Accepted;
+    return m_ergebnis->exec() == QDialog::Accepted;
 }
 
 QDialog& ResultDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstDay)
@@ -74,12 +75,12 @@ QDialog& ResultDialogModes::bearbeiten(int kid, int spielnummer, const QDate& fi
     const gruppeninfos infos = loadKlasseninfos(db(), kid, firstDay);
     const std::optional<MatchDialogRow> row = readMatchDialogRow(db(), kid, spielnummer);
     if (!row) {
-        m_ergebnis.prompter().warning(kMatchChanged);
+        m_ergebnis->prompter().warning(kMatchChanged);
         return m_ergebnis;
     }
     const PlanSession& session = m_plans.session();
     if (kid != session.kid || m_otherSetup) {
-        m_ergebnis.setResultSetup(loadResultDialogSetup(db(), kid, infos));
+        m_ergebnis->setResultSetup(loadResultDialogSetup(db(), kid, infos));
         m_otherSetup = kid != session.kid;
     }
     TergebnisMode mode = TergebnisMode::Planen;
@@ -100,10 +101,10 @@ QDialog& ResultDialogModes::bearbeiten(int kid, int spielnummer, const QDate& fi
         mode = TergebnisMode::Beendet;
         break;
     }
-    m_ergebnis.fillMode(mode, kid, *row, tables, umpires, infos.atag.date());
-    m_ergebnis.show();
-    m_ergebnis.raise();
-    m_ergebnis.activateWindow();
+    m_ergebnis->fillMode(mode, kid, *row, tables, umpires, infos.atag.date());
+    m_ergebnis->show();
+    m_ergebnis->raise();
+    m_ergebnis->activateWindow();
     return m_ergebnis;
 }
 
@@ -111,36 +112,36 @@ void ResultDialogModes::spielaufgerufen(int spielnummer)
 {
     if (!fill(TergebnisMode::Aufgerufen, spielnummer))
         return;
-    m_ergebnis.show();
-    m_ergebnis.raise();
+    m_ergebnis->show();
+    m_ergebnis->raise();
 }
 
 void ResultDialogModes::spielstarten(int spielnummer)
 {
     if (!fill(TergebnisMode::Starten, spielnummer))
         return;
-    m_ergebnis.show();
-    m_ergebnis.raise();
-    m_ergebnis.activateWindow();
+    m_ergebnis->show();
+    m_ergebnis->raise();
+    m_ergebnis->activateWindow();
 }
 
 void ResultDialogModes::spielbeendet(int spielnummer)
 {
     if (!fill(TergebnisMode::Beendet, spielnummer))
         return;
-    m_ergebnis.show();
-    m_ergebnis.raise();
-    m_ergebnis.activateWindow();
+    m_ergebnis->show();
+    m_ergebnis->raise();
+    m_ergebnis->activateWindow();
 }
 
 bool ResultDialogModes::nextTicked() const
 {
-    return m_ergebnis.next->Checked();
+    return m_ergebnis->next->Checked();
 }
 
 bool ResultDialogModes::next1Ticked() const
 {
-    return m_ergebnis.next1->Checked();
+    return m_ergebnis->next1->Checked();
 }
 
 } // namespace bw

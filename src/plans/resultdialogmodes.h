@@ -8,6 +8,7 @@
 #pragma once
 
 #include "plans/matchdialogs.h"
+#include "platform/lazy.h"
 #include "results/matchdialog.h"
 
 #include <QDate>
@@ -24,7 +25,7 @@ class Tspielplaene;
 
 class ResultDialogModes : public MatchDialogs {
 public:
-    ResultDialogModes(Tspielplaene& plans, Tergebnis& ergebnis, std::function<QSqlDatabase()> database);
+    ResultDialogModes(Tspielplaene& plans, Lazy<Tergebnis> ergebnis, std::function<QSqlDatabase()> database);
 
     // MatchDialogs: the operations of the plan that open the dialog.
     void spielplanen(int spielnummer) override;
@@ -55,7 +56,7 @@ private:
     QSqlDatabase db() const { return m_database(); }
 
     Tspielplaene& m_plans;
-    Tergebnis& m_ergebnis;
+    Lazy<Tergebnis> m_ergebnis;
     std::function<QSqlDatabase()> m_database;
     // The dialog was set up for another class's sets by bearbeiten.
     bool m_otherSetup = false;

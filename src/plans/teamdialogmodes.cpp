@@ -14,8 +14,9 @@
 
 namespace bw {
 
-TeamDialogModes::TeamDialogModes(Tspielplaene& plans, Tergebnis_team& dialog, std::function<QSqlDatabase()> database)
-    : m_plans(plans), m_dialog(dialog), m_database(std::move(database))
+TeamDialogModes::TeamDialogModes(Tspielplaene& plans, Lazy<Tergebnis_team> dialog,
+                                 std::function<QSqlDatabase()> database)
+    : m_plans(plans), m_dialog(std::move(dialog)), m_database(std::move(database))
 {
 }
 
@@ -37,7 +38,7 @@ bool TeamDialogModes::fill(TergebnisMode mode, int kid, int spielnummer, const Q
     const std::optional<TeamMatch> match = loadTeamMatch(db(), kid, spielnummer, how);
     if (!match)
         return false;
-    m_dialog.fillMode(mode, *match, byHand);
+    m_dialog->fillMode(mode, *match, byHand);
     return true;
 }
 
@@ -46,7 +47,7 @@ bool TeamDialogModes::fillShown(TergebnisMode mode, int spielnummer, bool byHand
     const PlanSession& session = m_plans.session();
     if (m_otherSetup) {
         // The board showed another class's match last: this class's rows again.
-        m_dialog.setResultSetup(loadResultDialogSetup(db(), session.kid, session.klasseninfos));
+        m_dialog->setResultSetup(loadResultDialogSetup(db(), session.kid, session.klasseninfos));
         m_otherSetup = false;
     }
     return fill(mode, session.kid, spielnummer, session.klasseninfos.atag.date(), byHand);
@@ -55,10 +56,10 @@ bool TeamDialogModes::fillShown(TergebnisMode mode, int spielnummer, bool byHand
 void TeamDialogModes::show(bool focused)
 {
     // The dialog leaves the main window and the board enabled.
-    m_dialog.show();
-    m_dialog.raise();
+    m_dialog->show();
+    m_dialog->raise();
     if (focused)
-        m_dialog.activateWindow();
+        m_dialog->activateWindow();
 }
 
 void TeamDialogModes::spielplanen(int spielnummer)
@@ -71,7 +72,7 @@ bool TeamDialogModes::spielaufrufen1(int spielnummer)
 {
     if (!fillShown(TergebnisMode::Aufrufen, spielnummer))
         return false;
-    return m_dialog.exec() == QDialog::Accepted;
+    return m_dialog->exec() == QDialog::Accepted;
 }
 
 bool TeamDialogModes::spielmanuellstarten(int spielnummer)
@@ -79,12 +80,12 @@ bool TeamDialogModes::spielmanuellstarten(int spielnummer)
     const std::vector<TeamGameRow> games = readTeamGames(db(), m_plans.session().kid, spielnummer);
     const std::optional<MatchStateRow> row = readMatchStateRow(db(), m_plans.session().kid, spielnummer);
     if (games.empty() || games.front().mid1 <= 0 || games.front().mid2 <= 0 || !row || !row->sidesDecided()) {
-        m_dialog.prompter().error(kNichtStartbar);
+        m_dialog->prompter().error(kNichtStartbar);
         return false;
     }
     if (!fillShown(TergebnisMode::Aufrufen, spielnummer, true))
         return false;
-    return m_dialog.exec() == QDialog::Accepted;
+    return m_dialog->exec() == QDialog::Accepted;
 }
 
 void TeamDialogModes::spielaufgerufen(int spielnummer)
@@ -107,12 +108,12 @@ void TeamDialogModes::spielbeendet(int spielnummer)
 
 bool TeamDialogModes::nextTicked() const
 {
-    return m_dialog.next->Checked();
+    return m_dialog->next->Checked();
 }
 
 bool TeamDialogModes::next1Ticked() const
 {
-    return m_dialog.next1->Checked();
+    return m_dialog->next1->Checked();
 }
 
 QDialog& TeamDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firstDay)
@@ -120,12 +121,12 @@ QDialog& TeamDialogModes::bearbeiten(int kid, int spielnummer, const QDate& firs
     const gruppeninfos infos = loadKlasseninfos(db(), kid, firstDay);
     const std::optional<MatchDialogRow> row = readMatchDialogRow(db(), kid, spielnummer);
     if (!row) {
-        m_dialog.prompter().warning(kMatchChanged);
+        m_dialog->prompter().warning(kMatchChanged);
         return m_dialog;
     }
     static const TergebnisMode modes[] = {TergebnisMode::Planen, TergebnisMode::Aufgerufen, TergebnisMode::Starten,
                                           TergebnisMode::Beendet};
-    m_dialog.setResultSetup(loadResultDialogSetup(db(), kid, infos));
+    m_dialog->setResultSetup(loadResultDialogSetup(db(), kid, infos));
     m_otherSetup = kid != m_plans.session().kid;
     if (fill(modes[int(row->state())], kid, spielnummer, infos.atag.date()))
         show(true);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "plans/matchdialogs.h"
+#include "platform/lazy.h"
 #include "results/matchdialog.h"
 
 #include <QDate>
@@ -22,7 +23,7 @@ class Tspielplaene;
 
 class TeamDialogModes : public MatchDialogs {
 public:
-    TeamDialogModes(Tspielplaene& plans, Tergebnis_team& dialog, std::function<QSqlDatabase()> database);
+    TeamDialogModes(Tspielplaene& plans, Lazy<Tergebnis_team> dialog, std::function<QSqlDatabase()> database);
 
     void spielplanen(int spielnummer) override;
     bool spielaufrufen1(int spielnummer) override;
@@ -49,7 +50,7 @@ private:
     QSqlDatabase db() const { return m_database(); }
 
     Tspielplaene& m_plans;
-    Tergebnis_team& m_dialog;
+    Lazy<Tergebnis_team> m_dialog;
     std::function<QSqlDatabase()> m_database;
     // The dialog was set up for another class's games by bearbeiten.
     bool m_otherSetup = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "plans/groupplanlayout.h"
+#include "platform/lazy.h"
 #include "plans/matchflow.h"
 #include "data/matchdialogrecords.h"
 #include "plans/plansession.h"
@@ -72,12 +73,12 @@ struct PlanLinks {
     std::function<void(int phase)> redrawPhase;
     // The match list viewer, whose title the panel sets, and what shows it
     // (the work area disabled until it closes).
-    Tspielplan_form* spielplan_form = nullptr;
+    Lazy<Tspielplan_form> spielplan_form;
     std::function<void()> showMatchList;
-    PlanPrinter* printer = nullptr;
+    Lazy<PlanPrinter> printer;
     // The result dialogs, set up for the class loaded.
-    Tergebnis* ergebnis = nullptr;
-    Tergebnis_team* ergebnis_team = nullptr;
+    Lazy<Tergebnis> ergebnis;
+    Lazy<Tergebnis_team> ergebnis_team;
     // The main window's reminder timer, switched on while a started class is shown.
     QTimer* Timer1 = nullptr;
     // Shows (true) or hides (false) the busy animation over the plan panel.

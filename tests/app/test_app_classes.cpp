@@ -91,13 +91,13 @@ private slots:
         main.KlassenbuttonItemClick(0);
         ClassPage& page = *main.classPage;
         QCOMPARE(main.frontPanel(), main.klassenverwalten);
-        QCOMPARE(entries(main.einzelliste), QStringList{QStringLiteral("Herren")});
-        QCOMPARE(entries(main.courbliste), QStringList{QStringLiteral("Liga")});
-        QCOMPARE(main.altersklasse->currentText(), QStringLiteral("ohne Beschränkung"));
+        QCOMPARE(entries(main.einzelliste()), QStringList{QStringLiteral("Herren")});
+        QCOMPARE(entries(main.courbliste()), QStringList{QStringLiteral("Liga")});
+        QCOMPARE(main.altersklasse()->currentText(), QStringLiteral("ohne Beschränkung"));
 
         // Rename and move to another kind: both bars follow.
-        main.einzelliste->setCurrentRow(0);
-        page.listClick(main.einzelliste);
+        main.einzelliste()->setCurrentRow(0);
+        page.listClick(main.einzelliste());
         page.kbezeichnung->setText(QStringLiteral("Herren A"));
         page.showKind(ClassKind::Mixed);
         click(page.klasse_speichern);
@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(main.Klassenbutton->ShownCaption(1), QStringLiteral("Herren A (Mixed)"));
 
         // Deleting removes it from both.
-        main.mixedliste->setCurrentRow(0);
-        page.listClick(main.mixedliste);
+        main.mixedliste()->setCurrentRow(0);
+        page.listClick(main.mixedliste());
         app.prompter().expectPrefix(PromptKind::Question, QStringLiteral("Wollen Sie die Klasse \"Herren A (Mixed)\" wirklich löschen?"));
         click(page.klasse_delete);
         QVERIFY(app.prompter().verify());
@@ -140,8 +140,8 @@ private slots:
         QCOMPARE(captions(main.spielplanbutton), QStringList{});
 
         // The team format dialog disables the work area until it closes.
-        main.courbliste->setCurrentRow(0);
-        page.listClick(main.courbliste);
+        main.courbliste()->setCurrentRow(0);
+        page.listClick(main.courbliste());
         click(page.teambutton);
         Tteamform* teamform = app.program->forms.teamform;
         QVERIFY(teamform->isVisible());

@@ -11,6 +11,8 @@
 #include "app/serverbrowser.h"
 #include "app/tmainform.h"
 #include "app/tournamentpage.h"
+#include "app/tturnierladen.h"
+#include "checkin/checkinpage.h"
 #include "data/db_procedures.h"
 #include "gif/tgifimage.h"
 #include "platform/inifile.h"
@@ -43,6 +45,7 @@ private slots:
     void missingPlanFiles();
     void startState();
     void busyAnimation();
+    void dialogsAndPagesMadeWhenFirstUsed();
     void wheelStepMovesNavigationByFive();
     void pointerOverBarTakesFocus();
     void liveServiceAddress_data();
@@ -133,6 +136,35 @@ void TestAppStartup::startState()
     QCOMPARE(main.turnierseite->Tvon->date(), QDate(2026, 12, 10));
     QCOMPARE(main.turnierseite->Tbis->date(), QDate(2026, 12, 10));
     QVERIFY(!app.program->forms.db_procedures->isConnected());
+}
+
+// The window shows before the dialogs and the pages are made: each is made
+// when it is first used and kept from then on, with what it holds.
+void TestAppStartup::dialogsAndPagesMadeWhenFirstUsed()
+{
+    AppFixture app;
+    QFile::remove(app.folder.file(QStringLiteral("turnier_db.sqlite")));
+    app.start();
+    TMainform& main = app.main();
+    QCOMPARE(main.findChildren<QDialog*>(), QList<QDialog*>());
+    QVERIFY(!main.turnierseite.made() && !main.classPage.made() && !main.spielerseite.made() &&
+            !main.schiriseite.made() && !main.checkInPage.made() && !main.gruppenseite.made());
+
+    main.TurnierbuttonItemClick(TMainform::TurnierLaden);
+    Tturnierladen* load = app.program->forms.turnierladen.made();
+    QVERIFY(load);
+    QVERIFY(load->isVisible());
+    load->DBPathEditBox->setText(QStringLiteral("/daten/bezirk.sqlite"));
+    load->reject();
+    main.TurnierbuttonItemClick(TMainform::TurnierLaden);
+    QCOMPARE(app.program->forms.turnierladen.made(), load);
+    QCOMPARE(load->DBPathEditBox->text(), QStringLiteral("/daten/bezirk.sqlite"));
+    load->reject();
+
+    main.bringToFront(main.Anmeldung);
+    QVERIFY(main.checkInPage.made());
+    QCOMPARE(main.checkInPage->parentWidget(), main.Anmeldung);
+    QVERIFY(!main.spielerseite.made());
 }
 
 void TestAppStartup::busyAnimation()

@@ -378,15 +378,15 @@ void TestAppTournament::classPageLists()
     startWithTournament(app, QStringLiteral("klassen.sqlite"));
     TMainform& main = app.main();
     const QSqlDatabase db = app.program->forms.db_procedures->ADOConnection1();
-    main.altersklasse->addItem(QStringLiteral("alt"));
+    main.altersklasse()->addItem(QStringLiteral("alt"));
     main.TurnierbuttonItemClick(TMainform::TurnierBearbeiten);
 
     // Without age classes the list holds only "ohne Beschränkung", selected.
     main.KlassenbuttonItemClick(0);
     QCOMPARE(main.frontPanel(), main.klassenverwalten);
-    QCOMPARE(main.altersklasse->count(), 1);
-    QCOMPARE(main.altersklasse->currentText(), QStringLiteral("ohne Beschränkung"));
-    QCOMPARE(main.austragungstag->date(), QDate(2026, 12, 10));
+    QCOMPARE(main.altersklasse()->count(), 1);
+    QCOMPARE(main.altersklasse()->currentText(), QStringLiteral("ohne Beschränkung"));
+    QCOMPARE(main.austragungstag()->date(), QDate(2026, 12, 10));
 
     const QList<QPair<int, QString>> classes{{0, QStringLiteral("Herren A")}, {1, QStringLiteral("Doppel B")},
                                              {2, QStringLiteral("Mixed")}, {3, QStringLiteral("Mannschaft")},
@@ -400,14 +400,14 @@ void TestAppTournament::classPageLists()
                                                      {QStringLiteral("kbezeichnung"), QStringLiteral("Fremd")}});
     insertRow(db, QStringLiteral("Altersklasse"), {{QStringLiteral("TID"), 1}, {QStringLiteral("name"), QStringLiteral("U18")}});
     main.KlassenbuttonItemClick(0);
-    QCOMPARE(main.einzelliste->count(), 2);
-    QCOMPARE(main.einzelliste->item(0)->text(), QStringLiteral("Damen"));
-    QCOMPARE(main.doppelliste->item(0)->text(), QStringLiteral("Doppel B"));
-    QCOMPARE(main.mixedliste->count(), 1);
-    QCOMPARE(main.courbliste->item(0)->text(), QStringLiteral("Mannschaft"));
-    QCOMPARE(main.altersklasse->count(), 2);
-    QCOMPARE(main.altersklasse->itemText(0), QStringLiteral("U18"));
-    QCOMPARE(main.altersklasse->currentText(), QStringLiteral("ohne Beschränkung"));
+    QCOMPARE(main.einzelliste()->count(), 2);
+    QCOMPARE(main.einzelliste()->item(0)->text(), QStringLiteral("Damen"));
+    QCOMPARE(main.doppelliste()->item(0)->text(), QStringLiteral("Doppel B"));
+    QCOMPARE(main.mixedliste()->count(), 1);
+    QCOMPARE(main.courbliste()->item(0)->text(), QStringLiteral("Mannschaft"));
+    QCOMPARE(main.altersklasse()->count(), 2);
+    QCOMPARE(main.altersklasse()->itemText(0), QStringLiteral("U18"));
+    QCOMPARE(main.altersklasse()->currentText(), QStringLiteral("ohne Beschränkung"));
 }
 
 void TestAppTournament::numberTexts_data()

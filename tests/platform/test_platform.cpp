@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/germantext.h"
 #include "platform/inifile.h"
+#include "platform/lazy.h"
 #include "platform/prompter.h"
 #include "platformui/messageboxprompter.h"
 #include "support/fakeprompter.h"
@@ -84,6 +85,7 @@ private slots:
     void german_sortByNamesFollowsTheCollatorsKeys();
     void paths_resolveIgnoresCaseAndBackslashes();
     void guarded_showsErrorAndContinues();
+    void lazy_madeOnceOnFirstUse();
     void pg_fixtureGivesOwnDatabase();
 };
 
@@ -436,6 +438,40 @@ void TestPlatform::paths_resolveIgnoresCaseAndBackslashes()
     const AppPaths paths = dir.paths();
     QCOMPARE(paths.programFile(QStringLiteral("Images\\GreyDot.gif")), dir.file(QStringLiteral("images/greydot.gif")));
     QCOMPARE(paths.programFile(QStringLiteral("Neu\\Datei.txt")), dir.file(QStringLiteral("Neu/Datei.txt")));
+}
+
+// A lazy object is made at its first use, once, and shared by every copy;
+// whenMade() wires it up when it is made, or at once when it exists.
+void TestPlatform::lazy_madeOnceOnFirstUse()
+{
+    int made = 0;
+    QStringList wired;
+    std::unique_ptr<QString> owner;
+    const Lazy<QString> lazy([&] {
+        ++made;
+        owner = std::make_unique<QString>(QStringLiteral("Dialog"));
+        return owner.get();
+    });
+    const Lazy<QString> copy = lazy;
+    lazy.whenMade([&](QString& text) { wired << text; });
+    QVERIFY(bool(lazy));
+    QCOMPARE(lazy.made(), nullptr);
+    QCOMPARE(made, 0);
+    QCOMPARE(copy->size(), 6);
+    QCOMPARE(made, 1);
+    QCOMPARE(wired, QStringList{QStringLiteral("Dialog")});
+    QString& text = lazy;
+    text += QStringLiteral(" 2");
+    QCOMPARE(*copy, QStringLiteral("Dialog 2"));
+    QCOMPARE(lazy.made(), owner.get());
+    copy.whenMade([&](QString& now) { wired << now; });
+    QCOMPARE(wired, (QStringList{QStringLiteral("Dialog"), QStringLiteral("Dialog 2")}));
+    QCOMPARE(made, 1);
+
+    QString existing = QStringLiteral("da");
+    const Lazy<QString> given(existing);
+    QCOMPARE(given.made(), &existing);
+    QVERIFY(!Lazy<QString>());
 }
 
 void TestPlatform::guarded_showsErrorAndContinues()
