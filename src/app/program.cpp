@@ -47,6 +47,7 @@
 #include "platform/services.h"
 #include "platformui/messageboxprompter.h"
 #include "platformui/qtfiledialogs.h"
+#include "platformui/windowowner.h"
 #include "platformui/printercontext.h"
 #include "results/resultrecorder.h"
 #include "results/tergebnis.h"
@@ -306,8 +307,12 @@ void Program::makeDialogsWhenUsed(const std::function<QSqlDatabase()>& database)
                                main->ProgressBar1);
     });
     later(forms.pdfform, [this, main] { return new Tpdfform(main, &m_services.clock); });
-    later(forms.MSDENetworkForm,
-          [this, main] { return new TMSDENetworkForm(main, context, m_services, *m_serverBrowser, forms); });
+    // The server choice is opened from the load dialog and belongs to it.
+    later(forms.MSDENetworkForm, [this, main] {
+        auto* servers = new TMSDENetworkForm(main, context, m_services, *m_serverBrowser, forms);
+        ownBy(*servers, forms.turnierladen);
+        return servers;
+    });
     later(forms.ImpressumForm, [this, main] { return new TImpressumForm(main, m_services); });
     later(forms.QuittungPrepareForm, [this, main] { return new TQuittungPrepareForm(main, m_services); });
     later(forms.UrkundePrepareForm, [this, main] { return new TUrkundePrepareForm(main, m_services); });
@@ -422,11 +427,28 @@ void Program::editPlannedMatch(int kid, int spielnummer, int nummer)
 {
     TMainform* main = m_mainform.get();
     const QDate firstDay = main->turnierseite ? main->turnierseite->Tvon->date() : QDate();
+    // The match dialogs belong to the board while it opened them, so they stay
+    // in front of it, and to the main window again afterwards.
+    Tplanung* board = forms.planung;
+    ownBy(*forms.ergebnis, board);
+    ownBy(*forms.ergebnis_team, board);
+    const auto backToMain = [this, main] {
+        ownBy(*forms.ergebnis, main);
+        ownBy(*forms.ergebnis_team, main);
+    };
     QDialog& dialog = m_dialogs->bearbeiten(kid, spielnummer, nummer >= 0, firstDay);
+    if (!dialog.isVisible()) {
+        backToMain();
+        return;
+    }
     // The board shows what the dialog stored once it closes.
     QObject::connect(
-        &dialog, &QDialog::finished, forms.planung,
-        [this] { runGuarded(m_services.prompter, [this] { forms.planung->refresh(); }); }, Qt::SingleShotConnection);
+        &dialog, &QDialog::finished, board,
+        [this, board, backToMain] {
+            backToMain();
+            runGuarded(m_services.prompter, [board] { board->refresh(); });
+        },
+        Qt::SingleShotConnection);
 }
 
 void Program::addPlanPanel()

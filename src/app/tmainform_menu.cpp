@@ -143,6 +143,7 @@ void TMainform::setUpPrinter(const QString& setupFile)
     const auto setUp = printerSetup ? printerSetup : [](QPrinter& p, QWidget* parent) {
         QPrintDialog dialog(&p, parent);
         dialog.setWindowTitle(QStringLiteral("Druckereinrichtung"));
+        dialog.setWindowModality(Qt::WindowModal);
         return dialog.exec() == QDialog::Accepted;
     };
     if (printerContext().setUp(setUp, this))

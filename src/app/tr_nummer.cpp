@@ -22,7 +22,7 @@
 namespace bw {
 
 TR_Nummer::TR_Nummer(TMainform& main, AppContext& context, Services& services, Tdb_procedures& database)
-    : QDialog(&main, Qt::Window), m_main(main), m_context(context), m_services(services), m_database(database)
+    : QDialog(&main, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_main(main), m_context(context), m_services(services), m_database(database)
 {
     setObjectName(QStringLiteral("R_Nummer"));
     setWindowTitle(QStringLiteral("Rückennummern"));

@@ -15,7 +15,7 @@
 namespace bw {
 
 TDoppelauswahl::TDoppelauswahl(QWidget* parent, Prompter& prompter, std::function<QSqlDatabase()> database)
-    : QDialog(parent, Qt::Window), m_prompter(prompter), m_database(std::move(database))
+    : QDialog(parent), m_prompter(prompter), m_database(std::move(database))
 {
     setObjectName(QStringLiteral("Doppelauswahl"));
     setWindowTitle(QStringLiteral("Doppelpartner"));

@@ -20,7 +20,7 @@ Tdruck_form::Tdruck_form(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("druck_form"));
     setWindowTitle(QStringLiteral("Drucken"));
-    setModal(true);
+    setWindowModality(Qt::WindowModal);
 
     RadioGroup1 = new QGroupBox(QStringLiteral("Druckgröße"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));

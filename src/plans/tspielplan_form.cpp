@@ -83,7 +83,7 @@ void MatchListView::mouseMoveEvent(QMouseEvent* event)
 // ---- Tspielplan_form -------------------------------------------------------
 
 Tspielplan_form::Tspielplan_form(QWidget* parent, SpielplanFormLinks links)
-    : QDialog(parent, Qt::Window), m_links(std::move(links))
+    : QDialog(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), m_links(std::move(links))
 {
     setObjectName(QStringLiteral("spielplan_form"));
     setWindowTitle(QStringLiteral("Spielplan"));

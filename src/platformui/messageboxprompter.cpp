@@ -1,5 +1,7 @@
 #include "platformui/messageboxprompter.h"
 
+#include "platformui/windowowner.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -8,7 +10,10 @@ namespace bw {
 PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, PromptButtons buttons,
                                         const QString& title)
 {
-    QMessageBox box(m_parent);
+    // The box belongs to the window the user works in, in front of it and
+    // blocking it alone.
+    QMessageBox box(workingWindow(m_parent));
+    box.setWindowModality(Qt::WindowModal);
     switch (kind) {
     case PromptKind::Error: box.setIcon(QMessageBox::Critical); break;
     case PromptKind::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -1,5 +1,6 @@
-// The Prompter the program runs with: each box is a modal QMessageBox with the
-// German buttons of its button set.
+// The Prompter the program runs with: each box is a QMessageBox with the
+// German buttons of its button set, modal over the window the user works in
+// (the parent given when none is active).
 #pragma once
 
 #include "platform/prompter.h"

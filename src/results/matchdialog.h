@@ -124,6 +124,15 @@ public:
     Prompter& prompter() const { return m_page.prompter(); }
     // The follow-up boxes of the other result dialog, set on every activation too.
     void setTwin(NextBoxes twin) { m_twin = twin; }
+    // Shown modal it blocks only the windows of the window that owns it; shown
+    // otherwise it blocks nothing.
+    int exec() override
+    {
+        setWindowModality(Qt::WindowModal);
+        const int result = QDialog::exec();
+        setWindowModality(Qt::NonModal);
+        return result;
+    }
 
     TergebnisMode mode() const { return m_mode; }
     // The match shown: its class, number and group (-1 outside groups).

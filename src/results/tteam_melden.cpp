@@ -15,7 +15,7 @@ Tteam_melden::Tteam_melden(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("team_melden"));
     setWindowTitle(QStringLiteral("Team anmelden"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
+    setWindowModality(Qt::WindowModal);
 
     static const char* const labelNames[kMembers] = {"st1", "st2", "st3", "st4", "r1", "r2"};
     auto* grid = new QGridLayout;

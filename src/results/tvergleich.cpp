@@ -1,6 +1,7 @@
 #include "results/tvergleich.h"
 
 #include "controls/uibuttons.h"
+#include "platformui/windowowner.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ Tvergleich::Tvergleich(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("vergleich"));
     setWindowTitle(QStringLiteral("Direkter Vergleich"));
-    setModal(true);
+    setWindowModality(Qt::WindowModal);
 
     StaticText1 = new QLabel(QStringLiteral("Die rotmarkierten Einträge sind nicht eindeutige"), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
@@ -107,7 +108,8 @@ Tvergleich::Tvergleich(QWidget* parent) : QDialog(parent)
 QList<tabellenitem> Tvergleich::resolveTies(const QList<tabellenitem>& ranked)
 {
     fill(ranked);
-    exec();
+    // Asked while a result is recorded: over the window that records it.
+    execOver(*this, parentWidget());
     return order();
 }
 

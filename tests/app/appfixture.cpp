@@ -1,6 +1,9 @@
 #include "appfixture.h"
 
+#include "app/tmainform.h"
+
 #include <QFile>
+#include <QTest>
 
 namespace bw::test {
 
@@ -22,6 +25,10 @@ AppFixture::AppFixture(PlanFiles planFiles) : folder(TempProgramFolder::Content:
 
 AppFixture::~AppFixture()
 {
+    const QStringList withoutOwner = shownWindows.withoutOwner();
+    QTest::qVerify(withoutOwner.isEmpty(), "shownWindows.withoutOwner().isEmpty()",
+                   qPrintable(QStringLiteral("shown without an owning window: ") + withoutOwner.join(QStringLiteral(", "))),
+                   __FILE__, __LINE__);
     program.reset();
     qunsetenv("BRACKWELL_SETTINGS");
 }
@@ -29,6 +36,7 @@ AppFixture::~AppFixture()
 Program& AppFixture::start()
 {
     program = std::make_unique<Program>(fake.services);
+    shownWindows.setMain(program->forms.Mainform);
     return *program;
 }
 

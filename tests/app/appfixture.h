@@ -1,12 +1,14 @@
 // The whole program on a temporary program folder with faked services: the
 // plan-definition files are there unless a test leaves them out, the per-user
 // settings file lies in the folder, and message boxes are answered by the
-// FakePrompter.
+// FakePrompter. A window the test shows that belongs to no window of the
+// program fails the test (support/windowowners.h).
 #pragma once
 
 #include "app/program.h"
 #include "support/fakeservices.h"
 #include "support/tempprogramfolder.h"
+#include "support/windowowners.h"
 
 #include <memory>
 
@@ -21,6 +23,7 @@ struct AppFixture {
     // Makes the program; boxes expected while it starts must be scripted before.
     Program& start();
 
+    ShownWindowOwners shownWindows;
     TempProgramFolder folder;
     FakeServices fake;
     std::unique_ptr<Program> program;

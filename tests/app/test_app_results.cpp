@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QTest>
+#include <QWindow>
 #include <QTimer>
 
 using namespace bw;
@@ -217,6 +218,8 @@ private slots:
         board->bearbeiten = {r.u15, 1, -1};
         board->spielbearbeitenClick();
         QVERIFY(dialog->isVisible());
+        // Opened from the board, the dialog belongs to the board while it is open.
+        QCOMPARE(dialog->windowHandle()->transientParent(), board->windowHandle());
         QCOMPARE(dialog->ok->Caption(), kSpielBeendet);
         QVERIFY(!dialog->satz[2]->isHidden());
         QVERIFY(dialog->satz[3]->isHidden());
@@ -239,6 +242,7 @@ private slots:
         dialog->satz[2]->setText(QStringLiteral("9"));
         QTest::mouseClick(dialog->ok, Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->windowHandle()->transientParent(), r.app.main().windowHandle());
         QCOMPARE(r.row(r.u15, 1).state(), MatchStage::Finished);
         QCOMPARE(r.row(r.u15, 3).sid1, match.sid1);
         QCOMPARE(r.panelState(), shown);

@@ -46,6 +46,7 @@ private slots:
     void startState();
     void busyAnimation();
     void dialogsAndPagesMadeWhenFirstUsed();
+    void everyWindowHasAnOwner();
     void wheelStepMovesNavigationByFive();
     void pointerOverBarTakesFocus();
     void liveServiceAddress_data();
@@ -165,6 +166,19 @@ void TestAppStartup::dialogsAndPagesMadeWhenFirstUsed()
     QVERIFY(main.checkInPage.made());
     QCOMPARE(main.checkInPage->parentWidget(), main.Anmeldung);
     QVERIFY(!main.spielerseite.made());
+}
+
+// Every window the program makes belongs to a window of it, so the window
+// system keeps it in front of that window (support/windowowners.h).
+void TestAppStartup::everyWindowHasAnOwner()
+{
+    AppFixture app;
+    app.start();
+    TMainform& main = app.main();
+    app.program->makeEveryDialog();
+    for (int i = 0; i < main.Panels->count(); ++i)
+        main.bringToFront(main.Panels->widget(i));
+    QCOMPARE(windowsWithoutOwner(&main), QStringList());
 }
 
 void TestAppStartup::busyAnimation()

@@ -51,6 +51,30 @@ private slots:
         QTest::newRow("loss, Enter") << PromptButtons::YesNoDefaultNo << int(Qt::Key_Return) << PromptAnswer::No;
         QTest::newRow("loss, Escape") << PromptButtons::YesNoDefaultNo << int(Qt::Key_Escape) << PromptAnswer::No;
     }
+    // A box belongs to the window the user works in and blocks that window's
+    // windows only; with no window active, to the window it was given.
+    void boxBelongsToTheWindowAtWork()
+    {
+        QWidget main;
+        main.show();
+        QDialog dialog(&main);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        MessageBoxPrompter prompter(&main);
+        QWidget* owner = nullptr;
+        Qt::WindowModality modality = Qt::NonModal;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            owner = box->parentWidget();
+            modality = box->windowModality();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        prompter.information(QStringLiteral("Gespeichert"));
+        QCOMPARE(owner, &dialog);
+        QCOMPARE(modality, Qt::WindowModal);
+    }
+
     void lossQuestionDefaultsToNo()
     {
         QFETCH(PromptButtons, buttons);
