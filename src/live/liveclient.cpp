@@ -1,17 +1,15 @@
 #include "live/liveclient.h"
 
+#include "live/httpexchange.h"
 #include "live/liverecords.h"
 #include "platform/germantext.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSslError>
 #include <QTimer>
 
 #include <algorithm>
-#include <cstring>
 
 namespace bw {
 
@@ -23,6 +21,9 @@ const QString kDeliveryUnknown = QStringLiteral(" Ob die Daten angekommen sind, 
                                                 "vor einem neuen Versuch.");
 // How often the description's GET follows a redirect.
 constexpr int kMaxRedirects = 5;
+// The status lines and headers of a reply together: a service that sends them
+// without end is cut off here, as a body is at its cap.
+constexpr qint64 kMaxHeaderBytes = 64 * 1024;
 
 QString sizeText(qint64 bytes)
 {
@@ -33,22 +34,29 @@ QString sizeText(qint64 bytes)
     return QStringLiteral("%1 Bytes").arg(bytes);
 }
 
-QString networkReason(QNetworkReply::NetworkError error)
+QString networkReason(QAbstractSocket::SocketError error)
 {
     switch (error) {
-    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("die Verbindung wurde abgelehnt");
-    case QNetworkReply::HostNotFoundError: return QStringLiteral("der Server wurde nicht gefunden");
-    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("der Server hat die Verbindung geschlossen");
-    case QNetworkReply::SslHandshakeFailedError:
+    case QAbstractSocket::ConnectionRefusedError: return QStringLiteral("die Verbindung wurde abgelehnt");
+    case QAbstractSocket::HostNotFoundError: return QStringLiteral("der Server wurde nicht gefunden");
+    case QAbstractSocket::RemoteHostClosedError: return QStringLiteral("der Server hat die Verbindung geschlossen");
+    case QAbstractSocket::NetworkError: return QStringLiteral("das Netzwerk ist nicht erreichbar");
+    case QAbstractSocket::SslHandshakeFailedError:
         return QStringLiteral("die verschlüsselte Verbindung kam nicht zustande (Zertifikat ungültig?)");
-    case QNetworkReply::ProtocolUnknownError: return QStringLiteral("das Protokoll wird nicht unterstützt");
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-        return QStringLiteral("der Proxy-Server ließ die Verbindung nicht zu (Netzwerkfehler %1)").arg(int(error));
-    default: return QStringLiteral("Netzwerkfehler %1").arg(int(error));
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return QStringLiteral("die verschlüsselte Verbindung kam nicht zustande");
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyProtocolError: return QStringLiteral("der Proxy-Server ließ die Verbindung nicht zu");
+    case QAbstractSocket::SocketAccessError: return QStringLiteral("das System erlaubt die Verbindung nicht");
+    case QAbstractSocket::SocketResourceError: return QStringLiteral("dem System fehlen die Mittel für eine Verbindung");
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return QStringLiteral("diese Art von Adresse wird hier nicht unterstützt");
+    default: return QStringLiteral("die Verbindung brach ab");
     }
 }
 
@@ -82,40 +90,11 @@ QString seconds(std::chrono::milliseconds time)
     return german::formatNumber(double(time.count()) / 1000.0);
 }
 
-// The body of a call, readable once: QtNetwork resends a request by reading
-// its body again from the start, which this device refuses as soon as any of
-// it was handed out (the reply then fails with ContentReSendError). Not a
-// QBuffer, whose bytes QtNetwork would take directly and resend at will.
-class SingleUseBody : public QIODevice {
-public:
-    explicit SingleUseBody(const QByteArray& bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
-    qint64 size() const override { return m_bytes.size(); }
-    bool reset() override { return !m_handedOut && QIODevice::reset(); }
-    // Whether any of the body is on its way to the service.
-    bool handedOut() const { return m_handedOut; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 n = std::max<qint64>(std::min<qint64>(maxSize, m_bytes.size() - pos()), 0);
-        if (n > 0) {
-            std::memcpy(data, m_bytes.constData() + pos(), size_t(n));
-            m_handedOut = true;
-        }
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    bool m_handedOut = false;
-};
-
-bool transportError(QNetworkReply::NetworkError error)
+// Whether a server's request for a login offers the Basic scheme, the only
+// one the description's GET answers.
+bool asksForBasicLogin(const QByteArray& challenge)
 {
-    // 1..199: the connection and the proxy; from 200 on QtNetwork names what
-    // the HTTP status said, which the caller reads from the status itself.
-    return error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    return challenge.trimmed().toLower().startsWith("basic");
 }
 
 } // namespace
@@ -141,13 +120,7 @@ QString urlOrigin(const QUrl& url)
     return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port);
 }
 
-LiveClient::LiveClient(const LiveLimits& limits, LiveCancel* cancel)
-    : m_limits(limits), m_cancel(cancel), m_network(std::make_unique<QNetworkAccessManager>())
-{
-    // The description may move (its GET follows redirects that stay as safe);
-    // calls never do (their requests say so).
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-}
+LiveClient::LiveClient(const LiveLimits& limits, LiveCancel* cancel) : m_limits(limits), m_cancel(cancel) {}
 
 LiveClient::~LiveClient() = default;
 
@@ -168,8 +141,7 @@ std::unique_ptr<LiveClient> LiveClient::bind(const QString& liveServiceURL, cons
         throw LiveError(QStringLiteral("Die Adresse des Courtcast-Dienstes \"%1\" ist keine http- oder https-Adresse.")
                             .arg(liveServiceURL));
     std::unique_ptr<LiveClient> client(new LiveClient(limits, cancel));
-    QNetworkRequest request(url);
-    const Transfer reply = client->transfer(request, nullptr);
+    const Transfer reply = client->transfer(url, {}, nullptr);
     if (reply.status != 200)
         throw LiveError(QStringLiteral("Die Dienstbeschreibung %1 konnte nicht geladen werden (HTTP-Status %2).")
                             .arg(serviceAt(url))
@@ -202,72 +174,81 @@ std::unique_ptr<LiveClient> GetIServerInfo(const QString& liveServiceURL, const 
     return LiveClient::bind(liveServiceURL, limits, cancel);
 }
 
-LiveClient::Transfer LiveClient::transfer(const QNetworkRequest& prepared, const QByteArray* body)
+LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair<QByteArray, QByteArray>>& headers,
+                                          const QByteArray* body)
 {
     if (m_cancel && m_cancel->isCancelled())
         throw LiveCancelled();
-    QNetworkRequest request(prepared);
-    std::unique_ptr<SingleUseBody> upload;
-    QNetworkReply* reply = nullptr;
-    if (body) {
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        // HTTP/2 has resend rules of its own; a call speaks HTTP/1.1.
-        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-        // A server that asks for an HTTP login answers the call with 401 and
-        // leaves it undone; QtNetwork would send it again with the address's
-        // user info or a login it kept from the description, which the single
-        // body refuses, and the failure would read as a connection closed
-        // with the call perhaps done. Without either the 401 is the answer.
-        request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-        QUrl target = request.url();
-        target.setUserInfo(QString());
-        request.setUrl(target);
-        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
-        upload = std::make_unique<SingleUseBody>(*body);
-        reply = m_network->post(request, upload.get());
-    } else {
-        // A description that moves more often than this moves in a circle.
-        request.setMaximumRedirectsAllowed(kMaxRedirects);
-        reply = m_network->get(request);
+    // The address's user and password serve the description's GET on the
+    // configured server only, and only when that server asks for them.
+    QUrl url = address;
+    const QString user = url.userName(QUrl::FullyDecoded);
+    const QString password = url.password(QUrl::FullyDecoded);
+    const QString loginOrigin = urlOrigin(url);
+    url.setUserInfo(QString());
+    const QUrl shownUrl = url;
+    bool useLogin = false;
+    int redirects = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        HttpExchange::Headers sent = headers;
+        if (useLogin && urlOrigin(url) == loginOrigin)
+            sent.append({"Authorization", "Basic " + (user + QLatin1Char(':') + password).toUtf8().toBase64()});
+        const auto exchange = std::make_unique<HttpExchange>(body ? QByteArray("POST") : QByteArray("GET"), url, sent,
+                                                             body ? *body : QByteArray(),
+                                                             HttpExchange::Limits{kMaxHeaderBytes, m_limits.maxReplyBytes});
+        exchangeOnce(*exchange, std::max<qint64>(m_limits.deadline.count() - clock.elapsed(), 0), shownUrl, body);
+        const int status = exchange->status();
+        if (!body && status >= 300 && status < 400 && status != 304 && !exchange->header("location").isEmpty()) {
+            // The description may move as long as it stays as safe.
+            const QUrl target = url.resolved(QUrl(QString::fromUtf8(exchange->header("location"))));
+            const QString scheme = target.scheme().toLower();
+            if (!target.isValid() || target.host().isEmpty() ||
+                (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+                throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 leitet die Anfrage an eine Adresse weiter, "
+                                               "die keine http- oder https-Adresse ist; ihr wird nicht gefolgt.")
+                                    .arg(serviceAt(shownUrl)));
+            if (url.scheme().toLower() == QLatin1String("https") && scheme != QLatin1String("https"))
+                throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 leitet die Anfrage an eine unverschlüsselte "
+                                               "Adresse weiter; ihr wird nicht gefolgt.")
+                                    .arg(serviceAt(shownUrl)));
+            // A description that moves more often than this moves in a circle.
+            if (++redirects > kMaxRedirects)
+                throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 leitet die Anfrage mehr als %2-mal weiter; "
+                                               "die Weiterleitungen laufen im Kreis.")
+                                    .arg(serviceAt(shownUrl))
+                                    .arg(kMaxRedirects));
+            url = target;
+            url.setUserInfo(QString());
+            continue;
+        }
+        // A call is never sent again, with a login or without: its 401 is its answer.
+        if (!body && status == 401 && !useLogin && !user.isEmpty() && urlOrigin(url) == loginOrigin &&
+            asksForBasicLogin(exchange->header("www-authenticate"))) {
+            useLogin = true;
+            continue;
+        }
+        Transfer result{status, exchange->body(), {}};
+        if (status >= 300 && status < 400)
+            result.location = QUrl(QString::fromUtf8(exchange->header("location")));
+        return result;
     }
-    std::unique_ptr<QNetworkReply> owner(reply);
+}
 
-    QByteArray data;
-    bool tooLarge = false;
+void LiveClient::exchangeOnce(HttpExchange& exchange, qint64 millisLeft, const QUrl& shownUrl, const QByteArray* body)
+{
     bool timedOut = false;
     bool cancelled = false;
-    QString certificate;
-    const qint64 cap = m_limits.maxReplyBytes;
-    const auto overCap = [&](qint64 size) {
-        if (size > cap && !tooLarge) {
-            tooLarge = true;
-            reply->abort();
-        }
-    };
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid())
-            overCap(length.toLongLong());
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        if (tooLarge)
-            return;
-        overCap(data.size() + reply->bytesAvailable());
-        if (!tooLarge)
-            data += reply->readAll();
-    });
-    QObject::connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError>& errors) {
-        if (!errors.isEmpty() && certificate.isEmpty())
-            certificate = certificateReason(errors.first());
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    // The deadline counts from the start, however slowly the bytes come.
+    QObject::connect(&exchange, &HttpExchange::finished, &loop, &QEventLoop::quit);
+    // The deadline counts from the start of the transfer, however slowly the bytes come.
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
-        reply->abort();
+        exchange.abort();
+        loop.quit();
     });
     struct Abort {
         LiveCancel* cancel;
@@ -282,81 +263,70 @@ LiveClient::Transfer LiveClient::transfer(const QNetworkRequest& prepared, const
     // id), so the caller keeps the answer and the next call is the one refused.
     if (m_cancel)
         m_cancel->m_abort = [&] {
-            if (reply->isFinished())
+            if (exchange.isFinished())
                 return;
             cancelled = true;
-            reply->abort();
+            exchange.abort();
+            loop.quit();
         };
-    if (!reply->isFinished()) {
-        deadline.start(m_limits.deadline);
+    exchange.start();
+    if (!exchange.isFinished()) {
+        deadline.start(std::chrono::milliseconds(millisLeft));
         loop.exec();
     }
-    // The loop ends before the reply only when the program quits (quitting
+    // The loop ends before the exchange only when the program quits (quitting
     // ends every loop of the thread, and a loop started then ends at once):
     // the call is given up like a cancelled one, not taken for a broken network.
-    if (!reply->isFinished()) {
+    if (!exchange.isFinished() && !timedOut) {
         cancelled = true;
-        reply->abort();
+        exchange.abort();
     }
 
-    const QUrl url = request.url();
+    const QString at = serviceAt(shownUrl);
     if (cancelled)
         throw LiveCancelled();
-    if (tooLarge)
-        throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes ist größer als %1 und wurde verworfen.")
-                            .arg(sizeText(cap)));
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut && !status.isValid())
+    if (timedOut && !exchange.headerComplete())
         throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat nicht innerhalb von %2 Sekunden geantwortet.")
-                            .arg(serviceAt(url), seconds(m_limits.deadline)));
+                            .arg(at, seconds(m_limits.deadline)));
     if (timedOut)
         throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 kam nicht innerhalb von %2 "
                                        "Sekunden vollständig an.")
-                            .arg(serviceAt(url), seconds(m_limits.deadline)));
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error == QNetworkReply::TooManyRedirectsError)
-        throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 leitet die Anfrage mehr als %2-mal weiter; "
-                                       "die Weiterleitungen laufen im Kreis.")
-                            .arg(serviceAt(url))
-                            .arg(kMaxRedirects));
-    if (error == QNetworkReply::InsecureRedirectError)
-        throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 leitet die Anfrage an eine unverschlüsselte "
-                                       "Adresse weiter; ihr wird nicht gefolgt.")
-                            .arg(serviceAt(url)));
-    if (!status.isValid()) {
-        // The call, or a part of it, went out and no reply came back: however
-        // the connection ended, the service may have acted on the call.
-        const bool sent = upload && upload->handedOut();
-        if (sent || error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError)
-            throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat die Verbindung ohne Antwort geschlossen.%2")
-                                .arg(serviceAt(url), body ? kDeliveryUnknown : QString()));
-        if (error == QNetworkReply::SslHandshakeFailedError && !certificate.isEmpty())
-            throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 ist nicht erreichbar: die verschlüsselte "
-                                           "Verbindung kam nicht zustande (%2).")
-                                .arg(serviceAt(url), certificate));
-        throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 ist nicht erreichbar: %2.")
-                            .arg(serviceAt(url), networkReason(error)));
+                            .arg(at, seconds(m_limits.deadline)));
+    // After a call went out without its answer the service may have acted on it.
+    const QString maybeDone = body && exchange.requestSent() ? kDeliveryUnknown : QString();
+    switch (exchange.failure()) {
+    case HttpExchange::Failure::None: break;
+    case HttpExchange::Failure::Unreachable: {
+        QString reason = networkReason(exchange.socketError());
+        if (!exchange.sslErrors().isEmpty())
+            reason = QStringLiteral("die verschlüsselte Verbindung kam nicht zustande (%1)")
+                         .arg(certificateReason(exchange.sslErrors().first()));
+        throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 ist nicht erreichbar: %2.").arg(at, reason));
     }
-    if (transportError(error))
-        throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 brach vor ihrem Ende ab: %2.")
-                            .arg(serviceAt(url), networkReason(error)));
-    // An interim status (1xx, as "103 Early Hints") that QtNetwork took for
-    // the answer: the answer itself was never read, and the call may have
-    // been carried out.
-    if (status.toInt() < 200)
+    case HttpExchange::Failure::Closed:
+        if (!exchange.headerComplete())
+            throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat die Verbindung ohne Antwort geschlossen.%2")
+                                .arg(at, maybeDone));
+        throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 brach vor ihrem Ende ab: %2.%3")
+                            .arg(at, networkReason(exchange.socketError()), maybeDone));
+    case HttpExchange::Failure::HeaderTooLarge:
+        throw LiveError(QStringLiteral("Die Kopfzeilen der Antwort des Courtcast-Dienstes unter %1 sind länger als %2; "
+                                       "die Antwort wurde verworfen.%3")
+                            .arg(at, sizeText(kMaxHeaderBytes), maybeDone));
+    case HttpExchange::Failure::BodyTooLarge:
+        throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes ist größer als %1 und wurde verworfen.")
+                            .arg(sizeText(m_limits.maxReplyBytes)));
+    case HttpExchange::Failure::Broken:
+        throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 ist unlesbar: %2.%3")
+                            .arg(at, exchange.brokenReason(), maybeDone));
+    }
+    // 101: the server turns to another protocol instead of answering.
+    if (exchange.status() < 200)
         throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat keine vollständige Antwort geschickt "
                                        "(HTTP-Status %2).%3")
-                            .arg(serviceAt(url))
-                            .arg(status.toInt())
-                            .arg(body ? kDeliveryUnknown : QString()));
-    data += reply->readAll();
-    if (data.size() > cap)
-        throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes ist größer als %1 und wurde verworfen.")
-                            .arg(sizeText(cap)));
-    Transfer result{status.toInt(), data, {}};
-    if (result.status >= 300 && result.status < 400)
-        result.location = reply->header(QNetworkRequest::LocationHeader).toUrl();
-    return result;
+                            .arg(at)
+                            .arg(exchange.status())
+                            .arg(maybeDone));
 }
 
 QString LiveClient::call(const QString& operationName, const QList<QPair<QString, QString>>& parameters)
@@ -364,11 +334,11 @@ QString LiveClient::call(const QString& operationName, const QList<QPair<QString
     const SoapOperation* operation = m_description.operation(operationName);
     if (!operation)
         throw LiveError(QStringLiteral("Der Courtcast-Dienst bietet die Operation \"%1\" nicht an.").arg(operationName));
-    QNetworkRequest request(m_description.endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/xml; charset=utf-8"));
-    request.setRawHeader("SOAPAction", '"' + operation->soapAction.toUtf8() + '"');
     const QByteArray envelope = soapRequest(*operation, parameters);
-    const Transfer reply = transfer(request, &envelope);
+    const Transfer reply = transfer(m_description.endpoint,
+                                    {{"Content-Type", "text/xml; charset=utf-8"},
+                                     {"SOAPAction", '"' + operation->soapAction.toUtf8() + '"'}},
+                                    &envelope);
     if (reply.status >= 300 && reply.status < 400)
         throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 leitet den Aufruf nach %2 weiter; Aufrufe werden "
                                        "nicht weitergeleitet.")

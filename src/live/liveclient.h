@@ -10,34 +10,40 @@
 //
 // Calls are synchronous for the caller: each runs a local event loop until the
 // reply is complete, so the caller keeps its controls from the user while it
-// waits. Each transfer has a deadline of its own from its start, however slowly
-// the bytes come, and a cap on the reply's size; the user may end it at once
-// through a LiveCancel. https is checked as QtNetwork checks it (certificate and
-// host name); plain http is used only when the configured address says so.
+// waits. The HTTP is spoken by HttpExchange (httpexchange.h) in the caller's
+// thread, so nothing of a transfer runs on after it ended. Each transfer has a
+// deadline of its own from its start, however slowly the bytes come, and caps
+// on the reply's headers and body (unpacked too); the user may end it at once
+// through a LiveCancel. https is checked as QSslSocket checks it (certificate
+// and host name); plain http is used only when the configured address says so.
 //
 // What the user typed never leaves for another host: the endpoint of the
 // description must lie on the configured address's origin (scheme, host and
 // port) or on one the per-user settings name (LiveLimits::trustedEndpoints),
 // and a call (a POST) follows no redirect and is not sent again with an HTTP
 // login (a 401 is its answer). Only the description's GET follows redirects
-// that stay as safe; what it names is checked all the same.
+// that stay as safe (never from https to http), at most five; what it names is
+// checked all the same. The configured address's user and password answer a
+// Basic login the configured server asks for on that GET, and go nowhere else.
 //
-// A call is sent once. QtNetwork sends a request again when its connection
-// closed before any answer; for a call that changes the service's state (a new
-// class, the players) the service may have acted on the first, so the body of a
-// call can be read once only and a connection that closes after it was sent is
+// A call is sent once, on a connection of its own that is never used again:
+// for a call that changes the service's state (a new class, the players) the
+// service may have acted on it, so a connection that ends after it was sent is
 // a failure of its own, never a silent second call.
 //
 // Every failure is a LiveError with a German message: the service unreachable,
 // no reply in time, the connection closed without a reply, a redirect or an
-// endpoint elsewhere, a reply too large, an HTTP error status, a broken reply or
-// description, or a SOAP Fault (its faultstring); a cancelled call is a
-// LiveCancelled.
+// endpoint elsewhere, a reply too large (its headers, or its body as sent or
+// unpacked), an HTTP error status, a broken reply or description, or a SOAP
+// Fault (its faultstring); a cancelled call is a LiveCancelled.
 #pragma once
 
 #include "live/soapmessages.h"
 #include "platform/apperror.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -46,10 +52,9 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkRequest;
-
 namespace bw {
+
+class HttpExchange;
 
 class LiveError : public AppError {
 public:
@@ -118,13 +123,15 @@ private:
         QByteArray body;
         QUrl location; // where a redirect points
     };
-    // GET without a body, POST with one. Throws LiveError unless an HTTP reply
-    // came in time and within the size cap.
-    Transfer transfer(const QNetworkRequest& request, const QByteArray* body);
+    // GET without a body (following redirects, answering a login), POST with
+    // one. Throws LiveError unless an HTTP reply came in time within the caps.
+    Transfer transfer(const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray* body);
+    // Runs one exchange to its end, the cancel or the time left; throws
+    // LiveError unless it brought a final reply.
+    void exchangeOnce(HttpExchange& exchange, qint64 millisLeft, const QUrl& shownUrl, const QByteArray* body);
 
     LiveLimits m_limits;
     LiveCancel* m_cancel;
-    std::unique_ptr<QNetworkAccessManager> m_network;
     ServiceDescription m_description;
 };
 

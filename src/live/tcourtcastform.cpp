@@ -212,17 +212,20 @@ QString TCourtcastForm::dataIniFile() const
 void TCourtcastForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        m_closeRequested = false;
         runGuarded(m_links.prompter, [this] { FormShow(); });
+    }
 }
 
 void TCourtcastForm::closeEvent(QCloseEvent* event)
 {
-    // While a call waits for its reply the dialog stays open; closing it ends
-    // the call instead.
+    // While a call waits for its reply the dialog cannot go at once: the
+    // action that waits still runs. Closing ends the call, and the dialog
+    // closes as soon as the action is over.
     if (m_busy) {
         event->ignore();
-        cancelCall();
+        closeAfterCall();
         return;
     }
     QDialog::closeEvent(event);
@@ -230,12 +233,18 @@ void TCourtcastForm::closeEvent(QCloseEvent* event)
 
 void TCourtcastForm::done(int result)
 {
-    // Escape while a call waits ends the call, not the dialog.
+    // Escape while a call waits: as the close button.
     if (m_busy) {
-        cancelCall();
+        closeAfterCall();
         return;
     }
     QDialog::done(result);
+}
+
+void TCourtcastForm::closeAfterCall()
+{
+    m_closeRequested = true;
+    cancelCall();
 }
 
 void TCourtcastForm::cancelCall()
@@ -249,8 +258,15 @@ void TCourtcastForm::cancellable(const std::function<void()>& action)
     try {
         action();
     } catch (const LiveCancelled& cancelled) {
-        m_links.prompter.information(cancelled.message());
+        tellCancelled(cancelled);
     }
+}
+
+void TCourtcastForm::tellCancelled(const LiveCancelled& cancelled)
+{
+    // Who closed the dialog knows why the call ended.
+    if (!m_closeRequested)
+        m_links.prompter.information(cancelled.message());
 }
 
 // While a call waits, what the user could start is disabled: the tabs and the
@@ -270,6 +286,9 @@ void TCourtcastForm::SetBusyCursor()
 {
     m_busy = true;
     m_cancel.reset();
+    // The dialog is closing: a later call of the same action is not sent.
+    if (m_closeRequested)
+        m_cancel.cancel();
     setWorkEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -279,6 +298,16 @@ void TCourtcastForm::ResetBusyCursor()
     QApplication::restoreOverrideCursor();
     setWorkEnabled(true);
     m_busy = false;
+    // Closed while the call waited: once the action has returned to the
+    // event loop (a later call of it would be busy again), the dialog goes.
+    if (m_closeRequested)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_closeRequested && !m_busy && isVisible())
+                    close();
+            },
+            Qt::QueuedConnection);
 }
 
 std::unique_ptr<LiveClient> TCourtcastForm::bindService()
@@ -339,7 +368,7 @@ void TCourtcastForm::LogInButtonClick()
             reply = service->CheckLogIn(QString(), BenutzernameEdit->text(), PassWortEdit->text());
         } catch (const LiveCancelled& cancelled) {
             busy.release();
-            m_links.prompter.information(cancelled.message());
+            tellCancelled(cancelled);
             return;
         } catch (const std::exception& e) {
             busy.release();

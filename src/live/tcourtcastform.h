@@ -12,8 +12,8 @@
 // A call ends at its deadline at the latest; the user ends it at once with
 // "Abbrechen", which shows below the pages while any call waits (on the
 // publish page's progress panel while a class is published), or by closing
-// the dialog (also with Escape), which otherwise stays open while a call
-// waits. The
+// the dialog (also with Escape), which then closes as soon as the waiting
+// action has ended. The
 // calls of pages 2 to 4 name the online tournament by the stored assignment
 // (liveTurnierID), never by what the tournament box happens to show.
 #pragma once
@@ -210,6 +210,10 @@ private:
     // Runs an action that calls the service; one the user cancelled ends with
     // the information that it was.
     void cancellable(const std::function<void()>& action);
+    // That information, unless the user closed the dialog.
+    void tellCancelled(const LiveCancelled& cancelled);
+    // Ends the waiting call and closes the dialog once its action is over.
+    void closeAfterCall();
     QSqlDatabase database() const { return m_links.database(); }
     // Selects the item of the assigned online tournament (the prompt when it is
     // not listed).
@@ -228,6 +232,8 @@ private:
     CourtcastLinks m_links;
     PageState m_page;
     bool m_busy = false;
+    // The dialog was closed while a call waited.
+    bool m_closeRequested = false;
     LiveCancel m_cancel;
     // The online classes of the last successful fetch, and the local classes and
     // tournament the rows were built for.

@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
-#include <QNetworkReply>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -302,6 +301,25 @@ void FakeLiveService::send(QTcpSocket* socket, const Answer& answer, const QStri
         socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Courtcast\"\r\n"
                       "Content-Length: 0\r\nConnection: close\r\n\r\n");
         break;
+    case Answer::Kind::HeaderFlood: {
+        const bool lines = answer.text == QLatin1String("lines");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n");
+        if (!lines)
+            socket->write("X-Endlos: ");
+        const QByteArray block = lines ? "X-Fuellung: " + QByteArray(50, 'x') + "\r\n" : QByteArray(64, 'x');
+        // As fast as the connection takes the bytes, or a block now and then.
+        const qint64 pause = answer.bytes;
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, block, pause] {
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                return;
+            do
+                socket->write(block);
+            while (pause == 0 && socket->bytesToWrite() < 256 * 1024);
+        });
+        timer->start(int(pause));
+        return;
+    }
     case Answer::Kind::Silence:
         return;
     case Answer::Kind::Stall:
@@ -424,14 +442,18 @@ CancelWhenFinished::~CancelWhenFinished()
 
 bool CancelWhenFinished::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* reply = qobject_cast<QNetworkReply*>(watched);
-    if (fired || !reply || reply->operation() != QNetworkAccessManager::PostOperation ||
-        event->type() != QEvent::MetaCall || reply->isFinished())
+    if (fired)
+        return false;
+    // The call's exchange owns its connection, whose notifiers deliver its events.
+    QObject* exchange = watched;
+    while (exchange && !exchange->inherits("bw::HttpExchange"))
+        exchange = exchange->parent();
+    if (!exchange || exchange->property("method").toByteArray() != "POST" || exchange->property("finished").toBool())
         return false;
     qApp->removeEventFilter(this);
     watched->event(event);
     qApp->installEventFilter(this);
-    if (reply->isFinished()) {
+    if (exchange->property("finished").toBool()) {
         fired = true;
         m_action();
     }

@@ -37,10 +37,13 @@ public:
     enum class Binding { Encoded, Literal };
 
     struct Answer {
-        enum class Kind { Text, Fault, Http500, Garbage, TooLarge, Silence, Close, Drip, Redirect, Raw, Stall, LoginRequired };
+        enum class Kind { Text, Fault, Http500, Garbage, TooLarge, Silence, Close, Drip, Redirect, Raw, Stall, LoginRequired,
+                          HeaderFlood };
         Kind kind = Kind::Text;
-        QString text;     // Text: the result; Fault: the faultstring; Redirect: the target; Raw, Stall: the bytes
-        qint64 bytes = 0; // TooLarge: how many bytes are sent; Drip: milliseconds per byte; Redirect: the status
+        QString text;     // Text: the result; Fault: the faultstring; Redirect: the target; Raw, Stall: the bytes;
+                          // HeaderFlood: "lines" or "line"
+        qint64 bytes = 0; // TooLarge: how many bytes are sent; Drip: milliseconds per byte; Redirect: the status;
+                          // HeaderFlood: milliseconds between blocks
 
         static Answer reply(const QString& text) { return {Kind::Text, text, 0}; }
         static Answer fault(const QString& text) { return {Kind::Fault, text, 0}; }
@@ -64,6 +67,14 @@ public:
         // 401 with a request for an HTTP login (Basic), as a server behind a
         // password answers a request that carries none.
         static Answer loginRequired() { return {Kind::LoginRequired, {}, 0}; }
+        // A status line, then header bytes without end until the client goes:
+        // header lines one after another, or one header line that never ends;
+        // a block as soon as the connection takes it, or one every `millis`.
+        enum class Flood { Lines, OneLine };
+        static Answer headerFlood(Flood flood, qint64 millis = 0)
+        {
+            return {Kind::HeaderFlood, flood == Flood::Lines ? QStringLiteral("lines") : QStringLiteral("line"), millis};
+        }
     };
 
     struct Call {
@@ -128,9 +139,10 @@ private:
 };
 
 // Runs an action (the user's "Abbrechen") at the moment the reply to a call
-// (a POST, not the description's GET) of this thread has finished, before whoever waits for it has seen that: the
-// reply's queued events are delivered here, and once one of them has finished
-// the reply the action follows in the same turn of the event loop. Once.
+// (a POST, not the description's GET) of this thread has finished, before
+// whoever waits for it has seen that: the events of the call's connection are
+// delivered here, and once one of them has finished the reply the action
+// follows in the same turn of the event loop. Once.
 class CancelWhenFinished : public QObject {
 public:
     explicit CancelWhenFinished(std::function<void()> action);

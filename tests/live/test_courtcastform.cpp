@@ -492,7 +492,8 @@ private slots:
     }
 
     // Closing the dialog, or Escape, while a call waits ends the call at once
-    // and keeps the dialog; the login stays undone.
+    // and the dialog with it, without a word about the cancel; the login
+    // stays undone, and the dialog opens again as it was.
     void closingEndsAWaitingCall_data()
     {
         QTest::addColumn<bool>("escape");
@@ -514,16 +515,25 @@ private slots:
                     form.close();
             });
         };
-        desk.prompter.expect(PromptKind::Information, QStringLiteral("Der Vorgang wurde abgebrochen."));
+        QElapsedTimer clock;
+        clock.start();
+        click(form.LogInButton);
+        QTRY_VERIFY(!form.isVisible());
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(desk.prompter.verify());
+        QVERIFY(desk.prompter.shown().isEmpty());
+        QCOMPARE(desk.liveLoginID, 0);
+        QVERIFY(!QApplication::overrideCursor());
+        desk.service.onCall = nullptr;
+        // Shown again, its calls go out as before.
+        form.show();
+        QVERIFY(form.LogInButton->isEnabled());
+        desk.service.script(QStringLiteral("CheckLogIn"), Answer::reply(kTwoTournaments));
+        desk.prompter.expectPrefix(PromptKind::Information, QStringLiteral("Sie sind jetzt am Server angemeldet"));
         click(form.LogInButton);
         QVERIFY(desk.prompter.verify());
+        QCOMPARE(desk.liveLoginID, 17);
         QVERIFY(form.isVisible());
-        QCOMPARE(desk.liveLoginID, 0);
-        QVERIFY(form.LogInButton->isEnabled());
-        QVERIFY(!QApplication::overrideCursor());
-        // Closed when nothing waits.
-        form.close();
-        QVERIFY(!form.isVisible());
     }
 
     // Every call that waits for the service shows "Abbrechen" below the pages

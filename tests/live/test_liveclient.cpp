@@ -7,6 +7,7 @@
 #include "live/liveclient.h"
 #include "live/soapmessages.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -16,6 +17,7 @@
 #include <QXmlStreamReader>
 
 #include <netinet/in.h>
+#include <zlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -184,6 +186,43 @@ private:
     QList<QTcpSocket*> m_fillers;
 };
 
+
+// A reply envelope whose result is "okay".
+QByteArray okayEnvelope()
+{
+    return "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"><e:Body><r:XResponse xmlns:r=\"urn:x\">"
+           "<return>okay</return></r:XResponse></e:Body></e:Envelope>";
+}
+
+// A reply of status 200 with this body and these further header lines.
+QByteArray replyWith(const QByteArray& body, const QByteArray& headers)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n" + headers +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+// The bytes packed as gzip, or as zlib (HTTP's "deflate").
+QByteArray packed(const QByteArray& bytes, bool gzip)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 31 : 15, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&z, uLong(bytes.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    z.avail_in = uInt(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    deflate(&z, Z_FINISH);
+    out.truncate(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+// The threads of this process.
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
 } // namespace
 
 class TestLiveClient : public QObject {
@@ -194,6 +233,16 @@ private:
     // A small cap; and a short timeout for the calls a silent service lets wait.
     const LiveLimits m_small{std::chrono::milliseconds(30000), 64 * 1024, {}};
     const LiveLimits m_quick{std::chrono::milliseconds(300), 64 * 1024, {}};
+
+    // A client whose description sends the calls to a server of the test on 127.0.0.1.
+    std::unique_ptr<LiveClient> clientCallingAt(quint16 port, LiveLimits limits)
+    {
+        const QString there = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        limits.trustedEndpoints = {there};
+        m_fake->scriptDescription(
+            Answer::raw(m_fake->description(Binding::Encoded, there + QStringLiteral("/Webservice/soap/IServerInfo"))));
+        return GetIServerInfo(m_fake->baseUrl(), limits);
+    }
 
 private slots:
     void init()
@@ -496,18 +545,21 @@ private slots:
             << false << incomplete;
         QTest::newRow("100 Continue, then nothing") << QStringLiteral("sends after the headers")
                                                     << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") << false << silent;
-        // QtNetwork takes an interim status other than 100 for the answer; the
-        // answer itself is never read, and the call may have been done.
-        const QByteArray okay("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 4\r\n\r\n<e/>");
-        for (const QByteArray& interim : {QByteArray("102 Processing"), QByteArray("103 Early Hints")}) {
-            const QByteArray bytes = "HTTP/1.1 " + interim + "\r\nLink: </a.css>; rel=preload\r\n\r\n" + okay;
-            const QString incompleteAnswer =
-                QStringLiteral("hat keine vollständige Antwort geschickt (HTTP-Status %1).").arg(QString::fromLatin1(interim.left(3)));
-            QTest::newRow(interim.constData()) << QStringLiteral("sends after the headers") << bytes << false
-                                               << incompleteAnswer + closed.mid(closed.indexOf(QLatin1String(" Ob ")));
-            QTest::newRow(("description, " + interim).constData())
-                << QStringLiteral("sends after the headers") << bytes << true << incompleteAnswer;
-        }
+        // A server that turns to another protocol gives no answer; the call may have been done.
+        QTest::newRow("101 Switching Protocols")
+            << QStringLiteral("sends after the headers")
+            << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\nConnection: Upgrade\r\n\r\n") << false
+            << QStringLiteral("hat keine vollständige Antwort geschickt (HTTP-Status 101).") +
+                   closed.mid(closed.indexOf(QLatin1String(" Ob ")));
+        // Answered at once, before the call's body is all sent: the
+        // description's GET, whose request is whole when the server answers.
+        QTest::newRow("description, no HTTP at all")
+            << QStringLiteral("sends after the headers and closes") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << true
+            << QStringLiteral("ist unlesbar: sie beginnt nicht mit einer HTTP-Statuszeile.");
+        QTest::newRow("description, a length that is no number")
+            << QStringLiteral("sends after the headers and closes")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 12, 13\r\n\r\n<e/>") << true
+            << QStringLiteral("ist unlesbar: die Länge der Antwort ist unlesbar.");
         QTest::newRow("never reads") << QStringLiteral("never reads") << QByteArray() << false << silent;
         QTest::newRow("a closed port") << QStringLiteral("closed port") << QByteArray() << false
                                        << QStringLiteral("ist nicht erreichbar: die Verbindung wurde abgelehnt.");
@@ -569,6 +621,208 @@ private slots:
             QTest::qWait(200);
             QVERIFY(raw->requests <= 1);
         }
+    }
+
+    // Interim replies (1xx) are read past, however many come: the final reply
+    // after them is the answer, for the description and for a call.
+    void interimRepliesReadPast_data()
+    {
+        QTest::addColumn<QByteArray>("interim");
+        QTest::addColumn<bool>("description");
+        for (const bool description : {false, true}) {
+            const char* what = description ? "description, " : "call, ";
+            for (const QByteArray& interim : {QByteArray("100 Continue"), QByteArray("102 Processing"),
+                                              QByteArray("103 Early Hints\r\nLink: </a.css>; rel=preload")})
+                QTest::newRow((what + interim.left(3)).constData())
+                    << QByteArray("HTTP/1.1 " + interim + "\r\n\r\n") << description;
+            QTest::newRow((what + QByteArray("three in a row")).constData())
+                << QByteArray("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 103 Early Hints\r\n\r\n")
+                << description;
+        }
+    }
+    void interimRepliesReadPast()
+    {
+        QFETCH(QByteArray, interim);
+        QFETCH(bool, description);
+        if (description) {
+            const QByteArray wsdl = m_fake->description(Binding::Literal); // its endpoint relative to itself
+            RawServer raw(QStringLiteral("sends after the headers and closes"),
+                          interim + "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(wsdl.size()) + "\r\n\r\n" + wsdl);
+            const std::unique_ptr<LiveClient> client =
+                GetIServerInfo(QStringLiteral("http://127.0.0.1:%1/Webservice").arg(raw.port()), m_small);
+            QCOMPARE(client->description().endpoint.toString(),
+                     QStringLiteral("http://127.0.0.1:%1/lit/services/ServerInfo").arg(raw.port()));
+            return;
+        }
+        RawServer raw(QStringLiteral("sends after the headers and closes"), interim + replyWith(okayEnvelope(), ""));
+        const std::unique_ptr<LiveClient> client = clientCallingAt(raw.port(), m_small);
+        QCOMPARE(client->SetLokalPlayer(QStringLiteral("#-#4711")), QStringLiteral("okay"));
+        QCOMPARE(raw.requests, 1);
+    }
+
+    // However the body comes, it is read to its end: with a length, in chunks
+    // (extensions and a trailer too), up to the end of the connection, packed
+    // with gzip or deflate, with headers in any case and folded over lines.
+    void replyFramings_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        const QByteArray body = okayEnvelope();
+        QTest::newRow("length") << replyWith(body, "");
+        QByteArray chunks = "HTTP/1.1 200 OK\r\ntransfer-ENCODING: Chunked\r\n\r\n";
+        for (qsizetype at = 0; at < body.size(); at += 7) {
+            const QByteArray piece = body.mid(at, 7);
+            chunks += QByteArray::number(piece.size(), 16) + (at == 0 ? ";name=wert" : "") + "\r\n" + piece + "\r\n";
+        }
+        QTest::newRow("chunks") << chunks + "0\r\nX-Nachspann: 1\r\n\r\n";
+        QTest::newRow("to the end of the connection")
+            << "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\n\r\n" + body;
+        QTest::newRow("gzip") << replyWith(packed(body, true), "Content-Encoding: gzip\r\n");
+        QTest::newRow("deflate") << replyWith(packed(body, false), "content-encoding: deflate\r\n");
+        QByteArray gzipChunks = "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const QByteArray gz = packed(body, true);
+        gzipChunks += QByteArray::number(gz.size(), 16) + "\r\n" + gz + "\r\n0\r\n\r\n";
+        QTest::newRow("gzip in chunks") << gzipChunks;
+        QTest::newRow("a folded header")
+            << "HTTP/1.1 200 OK\r\nX-Lang: eins\r\n  zwei\r\nContent-Length: " + QByteArray::number(body.size()) +
+                   "\r\n\r\n" + body;
+    }
+    void replyFramings()
+    {
+        QFETCH(QByteArray, reply);
+        RawServer raw(QStringLiteral("sends after the headers and closes"), reply);
+        const std::unique_ptr<LiveClient> client = clientCallingAt(raw.port(), m_small);
+        QCOMPARE(client->SetLokalPlayer(QStringLiteral("#-#4711")), QStringLiteral("okay"));
+    }
+
+    // A packed reply is bounded as it is unpacked: past the cap it is too
+    // large, however small it came; packed data that is broken or cut short
+    // is no reply.
+    void packedReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("message");
+        const QString maybeDone = QStringLiteral(" Ob die Daten angekommen sind, ist nicht bekannt; bitte prüfen Sie es vor "
+                                                 "einem neuen Versuch.");
+        const QByteArray bomb = packed(QByteArray(8 * 1024 * 1024, '\0'), true);
+        QTest::newRow("gzip unpacking to 8 MiB") << replyWith(bomb, "Content-Encoding: gzip\r\n")
+                                                << QStringLiteral("Die Antwort des Courtcast-Dienstes ist größer als 64 KiB und "
+                                                                  "wurde verworfen.");
+        QTest::newRow("deflate unpacking to 8 MiB")
+            << replyWith(packed(QByteArray(8 * 1024 * 1024, 'x'), false), "Content-Encoding: deflate\r\n")
+            << QStringLiteral("Die Antwort des Courtcast-Dienstes ist größer als 64 KiB und wurde verworfen.");
+        QByteArray broken = packed(okayEnvelope(), true);
+        for (qsizetype i = 12; i < broken.size() - 8; ++i)
+            broken[i] = char(broken[i] ^ 0x55);
+        QTest::newRow("broken") << replyWith(broken, "Content-Encoding: gzip\r\n")
+                                << QStringLiteral("ist unlesbar: die gepackten Daten sind fehlerhaft.") + maybeDone;
+        QTest::newRow("cut short") << replyWith(packed(okayEnvelope(), true).left(20), "Content-Encoding: gzip\r\n")
+                                   << QStringLiteral("ist unlesbar: die gepackten Daten enden vorzeitig.") + maybeDone;
+        QTest::newRow("an unknown packing") << replyWith(okayEnvelope(), "Content-Encoding: br\r\n")
+                                            << QStringLiteral("ist unlesbar: sie ist mit „br“ gepackt, das hier nicht "
+                                                              "entpackt werden kann.") +
+                                                   maybeDone;
+        QTest::newRow("chunks past the cap")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10001\r\n") + QByteArray(0x10001, 'x') +
+                   "\r\n0\r\n\r\n"
+            << QStringLiteral("Die Antwort des Courtcast-Dienstes ist größer als 64 KiB und wurde verworfen.");
+    }
+    void packedReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, message);
+        RawServer raw(QStringLiteral("sends after the headers and closes"), reply);
+        const std::unique_ptr<LiveClient> client = clientCallingAt(raw.port(), m_small);
+        const QString error = errorOf([&] { client->SetLokalPlayer(QStringLiteral("#-#4711")); });
+        QVERIFY2(error.endsWith(message), qPrintable(error));
+    }
+
+    // A service that sends header bytes without end, as lines or as one line
+    // that never ends, is cut off once the headers pass 64 KiB, as a body is
+    // at its cap: the description's GET and a call alike, at once, and nothing
+    // of the transfer runs on afterwards.
+    void headerFlood_data()
+    {
+        QTest::addColumn<bool>("description");
+        QTest::addColumn<Answer>("flood");
+        for (const bool description : {true, false}) {
+            const char* what = description ? "description, " : "call, ";
+            QTest::newRow((QByteArray(what) + "lines").constData())
+                << description << Answer::headerFlood(Answer::Flood::Lines);
+            QTest::newRow((QByteArray(what) + "one line").constData())
+                << description << Answer::headerFlood(Answer::Flood::OneLine);
+        }
+    }
+    void headerFlood()
+    {
+        QFETCH(bool, description);
+        QFETCH(Answer, flood);
+        const int threads = threadCount();
+        QElapsedTimer clock;
+        QString error;
+        QString at;
+        if (description) {
+            m_fake->scriptDescription(flood);
+            at = m_fake->baseUrl() + QStringLiteral("/XML/IServerInfo25.xml");
+            clock.start();
+            error = errorOf([&] { GetIServerInfo(m_fake->baseUrl(), m_small); });
+        } else {
+            const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), m_small);
+            m_fake->script(QStringLiteral("SetKlasse"), flood);
+            at = client->description().endpoint.toString();
+            clock.start();
+            error = errorOf([&] { client->SetKlasse(QStringLiteral("#-#4711#-#0")); });
+        }
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(error, QStringLiteral("Die Kopfzeilen der Antwort des Courtcast-Dienstes unter %1 sind länger als 64 KiB; "
+                                       "die Antwort wurde verworfen.%2")
+                            .arg(at, description ? QString()
+                                                 : QStringLiteral(" Ob die Daten angekommen sind, ist nicht bekannt; bitte "
+                                                                  "prüfen Sie es vor einem neuen Versuch.")));
+        QVERIFY2(elapsed < 2000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(threadCount(), threads);
+    }
+
+    // Header bytes coming slowly without end: "Abbrechen" and the deadline
+    // end the transfer at once, and no thread of it is left reading.
+    void headerFloodEndedAtOnce_data()
+    {
+        QTest::addColumn<Answer>("flood");
+        QTest::addColumn<bool>("cancel"); // else the deadline
+        for (const bool cancel : {true, false}) {
+            const char* how = cancel ? "Abbrechen, " : "deadline, ";
+            QTest::newRow((QByteArray(how) + "lines").constData()) << Answer::headerFlood(Answer::Flood::Lines, 5) << cancel;
+            QTest::newRow((QByteArray(how) + "one line").constData())
+                << Answer::headerFlood(Answer::Flood::OneLine, 5) << cancel;
+        }
+    }
+    void headerFloodEndedAtOnce()
+    {
+        QFETCH(Answer, flood);
+        QFETCH(bool, cancel);
+        const int threads = threadCount();
+        LiveCancel cancelling;
+        const LiveLimits limits{std::chrono::milliseconds(cancel ? 30000 : 500), 64 * 1024, {}};
+        const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), limits, &cancelling);
+        m_fake->script(QStringLiteral("GetKlassen"), flood);
+        QElapsedTimer sinceEnd;
+        if (cancel)
+            m_fake->onCall = [&](const FakeLiveService::Call&) {
+                QTimer::singleShot(300, [&] {
+                    sinceEnd.start();
+                    cancelling.cancel();
+                });
+            };
+        QElapsedTimer clock;
+        clock.start();
+        const QString error = errorOf([&] { client->GetKlassen(QStringLiteral("4711")); });
+        m_fake->onCall = nullptr;
+        const qint64 late = cancel ? sinceEnd.elapsed() : clock.elapsed() - 500;
+        QCOMPARE(error, cancel ? QStringLiteral("Der Vorgang wurde abgebrochen.")
+                               : QStringLiteral("Der Courtcast-Dienst unter %1 hat nicht innerhalb von 0,5 Sekunden "
+                                                "geantwortet.")
+                                     .arg(client->description().endpoint.toString()));
+        QVERIFY2(late < 1000, qPrintable(QString::number(late)));
+        QCOMPARE(threadCount(), threads);
     }
 
     // A service that keeps its connections open: the call goes out on the

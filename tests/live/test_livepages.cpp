@@ -712,7 +712,8 @@ private slots:
 
     // While a publish waits for the service nothing else starts from the
     // dialog, so nothing is sent twice: a double click on the row's button, its
-    // key, another row's button, the tabs; closing the dialog ends the call.
+    // key, another row's button, the tabs; closing the dialog ends the call,
+    // nothing is stored, and the dialog goes.
     void publishWaitingIsNotEnteredAgain()
     {
         Desk desk;
@@ -735,14 +736,15 @@ private slots:
             });
         };
         desk.prompter.expect(PromptKind::Warning, kCreate, PromptAnswer::Yes);
-        desk.prompter.expect(PromptKind::Information, kCancelled);
         click(damen);
+        QTRY_VERIFY(!form.isVisible());
         QVERIFY(desk.prompter.verify());
         QVERIFY(tried);
         QCOMPARE(desk.service.operations(), QStringList{s("SetKlasse")});
+        QCOMPARE(scalar(desk.db(), s("SELECT LiveKlassenID FROM Turnierklassen WHERE KID=2")).toInt(), 0);
         QCOMPARE(form.PageControl1->currentIndex(), int(TCourtcastForm::StatistikPage));
-        QVERIFY(form.isVisible());
         QVERIFY(damen->isEnabled() && herren->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // A creation that ended without its answer (the connection closed, no
