@@ -4,18 +4,28 @@ files are committed, and every build replays them):
 
   /usr/bin/python3 fuzz/make_hostile_inputs.py
 
-fuzz/crashes/<target>/ gets inputs that once crashed or ran away:
+fuzz/crashes/<target>/ gets inputs that once crashed, ran away or read wrong:
   sheetreader       text nested 60,000 elements deep inside a cell (inline and
                     shared strings), a directory entry naming 66 and 250 bytes,
                     a sector chain running in a circle, cell texts of 2 MiB,
-                    two sheets each claiming the whole grid up to IV65536
+                    one and two sheets claiming the whole grid up to IV65536,
+                    row 2 five times, a cell A0 and one A1048577 after A2
+                    (cells laid over others), two million filled cells in a
+                    small file, a NUL inside a name of an .xls
   live_soap         a result and a faultstring nested 100,000 elements deep
   registrationform  a club and a surname of one 512 KiB run, text nested deep;
                     as whole .docx files, a club of one 60 MiB run and a zip
                     directory naming another entry's local header
-fuzz/corpus/sheetreader/ gets seeds for the paths organisers' sheets take:
-  shared strings with rich runs, number formats and dates, the 1904 system,
-  a stray cell far right, several sheets, cells without references.
+fuzz/corpus/<target>/ gets seeds for the paths organisers' files take, so the
+fuzzer starts past the zip layer:
+  sheetreader       shared strings with rich runs, number formats and dates,
+                    the 1904 system, a stray cell far right, several sheets,
+                    cells without references; the organisers' sheets of the
+                    tests (whole, and their first sheet's part bare) and the
+                    small hostile sheets above as bare parts
+  registrationform  the organisers' returned forms of the tests (whole, and
+                    their main document bare) and the small hostile forms
+                    above as bare parts
 """
 import io
 import os
@@ -72,6 +82,16 @@ def xlsx(sheets, shared=None, styles=None, workbook_pr=""):
     return out.getvalue()
 
 
+def part_of(archive, name):
+    with zipfile.ZipFile(io.BytesIO(archive)) as z:
+        return z.read(name)
+
+
+def fixture(name):
+    with open(os.path.join(ROOT, "tests", "output", "fixtures", name), "rb") as f:
+        return f.read()
+
+
 def nested(depth, text="x"):
     return "<i>" * depth + text + "</i>" * depth
 
@@ -105,8 +125,15 @@ def circular_chain(data, directory):
 
 def full_grids(data, directory):
     # Both sheets claim the whole grid, 65,536 rows by 256 columns, in their
-    # DIMENSIONS records; the workbook stream lies in one piece in the short
-    # stream, which starts at the root's first sector.
+    # DIMENSIONS records.
+    each_dimensions(data, directory, lambda substream: substream > 1)
+
+
+def each_dimensions(data, directory, which):
+    # The DIMENSIONS records of the sheets `which` picks (by the number of
+    # their substream, the globals being 1) claim the whole grid; the workbook
+    # stream lies in one piece in the short stream, which starts at the root's
+    # first sector.
     root, entry = directory, directory + 128
     if data[entry + 66] != 2 or struct.unpack_from("<I", data, entry + 116)[0] != 0:
         raise SystemExit("players.xls does not start its workbook stream where expected")
@@ -116,10 +143,21 @@ def full_grids(data, directory):
     while at + 4 <= end:
         kind, size = struct.unpack_from("<HH", data, at)
         substream += kind == 0x0809
-        if kind == 0x0200 and substream > 1:
+        if kind == 0x0200 and which(substream):
             struct.pack_into("<I", data, at + 8, 65536)
             struct.pack_into("<H", data, at + 14, 256)
         at += 4 + size
+
+
+def first_grid_full(data, directory):
+    # The first sheet alone claims the whole grid, 65,536 rows by 256 columns.
+    each_dimensions(data, directory, lambda substream: substream == 2)
+
+
+def nul_in_schweiz(data, directory):
+    # A NUL inside a text of the shared strings: "Sch\0eiz".
+    at = data.index(b"Schweiz")
+    data[at + 3] = 0
 
 
 def docx(document):
@@ -159,6 +197,32 @@ def main():
     write("crashes/sheetreader", "directory_name_of_250_bytes.xls", patched_xls(long_name(250)))
     write("crashes/sheetreader", "sector_chain_in_a_circle.xls", patched_xls(circular_chain))
     write("crashes/sheetreader", "two_sheets_claiming_iv65536.xls", patched_xls(full_grids))
+    write("crashes/sheetreader", "one_sheet_claiming_iv65536.xls", patched_xls(first_grid_full))
+    write("crashes/sheetreader", "nul_inside_a_name.xls", patched_xls(nul_in_schweiz))
+    # Cells laid over others: each would drop a player without a word.
+    header = '<row r="1"><c r="A1" t="inlineStr"><is><t>Name</t></is></c>' \
+             '<c r="B1" t="inlineStr"><is><t>Vorname</t></is></c></row>'
+    meier = '<c r="A2" t="inlineStr"><is><t>Meier</t></is></c><c r="B2" t="inlineStr"><is><t>Eva</t></is></c>'
+    five_rows = header + "".join('<row r="2"><c r="A2" t="inlineStr"><is><t>Spieler %d</t></is></c>'
+                                 '<c r="B2" t="inlineStr"><is><t>Vorname</t></is></c></row>' % i for i in range(5))
+    a0 = header + '<row r="2">%s<c r="A0" t="inlineStr"><is><t>Anna</t></is></c></row>' % meier
+    a_past = header + '<row r="2">%s<c r="A1048577" t="inlineStr"><is><t>Anna</t></is></c></row>' % meier
+    write("crashes/sheetreader", "row_2_five_times.xlsx", xlsx([("A", five_rows)]))
+    write("crashes/sheetreader", "reference_without_a_row.xlsx", xlsx([("A", a0)]))
+    write("crashes/sheetreader", "reference_past_the_last_row.xlsx", xlsx([("A", a_past)]))
+    # Two million filled cells that pack into some hundred kilobytes.
+    write("crashes/sheetreader", "two_million_cells.xlsx",
+          xlsx([("A", "<row>%s</row>" % ("<c><v>1</v></c>" * 16000) * 125)]))
+    for name, data in (("row_2_five_times.xml", five_rows), ("reference_without_a_row.xml", a0),
+                       ("reference_past_the_last_row.xml", a_past)):
+        write("corpus/sheetreader", name,
+              ('<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (MAIN, data)).encode())
+    # The organisers' sheets, whole and their first sheet bare.
+    for name in ("players.xlsx", "players-libreoffice.xlsx", "players.xls"):
+        write("corpus/sheetreader", name, fixture(name))
+    write("corpus/sheetreader", "players_sheet1.xml", part_of(fixture("players.xlsx"), "xl/worksheets/sheet1.xml"))
+    write("corpus/sheetreader", "players-libreoffice_sheet1.xml",
+          part_of(fixture("players-libreoffice.xlsx"), "xl/worksheets/sheet1.xml"))
 
     env = '<e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/"><e:Body>'
     write("crashes/live_soap", "result_nested_100000.xml",
@@ -184,6 +248,13 @@ def main():
           docx(fields.replace("<w:t>TT</w:t>", "<w:t>%s</w:t>" % ("A" * (60 * 1024 * 1024)), 1)))
     write("crashes/registrationform", "directory_names_another_header.docx",
           directory_names_first_header(docx(fields)))
+    # The organisers' returned forms, whole and their main document bare.
+    for name in ("libreoffice_saved_filled.docx", "libreoffice_saved_twice.docx"):
+        write("corpus/registrationform", name, fixture(name))
+        write("corpus/registrationform", name.replace(".docx", "_document.xml"),
+              part_of(fixture(name), "word/document.xml"))
+    write("corpus/registrationform", "club_nested_8.xml",
+          fields.replace("<w:t>TT</w:t>", "<w:t>%s</w:t>" % nested(8), 1).encode())
 
     styles = ('<numFmts><numFmt numFmtId="170" formatCode="&quot;am &quot;d/m/yy"/>'
               '<numFmt numFmtId="172" formatCode="[h]:mm"/></numFmts>'

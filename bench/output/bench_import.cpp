@@ -8,6 +8,14 @@
 //   with it as without.
 // - 10,000 entries moved with "->>" and back with "<<-" on the import page.
 //   Goal: well under a second each.
+// - Small hostile files answered through the import dialog, each in a
+//   process of its own so that its peak memory is its own: a returned form of
+//   62 KB whose club runs to 60 MiB, a sheet of 60 KB with two million filled
+//   cells, an .xls of 6.5 KB claiming the whole grid to IV65536 (the inputs
+//   kept in fuzz/crashes), a sheet whose part unpacks to 60 MiB of empty
+//   elements, one of 60 MiB in a single attribute, and the largest table
+//   read (200,000 cells) as a measure. Goal: the refusals within about a
+//   second and 100 MB each.
 #include "benchtiming.h"
 
 #include "data/importrecords.h"
@@ -21,7 +29,13 @@
 #include "support/fakeprompter.h"
 #include "support/testdatabase.h"
 
+#include "output/ooxmlpackage.h"
+#include "output/readprogress.h"
+#include "output/registrationformreader.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTableWidget>
@@ -31,6 +45,9 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace bw;
 using namespace bw::test;
@@ -171,6 +188,132 @@ void benchMoves()
            atMost(0.5));
 }
 
+// The peak memory of this process from here on, in MB.
+void forgetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// A one-sheet book whose sheet part is `sheet`.
+QByteArray bookWithSheet(const QByteArray& sheet)
+{
+    const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    OoxmlPackageWriter package;
+    package.addPart(QStringLiteral("xl/workbook.xml"),
+                    "<workbook xmlns:r=\"" + rel + "\"><sheets><sheet r:id=\"a\"/></sheets></workbook>");
+    package.addPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                    "<Relationships><Relationship Id=\"a\" Type=\"" + rel + "/worksheet\" Target=\"s.xml\"/></Relationships>");
+    package.addPart(QStringLiteral("xl/s.xml"), sheet);
+    return package.finish();
+}
+
+struct HostileFile {
+    const char* what;
+    QString path;
+    int source; // Timport_form's
+    bool goal;  // a refusal with a goal; else a measure
+};
+
+// The file shown by the import dialog in a child process, which writes its
+// time, peak memory and the message shown to `out`.
+void answerInChild(const HostileFile& file, int out)
+{
+    FakePrompter prompter;
+    QProgressBar bar;
+    Timport_form dialog(nullptr, {prompter, {}, &bar, {}});
+    dialog.importopenFilterIndex = file.source;
+    dialog.importopenFileName = file.path;
+    forgetPeak();
+    const double base = peakMegabytes();
+    const double ms = millis([&] { dialog.FormShow(); });
+    const double mb = peakMegabytes() - base;
+    const QString shown = prompter.shown().isEmpty() ? QStringLiteral("(gelesen, %1 Zeilen)").arg(dialog.DBGrid1->rowCount())
+                                                     : prompter.shown().last().text;
+    const QByteArray line = QByteArray::number(ms) + ' ' + QByteArray::number(mb) + ' ' + shown.toUtf8();
+    if (::write(out, line.constData(), size_t(line.size())) < 0)
+        std::perror("write");
+}
+
+void benchHostileFiles(const QTemporaryDir& dir)
+{
+    const QString crashes = QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) + QStringLiteral("/fuzz/crashes/");
+    const auto written = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return file.fileName();
+    };
+    QByteArray emptyElements = "<worksheet><sheetData>" + QByteArray("<x/>").repeated(15 * 1024 * 1024) + "</sheetData></worksheet>";
+    const QString elements = written(QStringLiteral("leere-elemente.xlsx"), bookWithSheet(emptyElements));
+    emptyElements.clear();
+    const QString attribute = written(
+        QStringLiteral("ein-attribut.xlsx"),
+        bookWithSheet("<worksheet><sheetData><row a=\"" + QByteArray(60 * 1024 * 1024, 'a') + "\"/></sheetData></worksheet>"));
+    QString largest;
+    {
+        largest = dir.filePath(QStringLiteral("groesste-liste.xlsx"));
+        XlsxBook book(largest);
+        XlsxSheet sheet = book.addSheet(QStringLiteral("Meldungen"));
+        for (int r = 0; r < 25000; ++r)
+            for (int c = 0; c < 8; ++c)
+                sheet.writeText(r, c, QStringLiteral("Text %1").arg(r * 8 + c));
+        book.close();
+    }
+    const QList<HostileFile> files{
+        {"form of 62 KB, club of 60 MiB", crashes + QStringLiteral("registrationform/club_of_60_mib.docx"),
+         Timport_form::Form, true},
+        {"sheet of 60 KB, two million cells", crashes + QStringLiteral("sheetreader/two_million_cells.xlsx"),
+         Timport_form::Sheet, true},
+        {".xls of 6.5 KB claiming IV65536", crashes + QStringLiteral("sheetreader/one_sheet_claiming_iv65536.xls"),
+         Timport_form::Sheet, true},
+        {"sheet part of 60 MiB empty elements", elements, Timport_form::Sheet, true},
+        {"sheet part of one 60 MiB attribute", attribute, Timport_form::Sheet, true},
+        {"the largest table read, 200,000 cells", largest, Timport_form::Sheet, false},
+    };
+    for (const HostileFile& file : files) {
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return;
+        std::fflush(stdout);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            answerInChild(file, pipe[1]);
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        QByteArray answer;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            answer.append(buffer, qsizetype(n));
+        ::close(pipe[0]);
+        ::waitpid(child, nullptr, 0);
+        const QList<QByteArray> parts = answer.split(' ');
+        if (parts.size() < 3) {
+            std::printf("%-40s no answer\n", file.what);
+            continue;
+        }
+        const double ms = parts[0].toDouble();
+        const double mb = parts[1].toDouble();
+        std::printf("%-40s %8.1f ms %7.1f MB: %s\n", file.what, ms, mb, answer.mid(parts[0].size() + parts[1].size() + 2).constData());
+        const QByteArray what = QByteArray(file.what);
+        report((what + ", share of a second").constData(), kNoBackend, ms / 1000.0, file.goal ? atMost(1) : Goal{});
+        report((what + ", share of 100 MB").constData(), kNoBackend, mb / 100.0, file.goal ? atMost(1) : Goal{});
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -182,5 +325,6 @@ int main(int argc, char** argv)
     forEachBackend([&](Backend backend, const char* name) { bench(backend, name, sheet); });
     benchStrayCell(dir);
     benchMoves();
+    benchHostileFiles(dir);
     return 0;
 }

@@ -38,10 +38,11 @@ public:
         checkEntries();
     }
 
-    // The bytes of the first stream of this name (letter case aside); empty
-    // when there is none. Only after check().
-    QByteArray stream(QStringView name)
+    // Where the sectors of the first stream of this name (letter case aside)
+    // lie; nothing when there is none. Only after check().
+    StreamPlace place(QStringView name)
     {
+        StreamPlace found;
         for (quint32 i = 1; i < m_entries; ++i) {
             const char* entry = m_directory.constData() + qsizetype(i) * kEntrySize;
             if (quint8(entry[66]) != Stream)
@@ -50,27 +51,28 @@ public:
             const QString entryName = QString::fromUtf16(reinterpret_cast<const char16_t*>(entry), chars);
             if (entryName.compare(name, Qt::CaseInsensitive) != 0)
                 continue;
-            const quint64 size = entrySize(i);
-            QByteArray bytes;
-            if (size == 0)
-                return bytes;
-            if (size < kShortStreamCutoff) {
-                QByteArray shortStream;
-                std::vector<quint32> owners(m_owners.size(), 0);
-                for (const quint32 s : chain(m_fat, m_sectors, entryStart(0), owners))
-                    shortStream += sector(s);
+            found.size = qint64(entrySize(i));
+            if (found.size == 0)
+                return found;
+            std::vector<quint32> owners(m_owners.size(), 0);
+            if (quint64(found.size) < kShortStreamCutoff) {
+                // Short sectors lie in the root's stream, each inside one of its sectors.
+                const std::vector<quint32> shortStream = chain(m_fat, m_sectors, entryStart(0), owners);
                 std::vector<quint32> shortOwners(m_shortOwners.size(), 0);
-                for (const quint32 s : chain(m_shortFat, m_shortSectors, entryStart(i), shortOwners))
-                    bytes += shortStream.mid(qsizetype(s) * kShortSectorSize, kShortSectorSize);
+                found.sectorSize = kShortSectorSize;
+                for (const quint32 s : chain(m_shortFat, m_shortSectors, entryStart(i), shortOwners)) {
+                    const qsizetype at = qsizetype(s) * kShortSectorSize;
+                    found.sectorStarts.push_back((qsizetype(shortStream[size_t(at / m_sectorSize)]) + 1) * m_sectorSize +
+                                                 at % m_sectorSize);
+                }
             } else {
-                std::vector<quint32> owners(m_owners.size(), 0);
+                found.sectorSize = m_sectorSize;
                 for (const quint32 s : chain(m_fat, m_sectors, entryStart(i), owners))
-                    bytes += sector(s);
+                    found.sectorStarts.push_back((qsizetype(s) + 1) * m_sectorSize);
             }
-            bytes.truncate(qsizetype(size));
-            return bytes;
+            return found;
         }
-        return QByteArray();
+        return found;
     }
 
 private:
@@ -259,15 +261,35 @@ bool isEncryptedPackage(const QByteArray& bytes)
     return bytes.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")) && bytes.contains(name);
 }
 
-QByteArray compoundFileStream(const QByteArray& bytes, QStringView name)
+qsizetype StreamPlace::fileOffset(qint64 streamOffset) const
+{
+    return sectorStarts[size_t(streamOffset / sectorSize)] + qsizetype(streamOffset % sectorSize);
+}
+
+StreamPlace compoundFileStreamPlace(const QByteArray& bytes, QStringView name)
 {
     try {
         CompoundFile file(bytes);
         file.check();
-        return file.stream(name);
+        return file.place(name);
     } catch (const Damage&) {
-        return QByteArray();
+        return {};
     }
+}
+
+QByteArray compoundFileStream(const QByteArray& bytes, QStringView name)
+{
+    const StreamPlace place = compoundFileStreamPlace(bytes, name);
+    QByteArray stream;
+    stream.reserve(qsizetype(place.size));
+    for (const qsizetype start : place.sectorStarts) {
+        // The last sector of the file may be cut short; what it lacks reads as zeros.
+        const QByteArray sector = bytes.mid(start, place.sectorSize);
+        stream += sector;
+        stream.append(place.sectorSize - sector.size(), '\0');
+    }
+    stream.truncate(qsizetype(place.size));
+    return stream;
 }
 
 std::optional<QString> compoundFileDamage(const QByteArray& bytes)

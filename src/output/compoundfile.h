@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace bw {
 
@@ -31,6 +32,19 @@ std::optional<QString> compoundFileDamage(const QByteArray& bytes);
 // whose structures hold together; empty when there is no such stream or the
 // file is damaged.
 QByteArray compoundFileStream(const QByteArray& bytes, QStringView name);
+
+// Where the bytes of a stream lie in the file: the start of each of its
+// sectors in the stream's order (64 bytes each for a stream kept in the short
+// stream), so that a byte of the stream can be changed in the file itself.
+struct StreamPlace {
+    std::vector<qsizetype> sectorStarts;
+    qsizetype sectorSize = 0;
+    qint64 size = 0; // of the stream
+    // Where byte `streamOffset` (below `size`) of the stream lies in the file.
+    qsizetype fileOffset(qint64 streamOffset) const;
+};
+// That place of the stream of this name; empty as compoundFileStream() is.
+StreamPlace compoundFileStreamPlace(const QByteArray& bytes, QStringView name);
 
 // Whether a compound file holds an Office document saved with a password
 // (.xlsx or .docx encrypted: a stream "EncryptedPackage" beside its

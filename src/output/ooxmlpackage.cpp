@@ -1,6 +1,8 @@
 #include "output/ooxmlpackage.h"
 
+#include "output/readprogress.h"
 #include "platform/apperror.h"
+#include "platform/germantext.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +37,14 @@ QString libzipText(int code)
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
     case ZIP_ER_WRONGPASSWD: return QStringLiteral("ein Teil ist verschlüsselt");
-    default: return QStringLiteral("Fehler %1 beim Lesen des Archivs").arg(code);
+    // With the consistency check a name twice in the directory is refused.
+    case ZIP_ER_EXISTS: return QStringLiteral("zwei Teile des Archivs tragen denselben Namen");
+    case ZIP_ER_NOENT:
+    case ZIP_ER_DELETED: return QStringLiteral("ein Teil fehlt im Archiv");
+    case ZIP_ER_OPEN:
+    case ZIP_ER_TMPOPEN: return QStringLiteral("eine Datei ließ sich nicht öffnen");
+    case ZIP_ER_OPNOTSUPP: return QStringLiteral("das Archiv nutzt etwas, das hier nicht gelesen werden kann");
+    default: return QStringLiteral("das Archiv ist fehlerhaft");
     }
 }
 
@@ -58,6 +67,13 @@ bool looksLikeZip(const QByteArray& data)
 [[noreturn]] void damaged(const QString& detail)
 {
     throw AppError(QStringLiteral("Die Datei ist beschädigt und kann nicht gelesen werden (%1).").arg(detail));
+}
+
+[[noreturn]] void partTooLarge(const QString& name, qint64 limit)
+{
+    throw AppError(QStringLiteral("Der Teil „%1“ ist entpackt größer als %2 MiB und wird nicht gelesen.")
+                       .arg(name)
+                       .arg(limit / (1024 * 1024)));
 }
 
 struct SourceFree {
@@ -178,18 +194,24 @@ bool OoxmlPackageReader::hasPart(const QString& name) const
     return zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
-QByteArray OoxmlPackageReader::part(const QString& name, qint64 limit) const
+zip_file_t* OoxmlPackageReader::open(const QString& name) const
 {
     const zip_int64_t index = zip_name_locate(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0)
         throw AppError(QStringLiteral("Der Teil „%1“ fehlt in der Datei.").arg(name));
-    FilePtr file(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
+    zip_file_t* file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(m_zip));
         if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_ENCRNOTSUPP)
             throw AppError(QStringLiteral("Die Datei ist verschlüsselt und kann nicht gelesen werden."));
         damaged(libzipText(code));
     }
+    return file;
+}
+
+QByteArray OoxmlPackageReader::part(const QString& name, qint64 limit) const
+{
+    FilePtr file(open(name));
     // Read one byte beyond the limit: the size in the headers is not trusted.
     QByteArray bytes;
     char buffer[65536];
@@ -200,12 +222,19 @@ QByteArray OoxmlPackageReader::part(const QString& name, qint64 limit) const
         if (n == 0)
             break;
         if (bytes.size() + n > limit)
-            throw AppError(QStringLiteral("Der Teil „%1“ ist entpackt größer als %2 MiB und wird nicht gelesen.")
-                               .arg(name)
-                               .arg(limit / (1024 * 1024)));
+            partTooLarge(name, limit);
         bytes.append(buffer, qsizetype(n));
     }
     return bytes;
+}
+
+qint64 OoxmlPackageReader::claimedSize(const QString& name) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(m_zip, name.toUtf8().constData(), ZIP_FL_NOCASE, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return 0;
+    return qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(kMaxPartSize)));
 }
 
 QString OoxmlPackageReader::mainDocument(const QString& fallback) const
@@ -213,13 +242,11 @@ QString OoxmlPackageReader::mainDocument(const QString& fallback) const
     const QString relsName = QStringLiteral("_rels/.rels");
     if (!hasPart(relsName))
         return fallback;
-    QXmlStreamReader xml(part(relsName));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        checkOutsideXml(xml, relsName);
-        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")
-            && xml.attributes().value(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument"))) {
-            QString target = xml.attributes().value(QLatin1String("Target")).toString();
+    PartXmlReader xml(*this, relsName);
+    while (xml.next()) {
+        if (xml.startOf(QLatin1String("Relationship")) &&
+            xml.attribute(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument"))) {
+            QString target = xml.attribute(QLatin1String("Target"));
             while (target.startsWith(QLatin1Char('/')))
                 target.remove(0, 1);
             if (!target.isEmpty())
@@ -227,6 +254,89 @@ QString OoxmlPackageReader::mainDocument(const QString& fallback) const
         }
     }
     return fallback;
+}
+
+PartXmlReader::PartXmlReader(const OoxmlPackageReader& package, const QString& name, ReadProgress* progress,
+                             qint64 limit)
+    : m_name(name), m_file(package.open(name)), m_progress(progress), m_limit(limit)
+{
+}
+
+PartXmlReader::~PartXmlReader()
+{
+    zip_fclose(m_file);
+}
+
+bool PartXmlReader::refill()
+{
+    if (m_atPartEnd)
+        return false;
+    char buffer[65536];
+    const zip_int64_t n = zip_fread(m_file, buffer, sizeof buffer);
+    if (n < 0)
+        damaged(libzipText(zip_file_get_error(m_file)));
+    if (n == 0) {
+        m_atPartEnd = true;
+        return false;
+    }
+    m_unpacked += n;
+    if (m_unpacked > m_limit)
+        partTooLarge(m_name, m_limit);
+    m_xml.addData(QByteArray(buffer, qsizetype(n)));
+    if (m_progress)
+        m_progress->advance(n);
+    return true;
+}
+
+bool PartXmlReader::next()
+{
+    for (;;) {
+        if (m_xml.tokenType() == QXmlStreamReader::EndDocument)
+            return false;
+        m_xml.readNext();
+        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && !m_atPartEnd) {
+            // The token in the making has taken all that was unpacked since the last one.
+            if (m_unpacked - m_unpackedAtToken > kMaxXmlToken)
+                throw XmlTokenTooLarge(QStringLiteral("Der Teil „%1“ enthält einen Text oder ein Element von mehr als "
+                                                      "%2 MiB und wird nicht gelesen.")
+                                           .arg(m_name)
+                                           .arg(kMaxXmlToken / (1024 * 1024)));
+            refill();
+            continue;
+        }
+        checkOutsideXml(m_xml, m_name);
+        m_unpackedAtToken = m_unpacked;
+        if (m_xml.isStartElement() && ++m_elements > kMaxPartElements)
+            throw AppError(QStringLiteral("Der Teil „%1“ hat mehr als %2 Elemente und wird nicht gelesen.")
+                               .arg(m_name, german::formatCount(kMaxPartElements)));
+        return m_xml.tokenType() != QXmlStreamReader::EndDocument;
+    }
+}
+
+ElementText PartXmlReader::elementText(int maxDepth, qsizetype maxLength)
+{
+    ElementText result;
+    int depth = 0;
+    while (next()) {
+        if (m_xml.isStartElement()) {
+            if (++depth > maxDepth) {
+                result.tooDeep = true;
+                return result;
+            }
+        } else if (m_xml.isEndElement()) {
+            if (depth-- == 0)
+                return result;
+        } else if (m_xml.isCharacters() || m_xml.isEntityReference()) {
+            const QStringView text = m_xml.text();
+            if (maxLength < 0 || result.text.size() + text.size() <= maxLength) {
+                result.text += text;
+            } else {
+                result.text += text.left(std::max<qsizetype>(maxLength - result.text.size(), 0));
+                result.cut = true;
+            }
+        }
+    }
+    return result;
 }
 
 void checkOutsideXml(const QXmlStreamReader& xml, const QString& partName)
@@ -240,6 +350,15 @@ void checkOutsideXml(const QXmlStreamReader& xml, const QString& partName)
                            .arg(xml.lineNumber())
                            .arg(xml.columnNumber())
                            .arg(xmlErrorText(xml)));
+}
+
+void refuseElementInText(const QXmlStreamReader& xml, const QString& partName)
+{
+    throw AppError(QStringLiteral("Der Teil „%1“ ist kein gültiges XML (Zeile %2, Spalte %3: an einer Stelle, an der "
+                                  "nur Text stehen darf, steht ein Element).")
+                       .arg(partName)
+                       .arg(xml.lineNumber())
+                       .arg(xml.columnNumber()));
 }
 
 QString xmlErrorText(const QXmlStreamReader& xml)

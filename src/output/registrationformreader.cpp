@@ -1,7 +1,9 @@
 #include "output/registrationformreader.h"
 
+#include "output/celltext.h"
 #include "output/compoundfile.h"
 #include "output/ooxmlpackage.h"
+#include "output/readprogress.h"
 #include "output/registrationform.h"
 #include "platform/apperror.h"
 
@@ -29,6 +31,10 @@ void appendBounded(QString& to, const QString& text)
 {
     to += QStringView(text).left(std::max<qsizetype>(kMaxKeptText - to.size(), 0));
 }
+
+// The most a returned form's main document may unpack to: many times what a
+// form of the most classes is.
+constexpr qint64 kMaxFormDocument = 16 * 1024 * 1024;
 
 bool isWord(QStringView ns)
 {
@@ -89,14 +95,52 @@ struct Walked {
     Place place;
 };
 
-// Reads the w:ffData inside a field's begin mark, up to the end of that mark.
-void readFormFieldData(QXmlStreamReader& xml, Walked& field)
+// The main document part as it is unpacked (PartXmlReader), or XML already
+// in memory: what the field walk reads through.
+class BytesXml {
+public:
+    explicit BytesXml(const QByteArray& bytes) : m_xml(bytes) {}
+    bool next()
+    {
+        if (m_xml.atEnd())
+            return false;
+        m_xml.readNext();
+        checkOutsideXml(m_xml, kDocumentPart);
+        return m_xml.tokenType() != QXmlStreamReader::EndDocument;
+    }
+    QXmlStreamReader& xml() { return m_xml; }
+
+private:
+    QXmlStreamReader m_xml;
+};
+
+// The text of the element the source stands on (w:t, w:instrText), of which
+// `keep` takes up to kMaxKeptText characters; markup inside it is refused, as
+// Word keeps none there.
+template <class Source>
+QString elementText(Source& source)
 {
+    QString text;
+    while (source.next()) {
+        const QXmlStreamReader& xml = source.xml();
+        if (xml.isEndElement())
+            break;
+        if (xml.isStartElement())
+            refuseElementInText(xml, kDocumentPart);
+        if (xml.isCharacters() || xml.isEntityReference())
+            text += xml.text().left(std::max<qsizetype>(kMaxKeptText - text.size(), 0));
+    }
+    return text;
+}
+
+// Reads the w:ffData inside a field's begin mark, up to the end of that mark.
+template <class Source>
+void readFormFieldData(Source& source, Walked& field)
+{
+    QXmlStreamReader& xml = source.xml();
     int depth = 1; // inside w:fldChar
     enum class In { Other, CheckBox, DropDown } in = In::Other;
-    while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
-        checkOutsideXml(xml, kDocumentPart);
+    while (depth > 0 && source.next()) {
         if (xml.isEndElement()) {
             --depth;
             if (isWord(xml.namespaceUri()) && (xml.name() == QLatin1String("checkBox")
@@ -155,11 +199,11 @@ QString nameByPlace(const Place& place)
     throw AppError(message);
 }
 
-} // namespace
-
-QList<FormField> RegistrationFormReader::formFields(const QByteArray& documentXml)
+// The form fields of a main document in document order.
+template <class Source>
+QList<FormField> walkFields(Source& source)
 {
-    QXmlStreamReader xml(documentXml);
+    QXmlStreamReader& xml = source.xml();
     QList<Walked> walked;
     QList<qsizetype> open; // indexes into walked, innermost last
     struct Bookmark {
@@ -171,9 +215,7 @@ QList<FormField> RegistrationFormReader::formFields(const QByteArray& documentXm
     int nextColumn = 1;
     int cellSpan = 1;
 
-    while (!xml.atEnd()) {
-        xml.readNext();
-        checkOutsideXml(xml, kDocumentPart);
+    while (source.next()) {
         const bool start = xml.isStartElement();
         if ((!start && !xml.isEndElement()) || !isWord(xml.namespaceUri()))
             continue;
@@ -232,7 +274,7 @@ QList<FormField> RegistrationFormReader::formFields(const QByteArray& documentXm
                 field.place = place;
                 field.bookmark = pending.name;
                 pending = {};
-                readFormFieldData(xml, field);
+                readFormFieldData(source, field);
                 open << walked.size();
                 walked << field;
             } else if (type == QLatin1String("separate")) {
@@ -243,21 +285,31 @@ QList<FormField> RegistrationFormReader::formFields(const QByteArray& documentXm
                     open.removeLast();
             }
         } else if (name == QLatin1String("instrText")) {
-            const QString text = xml.readElementText();
-            checkOutsideXml(xml, kDocumentPart);
+            const QString text = elementText(source);
             if (!open.isEmpty() && !walked[open.last()].inResult)
                 appendBounded(walked[open.last()].instruction, text);
         } else if (name == QLatin1String("t")) {
-            const QString text = xml.readElementText();
-            checkOutsideXml(xml, kDocumentPart);
             // The text belongs to the innermost form field showing its result.
-            for (qsizetype i = open.size() - 1; i >= 0; --i) {
+            Walked* owner = nullptr;
+            for (qsizetype i = open.size() - 1; i >= 0 && !owner; --i) {
                 Walked& field = walked[open[i]];
-                if (field.inResult && (field.kind || kindOfInstruction(field.instruction))) {
-                    appendBounded(field.result, text);
-                    break;
-                }
+                if (field.inResult && (field.kind || kindOfInstruction(field.instruction)))
+                    owner = &field;
             }
+            QString text;
+            try {
+                text = elementText(source);
+            } catch (const XmlTokenTooLarge&) {
+                // A field's text that long is refused as too long, by the field's name.
+                const QString name = !owner ? QString() : !isGenerated(owner->ownName) ? owner->ownName : owner->bookmark;
+                if (name.isEmpty())
+                    throw;
+                fail(QStringLiteral("Das Feld „%1“ des Anmeldeformulars ist länger als %2 Zeichen.")
+                         .arg(name)
+                         .arg(name.startsWith(QLatin1String("sklasse")) ? kMaxPlayingClassText : kMaxFormText));
+            }
+            if (owner)
+                appendBounded(owner->result, text);
         }
     }
 
@@ -286,6 +338,14 @@ QList<FormField> RegistrationFormReader::formFields(const QByteArray& documentXm
                 field.name = kClassListField;
     }
     return fields;
+}
+
+} // namespace
+
+QList<FormField> RegistrationFormReader::formFields(const QByteArray& documentXml)
+{
+    BytesXml source(documentXml);
+    return walkFields(source);
 }
 
 ReturnedForm RegistrationFormReader::interpret(const QList<FormField>& fields)
@@ -352,19 +412,31 @@ ReturnedForm RegistrationFormReader::interpret(const QList<FormField>& fields)
             fail(QStringLiteral("Das Feld „%1“ des Anmeldeformulars ist länger als %2 Zeichen.").arg(name).arg(limit));
         return text;
     };
+    // What cannot stand in a name is taken out, and the field named for the user.
+    QStringList cleaned;
+    const auto clean = [&cleaned](const QString& name, const QString& text) {
+        bool changed = false;
+        const QString result = cleanedText(text, &changed).trimmed();
+        if (changed)
+            cleaned << name;
+        return result;
+    };
     if (const FormField* club = byName.value(kClubField))
-        form.verein = bounded(kClubField, club->result, kMaxFormText);
+        form.verein = bounded(kClubField, clean(kClubField, club->result), kMaxFormText);
     else if (!fields.isEmpty())
-        form.verein = bounded(fields.first().name, fields.first().result, kMaxFormText);
+        form.verein = bounded(fields.first().name, clean(fields.first().name, fields.first().result), kMaxFormText);
 
     for (int n = 1; n <= kPlayerRows; ++n) {
         ReturnedPlayer player;
         player.row = n;
-        player.nachname = need(surnameField(n), FormField::Kind::Text).result;
-        player.vorname = need(firstNameField(n), FormField::Kind::Text).result;
-        player.spielklasse = need(playingClassField(n), FormField::Kind::Text).result;
-        if (player.nachname.isEmpty() || player.vorname.isEmpty())
+        const QStringList before = cleaned;
+        player.nachname = clean(surnameField(n), need(surnameField(n), FormField::Kind::Text).result);
+        player.vorname = clean(firstNameField(n), need(firstNameField(n), FormField::Kind::Text).result);
+        player.spielklasse = clean(playingClassField(n), need(playingClassField(n), FormField::Kind::Text).result);
+        if (player.nachname.isEmpty() || player.vorname.isEmpty()) {
+            cleaned = before; // a row not taken is not looked at
             continue;
+        }
         bounded(surnameField(n), player.nachname, kMaxFormText);
         bounded(firstNameField(n), player.vorname, kMaxFormText);
         bounded(playingClassField(n), player.spielklasse, kMaxPlayingClassText);
@@ -373,10 +445,11 @@ ReturnedForm RegistrationFormReader::interpret(const QList<FormField>& fields)
                 player.classColumns << k;
         form.players << player;
     }
+    form.cleanedFields = cleaned;
     return form;
 }
 
-ReturnedForm RegistrationFormReader::read(const QByteArray& docx)
+ReturnedForm RegistrationFormReader::read(const QByteArray& docx, ReadProgress* progress)
 {
     // The signature of a compound file: what Word 97 to 2003 saved.
     static const QByteArray compoundFile = QByteArray::fromHex("d0cf11e0a1b11ae1");
@@ -387,10 +460,14 @@ ReturnedForm RegistrationFormReader::read(const QByteArray& docx)
         fail(QStringLiteral("Die Datei ist ein Word-97-Dokument (.doc). Bitte speichern Sie das Anmeldeformular "
                             "als Word-Dokument (.docx) und lesen Sie diese Datei ein."));
     const OoxmlPackageReader package(docx);
-    return interpret(formFields(package.part(package.mainDocument(kDocumentPart))));
+    const QString document = package.mainDocument(kDocumentPart);
+    if (progress)
+        progress->addTotal(package.claimedSize(document));
+    PartXmlReader source(package, document, progress, kMaxFormDocument);
+    return interpret(walkFields(source));
 }
 
-ReturnedForm RegistrationFormReader::readFile(const QString& path)
+ReturnedForm RegistrationFormReader::readFile(const QString& path, ReadProgress* progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -402,7 +479,7 @@ ReturnedForm RegistrationFormReader::readFile(const QString& path)
     const QByteArray bytes = file.read(kMaxPackageSize + 1);
     if (file.error() != QFileDevice::NoError)
         fail(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(path, fileErrorText(file)));
-    return read(bytes);
+    return read(bytes, progress);
 }
 
 } // namespace bw

@@ -15,14 +15,18 @@
 //
 // The form: the club is the result of `verein`, else of the first field; the
 // class keys are the entries of `anzahl` in order (decimal numbers); a player row
-// n = 1..17 is taken when both nname<n> and vname<n> are filled, and its ticked
+// n = 1..17 is taken when both nname<n> and vname<n> are filled (after what
+// cannot stand in a name is taken out of them), and its ticked
 // boxes klasse<n>_<k> name class column k (entry k of `anzahl`). A row that is not
 // taken is skipped with its boxes.
 //
-// Outside input is bounded (ooxmlpackage.h): at most 64 MiB for the file and for
-// the part, no document type declaration, fields nested at most 64 deep, the
-// club, the names and the playing class of a taken row at most as long as the
-// tournament keeps them (kMaxFormText, kMaxPlayingClassText). Every failure
+// Outside input is bounded while it is read (ooxmlpackage.h): at most 64 MiB
+// for the file, the main document parsed as it is unpacked and at most 16 MiB
+// of it, no token of its XML above 1 MiB (a field's text that long is refused
+// as too long by the field's name), no document type declaration, fields
+// nested at most 64 deep, the club, the names and the playing class of a
+// taken row at most as long as the tournament keeps them (kMaxFormText,
+// kMaxPlayingClassText); of a longer text no more is kept than tells that. Every failure
 // throws AppError with a German message naming what was found: a Word 97 file
 // (.doc), a field missing or named twice, a drop-down entry that is no number,
 // a row beyond 17, a box beyond the drop-down's entries, a text too long.
@@ -35,6 +39,8 @@
 #include <QStringList>
 
 namespace bw {
+
+class ReadProgress;
 
 // The longest club, surname and first name a form may give, and the longest
 // playing class (the staging table keeps 50 characters of it).
@@ -68,16 +74,20 @@ struct ReturnedForm {
     QString verein;
     QList<int> classIds;           // the key of class column k is classIds[k - 1]
     QList<ReturnedPlayer> players; // the taken rows in row order
+    // The fields whose text held characters that cannot stand in a name
+    // (cleanedText(): left out, or blanks for tabs and line breaks).
+    QStringList cleanedFields;
 
     bool operator==(const ReturnedForm&) const = default;
 };
 
 class RegistrationFormReader {
 public:
-    // The form in a file. Throws AppError.
-    static ReturnedForm readFile(const QString& path);
+    // The form in a file. Throws AppError; ReadCancelled when `progress`
+    // (told the unpacked bytes of the document) ends the read.
+    static ReturnedForm readFile(const QString& path, ReadProgress* progress = nullptr);
     // The form in the bytes of a .docx. Throws AppError.
-    static ReturnedForm read(const QByteArray& docx);
+    static ReturnedForm read(const QByteArray& docx, ReadProgress* progress = nullptr);
 
     // The layers below read() (for tests and the fuzz target):
     // the form fields of a main document part in document order;

@@ -1,23 +1,24 @@
 #include "output/sheetreader.h"
 
+#include "output/celltext.h"
 #include "output/compoundfile.h"
 #include "output/ooxmlpackage.h"
+#include "output/readprogress.h"
 #include "platform/apperror.h"
 #include "platform/germantext.h"
-#include "platform/xmltext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryFile>
 #include <QTime>
-#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <freexl.h>
 
 #include <cmath>
-#include <map>
+#include <cstring>
+#include <vector>
 
 namespace bw {
 
@@ -25,75 +26,127 @@ namespace {
 
 constexpr int kMaxColumns = 16384;  // XFD, the last column of a sheet
 constexpr int kMaxRows = 1048576;
-// The grid of an .xls sheet (BIFF8): IV65536 is its last cell. The sheets of
-// a workbook together may claim one such grid and kMaxSheetCells more.
-constexpr qint64 kMaxXlsSheetCells = qint64(65536) * 256;
-constexpr qint64 kMaxXlsWorkbookCells = kMaxXlsSheetCells + kMaxSheetCells;
 // How deep markup may nest inside a cell's text, which holds none in a sheet
 // that a spreadsheet program wrote.
 constexpr int kMaxTextDepth = 32;
 // How many cells, empty ones included, a sheet may list.
 constexpr qint64 kMaxCellElements = 2 * kMaxSheetCells;
+// How much of a text is read before it is cut: enough to tell whether it is
+// longer than kMaxCellText once what cannot stand in a name is taken out.
+constexpr qsizetype kMaxReadText = 4 * kMaxCellText;
 
 [[noreturn]] void unreadable(const QString& detail)
 {
     throw AppError(QStringLiteral("Die Excel-Datei kann nicht gelesen werden: %1").arg(detail));
 }
 
-// The non-empty texts of a sheet by row and column (both from 0), bounded.
+[[noreturn]] void tooManyCells()
+{
+    unreadable(QStringLiteral("Die Tabelle hat mehr als %1 Zellen; eingelesen werden Listen bis zu dieser Größe.")
+                   .arg(german::formatCount(kMaxSheetCells)));
+}
+
+[[noreturn]] void tooMuchText()
+{
+    unreadable(QStringLiteral("Die Texte der Tabelle sind zusammen länger als %1 Zeichen.")
+                   .arg(german::formatCount(kMaxSheetText)));
+}
+
+// The non-empty texts of a sheet by row and column (both from 0), bounded,
+// each cleaned and cut as the table keeps it. Rows come in ascending order and
+// the cells of a row in ascending columns: the readers refuse anything else
+// before it gets here, so no cell ever takes another's place.
 class CellGrid {
 public:
-    void set(int row, int column, const QString& text)
+    CellGrid() : m_usedColumns(kMaxColumns, false) {}
+
+    // `longer`: the text read was cut already, so it is longer than it shows.
+    void set(int row, int column, const QString& read, bool longer = false)
     {
+        bool changed = false;
+        QString text = cleanedText(read, &changed);
+        if (changed)
+            m_cleaned << cellName(row, column);
         if (text.isEmpty())
             return;
+        if (longer || text.size() > kMaxCellText) {
+            // Never half of a pair of surrogates.
+            text.truncate(text.at(kMaxCellText - 1).isHighSurrogate() ? kMaxCellText - 1 : kMaxCellText);
+            m_cut << cellName(row, column);
+        }
         if (++m_count > kMaxSheetCells)
-            tooLarge();
-        m_rows[row][column] = text.left(kMaxCellText);
+            tooManyCells();
+        m_characters += text.size();
+        if (m_characters > kMaxSheetText)
+            tooMuchText();
+        if (m_rows.empty() || m_rows.back().number != row) {
+            if (!m_rows.empty() && row < m_rows.back().number)
+                twice(row, column);
+            m_rows.push_back({row, {}});
+        }
+        std::vector<std::pair<int, QString>>& cells = m_rows.back().cells;
+        if (!cells.empty() && column <= cells.back().first)
+            twice(row, column);
+        cells.emplace_back(column, std::move(text));
+        m_usedColumns[size_t(column)] = true;
     }
 
-    TextTable table() const
+    TextTable table()
     {
         // The table's column of each sheet column that holds a text.
-        std::map<int, int> columnOf;
-        for (const auto& [row, cells] : m_rows)
-            for (const auto& [column, text] : cells)
-                columnOf.emplace(column, 0);
+        std::vector<int> columnOf(kMaxColumns, -1);
         int columns = 0;
-        for (auto& [sheetColumn, column] : columnOf)
-            column = columns++;
-        qint64 dataRows = 0;
-        for (const auto& [row, cells] : m_rows)
-            dataRows += row > 0 ? 1 : 0;
+        for (int c = 0; c < kMaxColumns; ++c)
+            if (m_usedColumns[size_t(c)])
+                columnOf[size_t(c)] = columns++;
+        const qint64 dataRows = qint64(m_rows.size()) - (!m_rows.empty() && m_rows.front().number == 0 ? 1 : 0);
         if ((dataRows + 1) * columns > kMaxSheetCells)
-            tooLarge();
+            tooManyCells();
         TextTable table;
-        auto rowTexts = [&columnOf, columns](const std::map<int, QString>& cells) {
+        auto rowTexts = [&](const std::vector<std::pair<int, QString>>& cells) {
             QStringList texts(columns);
             for (const auto& [column, text] : cells)
-                texts[columnOf.at(column)] = text;
+                texts[columnOf[size_t(column)]] = text;
             return texts;
         };
-        const auto header = m_rows.find(0);
-        table.fieldNames = header != m_rows.end() ? rowTexts(header->second) : QStringList(columns);
-        for (const auto& [row, cells] : m_rows)
-            if (row > 0)
-                table.rows.append(rowTexts(cells));
+        table.fieldNames = QStringList(columns);
+        table.rows.reserve(dataRows);
+        for (const Row& row : m_rows) {
+            if (row.number == 0)
+                table.fieldNames = rowTexts(row.cells);
+            else
+                table.rows.append(rowTexts(row.cells));
+        }
+        table.cutCells = m_cut;
+        table.cleanedCells = m_cleaned;
         return table;
     }
 
 private:
-    [[noreturn]] static void tooLarge()
+    [[noreturn]] static void twice(int row, int column)
     {
-        unreadable(QStringLiteral("Die Tabelle hat mehr als %1 Zellen.").arg(kMaxSheetCells));
+        unreadable(QStringLiteral("Die Zelle „%1“ steht zweimal in der Tabelle.").arg(cellName(row, column)));
     }
 
-    std::map<int, std::map<int, QString>> m_rows;
+    struct Row {
+        int number;
+        std::vector<std::pair<int, QString>> cells;
+    };
+    std::vector<Row> m_rows;
+    std::vector<bool> m_usedColumns;
     qint64 m_count = 0;
+    qint64 m_characters = 0;
+    QStringList m_cut;
+    QStringList m_cleaned;
 };
+
+// ---------------------------------------------------------------- .xlsx
 
 QString numberText(double value)
 {
+    // Whole numbers, most of a sheet's, without the way through the locale.
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value));
     return german::formatNumber(value);
 }
 
@@ -101,8 +154,6 @@ QString dateText(const QDate& date)
 {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
-
-// ---------------------------------------------------------------- .xlsx
 
 enum class NumberKind { Number, Date, Time };
 
@@ -169,46 +220,29 @@ QString timeText(double serial)
     return QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("hh:mm:ss"));
 }
 
-struct XmlPart {
-    XmlPart(const OoxmlPackageReader& package, const QString& name) : name(name), xml(package.part(name)) {}
-    bool next()
-    {
-        if (xml.atEnd())
-            return false;
-        xml.readNext();
-        checkOutsideXml(xml, name);
-        return !xml.atEnd();
-    }
-    bool startOf(const char* element) const { return xml.isStartElement() && xml.name() == QLatin1String(element); }
-    bool endOf(const char* element) const { return xml.isEndElement() && xml.name() == QLatin1String(element); }
-    QString attribute(const char* attr) const { return xml.attributes().value(QLatin1String(attr)).toString(); }
-
-    QString name;
-    QXmlStreamReader xml;
-};
-
 // The text of an <si> or <is> element the reader stands on: its <t> texts, the
-// phonetic runs (<rPh>) left out, cut after kMaxCellText characters.
-QString richText(XmlPart& part, const char* element)
+// phonetic runs (<rPh>) left out, read up to kMaxReadText characters; `cut`
+// when there was more.
+ElementText richText(PartXmlReader& part, const char* element)
 {
-    QString text;
+    ElementText text;
     int phonetic = 0;
     while (part.next()) {
-        if (part.endOf(element))
+        if (part.endOf(QLatin1String(element)))
             break;
-        if (part.startOf("rPh")) {
+        if (part.startOf(QLatin1String("rPh"))) {
             ++phonetic;
-        } else if (part.endOf("rPh")) {
+        } else if (part.endOf(QLatin1String("rPh"))) {
             --phonetic;
-        } else if (part.startOf("t") && phonetic == 0) {
-            const ElementText run = readElementTextBounded(part.xml, kMaxTextDepth, kMaxCellText - text.size());
+        } else if (part.startOf(QLatin1String("t")) && phonetic == 0) {
+            const ElementText run = part.elementText(kMaxTextDepth, kMaxReadText - text.text.size());
             if (run.tooDeep)
                 unreadable(QStringLiteral("Ein Text in „%1“ ist tiefer als %2 Ebenen verschachtelt.")
-                               .arg(part.name)
+                               .arg(part.name())
                                .arg(kMaxTextDepth));
-            text += run.text;
+            text.text += run.text;
+            text.cut = text.cut || run.cut;
         }
-        checkOutsideXml(part.xml, part.name);
     }
     return text;
 }
@@ -244,18 +278,21 @@ struct Relationship {
     QString target; // the part, resolved
 };
 
-QHash<QString, Relationship> relationships(const OoxmlPackageReader& package, const QString& part)
+QHash<QString, Relationship> relationships(const OoxmlPackageReader& package, const QString& part,
+                                           ReadProgress* progress)
 {
     QHash<QString, Relationship> rels;
     const QString name = relsOf(part);
     if (!package.hasPart(name))
         return rels;
-    XmlPart xml(package, name);
+    PartXmlReader xml(package, name, progress);
     while (xml.next()) {
-        if (xml.startOf("Relationship") && xml.attribute("TargetMode") != QLatin1String("External")) {
-            const QString type = xml.attribute("Type");
-            rels.insert(xml.attribute("Id"),
-                        {type.mid(type.lastIndexOf(QLatin1Char('/')) + 1), resolvePart(part, xml.attribute("Target"))});
+        if (xml.startOf(QLatin1String("Relationship")) &&
+            xml.attribute(QLatin1String("TargetMode")) != QLatin1String("External")) {
+            const QString type = xml.attribute(QLatin1String("Type"));
+            rels.insert(xml.attribute(QLatin1String("Id")),
+                        {type.mid(type.lastIndexOf(QLatin1Char('/')) + 1),
+                         resolvePart(part, xml.attribute(QLatin1String("Target")))});
         }
     }
     return rels;
@@ -268,10 +305,10 @@ struct Workbook {
     QString styles;
 };
 
-Workbook readWorkbook(const OoxmlPackageReader& package)
+Workbook readWorkbook(const OoxmlPackageReader& package, ReadProgress* progress)
 {
     const QString bookPart = package.mainDocument(QStringLiteral("xl/workbook.xml"));
-    const QHash<QString, Relationship> rels = relationships(package, bookPart);
+    const QHash<QString, Relationship> rels = relationships(package, bookPart, progress);
     Workbook book;
     for (const Relationship& rel : rels) {
         if (rel.type == QLatin1String("sharedStrings"))
@@ -281,13 +318,13 @@ Workbook readWorkbook(const OoxmlPackageReader& package)
     }
     if (!package.hasPart(bookPart))
         unreadable(QStringLiteral("Die Arbeitsmappe „%1“ fehlt.").arg(bookPart));
-    XmlPart xml(package, bookPart);
+    PartXmlReader xml(package, bookPart, progress);
     while (xml.next()) {
-        if (xml.startOf("workbookPr")) {
-            const QString value = xml.attribute("date1904");
+        if (xml.startOf(QLatin1String("workbookPr"))) {
+            const QString value = xml.attribute(QLatin1String("date1904"));
             book.date1904 = value == QLatin1String("1") || value == QLatin1String("true");
-        } else if (xml.startOf("sheet") && book.firstSheet.isEmpty()) {
-            const QString id = xml.xml.attributes().value(
+        } else if (xml.startOf(QLatin1String("sheet")) && book.firstSheet.isEmpty()) {
+            const QString id = xml.xml().attributes().value(
                 QLatin1String("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
                 QLatin1String("id")).toString();
             const auto rel = rels.constFind(id);
@@ -300,154 +337,209 @@ Workbook readWorkbook(const OoxmlPackageReader& package)
     return book;
 }
 
-QStringList readSharedStrings(const OoxmlPackageReader& package, const QString& partName)
+// A shared text as read: up to kMaxReadText characters, `cut` when there was more.
+using SharedText = ElementText;
+
+QList<SharedText> readSharedStrings(const OoxmlPackageReader& package, const QString& partName,
+                                    ReadProgress* progress)
 {
-    QStringList strings;
+    QList<SharedText> strings;
     if (partName.isEmpty() || !package.hasPart(partName))
         return strings;
     // A sheet's cells name no more texts than the table may hold.
-    XmlPart xml(package, partName);
+    PartXmlReader xml(package, partName, progress);
+    qint64 characters = 0;
     while (xml.next()) {
-        if (xml.startOf("si")) {
+        if (xml.startOf(QLatin1String("si"))) {
             if (strings.size() >= kMaxSheetCells)
-                unreadable(QStringLiteral("Die Arbeitsmappe hat mehr als %1 Texte.").arg(kMaxSheetCells));
+                unreadable(QStringLiteral("Die Arbeitsmappe hat mehr als %1 Texte.").arg(german::formatCount(kMaxSheetCells)));
             strings.append(richText(xml, "si"));
+            characters += strings.last().text.size();
+            if (characters > kMaxSheetText)
+                tooMuchText();
         }
     }
     return strings;
 }
 
 // What each cell format (the cell's s attribute) shows.
-QList<NumberKind> readCellFormats(const OoxmlPackageReader& package, const QString& partName)
+QList<NumberKind> readCellFormats(const OoxmlPackageReader& package, const QString& partName, ReadProgress* progress)
 {
     QList<NumberKind> formats;
     if (partName.isEmpty() || !package.hasPart(partName))
         return formats;
     QHash<int, NumberKind> custom;
     bool inCellXfs = false;
-    XmlPart xml(package, partName);
+    PartXmlReader xml(package, partName, progress);
     while (xml.next()) {
-        if (xml.startOf("numFmt")) {
-            custom.insert(xml.attribute("numFmtId").toInt(), classifyFormat(xml.attribute("formatCode")));
-        } else if (xml.startOf("cellXfs")) {
+        if (xml.startOf(QLatin1String("numFmt"))) {
+            custom.insert(xml.attribute(QLatin1String("numFmtId")).toInt(),
+                          classifyFormat(xml.attribute(QLatin1String("formatCode"))));
+        } else if (xml.startOf(QLatin1String("cellXfs"))) {
             inCellXfs = true;
-        } else if (xml.endOf("cellXfs")) {
+        } else if (xml.endOf(QLatin1String("cellXfs"))) {
             inCellXfs = false;
-        } else if (inCellXfs && xml.startOf("xf")) {
-            const int id = xml.attribute("numFmtId").toInt();
+        } else if (inCellXfs && xml.startOf(QLatin1String("xf"))) {
+            const int id = xml.attribute(QLatin1String("numFmtId")).toInt();
             formats.append(custom.contains(id) ? custom.value(id) : builtinFormat(id));
         }
     }
     return formats;
 }
 
-// "BC12" -> column 54 (from 0); -1 without letters.
-int referenceColumn(QStringView reference)
+// A cell reference: "BC12" is column 54, row 11 (both from 0).
+struct CellReference {
+    int column;
+    int row;
+};
+
+// The cell a reference names; nothing unless it is letters of a column up to
+// XFD followed by the number of a row of the sheet.
+std::optional<CellReference> cellReference(QStringView reference)
 {
-    int column = 0;
     qsizetype i = 0;
+    int column = 0;
     for (; i < reference.size(); ++i) {
         const char16_t c = QChar::toUpper(reference[i].unicode());
         if (c < u'A' || c > u'Z')
             break;
         column = column * 26 + (c - u'A' + 1);
         if (column > kMaxColumns)
-            unreadable(QStringLiteral("Der Zellbezug „%1“ liegt außerhalb der Tabelle.").arg(reference));
+            return std::nullopt;
     }
-    return i == 0 ? -1 : column - 1;
+    const QStringView digits = reference.mid(i);
+    if (i == 0 || digits.isEmpty() || digits.size() > 7 ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int row = digits.toInt();
+    if (row < 1 || row > kMaxRows)
+        return std::nullopt;
+    return CellReference{column - 1, row - 1};
 }
 
 class XlsxSheet {
 public:
-    XlsxSheet(const Workbook& book, QStringList sharedStrings, QList<NumberKind> formats)
+    XlsxSheet(const Workbook& book, QList<SharedText> sharedStrings, QList<NumberKind> formats)
         : m_date1904(book.date1904), m_shared(std::move(sharedStrings)), m_formats(std::move(formats))
     {
     }
 
-    TextTable read(XmlPart& xml)
+    TextTable read(PartXmlReader& xml)
     {
         int row = -1;
         int column = -1;
         while (xml.next()) {
-            if (xml.startOf("row")) {
+            if (xml.startOf(QLatin1String("row"))) {
                 // A row without a number follows the one before; a number
                 // that is given must be one of the sheet's rows, however many
-                // digits it has.
-                const QString r = xml.attribute("r");
+                // digits it has, and come after the row before it: a row
+                // twice would lay its cells over the first one's.
+                const QString r = xml.attribute(QLatin1String("r"));
                 bool ok = r.isEmpty();
                 const qint64 number = ok ? row + 2 : r.toLongLong(&ok);
                 if (!ok || number < 1 || number > kMaxRows)
                     unreadable(QStringLiteral("Die Zeilennummer „%1“ liegt außerhalb der Tabelle.")
                                    .arg(r.isEmpty() ? QString::number(number) : r));
+                if (number - 1 <= row)
+                    unreadable(number - 1 == row
+                                   ? QStringLiteral("Die Zeile %1 steht zweimal in der Tabelle.").arg(number)
+                                   : QStringLiteral("Die Zeile %1 steht nach der Zeile %2; die Zeilen stehen nicht in "
+                                                    "ihrer Reihenfolge.")
+                                         .arg(number)
+                                         .arg(row + 1));
                 row = int(number - 1);
                 column = -1;
-            } else if (xml.startOf("c")) {
+            } else if (xml.startOf(QLatin1String("c"))) {
                 // Empty cells cost time too: a small file may list millions.
                 if (++m_cellElements > kMaxCellElements)
-                    unreadable(QStringLiteral("Die Tabelle hat mehr als %1 Zellen.").arg(kMaxCellElements));
+                    unreadable(QStringLiteral("Die Tabelle hat mehr als %1 Zellen, leere eingeschlossen.")
+                                   .arg(german::formatCount(kMaxCellElements)));
                 if (row < 0)
                     unreadable(QStringLiteral("Eine Zelle steht außerhalb einer Zeile."));
-                const int referenced = referenceColumn(xml.attribute("r"));
-                column = referenced >= 0 ? referenced : column + 1;
-                if (column >= kMaxColumns)
-                    unreadable(QStringLiteral("Eine Zelle liegt außerhalb der Tabelle."));
-                m_grid.set(row, column, cell(xml));
+                // A reference names a cell of its own row, after the cell
+                // before it; a cell without one follows that cell.
+                const QString reference = xml.attribute(QLatin1String("r"));
+                if (reference.isEmpty()) {
+                    if (++column >= kMaxColumns)
+                        unreadable(QStringLiteral("Eine Zelle der Zeile %1 liegt außerhalb der Tabelle.").arg(row + 1));
+                } else {
+                    const std::optional<CellReference> cell = cellReference(reference);
+                    if (!cell)
+                        unreadable(QStringLiteral("Der Zellbezug „%1“ nennt keine Zelle der Tabelle.").arg(reference));
+                    if (cell->row != row)
+                        unreadable(QStringLiteral("Die Zelle „%1“ steht in der Zeile %2.").arg(reference).arg(row + 1));
+                    if (cell->column <= column)
+                        unreadable(cell->column == column
+                                       ? QStringLiteral("Die Zelle „%1“ steht zweimal in der Tabelle.").arg(reference)
+                                       : QStringLiteral("Die Zelle „%1“ steht nach der Zelle „%2“; die Zellen stehen "
+                                                        "nicht in ihrer Reihenfolge.")
+                                             .arg(reference, cellName(row, column)));
+                    column = cell->column;
+                }
+                const SharedText text = cell(xml);
+                m_grid.set(row, column, text.text, text.cut);
             }
         }
         return m_grid.table();
     }
 
 private:
-    QString cell(XmlPart& xml)
+    SharedText cell(PartXmlReader& xml)
     {
-        const QString type = xml.attribute("t");
+        const QString type = xml.attribute(QLatin1String("t"));
         bool styled = false;
-        const int style = xml.attribute("s").toInt(&styled);
-        QString value;
-        QString inlineText;
-        while (xml.next() && !xml.endOf("c")) {
-            if (xml.startOf("v"))
-                value = xml.xml.readElementText();
-            else if (xml.startOf("is"))
+        const int style = xml.attribute(QLatin1String("s")).toInt(&styled);
+        ElementText value;
+        ElementText inlineText;
+        while (xml.next() && !xml.endOf(QLatin1String("c"))) {
+            if (xml.startOf(QLatin1String("v"))) {
+                value = xml.elementText(kMaxTextDepth, kMaxReadText);
+                if (value.tooDeep)
+                    unreadable(QStringLiteral("Ein Wert in „%1“ ist tiefer als %2 Ebenen verschachtelt.")
+                                   .arg(xml.name())
+                                   .arg(kMaxTextDepth));
+            } else if (xml.startOf(QLatin1String("is"))) {
                 inlineText = richText(xml, "is");
-            checkOutsideXml(xml.xml, xml.name);
+            }
         }
         if (type == QLatin1String("inlineStr"))
             return inlineText;
         if (type == QLatin1String("s")) {
             bool ok = false;
-            const int index = value.trimmed().toInt(&ok);
+            const int index = value.text.trimmed().toInt(&ok);
             if (!ok || index < 0 || index >= m_shared.size())
-                unreadable(QStringLiteral("Ein Text verweist auf einen Eintrag „%1“, den es nicht gibt.").arg(value));
+                unreadable(QStringLiteral("Ein Text verweist auf einen Eintrag „%1“, den es nicht gibt.")
+                               .arg(value.text.left(20)));
             return m_shared[index];
         }
         if (type == QLatin1String("str") || type == QLatin1String("e"))
             return value;
+        const QString v = value.text.trimmed();
         if (type == QLatin1String("b"))
-            return value.trimmed() == QLatin1String("1") ? QStringLiteral("WAHR") : QStringLiteral("FALSCH");
+            return {v == QLatin1String("1") ? QStringLiteral("WAHR") : QStringLiteral("FALSCH")};
         if (type == QLatin1String("d")) {
-            const QDateTime stamp = QDateTime::fromString(value.trimmed(), Qt::ISODate);
-            return stamp.isValid() ? dateText(stamp.date()) : value;
+            const QDateTime stamp = QDateTime::fromString(v, Qt::ISODate);
+            return stamp.isValid() ? SharedText{dateText(stamp.date())} : value;
         }
-        if (value.trimmed().isEmpty())
-            return QString();
+        if (v.isEmpty())
+            return {};
         bool ok = false;
-        const double number = value.trimmed().toDouble(&ok);
+        const double number = v.toDouble(&ok);
         if (!ok)
             return value;
         const NumberKind kind = styled && style >= 0 && style < m_formats.size() ? m_formats[style] : NumberKind::Number;
         if (kind == NumberKind::Date) {
             if (const std::optional<QDate> date = serialDate(number, m_date1904))
-                return dateText(*date);
+                return {dateText(*date)};
         } else if (kind == NumberKind::Time && number >= 0 && number < 1) {
-            return timeText(number);
+            return {timeText(number)};
         }
-        return numberText(number);
+        return {numberText(number)};
     }
 
     bool m_date1904;
     qint64 m_cellElements = 0;
-    QStringList m_shared;
+    QList<SharedText> m_shared;
     QList<NumberKind> m_formats;
     CellGrid m_grid;
 };
@@ -463,13 +555,46 @@ struct XlsHandle {
     const void* handle = nullptr;
 };
 
+// What libfreexl's codes mean for the organiser's file, in German.
 QString freexlText(int code)
 {
     switch (code) {
     case FREEXL_FILE_NOT_FOUND: return QStringLiteral("Die Datei wurde nicht gefunden.");
     case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("Der Speicher reicht nicht aus.");
     case FREEXL_BIFF_WORKBOOK_NOT_FOUND: return QStringLiteral("Die Datei enthält keine Excel-Arbeitsmappe.");
-    default: return QStringLiteral("Die Datei ist keine lesbare Excel-Arbeitsmappe (Fehler %1).").arg(code);
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+    case FREEXL_CFBF_EMPTY_FAT_CHAIN:
+    case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
+    case FREEXL_INVALID_MINI_STREAM:
+    case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR:
+        return QStringLiteral("Die Datei ist beschädigt: ihr innerer Aufbau ist fehlerhaft.");
+    case FREEXL_BIFF_INVALID_BOF:
+        return QStringLiteral("Die Datei ist beschädigt: der Anfang eines Tabellenblatts ist fehlerhaft.");
+    case FREEXL_BIFF_INVALID_SST:
+        return QStringLiteral("Die Datei ist beschädigt: die Liste der Texte der Arbeitsmappe ist fehlerhaft.");
+    case FREEXL_BIFF_ILLEGAL_SST_INDEX:
+        return QStringLiteral("Die Datei ist beschädigt: eine Zelle verweist auf einen Text, den es nicht gibt.");
+    case FREEXL_BIFF_ILLEGAL_SHEET_INDEX:
+    case FREEXL_BIFF_UNSELECTED_SHEET:
+        return QStringLiteral("Die Datei ist beschädigt: das erste Tabellenblatt fehlt.");
+    case FREEXL_INVALID_CHARACTER:
+        return QStringLiteral("Ein Text der Arbeitsmappe enthält Zeichen, die sich nicht lesen lassen.");
+    case FREEXL_UNSUPPORTED_CHARSET:
+        return QStringLiteral("Die Arbeitsmappe ist in einer Zeichenkodierung gespeichert, die hier nicht gelesen "
+                              "werden kann. Bitte speichern Sie sie als .xlsx und lesen Sie diese Datei ein.");
+    case FREEXL_ILLEGAL_CELL_ROW_COL:
+        return QStringLiteral("Die Datei ist beschädigt: eine Zelle liegt außerhalb des Bereichs, den das "
+                              "Tabellenblatt angibt.");
+    case FREEXL_ILLEGAL_RK_VALUE:
+        return QStringLiteral("Die Datei ist beschädigt: eine Zahl ist fehlerhaft gespeichert.");
+    case FREEXL_CRAFTED_FILE:
+        return QStringLiteral("Die Datei ist beschädigt: ihre Angaben widersprechen einander.");
+    default:
+        return QStringLiteral("Die Datei ist beschädigt oder keine lesbare Excel-Arbeitsmappe.");
     }
 }
 
@@ -524,6 +649,168 @@ qint64 claimedXlsCells(const QByteArray& stream)
     return cells;
 }
 
+// One character of a text of a workbook stream: where it lies, and whether
+// it takes two bytes (UTF-16) or one.
+struct StreamCharacter {
+    qint64 at;
+    bool wide;
+    char16_t unit;
+};
+
+// A record of a workbook stream and the CONTINUE records after it, read as
+// the texts run through them.
+class RecordBytes {
+public:
+    RecordBytes(const QByteArray& stream, qsizetype record) : m_stream(stream)
+    {
+        constexpr quint16 kContinue = 0x003C;
+        for (qsizetype at = record; at + 4 <= stream.size();) {
+            const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+            const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+            if ((at != record && type != kContinue) || at + 4 + size > stream.size())
+                break;
+            m_pieces.push_back({at + 4, size});
+            at += 4 + size;
+        }
+    }
+
+    bool skip(qint64 count)
+    {
+        while (count > 0) {
+            if (!ensure())
+                return false;
+            const qint64 take = std::min<qint64>(count, m_pieces[m_piece].second - m_at);
+            m_at += take;
+            count -= take;
+        }
+        return true;
+    }
+    std::optional<quint32> number(int size)
+    {
+        quint32 value = 0;
+        for (int i = 0; i < size; ++i) {
+            if (!ensure())
+                return std::nullopt;
+            value |= quint32(quint8(m_stream[m_pieces[m_piece].first + m_at++])) << (8 * i);
+        }
+        return value;
+    }
+    // `count` characters of a text, one byte or two each; where a CONTINUE
+    // record takes over, its first byte says anew which.
+    bool characters(qint64 count, bool wide, std::vector<StreamCharacter>& into)
+    {
+        while (count > 0) {
+            if (m_piece >= m_pieces.size())
+                return false;
+            if (m_at == m_pieces[m_piece].second) {
+                if (++m_piece >= m_pieces.size())
+                    return false;
+                m_at = 0;
+                const std::optional<quint32> flags = number(1);
+                if (!flags)
+                    return false;
+                wide = *flags & 1;
+                continue;
+            }
+            const qsizetype at = m_pieces[m_piece].first + m_at;
+            if (wide && m_at + 2 > m_pieces[m_piece].second)
+                return false;
+            const char16_t unit = wide ? char16_t(qFromLittleEndian<quint16>(m_stream.constData() + at))
+                                       : char16_t(quint8(m_stream[at]));
+            into.push_back({at, wide, unit});
+            m_at += wide ? 2 : 1;
+            --count;
+        }
+        return true;
+    }
+
+private:
+    bool ensure()
+    {
+        while (m_piece < m_pieces.size() && m_at == m_pieces[m_piece].second) {
+            ++m_piece;
+            m_at = 0;
+        }
+        return m_piece < m_pieces.size();
+    }
+
+    const QByteArray& m_stream;
+    std::vector<std::pair<qsizetype, qsizetype>> m_pieces;
+    size_t m_piece = 0;
+    qsizetype m_at = 0;
+};
+
+// The characters of a workbook stream's texts that libfreexl cannot hand
+// over: it passes texts on as C strings, cut at their first NUL, and gives up
+// on the whole file for half a surrogate pair. The texts of cells (the shared
+// texts, labels, a formula's text) and the names it reads (of sheets and
+// number formats) are looked through; what the stream does not hold together
+// is left to libfreexl.
+std::vector<StreamCharacter> charactersToReplace(const QByteArray& stream)
+{
+    constexpr quint16 kBof = 0x0809, kBoundSheet = 0x0085, kSst = 0x00FC, kLabel = 0x0204, kRString = 0x00D6,
+                      kString = 0x0207, kFormat = 0x041E;
+    std::vector<StreamCharacter> found;
+    const auto look = [&found](const std::vector<StreamCharacter>& text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unit;
+            if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unit)) {
+                ++i;
+                continue;
+            }
+            if (u == 0 || QChar::isSurrogate(u))
+                found.push_back(text[i]);
+        }
+    };
+    // An XLUnicodeString: its length (one or two bytes), its flags, its characters.
+    const auto unicodeText = [&look](RecordBytes& record, int lengthBytes) {
+        const std::optional<quint32> length = record.number(lengthBytes);
+        const std::optional<quint32> flags = record.number(1);
+        std::vector<StreamCharacter> text;
+        if (length && flags)
+            record.characters(*length, *flags & 1, text);
+        look(text);
+    };
+    bool biff8 = false;
+    for (qsizetype at = 0; at + 4 <= stream.size();) {
+        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        if (at + 4 + size > stream.size())
+            break;
+        RecordBytes record(stream, at);
+        if (type == kBof && at == 0) {
+            biff8 = size >= 2 && record.number(2) == 0x0600;
+        } else if (biff8 && type == kSst) {
+            const std::optional<quint32> count = record.skip(4) ? record.number(4) : std::nullopt;
+            for (quint32 i = 0; count && i < *count; ++i) {
+                const std::optional<quint32> length = record.number(2);
+                const std::optional<quint32> flags = record.number(1);
+                if (!length || !flags)
+                    break;
+                const std::optional<quint32> runs = *flags & 8 ? record.number(2) : std::optional<quint32>(0);
+                const std::optional<quint32> extra = *flags & 4 ? record.number(4) : std::optional<quint32>(0);
+                std::vector<StreamCharacter> text;
+                const bool whole = runs && extra && record.characters(*length, *flags & 1, text);
+                look(text);
+                if (!whole || !record.skip(4 * qint64(*runs)) || !record.skip(*extra))
+                    break;
+            }
+        } else if (biff8 && (type == kLabel || type == kString || type == kFormat || type == kBoundSheet)) {
+            record.skip(type == kLabel ? 6 : type == kFormat ? 2 : type == kBoundSheet ? 6 : 0);
+            unicodeText(record, type == kBoundSheet ? 1 : 2);
+        } else if (!biff8 && (type == kLabel || type == kRString)) {
+            // Older books keep bytes of their code page: only a NUL stands out.
+            std::vector<StreamCharacter> text;
+            const std::optional<quint32> length = record.skip(6) ? record.number(2) : std::nullopt;
+            if (length)
+                record.characters(*length, false, text);
+            look(text);
+        }
+        at += 4 + size;
+    }
+    return found;
+}
+
 bool startsWith(const QByteArray& bytes, const char* magic, qsizetype size)
 {
     return bytes.size() >= size && std::memcmp(bytes.constData(), magic, size_t(size)) == 0;
@@ -531,22 +818,47 @@ bool startsWith(const QByteArray& bytes, const char* magic, qsizetype size)
 
 } // namespace
 
-TextTable SheetReader::readXlsx(const QByteArray& bytes)
+QString readNotes(const TextTable& table)
+{
+    QStringList notes;
+    if (table.cutCells.size() == 1)
+        notes << QStringLiteral("Der Text der Zelle %1 war länger als %2 Zeichen und wurde nach %2 Zeichen abgeschnitten.")
+                     .arg(table.cutCells.first())
+                     .arg(kMaxCellText);
+    else if (!table.cutCells.isEmpty())
+        notes << QStringLiteral("Die Texte der Zellen %1 waren länger als %2 Zeichen und wurden nach %2 Zeichen "
+                                "abgeschnitten.")
+                     .arg(cellList(table.cutCells))
+                     .arg(kMaxCellText);
+    if (!table.cleanedCells.isEmpty())
+        notes << QStringLiteral("%1 %2 standen Zeichen, die in keinem Namen stehen können (Steuerzeichen oder "
+                                "ungültige Zeichen); sie wurden entfernt, Tabulatoren und Zeilenumbrüche durch "
+                                "Leerzeichen ersetzt.")
+                     .arg(table.cleanedCells.size() == 1 ? QStringLiteral("In der Zelle") : QStringLiteral("In den Zellen"),
+                          cellList(table.cleanedCells));
+    return notes.join(QLatin1Char('\n'));
+}
+
+TextTable SheetReader::readXlsx(const QByteArray& bytes, ReadProgress* progress)
 {
     const OoxmlPackageReader package(bytes);
-    const Workbook book = readWorkbook(package);
+    const Workbook book = readWorkbook(package, progress);
     if (!package.hasPart(book.firstSheet))
         unreadable(QStringLiteral("Das Tabellenblatt „%1“ fehlt.").arg(book.firstSheet));
-    XlsxSheet sheet(book, readSharedStrings(package, book.sharedStrings), readCellFormats(package, book.styles));
-    XmlPart xml(package, book.firstSheet);
+    if (progress)
+        progress->addTotal(package.claimedSize(book.sharedStrings) + package.claimedSize(book.styles) +
+                           package.claimedSize(book.firstSheet));
+    XlsxSheet sheet(book, readSharedStrings(package, book.sharedStrings, progress),
+                    readCellFormats(package, book.styles, progress));
+    PartXmlReader xml(package, book.firstSheet, progress);
     return sheet.read(xml);
 }
 
-TextTable SheetReader::readXls(const QByteArray& bytes)
+TextTable SheetReader::readXls(const QByteArray& bytes, ReadProgress* progress)
 {
     // libfreexl trusts the compound file's structures; they are checked first.
     if (bytes.size() > kMaxPackageSize)
-        unreadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(kMaxPackageSize / (1024 * 1024)));
+        unreadable(QStringLiteral("Die Datei ist größer als %1 MiB.").arg(kMaxPackageSize / (1024 * 1024)));
     if (const std::optional<QString> damage = compoundFileDamage(bytes))
         unreadable(QStringLiteral("Die Datei ist beschädigt: %1.").arg(*damage));
     if (isEncryptedPackage(bytes))
@@ -554,19 +866,35 @@ TextTable SheetReader::readXls(const QByteArray& bytes)
                                   "ohne Kennwort und lesen Sie diese Datei ein."));
 
     // A few kilobytes may claim the whole grid for every one of many sheets.
-    const qint64 claimed = claimedXlsCells(compoundFileStream(bytes, QStringLiteral("Workbook"))) +
-                           claimedXlsCells(compoundFileStream(bytes, QStringLiteral("Book")));
-    if (claimed > kMaxXlsWorkbookCells)
-        unreadable(QStringLiteral("Die Tabellenblätter der Arbeitsmappe umfassen zusammen mehr als %1 Zellen, "
-                                  "leere eingeschlossen.")
-                       .arg(kMaxXlsWorkbookCells));
+    const QString streamName = compoundFileStreamPlace(bytes, QStringLiteral("Workbook")).sectorStarts.empty()
+                                   ? QStringLiteral("Book")
+                                   : QStringLiteral("Workbook");
+    const QByteArray stream = compoundFileStream(bytes, streamName);
+    const qint64 claimed = claimedXlsCells(stream);
+    if (claimed > kMaxXlsCells)
+        unreadable(QStringLiteral("Die Tabellenblätter der Arbeitsmappe umfassen zusammen %1 Zellen, leere "
+                                  "eingeschlossen; eingelesen werden Arbeitsmappen bis %2 Zellen. Bitte löschen Sie, "
+                                  "was außerhalb der Liste steht, oder speichern Sie die Arbeitsmappe als .xlsx.")
+                       .arg(german::formatCount(claimed), german::formatCount(kMaxXlsCells)));
 
     // libfreexl reads only from a file: it gets a copy of its own, written from
-    // the bytes just checked, so a file changed meanwhile is never read unchecked.
+    // the bytes just checked, so a file changed meanwhile is never read
+    // unchecked. In the copy a character of a text that libfreexl cannot hand
+    // over is a control character, which the table leaves out and names.
+    QByteArray checked = bytes;
+    const StreamPlace place = compoundFileStreamPlace(bytes, streamName);
+    for (const StreamCharacter& c : charactersToReplace(stream)) {
+        const qsizetype at = place.fileOffset(c.at);
+        if (at + (c.wide ? 1 : 0) < checked.size()) {
+            checked[at] = '\x01';
+            if (c.wide)
+                checked[at + 1] = '\0';
+        }
+    }
     QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("brackwell-XXXXXX.xls")));
     if (!copy.open())
         unreadable(QStringLiteral("Es kann keine temporäre Datei angelegt werden."));
-    if (copy.write(bytes) != bytes.size() || !copy.flush())
+    if (copy.write(checked) != checked.size() || !copy.flush())
         unreadable(QStringLiteral("Die temporäre Datei „%1“ kann nicht geschrieben werden.").arg(copy.fileName()));
     copy.close();
 
@@ -584,44 +912,42 @@ TextTable SheetReader::readXls(const QByteArray& bytes)
     unsigned int rows = 0;
     unsigned short columns = 0;
     checkFreexl(freexl_worksheet_dimensions(xls.handle, &rows, &columns));
-    // An .xls sheet has at most 65,536 rows of 256 columns; every cell of that
-    // grid may be walked, the table is bounded by the texts it holds.
-    if (qint64(rows) * columns > kMaxXlsSheetCells)
-        unreadable(QStringLiteral("Das Tabellenblatt hat mehr als %1 Zellen, leere eingeschlossen.")
-                       .arg(kMaxXlsSheetCells));
+    if (qint64(rows) * columns > kMaxXlsCells)
+        unreadable(QStringLiteral("Das Tabellenblatt umfasst %1 Zellen, leere eingeschlossen; eingelesen werden "
+                                  "Tabellenblätter bis %2 Zellen.")
+                       .arg(german::formatCount(qint64(rows) * columns), german::formatCount(kMaxXlsCells)));
+    if (progress)
+        progress->addTotal(qint64(rows) * columns);
     CellGrid grid;
     for (unsigned int row = 0; row < rows; ++row) {
         for (unsigned short column = 0; column < columns; ++column) {
             FreeXL_CellValue cell;
             checkFreexl(freexl_get_cell_value(xls.handle, row, column, &cell));
-            if (cell.type != FREEXL_CELL_NULL)
-                grid.set(int(row), int(column), xlsCellText(cell));
+            if (cell.type == FREEXL_CELL_NULL)
+                continue;
+            grid.set(int(row), int(column), xlsCellText(cell));
         }
+        if (progress)
+            progress->advance(columns);
     }
     return grid.table();
 }
 
-TextTable SheetReader::readFile(const QString& path)
+TextTable SheetReader::readFile(const QString& path, ReadProgress* progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         unreadable(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden (%2).").arg(path, fileErrorText(file)));
     if (file.size() > kMaxPackageSize)
-        unreadable(QStringLiteral("Die Datei ist größer als %1 MB.").arg(kMaxPackageSize / (1024 * 1024)));
+        unreadable(QStringLiteral("Die Datei ist größer als %1 MiB.").arg(kMaxPackageSize / (1024 * 1024)));
     const QByteArray head = file.peek(8);
-    if (startsWith(head, "PK\x03\x04", 4)) {
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() != file.size())
-            unreadable(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden (%2).").arg(path, fileErrorText(file)));
-        return readXlsx(bytes);
-    }
-    if (startsWith(head, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8)) {
-        const QByteArray bytes = file.readAll();
-        if (bytes.size() != file.size())
-            unreadable(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden (%2).").arg(path, fileErrorText(file)));
-        return readXls(bytes);
-    }
-    unreadable(QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe (.xls oder .xlsx)."));
+    const bool xlsx = startsWith(head, "PK\x03\x04", 4);
+    if (!xlsx && !startsWith(head, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8))
+        unreadable(QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe (.xls oder .xlsx)."));
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size())
+        unreadable(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden (%2).").arg(path, fileErrorText(file)));
+    return xlsx ? readXlsx(bytes, progress) : readXls(bytes, progress);
 }
 
 } // namespace bw

@@ -19,14 +19,30 @@
 //   adds one column, not thousands); every row has a text for each of them, and
 //   rows that hold no text are left out.
 //
-// Outside input is bounded: the package limits of ooxmlpackage.h, no document
-// type declaration, text nested at most a few levels deep inside a cell, every
-// text cut after kMaxCellText characters, at most kMaxSheetCells texts in
-// the table and, in an .xlsx, twice as many cells listed, empty ones included
-// (an .xls may fill its whole grid of 65,536 rows by 256 columns). An .xls
-// must be a sound compound file (compoundfile.h) before libfreexl reads it, and
-// libfreexl reads a private copy of exactly the bytes checked. Every failure
-// throws AppError with a German message; nothing is returned half read.
+// Each text is cleaned of what cannot stand in a name (celltext.h) and cut
+// after kMaxCellText characters; the table names the cells of either kind
+// (cutCells, cleanedCells), and readNotes() says it to the user.
+//
+// A sheet must hold together: rows in ascending order, each once; a cell's
+// reference names its own row and a column after the cell before it. A file
+// where one cell would overwrite another is refused as damaged, naming the row
+// or the cell, never read with a player dropped.
+//
+// Outside input is bounded by what a player import can use, while it is read:
+// the package limits of ooxmlpackage.h (a part is parsed as it is unpacked,
+// its tokens and elements bounded), no document type declaration, text nested
+// at most a few levels deep inside a cell, at most kMaxSheetCells texts in the
+// table (rows times columns) and, in an .xlsx, twice as many cells listed,
+// empty ones included, and kMaxSheetText characters of text; an .xls whose
+// sheets claim more than kMaxXlsCells cells (libfreexl makes room for all of
+// them at once) is refused before libfreexl reads it. An .xls must be a sound
+// compound file (compoundfile.h) before libfreexl reads it, and libfreexl
+// reads a private copy of exactly the bytes checked, in which a character of
+// a text that libfreexl cannot hand over (a NUL, where it would cut the text;
+// half a surrogate pair, for which it gives up on the file) is made a control
+// character, left out of the table and named like the others. Every failure
+// throws AppError with a German message; nothing is returned half read. The
+// read tells a ReadProgress how far it got, which may end it.
 #pragma once
 
 #include <QByteArray>
@@ -36,15 +52,28 @@
 
 namespace bw {
 
-// The largest table (rows times columns) a sheet may give.
-inline constexpr qint64 kMaxSheetCells = 2'000'000;
+class ReadProgress;
+
+// The largest table (rows times columns) a sheet may give: a list of players
+// many times longer than any tournament's, with room for columns beside.
+inline constexpr qint64 kMaxSheetCells = 200'000;
 // The longest text of a cell; the rest is cut off. No player field is longer.
 inline constexpr qsizetype kMaxCellText = 255;
+// The characters of all texts of a table together, and of an .xlsx's shared texts.
+inline constexpr qint64 kMaxSheetText = 8'000'000;
+// The cells the sheets of an .xls may claim together, empty ones included:
+// a full-length sheet of 65,536 rows with 30 columns.
+inline constexpr qint64 kMaxXlsCells = 2'000'000;
 
 // A table of texts: the field names and the rows, each as wide as the table.
 struct TextTable {
     QStringList fieldNames;
     QList<QStringList> rows;
+    // The cells ("B7"), in the sheet's order, whose text was longer than
+    // kMaxCellText and is cut there, and those whose text held characters
+    // that cannot stand in a name (left out or made blanks).
+    QStringList cutCells;
+    QStringList cleanedCells;
 
     int columnCount() const { return int(fieldNames.size()); }
     bool operator==(const TextTable&) const = default;
@@ -54,11 +83,15 @@ class SheetReader {
 public:
     // The first worksheet of the workbook in a file; .xls or .xlsx is told by
     // the file's content, not its name. Throws AppError.
-    static TextTable readFile(const QString& path);
+    static TextTable readFile(const QString& path, ReadProgress* progress = nullptr);
     // The first worksheet of the bytes of an .xlsx. Throws AppError.
-    static TextTable readXlsx(const QByteArray& bytes);
+    static TextTable readXlsx(const QByteArray& bytes, ReadProgress* progress = nullptr);
     // The first worksheet of the bytes of an .xls. Throws AppError.
-    static TextTable readXls(const QByteArray& bytes);
+    static TextTable readXls(const QByteArray& bytes, ReadProgress* progress = nullptr);
 };
+
+// What the user should know about the texts of a table read (cut, cleaned),
+// in German; empty when nothing was changed.
+QString readNotes(const TextTable& table);
 
 } // namespace bw

@@ -1,15 +1,19 @@
 #include "output/timport_form.h"
 
 #include "controls/uibuttons.h"
+#include "output/celltext.h"
 #include "output/importsources.h"
 #include "output/progressrun.h"
+#include "output/readprogress.h"
 #include "output/registrationformreader.h"
 #include "platform/apperror.h"
 #include "platform/filedialogs.h"
 #include "platform/pagestate.h"
 #include "platform/prompter.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -140,6 +144,9 @@ Timport_form::Timport_form(QWidget* parent, ImportFormLinks links) : QDialog(par
     auto* buttons = new QHBoxLayout;
     ok = new TuiButton(this, QStringLiteral("ok"), QStringLiteral("Importieren"));
     cancel = new TuiButton(this, QStringLiteral("cancel"), QStringLiteral("Zurück"));
+    readCancel = new TuiButton(this, QStringLiteral("readCancel"), QStringLiteral("Abbrechen"));
+    readCancel->hide();
+    buttons->addWidget(readCancel);
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -147,6 +154,7 @@ Timport_form::Timport_form(QWidget* parent, ImportFormLinks links) : QDialog(par
 
     connectGuarded(ok, &TuiButton::OnClick, this, m_links.prompter, [this] { okClick(); });
     connectGuarded(cancel, &TuiButton::OnClick, this, m_links.prompter, [this] { cancelClick(); });
+    connectGuarded(readCancel, &TuiButton::OnClick, this, m_links.prompter, [this] { cancelRead(); });
     connect(this, &QDialog::finished, this, [this] { FormClose(); });
     brackwell->hide();
     excel->hide();
@@ -174,6 +182,74 @@ void Timport_form::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous()) // not when the window comes back from being minimised
         runGuarded(m_links.prompter, [this] { FormShow(); });
+}
+
+void Timport_form::closeEvent(QCloseEvent* event)
+{
+    // A read in progress cannot be left half done: it ends, then the dialog.
+    if (m_reading) {
+        event->ignore();
+        m_closeAfterRead = true;
+        cancelRead();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void Timport_form::done(int result)
+{
+    if (m_reading) {
+        m_closeAfterRead = true;
+        cancelRead();
+        return;
+    }
+    QDialog::done(result);
+}
+
+void Timport_form::cancelRead()
+{
+    m_cancelRead = m_reading;
+}
+
+template <class Read>
+auto Timport_form::readShowingProgress(Read read)
+{
+    // The bar moves, and the window answers "Abbrechen", at the first block
+    // and then a few times a second: each look at the window costs more than
+    // reading a block.
+    constexpr int kSteps = 1000;
+    constexpr qint64 kMillisBetweenLooks = 50;
+    ProgressRun bar(m_links.progress, kSteps);
+    QElapsedTimer sinceLook;
+    ReadProgress progress([&](qint64 done, qint64 total) {
+        if (!sinceLook.isValid() || sinceLook.elapsed() >= kMillisBetweenLooks) {
+            sinceLook.start();
+            bar.set(int(done * kSteps / std::max<qint64>(total, 1)));
+            QCoreApplication::processEvents();
+        }
+        return !m_cancelRead;
+    });
+    m_reading = true;
+    m_cancelRead = false;
+    m_closeAfterRead = false;
+    const QList<QWidget*> waiting{ok, cancel, ListBox2, ListBox3};
+    for (QWidget* w : waiting)
+        w->setEnabled(false);
+    readCancel->show();
+    struct Done {
+        Timport_form& form;
+        const QList<QWidget*>& waiting;
+        ~Done()
+        {
+            form.m_reading = false;
+            form.readCancel->hide();
+            for (QWidget* w : waiting)
+                w->setEnabled(true);
+            if (form.m_closeAfterRead)
+                QMetaObject::invokeMethod(&form, [f = &form] { f->close(); }, Qt::QueuedConnection);
+        }
+    } done{*this, waiting};
+    return read(&progress);
 }
 
 void Timport_form::FormShow()
@@ -221,7 +297,12 @@ void Timport_form::showSheet()
     resize(575, 400);
     excel->show();
     try {
-        m_table = SheetReader::readFile(importopenFileName);
+        m_table = readShowingProgress([this](ReadProgress* progress) {
+            return SheetReader::readFile(importopenFileName, progress);
+        });
+    } catch (const ReadCancelled&) {
+        m_table = {};
+        return;
     } catch (const AppError& e) {
         m_table = {};
         m_links.prompter.error(e.message());
@@ -256,16 +337,19 @@ void Timport_form::showSheet()
                 DBGrid1->setItem(row, column, new QTableWidgetItem(m_table.rows[row][column]));
         advance(columns);
     }
+    if (const QString notes = readNotes(m_table); !notes.isEmpty())
+        m_links.prompter.information(notes);
 }
 
 void Timport_form::showForm()
 {
     resize(std::max(230, word->sizeHint().width()), 360);
     word->show();
-    ProgressRun progress(m_links.progress, 3);
     try {
-        const ReturnedForm form = RegistrationFormReader::readFile(importopenFileName);
-        progress.step();
+        const ReturnedForm form = readShowingProgress([this](ReadProgress* progress) {
+            return RegistrationFormReader::readFile(importopenFileName, progress);
+        });
+        ProgressRun progress(m_links.progress, 2);
         const FormImport read = formImport(form);
         replaceStagingRows(m_links.database(), read.staging);
         progress.step();
@@ -275,6 +359,17 @@ void Timport_form::showForm()
         for (const ImportItem& item : m_formItems)
             ListBox4->addItem(item.text());
         progress.step();
+        if (!form.cleanedFields.isEmpty())
+            m_links.prompter.information(
+                QStringLiteral("%1 %2 des Anmeldeformulars standen Zeichen, die in keinem Namen stehen können "
+                               "(Steuerzeichen oder ungültige Zeichen); sie wurden entfernt, Tabulatoren und "
+                               "Zeilenumbrüche durch Leerzeichen ersetzt.")
+                    .arg(form.cleanedFields.size() == 1 ? QStringLiteral("Im Feld") : QStringLiteral("In den Feldern"),
+                         cellList(form.cleanedFields)));
+    } catch (const ReadCancelled&) {
+        m_formItems.clear();
+        ListBox4->clear();
+        Vereintext->clear();
     } catch (const AppError& e) {
         m_formItems.clear();
         ListBox4->clear();

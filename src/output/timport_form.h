@@ -9,6 +9,10 @@
 //
 // Showing the dialog reads the source (FormShow); "Importieren" (okClick)
 // hands the entries over and closes it; "Zurück" closes it without entries.
+// While a sheet or form is read the main window's bar shows how far, and
+// "Abbrechen" (readCancel, shown only then) ends the read; closing the dialog
+// ends it too, and the dialog closes once the read has stopped. What a read
+// changed in the texts (cut, characters taken out) is told when it is done.
 #pragma once
 
 #include "data/importrecords.h"
@@ -79,14 +83,24 @@ public:
     QLabel* Vereintext;
     TuiButton* ok;
     TuiButton* cancel;
+    TuiButton* readCancel;
 
     // The sheet read (empty when none is).
     const TextTable& sheet() const { return m_table; }
 
+    // Ends the read in progress ("Abbrechen"); nothing when none runs.
+    void cancelRead();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
 private:
+    // Runs a read of the chosen file with the bar moving and "Abbrechen" at
+    // hand; the rest of the dialog waits.
+    template <class Read>
+    auto readShowingProgress(Read read);
     void FormClose();
     void showDatabase();
     void showSheet();
@@ -97,6 +111,9 @@ private:
     std::unique_ptr<SourceDatabase> m_source;
     TextTable m_table;
     QList<ImportItem> m_formItems; // in the order of ListBox4
+    bool m_reading = false;
+    bool m_cancelRead = false;
+    bool m_closeAfterRead = false;
 };
 
 } // namespace bw

@@ -221,6 +221,12 @@ std::optional<int> parseInteger(const QString& input)
     return value;
 }
 
+QString formatCount(qint64 count)
+{
+    QLocale german(QLocale::German, QLocale::Germany);
+    return german.toString(count);
+}
+
 QString formatNumber(double value)
 {
     if (!std::isfinite(value))

@@ -74,6 +74,8 @@ std::optional<int> parseInteger(const QString& text);
 // Shortest text of a number with at most 15 significant digits, decimal comma,
 // no thousands separator: 1,1 + 2,2 shows "3,3", 5 shows "5".
 QString formatNumber(double value);
+// A count as a German reader reads large numbers: "18.777.216".
+QString formatCount(qint64 count);
 // Fixed notation with the given decimals and decimal comma: 2 -> "12,50".
 QString formatFixed(double value, int decimals);
 

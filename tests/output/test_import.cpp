@@ -9,6 +9,7 @@
 #include "data/importrecords.h"
 #include "data/sql.h"
 #include "data/transaction.h"
+#include "controls/uibuttons.h"
 #include "output/importpage.h"
 #include "output/importsources.h"
 #include "output/registrationformwriter.h"
@@ -18,8 +19,10 @@
 #include "support/fakeservices.h"
 #include "support/readonly.h"
 #include "support/testdatabase.h"
+#include "support/widgethelpers.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 
@@ -435,7 +439,7 @@ private slots:
     // A sheet of one column cannot name both.
     void sheetOfOneColumn()
     {
-        const TextTable table{{s("Name")}, {{s("Müller")}}};
+        const TextTable table{{s("Name")}, {{s("Müller")}}, {}, {}};
         QCOMPARE(checkSheetMapping(table, {s("Nachname"), s("Vorname")}), kNamesNotMapped);
     }
 
@@ -537,7 +541,7 @@ private slots:
         QTest::addColumn<int>("rows"); // below the heading
         QTest::addColumn<int>("columns");
         QTest::newRow("a heading in every column") << 0 << 16384;
-        QTest::newRow("wide and deep") << 30 << 16384;
+        QTest::newRow("wide and deep") << 11 << 16384;
         QTest::newRow("long") << 20000 << 3;
     }
     void dialogSheetProgress()
@@ -563,12 +567,97 @@ private slots:
         Timport_form dialog(nullptr, {prompter, {}, &bar, {}});
         dialog.importopenFilterIndex = Timport_form::Sheet;
         dialog.importopenFileName = path;
+        QElapsedTimer clock;
+        clock.start();
         dialog.FormShow();
         QCOMPARE(dialog.DBGrid1->columnCount(), columns);
         QCOMPARE(dialog.DBGrid1->rowCount(), rows);
+        // While the file is read the bar moves a few times a second.
         const qint64 cells = qint64(rows + 1) * columns;
-        QVERIFY2(moves <= cells / 4096 + 2, qPrintable(QString::number(moves)));
+        QVERIFY2(moves <= cells / 4096 + clock.elapsed() / 50 + 4, qPrintable(QString::number(moves)));
         QCOMPARE(bar.value(), 0);
+    }
+
+    // What the read changed in the texts is told once the sheet shows: the
+    // cells cut, the cells whose characters were taken out.
+    void dialogSheetNotes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(s("meldungen.xlsx"));
+        {
+            XlsxBook book(path);
+            XlsxSheet sheet = book.addSheet(s("Meldungen"));
+            sheet.writeText(0, 0, s("Name"));
+            sheet.writeText(0, 1, s("Vorname"));
+            sheet.writeText(1, 0, s("Meier"));
+            sheet.writeText(1, 1, QString(300, QLatin1Char('x')));
+            sheet.writeText(2, 0, s("Berg\tmann"));
+            sheet.writeText(2, 1, s("Cem"));
+            book.close();
+        }
+        FakePrompter prompter;
+        Timport_form dialog(nullptr, {prompter, {}, nullptr, {}});
+        dialog.importopenFilterIndex = Timport_form::Sheet;
+        dialog.importopenFileName = path;
+        prompter.expect(PromptKind::Information,
+                        s("Der Text der Zelle B2 war länger als 255 Zeichen und wurde nach 255 Zeichen abgeschnitten.\n"
+                          "In der Zelle A3 standen Zeichen, die in keinem Namen stehen können (Steuerzeichen oder "
+                          "ungültige Zeichen); sie wurden entfernt, Tabulatoren und Zeilenumbrüche durch Leerzeichen "
+                          "ersetzt."));
+        dialog.FormShow();
+        QVERIFY(prompter.verify());
+        QCOMPARE(dialog.DBGrid1->item(1, 0)->text(), s("Berg mann"));
+        QCOMPARE(dialog.DBGrid1->item(0, 1)->text().size(), 255);
+    }
+
+    // "Abbrechen" while a sheet is read ends the read at once: no grid,
+    // no message, the dialog's buttons back; closing the dialog while it is
+    // read ends the read and then the dialog.
+    void dialogReadEnded_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("Abbrechen") << false;
+        QTest::newRow("closing the dialog") << true;
+    }
+    void dialogReadEnded()
+    {
+        QFETCH(bool, closing);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(s("lang.xlsx"));
+        {
+            XlsxBook book(path);
+            XlsxSheet sheet = book.addSheet(s("Meldungen"));
+            for (int r = 0; r < 3000; ++r) // more than one block to unpack
+                for (int c = 0; c < 4; ++c)
+                    sheet.writeText(r, c, s("Text %1 %2").arg(r).arg(c));
+            book.close();
+        }
+        FakePrompter prompter;
+        QProgressBar bar;
+        Timport_form dialog(nullptr, {prompter, {}, &bar, {}});
+        dialog.importopenFilterIndex = Timport_form::Sheet;
+        dialog.importopenFileName = path;
+        dialog.show();
+        QVERIFY(!dialog.readCancel->isVisible());
+        bool usable = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            usable = dialog.readCancel->isVisible() && !dialog.ok->isEnabled() && !dialog.cancel->isEnabled();
+            if (closing)
+                dialog.close();
+            else
+                click(dialog.readCancel);
+        });
+        dialog.FormShow();
+        QVERIFY(usable);
+        QVERIFY(prompter.verify());
+        QCOMPARE(dialog.DBGrid1->columnCount(), 0);
+        QVERIFY(!dialog.readCancel->isVisible());
+        QVERIFY(dialog.ok->isEnabled() && dialog.cancel->isEnabled());
+        QCOMPARE(bar.value(), 0);
+        if (closing)
+            QTRY_VERIFY(!dialog.isVisible());
+        else
+            QVERIFY(dialog.isVisible());
     }
 
     void dialogUnreadableSheet()

@@ -4,6 +4,7 @@
 #include "formsamples.h"
 
 #include "output/ooxmlpackage.h"
+#include "output/readprogress.h"
 #include "output/registrationformreader.h"
 #include "output/registrationformwriter.h"
 #include "platform/apperror.h"
@@ -171,6 +172,8 @@ private slots:
     void clubFromFirstFieldWithoutVerein();
     void outsideInputRefused_data();
     void outsideInputRefused();
+    void charactersThatCannotStandInAName();
+    void readEndedWhenAsked();
     void mainDocumentNamedByRelationships();
     void readFile();
     void malformedXmlToldInGerman_data();
@@ -483,9 +486,24 @@ void TestRegistrationFormReader::outsideInputRefused_data()
     QTest::newRow("undeclared_entity")
         << packageWith(documentXml(QStringLiteral("<w:p><w:r><w:t>&x;</w:t></w:r></w:p>")))
         << QStringLiteral("Der Teil „word/document.xml“ ist kein gültiges XML");
-    QTest::newRow("part_over_64_MiB") << packageWith(QByteArray(64 * 1024 * 1024 + 1, ' '))
-                                      << QStringLiteral("Der Teil „word/document.xml“ ist entpackt größer als 64 MiB und "
-                                                        "wird nicht gelesen.");
+    // Bounded while it is unpacked: the document, its tokens, and a field's
+    // text, which is refused by the field's name as soon as it passes 1 MiB.
+    QTest::newRow("document_over_16_MiB")
+        << packageWith(documentXml(QStringLiteral("<w:p w:rsidR=\"00A1B2C3\"/>").repeated(16 * 1024 * 1024 / 25 + 1)))
+        << QStringLiteral("Der Teil „word/document.xml“ ist entpackt größer als 16 MiB und wird nicht gelesen.");
+    QTest::newRow("a_text_of_2_MiB_outside_the_fields")
+        << packageWith(documentXml(paragraph(QStringLiteral("<w:r><w:t>%1</w:t></w:r>").arg(QString(2 * 1024 * 1024, 'x')))))
+        << QStringLiteral("Der Teil „word/document.xml“ enthält einen Text oder ein Element von mehr als 1 MiB und "
+                          "wird nicht gelesen.");
+    test::Filling longClub = test::sampleFilling();
+    longClub.verein = QString(2 * 1024 * 1024, QLatin1Char('T'));
+    QTest::newRow("a_club_of_2_MiB") << filled(3, longClub)
+                                     << QStringLiteral("Das Feld „verein“ des Anmeldeformulars ist länger als 255 Zeichen.");
+    test::Filling longPlayingClass = test::sampleFilling();
+    longPlayingClass.rows[9].spielklasse = QString(2 * 1024 * 1024, QLatin1Char('S'));
+    QTest::newRow("a_playing_class_of_2_MiB")
+        << filled(3, longPlayingClass)
+        << QStringLiteral("Das Feld „sklasse9“ des Anmeldeformulars ist länger als 50 Zeichen.");
     QByteArray damaged = filled(3, test::sampleFilling());
     const qsizetype part = damaged.indexOf("word/document.xml");
     for (qsizetype i = part + 200; i < part + 240; ++i)
@@ -527,6 +545,35 @@ void TestRegistrationFormReader::outsideInputRefused()
     QFETCH(QString, error);
     const QString message = readError([&] { RegistrationFormReader::read(bytes); });
     QVERIFY2(message.startsWith(error), qPrintable(message));
+}
+
+// What cannot stand in a name is taken out of the club and a taken row's
+// texts, and the fields are named; a row not taken is not looked at.
+void TestRegistrationFormReader::charactersThatCannotStandInAName()
+{
+    test::Filling filling = test::sampleFilling();
+    filling.verein = QStringLiteral("TTC\tRabenweiß\u007f");
+    filling.rows[1].vorname = QStringLiteral("Eva\u0085Maria");
+    filling.rows[2].nachname = QStringLiteral("Nur\u0080Nachname");
+    const ReturnedForm form = RegistrationFormReader::read(filled(3, filling));
+    QCOMPARE(form.verein, QStringLiteral("TTC Rabenweiß"));
+    QCOMPARE(form.players.first().vorname, QStringLiteral("Eva Maria"));
+    QCOMPARE(form.cleanedFields, (QStringList{QStringLiteral("verein"), QStringLiteral("vname1")}));
+}
+
+// A read tells how far it got and ends at once when told to.
+void TestRegistrationFormReader::readEndedWhenAsked()
+{
+    const QByteArray docx = filled(3, test::sampleFilling());
+    qint64 lastDone = 0;
+    ReadProgress followed([&](qint64 done, qint64) {
+        lastDone = done;
+        return true;
+    });
+    QCOMPARE(RegistrationFormReader::read(docx, &followed).players.size(), 3);
+    QVERIFY(lastDone > 0);
+    ReadProgress ended([](qint64, qint64) { return false; });
+    QVERIFY_THROWS_EXCEPTION(ReadCancelled, RegistrationFormReader::read(docx, &ended));
 }
 
 void TestRegistrationFormReader::mainDocumentNamedByRelationships()

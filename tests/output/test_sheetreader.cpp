@@ -5,6 +5,7 @@
 // (sheet order, rich text, the 1904 system, cells without references) and the
 // damaged and hostile input the readers must refuse with a German message.
 #include "output/ooxmlpackage.h"
+#include "output/readprogress.h"
 #include "output/sheetreader.h"
 #include "platform/apperror.h"
 
@@ -111,7 +112,7 @@ QString inlineCell(const QString& ref, const QString& text)
 
 TextTable table(const QStringList& names, const QList<QStringList>& rows)
 {
-    return TextTable{names, rows};
+    return TextTable{names, rows, {}, {}};
 }
 
 // "A" for column 0, "AB" for column 27.
@@ -325,9 +326,22 @@ private slots:
                                        "<c r=\"D1\" t=\"inlineStr\"><is><r><t>%3</t></r><r><t>%3</t></r></is></c></row>")
                             .arg(inlineCell("A1", longText), longText, QString(200, QLatin1Char('z'))),
                         QStringLiteral("<si><t>%1</t></si>").arg(longText))
-            << table({QString(255, QLatin1Char('y')), QString(255, QLatin1Char('y')), QString(255, QLatin1Char('y')),
-                      QString(255, QLatin1Char('z'))},
-                     {});
+            << TextTable{{QString(255, QLatin1Char('y')), QString(255, QLatin1Char('y')), QString(255, QLatin1Char('y')),
+                          QString(255, QLatin1Char('z'))},
+                         {},
+                         {QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("C1"), QStringLiteral("D1")},
+                         {}};
+
+        // What cannot stand in a name is taken out, a tab or line break
+        // becomes a blank, and the cells are named; XML carries no NUL.
+        QTest::newRow("characters that cannot stand in a name")
+            << oneSheet(QStringLiteral("<row r=\"1\">%1%2%3%4</row>")
+                            .arg(inlineCell("A1", "Vor&#9;name"), inlineCell("B1", "M&#xD;&#xA;ei&#x7F;er&#x85;"),
+                                 inlineCell("C1", "Verein"), inlineCell("D1", "&#x9F;")))
+            << TextTable{{QStringLiteral("Vor name"), QStringLiteral("M  eier "), QStringLiteral("Verein")},
+                         {},
+                         {},
+                         {QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("D1")}};
 
         QTest::newRow("1904 dates")
             << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>"), QString(),
@@ -372,11 +386,20 @@ private slots:
             << QStringLiteral("Eintrag „4294967296“");
         QTest::newRow("more shared strings than cells")
             << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
-                        QStringLiteral("<si/>").repeated(2'000'001))
-            << QStringLiteral("mehr als 2000000 Texte");
-        QTest::newRow("four million empty cells")
-            << oneSheet(QStringLiteral("<row>%1</row>").arg(QStringLiteral("<c/>").repeated(16000)).repeated(251))
-            << QStringLiteral("mehr als 4000000 Zellen");
+                        QStringLiteral("<si/>").repeated(200'001))
+            << QStringLiteral("Die Arbeitsmappe hat mehr als 200.000 Texte.");
+        QTest::newRow("shared texts too long together")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
+                        QStringLiteral("<si><t>%1</t></si>").arg(QString(1000, QLatin1Char('x'))).repeated(8001))
+            << QStringLiteral("Die Texte der Tabelle sind zusammen länger als 8.000.000 Zeichen.");
+        QTest::newRow("400,001 empty cells")
+            << oneSheet(QStringLiteral("<row>%1</row>").arg(QStringLiteral("<c/>").repeated(16000)).repeated(26))
+            << QStringLiteral("Die Tabelle hat mehr als 400.000 Zellen, leere eingeschlossen.");
+        // A text is bounded while it is read, not once it is whole.
+        QTest::newRow("a cell text of 2 MiB")
+            << oneSheet(QStringLiteral("<row r=\"1\">%1</row>").arg(inlineCell("A1", QString(2 * 1024 * 1024, QLatin1Char('y')))))
+            << QStringLiteral("Der Teil „xl/worksheets/sheet1.xml“ enthält einen Text oder ein Element von mehr als 1 MiB "
+                              "und wird nicht gelesen.");
         QTest::newRow("row negative")
             << oneSheet(QStringLiteral("<row r=\"-5\"><c><v>1</v></c></row>")) << QStringLiteral("Zeilennummer „-5“");
         QTest::newRow("row 0") << oneSheet(QStringLiteral("<row r=\"0\"><c><v>1</v></c></row>"))
@@ -410,15 +433,43 @@ private slots:
                 << QStringLiteral("Zeilennummer „%1“").arg(number);
         QTest::newRow("a table too large")
             << [] {
-                   // A diagonal of 1,500 cells: 1,500 rows of 1,500 columns each.
+                   // A diagonal of 500 cells: 500 rows of 500 columns each.
                    QString rows;
-                   for (int i = 0; i < 1500; ++i)
-                       rows += QStringLiteral("<row r=\"%1\"><c r=\"%2%1\"><v>1</v></c></row>")
+                   for (int i = 0; i < 500; ++i)
+                       rows += QStringLiteral("<row r=\"%1\"><c r=\"%2\"><v>1</v></c></row>")
                                    .arg(i + 1)
-                                   .arg(columnLetters(i));
+                                   .arg(columnLetters(i) + QString::number(i + 1));
                    return oneSheet(rows);
                }()
-            << QStringLiteral("mehr als 2000000 Zellen");
+            << QStringLiteral("Die Tabelle hat mehr als 200.000 Zellen; eingelesen werden Listen bis zu dieser Größe.");
+        // A cell that would lay itself over another, or names no row of the
+        // sheet, makes the file damaged: refused, the row or cell named.
+        const QString meier = inlineCell("A2", "Meier") + inlineCell("B2", "Eva");
+        QTest::newRow("a row twice")
+            << oneSheet(QStringLiteral("<row r=\"1\">%1</row>").arg(inlineCell("A1", "Name")) +
+                        QStringLiteral("<row r=\"2\">%1</row>").arg(meier).repeated(5))
+            << QStringLiteral("Die Zeile 2 steht zweimal in der Tabelle.");
+        QTest::newRow("rows out of order")
+            << oneSheet(QStringLiteral("<row r=\"5\">%1</row><row r=\"3\">%2</row>")
+                            .arg(inlineCell("A5", "x"), inlineCell("A3", "y")))
+            << QStringLiteral("Die Zeile 3 steht nach der Zeile 5; die Zeilen stehen nicht in ihrer Reihenfolge.");
+        for (const QString& reference : {QStringLiteral("A0"), QStringLiteral("A1048577"), QStringLiteral("A"),
+                                         QStringLiteral("A99999999999"), QStringLiteral("2A"), QStringLiteral("A2B")})
+            QTest::newRow(qPrintable(QStringLiteral("a reference %1").arg(reference)))
+                << oneSheet(QStringLiteral("<row r=\"2\">%1%2</row>").arg(meier, inlineCell(reference, "Anna")))
+                << QStringLiteral("Der Zellbezug „%1“ nennt keine Zelle der Tabelle.").arg(reference);
+        QTest::newRow("a cell of another row")
+            << oneSheet(QStringLiteral("<row r=\"2\">%1%2</row>").arg(meier, inlineCell("C3", "Anna")))
+            << QStringLiteral("Die Zelle „C3“ steht in der Zeile 2.");
+        QTest::newRow("a cell twice")
+            << oneSheet(QStringLiteral("<row r=\"2\">%1%2</row>").arg(meier, inlineCell("B2", "Anna")))
+            << QStringLiteral("Die Zelle „B2“ steht zweimal in der Tabelle.");
+        QTest::newRow("cells out of order")
+            << oneSheet(QStringLiteral("<row r=\"2\">%1%2</row>").arg(meier, inlineCell("a2", "Anna")))
+            << QStringLiteral("Die Zelle „a2“ steht nach der Zelle „B2“; die Zellen stehen nicht in ihrer Reihenfolge.");
+        QTest::newRow("a cell without reference past XFD")
+            << oneSheet(QStringLiteral("<row r=\"2\">%1<c><v>1</v></c></row>").arg(inlineCell("XFD2", "x")))
+            << QStringLiteral("Eine Zelle der Zeile 2 liegt außerhalb der Tabelle.");
         QTest::newRow("document type declaration")
             << workbook(QStringLiteral("<sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/>"),
                         rel(QStringLiteral("rId1"), QStringLiteral("worksheet"), QStringLiteral("worksheets/s.xml")),
@@ -445,75 +496,171 @@ private slots:
         }
     }
 
-    // An .xls whose used range reaches IV65536, the last cell of its grid: the
-    // cell of "Schweiz" moved there. The whole grid is walked, and the cell adds
-    // a row and a column to the table.
-    void xlsStrayCellInTheLastCorner()
-    {
-        const QByteArray bytes = changedXls([](QByteArray& b) {
-            claimGrid(b, 1, 65536, 256);
-            forEachRecord(b, [&](quint16 type, qsizetype body) {
-                if (type == 0x00FD && qFromLittleEndian<quint16>(b.constData() + body) == 4
-                    && qFromLittleEndian<quint16>(b.constData() + body + 2) == 5) { // LABELSST of F5
-                    qToLittleEndian<quint16>(65535, b.data() + body);
-                    qToLittleEndian<quint16>(255, b.data() + body + 2);
-                }
-            });
-        });
-        QTemporaryDir dir;
-        const QString path = writeTemporary(dir, QStringLiteral("weit.xls"), bytes);
-        QElapsedTimer clock;
-        clock.start();
-        const TextTable read = SheetReader::readFile(path);
-        qInfo("65,536 by 256 cells read in %lld ms", qint64(clock.elapsed()));
-        const TextTable expected = table(
-            {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
-             QStringLiteral("Geburtstag"), QStringLiteral("Punkte"), QStringLiteral("Land"), QString()},
-            {{QStringLiteral("Müller"), QStringLiteral("Jürgen"), QStringLiteral("TTC Großdorf"),
-              QStringLiteral("07.03.1984"), QStringLiteral("1520"), QStringLiteral("Deutschland"), QString()},
-             {QStringLiteral("Özdemir"), QStringLiteral("Ayşe"), QString(), QStringLiteral("12.11.1999"),
-              QStringLiteral("1433,5"), QStringLiteral("Österreich"), QString()},
-             {QStringLiteral("Weiß"), QString(), QStringLiteral("SV Nord"), QStringLiteral("24.12.2001"),
-              QStringLiteral("0"), QString(), QString()},
-             {QStringLiteral("Schäfer"), QStringLiteral("Lena"), QStringLiteral("TSV Süd"),
-              QStringLiteral("kein Datum"), QStringLiteral("-12"), QString(), QString()},
-             {QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("Schweiz")}});
-        QCOMPARE(read, expected);
-    }
-
     // libfreexl makes room for every sheet's whole grid when it opens a file,
-    // so a few kilobytes whose sheets all claim IV65536 would take hundreds of
-    // megabytes each: the sheets together may claim one full grid and two
-    // million cells more, told before libfreexl sees the file.
-    void xlsGridsClaimedTogether_data()
+    // 16 bytes a cell, so a few kilobytes whose sheets claim IV65536 would take
+    // hundreds of megabytes and seconds: the sheets together may claim two
+    // million cells, told before libfreexl sees the file. A stray cell in the
+    // last corner is such a claim; the message says what to do.
+    void xlsGridsClaimed_data()
     {
+        QTest::addColumn<quint32>("firstRows");
+        QTest::addColumn<quint16>("firstColumns");
         QTest::addColumn<quint32>("secondRows");
         QTest::addColumn<quint16>("secondColumns");
-        QTest::addColumn<bool>("read");
-        QTest::newRow("second sheet small") << quint32(7812) << quint16(256) << true;
-        QTest::newRow("second sheet past the rest") << quint32(7813) << quint16(256) << false;
-        QTest::newRow("both sheets full") << quint32(65536) << quint16(256) << false;
+        QTest::addColumn<QString>("claimed"); // empty: read
+        QTest::newRow("a full-length list of 30 columns") << quint32(65536) << quint16(30) << quint32(100)
+                                                          << quint16(256) << QString();
+        QTest::newRow("the second sheet past the rest")
+            << quint32(65536) << quint16(30) << quint32(133) << quint16(256) << QStringLiteral("2.000.128");
+        QTest::newRow("the first sheet to IV65536")
+            << quint32(65536) << quint16(256) << quint32(7) << quint16(2) << QStringLiteral("16.777.230");
+        QTest::newRow("both sheets to IV65536")
+            << quint32(65536) << quint16(256) << quint32(65536) << quint16(256) << QStringLiteral("33.554.432");
     }
-    void xlsGridsClaimedTogether()
+    void xlsGridsClaimed()
     {
+        QFETCH(quint32, firstRows);
+        QFETCH(quint16, firstColumns);
         QFETCH(quint32, secondRows);
         QFETCH(quint16, secondColumns);
-        QFETCH(bool, read);
+        QFETCH(QString, claimed);
         const QByteArray bytes = changedXls([&](QByteArray& b) {
-            claimGrid(b, 1, 65536, 256);
+            claimGrid(b, 1, firstRows, firstColumns);
             claimGrid(b, 2, secondRows, secondColumns);
         });
-        QElapsedTimer clock;
-        clock.start();
         try {
             QCOMPARE(SheetReader::readXls(bytes).rows.size(), 4);
-            QVERIFY(read);
+            QVERIFY(claimed.isEmpty());
         } catch (const AppError& e) {
-            QVERIFY2(!read, qPrintable(e.message()));
+            QVERIFY2(!claimed.isEmpty(), qPrintable(e.message()));
             QCOMPARE(e.message(), QStringLiteral("Die Excel-Datei kann nicht gelesen werden: Die Tabellenblätter der "
-                                                 "Arbeitsmappe umfassen zusammen mehr als 18777216 Zellen, leere "
-                                                 "eingeschlossen."));
-            QVERIFY2(clock.elapsed() < 200, "refused only after libfreexl opened the file");
+                                                 "Arbeitsmappe umfassen zusammen %1 Zellen, leere eingeschlossen; "
+                                                 "eingelesen werden Arbeitsmappen bis 2.000.000 Zellen. Bitte löschen "
+                                                 "Sie, was außerhalb der Liste steht, oder speichern Sie die "
+                                                 "Arbeitsmappe als .xlsx.")
+                                      .arg(claimed));
+        }
+    }
+
+    // libfreexl hands a text over up to its first NUL: such a text is read
+    // whole from the workbook, the NUL left out and the cell named; so is a
+    // lone half of a surrogate pair. The other cells stay as they are.
+    void xlsCharactersThatCannotStandInAName_data()
+    {
+        QTest::addColumn<QByteArray>("from"); // in the workbook's shared texts
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a NUL in a name") << QByteArray("Schweiz") << QByteArray("Sch\0eiz", 7) << QStringLiteral("F5")
+                                         << QStringLiteral("Scheiz");
+        QTest::newRow("NUL first") << QByteArray("Schweiz") << QByteArray("\0chweiz", 7) << QStringLiteral("F5")
+                                   << QStringLiteral("chweiz");
+        QTest::newRow("a control character") << QByteArray("Schweiz") << QByteArray("Sch\x01" "eiz") << QStringLiteral("F5")
+                                             << QStringLiteral("Scheiz");
+        // "Ayşe" is kept in UTF-16: its ş made the lone first half of a pair.
+        QTest::newRow("a lone surrogate") << QByteArray("y\0\x5f\x01", 4) << QByteArray("y\0\0\xd8", 4)
+                                          << QStringLiteral("B3") << QStringLiteral("Aye");
+    }
+    void xlsCharactersThatCannotStandInAName()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, cell);
+        QFETCH(QString, text);
+        const QByteArray bytes = changedXls([&](QByteArray& b) {
+            const qsizetype at = b.indexOf(from);
+            QVERIFY(at > 0);
+            b.replace(at, to.size(), to);
+        });
+        const TextTable read = SheetReader::readXls(bytes);
+        QCOMPARE(read.cleanedCells, QStringList{cell});
+        QStringList all = read.fieldNames;
+        for (const QStringList& row : read.rows)
+            all += row;
+        QVERIFY2(all.contains(text), qPrintable(all.join(QLatin1Char('|'))));
+        QVERIFY(all.contains(QStringLiteral("Müller")));
+        QCOMPARE(readNotes(read), QStringLiteral("In der Zelle %1 standen Zeichen, die in keinem Namen stehen können "
+                                                 "(Steuerzeichen oder ungültige Zeichen); sie wurden entfernt, "
+                                                 "Tabulatoren und Zeilenumbrüche durch Leerzeichen ersetzt.")
+                                      .arg(cell));
+    }
+
+    void notesNameTheCells()
+    {
+        TextTable read;
+        QCOMPARE(readNotes(read), QString());
+        read.cutCells = {QStringLiteral("B7")};
+        QCOMPARE(readNotes(read), QStringLiteral("Der Text der Zelle B7 war länger als 255 Zeichen und wurde nach 255 "
+                                                 "Zeichen abgeschnitten."));
+        for (int row = 8; row <= 20; ++row)
+            read.cutCells << QStringLiteral("B%1").arg(row);
+        read.cleanedCells = {QStringLiteral("A1"), QStringLiteral("C3")};
+        QCOMPARE(readNotes(read),
+                 QStringLiteral("Die Texte der Zellen B7, B8, B9, B10, B11, B12, B13, B14, B15, B16 und 4 weitere waren "
+                                "länger als 255 Zeichen und wurden nach 255 Zeichen abgeschnitten.\nIn den Zellen A1 und "
+                                "C3 standen Zeichen, die in keinem Namen stehen können (Steuerzeichen oder ungültige "
+                                "Zeichen); sie wurden entfernt, Tabulatoren und Zeilenumbrüche durch Leerzeichen ersetzt."));
+    }
+
+    // A read tells how far it got, and ends at once when it is told to, with
+    // nothing returned: .xlsx (by the bytes unpacked) and .xls (by cells).
+    void readEndedWhenAsked_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow(".xlsx") << QStringLiteral("players-libreoffice.xlsx");
+        QTest::newRow(".xls") << QStringLiteral("players.xls");
+    }
+    void readEndedWhenAsked()
+    {
+        QFETCH(QString, file);
+        qint64 lastDone = 0;
+        qint64 lastTotal = 0;
+        ReadProgress followed([&](qint64 done, qint64 total) {
+            lastDone = done;
+            lastTotal = total;
+            return true;
+        });
+        SheetReader::readFile(fixturePath(file), &followed);
+        QVERIFY(lastDone > 0);
+        QCOMPARE(lastDone, lastTotal);
+
+        int told = 0;
+        ReadProgress ended([&](qint64, qint64) { return ++told < 2; });
+        QVERIFY_THROWS_EXCEPTION(ReadCancelled, SheetReader::readFile(fixturePath(file), &ended));
+        QCOMPARE(told, 2);
+    }
+
+    // The hostile sheets kept among the fuzz inputs are refused with the
+    // cell or row named (the replay of the fuzz target only sees no crash).
+    void hostileSheetsRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a row five times") << QStringLiteral("row_2_five_times.xlsx")
+                                          << QStringLiteral("Die Zeile 2 steht zweimal in der Tabelle.");
+        QTest::newRow("a cell of row 0") << QStringLiteral("reference_without_a_row.xlsx")
+                                         << QStringLiteral("Der Zellbezug „A0“ nennt keine Zelle der Tabelle.");
+        QTest::newRow("a cell past the last row")
+            << QStringLiteral("reference_past_the_last_row.xlsx")
+            << QStringLiteral("Der Zellbezug „A1048577“ nennt keine Zelle der Tabelle.");
+        QTest::newRow("two million filled cells")
+            << QStringLiteral("two_million_cells.xlsx")
+            << QStringLiteral("Die Tabelle hat mehr als 200.000 Zellen; eingelesen werden Listen bis zu dieser Größe.");
+        QTest::newRow("two sheets to IV65536") << QStringLiteral("two_sheets_claiming_iv65536.xls")
+                                               << QStringLiteral("umfassen zusammen 33.554.432 Zellen");
+    }
+    void hostileSheetsRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, message);
+        const QString path =
+            QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) + QStringLiteral("/fuzz/crashes/sheetreader/") + file;
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        try {
+            SheetReader::readFile(path);
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
     }
 

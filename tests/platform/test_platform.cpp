@@ -306,6 +306,9 @@ void TestPlatform::german_sumOfFractionsPrintsShort()
     QCOMPARE(german::formatNumber(2.0), QStringLiteral("2"));
     QCOMPARE(german::formatNumber(1234567.0), QStringLiteral("1234567"));
     QCOMPARE(german::formatFixed(2.5, 2), QStringLiteral("2,50"));
+    // Counts in messages carry thousands separators.
+    QCOMPARE(german::formatCount(18777216), QStringLiteral("18.777.216"));
+    QCOMPARE(german::formatCount(999), QStringLiteral("999"));
 }
 
 // The application object takes the C library's locale from the environment;
