@@ -17,6 +17,8 @@
 // (certificate and host name).
 #pragma once
 
+#include "live/httpreply.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
@@ -25,9 +27,6 @@
 #include <QSslError>
 #include <QString>
 #include <QUrl>
-
-#include <memory>
-#include <optional>
 
 class QTcpSocket;
 
@@ -40,13 +39,7 @@ class HttpExchange : public QObject {
     Q_PROPERTY(bool finished READ isFinished)
 public:
     using Headers = QList<QPair<QByteArray, QByteArray>>;
-
-    struct Limits {
-        // The status lines and header lines of the reply together.
-        qint64 maxHeaderBytes = 64 * 1024;
-        // The body as it comes and as it is unpacked.
-        qint64 maxBodyBytes = 16 * 1024 * 1024;
-    };
+    using Limits = HttpReply::Limits;
 
     enum class Failure {
         None,
@@ -54,7 +47,7 @@ public:
         Closed,         // the connection ended or broke before the reply was complete
         HeaderTooLarge, // the headers passed maxHeaderBytes
         BodyTooLarge,   // the body passed maxBodyBytes, sent or unpacked
-        Broken,         // not HTTP as it must be (brokenReason() says what)
+        Broken,         // not HTTP as it must be (the reply's brokenReason() says what)
     };
 
     // `headers` besides Host, Connection, Accept-Encoding and Content-Length,
@@ -71,76 +64,42 @@ public:
 
     const QByteArray& method() const { return m_method; }
     bool isFinished() const { return m_finished; }
-    bool isComplete() const { return m_finished && m_failure == Failure::None; }
     Failure failure() const { return m_failure; }
     // Why the connection failed or ended (Unreachable, Closed).
     QAbstractSocket::SocketError socketError() const { return m_socketError; }
     // The certificate faults of an https server that was refused.
     const QList<QSslError>& sslErrors() const { return m_sslErrors; }
-    // German, for Broken: what was wrong with the reply.
-    const QString& brokenReason() const { return m_brokenReason; }
     // Whether the request went out, all or part of it.
     bool requestSent() const { return m_requestSent; }
-    // Whether the final status line and its headers have come.
-    bool headerComplete() const { return m_headerComplete; }
-    int status() const { return m_status; }
-    // The first value of a header of the final reply (name in any case).
-    QByteArray header(QByteArrayView name) const;
-    // The body, unpacked.
-    const QByteArray& body() const { return m_body; }
+    // What came of the reply: its status, headers, body, or what was wrong.
+    const HttpReply& reply() const { return m_reply; }
 
 signals:
     void finished();
 
 private:
-    enum class Phase { StatusLine, HeaderLines, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, Done };
-    enum class Framing { None, Length, Chunked, UntilClose };
-    struct Inflater;
-
     QByteArray requestBytes() const;
     void connected();
     void readReply();
     void closed();
     void socketFailed(QAbstractSocket::SocketError error);
-    // Reads what the buffer holds as far as it goes; false once finished.
-    bool parse();
-    // The next line of the buffer without its line end, or nothing when it
-    // has not come whole; a line longer than `bound` fails the exchange.
-    std::optional<QByteArray> takeLine(qint64 bound, Failure tooLong);
-    bool headerLine(const QByteArray& line);
-    bool headerEnd();
-    bool takeBody(const char* data, qint64 size);
-    bool bodyEnd();
-    void finish(Failure failure, const QString& brokenReason = {});
+    // Finishes as far as the reply tells.
+    void finishWithReply();
+    void finish(Failure failure);
 
     QByteArray m_method;
     QUrl m_url;
     Headers m_requestHeaders;
     QByteArray m_requestBody;
-    Limits m_limits;
     QTcpSocket* m_socket = nullptr;
+    HttpReply m_reply;
 
     bool m_finished = false;
     bool m_connected = false;
     bool m_requestSent = false;
-    bool m_headerComplete = false;
     Failure m_failure = Failure::None;
     QAbstractSocket::SocketError m_socketError = QAbstractSocket::UnknownSocketError;
     QList<QSslError> m_sslErrors;
-    QString m_brokenReason;
-
-    // What came and is not read yet: m_in from m_at on.
-    QByteArray m_in;
-    qsizetype m_at = 0;
-    Phase m_phase = Phase::StatusLine;
-    qint64 m_headerBytes = 0;
-    int m_status = 0;
-    Headers m_headers;
-    Framing m_framing = Framing::None;
-    qint64 m_remaining = 0; // of the body (Length) or of the chunk
-    qint64 m_bodySent = 0;  // body bytes as they came
-    std::unique_ptr<Inflater> m_inflater;
-    QByteArray m_body;
 };
 
 } // namespace bw

@@ -199,10 +199,10 @@ LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair
                                                              body ? *body : QByteArray(),
                                                              HttpExchange::Limits{kMaxHeaderBytes, m_limits.maxReplyBytes});
         exchangeOnce(*exchange, std::max<qint64>(m_limits.deadline.count() - clock.elapsed(), 0), shownUrl, body);
-        const int status = exchange->status();
-        if (!body && status >= 300 && status < 400 && status != 304 && !exchange->header("location").isEmpty()) {
+        const int status = exchange->reply().status();
+        if (!body && status >= 300 && status < 400 && status != 304 && !exchange->reply().header("location").isEmpty()) {
             // The description may move as long as it stays as safe.
-            const QUrl target = url.resolved(QUrl(QString::fromUtf8(exchange->header("location"))));
+            const QUrl target = url.resolved(QUrl(QString::fromUtf8(exchange->reply().header("location"))));
             const QString scheme = target.scheme().toLower();
             if (!target.isValid() || target.host().isEmpty() ||
                 (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
@@ -225,13 +225,13 @@ LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair
         }
         // A call is never sent again, with a login or without: its 401 is its answer.
         if (!body && status == 401 && !useLogin && !user.isEmpty() && urlOrigin(url) == loginOrigin &&
-            asksForBasicLogin(exchange->header("www-authenticate"))) {
+            asksForBasicLogin(exchange->reply().header("www-authenticate"))) {
             useLogin = true;
             continue;
         }
-        Transfer result{status, exchange->body(), {}};
+        Transfer result{status, exchange->reply().body(), {}};
         if (status >= 300 && status < 400)
-            result.location = QUrl(QString::fromUtf8(exchange->header("location")));
+            result.location = QUrl(QString::fromUtf8(exchange->reply().header("location")));
         return result;
     }
 }
@@ -285,7 +285,7 @@ void LiveClient::exchangeOnce(HttpExchange& exchange, qint64 millisLeft, const Q
     const QString at = serviceAt(shownUrl);
     if (cancelled)
         throw LiveCancelled();
-    if (timedOut && !exchange.headerComplete())
+    if (timedOut && !exchange.reply().headerComplete())
         throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat nicht innerhalb von %2 Sekunden geantwortet.")
                             .arg(at, seconds(m_limits.deadline)));
     if (timedOut)
@@ -304,7 +304,7 @@ void LiveClient::exchangeOnce(HttpExchange& exchange, qint64 millisLeft, const Q
         throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 ist nicht erreichbar: %2.").arg(at, reason));
     }
     case HttpExchange::Failure::Closed:
-        if (!exchange.headerComplete())
+        if (!exchange.reply().headerComplete())
             throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat die Verbindung ohne Antwort geschlossen.%2")
                                 .arg(at, maybeDone));
         throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 brach vor ihrem Ende ab: %2.%3")
@@ -318,14 +318,14 @@ void LiveClient::exchangeOnce(HttpExchange& exchange, qint64 millisLeft, const Q
                             .arg(sizeText(m_limits.maxReplyBytes)));
     case HttpExchange::Failure::Broken:
         throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 ist unlesbar: %2.%3")
-                            .arg(at, exchange.brokenReason(), maybeDone));
+                            .arg(at, exchange.reply().brokenReason(), maybeDone));
     }
     // 101: the server turns to another protocol instead of answering.
-    if (exchange.status() < 200)
+    if (exchange.reply().status() < 200)
         throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat keine vollständige Antwort geschickt "
                                        "(HTTP-Status %2).%3")
                             .arg(at)
-                            .arg(exchange.status())
+                            .arg(exchange.reply().status())
                             .arg(maybeDone));
 }
 

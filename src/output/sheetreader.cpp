@@ -900,6 +900,9 @@ TextTable SheetReader::readXls(const QByteArray& bytes, ReadProgress* progress)
 
     XlsHandle xls;
     checkFreexl(freexl_open(QFile::encodeName(copy.fileName()).constData(), &xls.handle));
+    // libfreexl answers some damage inside the workbook with success and no handle.
+    if (!xls.handle)
+        unreadable(QStringLiteral("Die Datei ist beschädigt: die Arbeitsmappe lässt sich nicht öffnen."));
     unsigned int password = 0;
     checkFreexl(freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &password));
     if (password == FREEXL_BIFF_OBFUSCATED)

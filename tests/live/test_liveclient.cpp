@@ -4,6 +4,7 @@
 // can fail ends in its German message. The readers of descriptions and replies
 // are also checked on their own.
 #include "fakeliveservice.h"
+#include "live/httpreply.h"
 #include "live/liveclient.h"
 #include "live/soapmessages.h"
 
@@ -692,6 +693,15 @@ private slots:
         RawServer raw(QStringLiteral("sends after the headers and closes"), reply);
         const std::unique_ptr<LiveClient> client = clientCallingAt(raw.port(), m_small);
         QCOMPARE(client->SetLokalPlayer(QStringLiteral("#-#4711")), QStringLiteral("okay"));
+
+        // However the connection cuts the bytes: one at a time, or a few.
+        for (const qsizetype piece : {1, 3, 64}) {
+            HttpReply read({64 * 1024, 64 * 1024});
+            for (qsizetype at = 0; at < reply.size(); at += piece)
+                read.take(reply.constData() + at, std::min(piece, reply.size() - at));
+            QCOMPARE(read.end(), HttpReply::State::Complete);
+            QCOMPARE(read.body(), okayEnvelope());
+        }
     }
 
     // A packed reply is bounded as it is unpacked: past the cap it is too
