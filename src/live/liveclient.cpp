@@ -177,8 +177,6 @@ std::unique_ptr<LiveClient> GetIServerInfo(const QString& liveServiceURL, const 
 LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair<QByteArray, QByteArray>>& headers,
                                           const QByteArray* body)
 {
-    if (m_cancel && m_cancel->isCancelled())
-        throw LiveCancelled();
     // The address's user and password serve the description's GET on the
     // configured server only, and only when that server asks for them.
     QUrl url = address;
@@ -238,6 +236,9 @@ LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair
 
 void LiveClient::exchangeOnce(HttpExchange& exchange, qint64 millisLeft, const QUrl& shownUrl, const QByteArray* body)
 {
+    // Cancelled before, also between a redirect and where it leads.
+    if (m_cancel && m_cancel->isCancelled())
+        throw LiveCancelled();
     bool timedOut = false;
     bool cancelled = false;
     QEventLoop loop;

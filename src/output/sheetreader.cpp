@@ -740,18 +740,27 @@ private:
     qsizetype m_at = 0;
 };
 
-// The characters of a workbook stream's texts that libfreexl cannot hand
-// over: it passes texts on as C strings, cut at their first NUL, and gives up
-// on the whole file for half a surrogate pair. The texts of cells (the shared
-// texts, labels, a formula's text) and the names it reads (of sheets and
-// number formats) are looked through; what the stream does not hold together
-// is left to libfreexl.
-std::vector<StreamCharacter> charactersToReplace(const QByteArray& stream)
+// What a look through a workbook stream found before libfreexl reads it.
+struct WorkbookCheck {
+    // German, to follow "Die Datei ist beschädigt: ", when libfreexl would
+    // read past its own buffers: a record longer than a record may be, the
+    // shared texts twice or outside the workbook's globals, or texts that do
+    // not fit in their records.
+    std::optional<QString> damage;
+    // The characters of the texts that libfreexl cannot hand over: it passes
+    // texts on as C strings, cut at their first NUL, and gives up on the whole
+    // file for half a surrogate pair. The texts of cells (the shared texts,
+    // labels, a formula's text) and the names it reads (of sheets and number
+    // formats) are looked through.
+    std::vector<StreamCharacter> toReplace;
+};
+
+WorkbookCheck checkWorkbookStream(const QByteArray& stream)
 {
     constexpr quint16 kBof = 0x0809, kBoundSheet = 0x0085, kSst = 0x00FC, kLabel = 0x0204, kRString = 0x00D6,
                       kString = 0x0207, kFormat = 0x041E;
-    std::vector<StreamCharacter> found;
-    const auto look = [&found](const std::vector<StreamCharacter>& text) {
+    WorkbookCheck check;
+    const auto look = [&check](const std::vector<StreamCharacter>& text) {
         for (size_t i = 0; i < text.size(); ++i) {
             const char16_t u = text[i].unit;
             if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unit)) {
@@ -759,7 +768,7 @@ std::vector<StreamCharacter> charactersToReplace(const QByteArray& stream)
                 continue;
             }
             if (u == 0 || QChar::isSurrogate(u))
-                found.push_back(text[i]);
+                check.toReplace.push_back(text[i]);
         }
     };
     // An XLUnicodeString: its length (one or two bytes), its flags, its characters.
@@ -772,28 +781,50 @@ std::vector<StreamCharacter> charactersToReplace(const QByteArray& stream)
         look(text);
     };
     bool biff8 = false;
+    int substreams = 0;
+    bool sharedTextsSeen = false;
     for (qsizetype at = 0; at + 4 <= stream.size();) {
         const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
         const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
         if (at + 4 + size > stream.size())
             break;
         RecordBytes record(stream, at);
-        if (type == kBof && at == 0) {
-            biff8 = size >= 2 && record.number(2) == 0x0600;
-        } else if (biff8 && type == kSst) {
+        if (type == kBof) {
+            if (++substreams == 1)
+                biff8 = size >= 2 && record.number(2) == 0x0600;
+        }
+        // The longest record of BIFF8, of BIFF5 before it.
+        if (size > (biff8 ? 8224 : 2080)) {
+            check.damage = QStringLiteral("ein Datensatz der Arbeitsmappe ist länger als erlaubt");
+            return check;
+        }
+        if (biff8 && type == kSst) {
+            if (sharedTextsSeen || substreams != 1) {
+                check.damage = QStringLiteral("die Liste der Texte steht mehrmals oder an falscher Stelle in der "
+                                              "Arbeitsmappe");
+                return check;
+            }
+            sharedTextsSeen = true;
+            // Every text it counts lies whole in it and the records that continue it.
             const std::optional<quint32> count = record.skip(4) ? record.number(4) : std::nullopt;
-            for (quint32 i = 0; count && i < *count; ++i) {
+            bool whole = bool(count);
+            for (quint32 i = 0; whole && i < *count; ++i) {
                 const std::optional<quint32> length = record.number(2);
                 const std::optional<quint32> flags = record.number(1);
-                if (!length || !flags)
+                if (!length || !flags) {
+                    whole = false;
                     break;
+                }
                 const std::optional<quint32> runs = *flags & 8 ? record.number(2) : std::optional<quint32>(0);
                 const std::optional<quint32> extra = *flags & 4 ? record.number(4) : std::optional<quint32>(0);
                 std::vector<StreamCharacter> text;
-                const bool whole = runs && extra && record.characters(*length, *flags & 1, text);
+                whole = runs && extra && record.characters(*length, *flags & 1, text) &&
+                        record.skip(4 * qint64(*runs)) && record.skip(*extra);
                 look(text);
-                if (!whole || !record.skip(4 * qint64(*runs)) || !record.skip(*extra))
-                    break;
+            }
+            if (!whole) {
+                check.damage = QStringLiteral("die Liste der Texte der Arbeitsmappe ist fehlerhaft");
+                return check;
             }
         } else if (biff8 && (type == kLabel || type == kString || type == kFormat || type == kBoundSheet)) {
             record.skip(type == kLabel ? 6 : type == kFormat ? 2 : type == kBoundSheet ? 6 : 0);
@@ -808,7 +839,7 @@ std::vector<StreamCharacter> charactersToReplace(const QByteArray& stream)
         }
         at += 4 + size;
     }
-    return found;
+    return check;
 }
 
 bool startsWith(const QByteArray& bytes, const char* magic, qsizetype size)
@@ -870,6 +901,9 @@ TextTable SheetReader::readXls(const QByteArray& bytes, ReadProgress* progress)
                                    ? QStringLiteral("Book")
                                    : QStringLiteral("Workbook");
     const QByteArray stream = compoundFileStream(bytes, streamName);
+    const WorkbookCheck workbook = checkWorkbookStream(stream);
+    if (workbook.damage)
+        unreadable(QStringLiteral("Die Datei ist beschädigt: %1.").arg(*workbook.damage));
     const qint64 claimed = claimedXlsCells(stream);
     if (claimed > kMaxXlsCells)
         unreadable(QStringLiteral("Die Tabellenblätter der Arbeitsmappe umfassen zusammen %1 Zellen, leere "
@@ -883,7 +917,7 @@ TextTable SheetReader::readXls(const QByteArray& bytes, ReadProgress* progress)
     // over is a control character, which the table leaves out and names.
     QByteArray checked = bytes;
     const StreamPlace place = compoundFileStreamPlace(bytes, streamName);
-    for (const StreamCharacter& c : charactersToReplace(stream)) {
+    for (const StreamCharacter& c : workbook.toReplace) {
         const qsizetype at = place.fileOffset(c.at);
         if (at + (c.wide ? 1 : 0) < checked.size()) {
             checked[at] = '\x01';

@@ -797,6 +797,21 @@ private slots:
         QTest::newRow("a header of sectors of 1024 bytes")
             << changedXls([](QByteArray& b) { qToLittleEndian<quint16>(10, b.data() + 30); })
             << QStringLiteral("der Kopf der Verbunddatei ist ungültig");
+        // libfreexl reads the shared texts as they claim to be, past its buffers.
+        QTest::newRow("a shared text longer than its records")
+            << changedXls([](QByteArray& b) {
+                   const qsizetype at = b.indexOf(QByteArray("\x04\0\0Name", 7));
+                   QVERIFY(at > 0);
+                   qToLittleEndian<quint16>(0xFFFE, b.data() + at);
+               })
+            << QStringLiteral("die Liste der Texte der Arbeitsmappe ist fehlerhaft");
+        QTest::newRow("more shared texts counted than there are")
+            << changedXls([](QByteArray& b) {
+                   const qsizetype at = b.indexOf(QByteArray("\x04\0\0Name", 7));
+                   QVERIFY(at > 4);
+                   setU32(b, at - 4, 63510);
+               })
+            << QStringLiteral("die Liste der Texte der Arbeitsmappe ist fehlerhaft");
         QTest::newRow("more allocation sectors than the file has")
             << changedXls([](QByteArray& b) { setU32(b, 44, 1000); })
             << QStringLiteral("der Kopf nennt mehr Sektoren, als die Datei hat");
