@@ -58,13 +58,15 @@ PlacementSlots slotsOf(const PlacementMatchRow& row)
 PlacementNumbers readPlacementNumbers(const QSqlDatabase& db, int kid)
 {
     PlacementNumbers numbers;
-    const SqlParams k{{s("k"), kid}};
-    numbers.storedPlatz = intOr(scalar(db, s("SELECT MAX(platz) FROM Spielplan WHERE KID=:k AND phase=4"), k), 0);
-    numbers.m = intOr(scalar(db, s("SELECT MAX(spielnummer) FROM Spielplan WHERE KID=:k AND phase<4"), k), 0);
-    QSqlQuery q = execute(db, s("SELECT MAX(spielnummer), MAX(gruppe) FROM Spielplan WHERE KID=:k"), k);
+    QSqlQuery q = execute(db,
+                          s("SELECT MAX(CASE WHEN phase=4 THEN platz END),MAX(CASE WHEN phase<4 THEN spielnummer END),"
+                            "MAX(spielnummer),MAX(gruppe) FROM Spielplan WHERE KID=:k"),
+                          {{s("k"), kid}});
     if (q.next()) {
-        numbers.maxMatch = intOr(q.value(0), 0);
-        numbers.maxGroup = intOr(q.value(1), 0);
+        numbers.storedPlatz = intOr(q.value(0), 0);
+        numbers.m = intOr(q.value(1), 0);
+        numbers.maxMatch = intOr(q.value(2), 0);
+        numbers.maxGroup = intOr(q.value(3), 0);
     }
     return numbers;
 }

@@ -1,5 +1,6 @@
 #include "data/standingsrecords.h"
 
+#include "data/classkind.h"
 #include "data/matchrecords.h"
 #include "data/transaction.h"
 
@@ -91,28 +92,28 @@ QHash<int, int> readDrawOrder(const QSqlDatabase& db, int kid, int gid)
     return order;
 }
 
-QHash<int, QList<StandingsRow>> readGroupsStandings(const QSqlDatabase& db, int kid, int first, int count)
+GroupsToRank readGroupsToRank(const QSqlDatabase& db, int kid, int first, int count)
 {
+    // An entrant has one place in his group's draw; rows without one join none.
+    QStringList columns;
+    for (const QString& column : s(kStandingsColumns).split(u','))
+        columns << s("t.") + column;
     QSqlQuery q = execute(db,
-                          s("SELECT ") + s(kStandingsColumns) +
-                              s(" FROM Tabellen WHERE KID=:k AND GID>=:a AND GID<:b ORDER BY GID,pos,SID"),
-                          {{s("k"), kid}, {s("a"), first}, {s("b"), first + count}});
-    QHash<int, QList<StandingsRow>> groups;
+                          s("SELECT ") + columns.join(u',') +
+                              s(",g.pos,(SELECT system FROM Turnierklassen WHERE KID=:c) FROM Tabellen t "
+                                "LEFT JOIN Gruppen g ON g.KID=t.KID AND g.GID=t.GID AND g.SID=t.SID AND t.SID>-1 "
+                                "WHERE t.KID=:k AND t.GID>=:a AND t.GID<:b ORDER BY t.GID,t.pos,t.SID"),
+                          {{s("c"), kid}, {s("k"), kid}, {s("a"), first}, {s("b"), first + count}});
+    GroupsToRank read;
+    const int drawn = int(columns.size());
     while (q.next()) {
         const StandingsRow row = standingsRow(q);
-        groups[row.gid].append(row);
+        read.rows[row.gid].append(row);
+        if (!q.value(drawn).isNull())
+            read.drawOrder[row.gid].insert(row.sid, q.value(drawn).toInt());
+        read.team = classKindOf(q.value(drawn + 1)) == ClassKind::Team;
     }
-    return groups;
-}
-
-QHash<int, QHash<int, int>> readDrawOrders(const QSqlDatabase& db, int kid, int first, int count)
-{
-    QSqlQuery q = execute(db, s("SELECT GID,SID,pos FROM Gruppen WHERE KID=:k AND GID>=:a AND GID<:b AND SID>-1"),
-                          {{s("k"), kid}, {s("a"), first}, {s("b"), first + count}});
-    QHash<int, QHash<int, int>> orders;
-    while (q.next())
-        orders[q.value(0).toInt()].insert(q.value(1).toInt(), q.value(2).toInt());
-    return orders;
+    return read;
 }
 
 QList<StandingsRow> readPlacedAt(const QSqlDatabase& db, int kid, int phase, int pos)
@@ -139,15 +140,21 @@ QList<GroupMatch> readGroupMatches(const QSqlDatabase& db, int kid, int gid)
     return matches;
 }
 
-QHash<int, QList<GroupMatch>> readGroupsMatches(const QSqlDatabase& db, int kid, int first, int count)
+QHash<int, QList<GroupMatch>> readGroupsOutcomes(const QSqlDatabase& db, int kid, int first, int count)
 {
     QSqlQuery q = execute(db,
-                          s("SELECT ") + s(kMatchColumns) +
-                              s(" FROM Spielplan WHERE KID=:k AND gruppe>=:a AND gruppe<:b ORDER BY spielnummer"),
+                          s("SELECT spielnummer,gruppe,siegerSID,verliererSID FROM Spielplan WHERE KID=:k AND "
+                            "gruppe>=:a AND gruppe<:b AND beendet<>0 AND siegerSID>-1 AND verliererSID>-1 "
+                            "ORDER BY spielnummer"),
                           {{s("k"), kid}, {s("a"), first}, {s("b"), first + count}});
     QHash<int, QList<GroupMatch>> groups;
     while (q.next()) {
-        const GroupMatch match = groupMatch(q);
+        GroupMatch match;
+        match.spielnummer = q.value(0).toInt();
+        match.gruppe = q.value(1).toInt();
+        match.beendet = true;
+        match.siegerSID = q.value(2).toInt();
+        match.verliererSID = q.value(3).toInt();
         groups[match.gruppe].append(match);
     }
     return groups;

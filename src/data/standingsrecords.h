@@ -53,10 +53,15 @@ struct StandingsRow {
 QList<StandingsRow> readGroupStandings(const QSqlDatabase& db, int kid, int gid);
 // Where the draw put each entrant of the group (Gruppen.pos), by entrant id.
 QHash<int, int> readDrawOrder(const QSqlDatabase& db, int kid, int gid);
-// The same of the groups first .. first + count - 1 at once, by group id;
-// a group without rows is missing.
-QHash<int, QList<StandingsRow>> readGroupsStandings(const QSqlDatabase& db, int kid, int first, int count);
-QHash<int, QHash<int, int>> readDrawOrders(const QSqlDatabase& db, int kid, int first, int count);
+// What ranking the groups first .. first + count - 1 reads of them, in one
+// statement: their rows and draw orders by group id (a group without rows is
+// missing) and whether the class plays team matches (Turnierklassen.system 3).
+struct GroupsToRank {
+    QHash<int, QList<StandingsRow>> rows;
+    QHash<int, QHash<int, int>> drawOrder;
+    bool team = false;
+};
+GroupsToRank readGroupsToRank(const QSqlDatabase& db, int kid, int first, int count);
 // The rows of the phase that stand at position `pos` and name an entrant, by group.
 QList<StandingsRow> readPlacedAt(const QSqlDatabase& db, int kid, int phase, int pos);
 
@@ -92,8 +97,10 @@ struct GroupMatch {
 
 // The group's matches by number.
 QList<GroupMatch> readGroupMatches(const QSqlDatabase& db, int kid, int gid);
-// The matches of the groups first .. first + count - 1, by group id and number.
-QHash<int, QList<GroupMatch>> readGroupsMatches(const QSqlDatabase& db, int kid, int first, int count);
+// The finished matches of the groups first .. first + count - 1 that have a
+// winner and a loser, by group id and number; only their number, group,
+// winner and loser are read.
+QHash<int, QList<GroupMatch>> readGroupsOutcomes(const QSqlDatabase& db, int kid, int first, int count);
 // The games of the group's team matches given to their matches in `matches`.
 void readGroupGames(const QSqlDatabase& db, int kid, int gid, QList<GroupMatch>& matches);
 // The games of one team match, by number.

@@ -125,11 +125,20 @@ void PlacementPage::platzierungsspiele(int kid, const gruppeninfos& infos, Resou
         knockOut = knockOut || infos.spielsystem(p) == 1 || infos.spielsystem(p) == 2;
     m_class = plan::PlacementClass{knockOut, numbers.m};
 
+    // The candidates follow from the class's numbers: a list that holds them
+    // already (the plan drawn anew) stays as it is.
     QListWidget* list = m_panel->platz;
-    list->clear();
-    for (const plan::Candidate& candidate : plan::placementCandidates(numbers.maxMatch, numbers.maxGroup)) {
-        auto* item = new QListWidgetItem(candidate.text, list);
-        item->setData(Qt::UserRole, candidate.match);
+    const QList<plan::Candidate> candidates = plan::placementCandidates(numbers.maxMatch, numbers.maxGroup);
+    bool listed = list->count() == candidates.size();
+    for (int i = 0; listed && i < list->count(); ++i)
+        listed = list->item(i)->text() == candidates[i].text &&
+                 list->item(i)->data(Qt::UserRole) == QVariant(candidates[i].match);
+    if (!listed) {
+        list->clear();
+        for (const plan::Candidate& candidate : candidates) {
+            auto* item = new QListWidgetItem(candidate.text, list);
+            item->setData(Qt::UserRole, candidate.match);
+        }
     }
 
     clearPlanPage(m_panel->sp_ScrollBox4);

@@ -8,15 +8,11 @@
 namespace bw {
 
 PlanIcon::PlanIcon(const plan::ControlSpec& spec, const QPixmap& picture, QWidget* parent)
-    : QLabel(parent), Tag(spec.tag), tool(spec.tool)
+    : QWidget(parent), Tag(spec.tag), tool(spec.tool), m_picture(picture)
 {
     setObjectName(spec.name);
     setGeometry(spec.rect);
-    setAlignment(Qt::AlignCenter);
-    setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
-    if (!picture.isNull())
-        setPixmap(picture);
     const QString hint = spec.kind == plan::ControlKind::GroupIcon ? QStringLiteral("Gruppenspielplan anzeigen")
                                                                    : plan::toolHint(spec.tool);
     if (!hint.isEmpty())
@@ -30,30 +26,43 @@ void PlanIcon::showStatus(int tag, const QPixmap& picture, const QString& text, 
         return;
     m_look = look;
     Tag = tag;
-    if (!picture.isNull()) {
-        setContentsMargins(0, 0, 0, 0);
-        setAlignment(Qt::AlignCenter);
-        setPixmap(picture);
-    } else {
-        setPixmap(QPixmap());
-        setContentsMargins(6, 3, 0, 0);
-        setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        setText(text);
-    }
+    m_picture = picture;
+    m_text = picture.isNull() ? text : QString();
     setToolTip(hint);
+    update();
+}
+
+void PlanIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_picture.isNull()) {
+        const QSize size = m_picture.deviceIndependentSize().toSize();
+        painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size), m_picture);
+        return;
+    }
+    if (m_text.isEmpty())
+        return;
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect().adjusted(6, 3, 0, 0), Qt::AlignLeft | Qt::AlignTop, m_text);
 }
 
 void PlanIcon::mousePressEvent(QMouseEvent* event)
 {
-    QLabel::mousePressEvent(event);
-    emit OnMouseDown(event->button(), event->globalPosition().toPoint());
+    QWidget::mousePressEvent(event);
+    const QPoint at = event->globalPosition().toPoint();
+    emit OnMouseDown(event->button(), at);
+    if (auto* page = qobject_cast<PlanCanvas*>(parentWidget()))
+        page->iconPressed(this, event->button(), at);
 }
 
 void PlanIcon::mouseReleaseEvent(QMouseEvent* event)
 {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit OnClick();
+    QWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    emit OnClick();
+    if (auto* page = qobject_cast<PlanCanvas*>(parentWidget()))
+        page->iconClicked(this);
 }
 
 PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent)
@@ -64,14 +73,8 @@ PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent)
     setGeometry(spec.rect);
     setCursor(Qt::WhatsThisCursor);
     setAttribute(Qt::WA_TranslucentBackground);
-    if (spec.fontSize > 0) {
-        // A bracket's names in Arial (Liberation Sans here), written from the top.
-        QFont arial;
-        arial.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-        arial.setPointSize(spec.fontSize);
-        setFont(arial);
+    if (spec.fontSize > 0)
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
 }
 
 QString PlanNameLabel::shownText() const
@@ -92,13 +95,18 @@ void PlanNameLabel::paintEvent(QPaintEvent*)
 void PlanNameLabel::mousePressEvent(QMouseEvent* event)
 {
     QLabel::mousePressEvent(event);
-    emit MouseDown(event->button(), event->globalPosition().toPoint());
+    const QPoint at = event->globalPosition().toPoint();
+    emit MouseDown(event->button(), at);
+    if (auto* page = qobject_cast<PlanCanvas*>(parentWidget()))
+        page->namePressed(this, event->button(), at);
 }
 
 void PlanNameLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     emit MouseUp();
+    if (auto* page = qobject_cast<PlanCanvas*>(parentWidget()))
+        page->nameReleased();
 }
 
 namespace {
@@ -149,23 +157,48 @@ QWidget* PlanCanvas::makeControl(const plan::ControlSpec& spec, const QHash<QStr
 {
     if (spec.kind == plan::ControlKind::PlayerLabel) {
         auto* label = new PlanNameLabel(spec, this);
-        connect(label, &PlanNameLabel::MouseDown, this, [this, label](Qt::MouseButton button, QPoint at) {
-            emit nameMouseDown(label->text(), label->Tag, button, at);
-        });
-        connect(label, &PlanNameLabel::MouseUp, this, &PlanCanvas::nameMouseUp);
+        if (spec.fontSize > 0) {
+            // A bracket's names in Arial (Liberation Sans here), written from
+            // the top; one font per size for the hundreds of names of a page.
+            auto arial = m_fonts.find(spec.fontSize);
+            if (arial == m_fonts.end()) {
+                QFont font;
+                font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+                font.setPointSize(spec.fontSize);
+                arial = m_fonts.insert(spec.fontSize, font);
+            }
+            label->setFont(*arial);
+        }
         return label;
     }
     auto* icon = new PlanIcon(spec, pictures.value(plan::toolPicture(spec.tool)), this);
-    if (spec.kind == plan::ControlKind::StatusIcon) {
+    if (spec.kind == plan::ControlKind::StatusIcon)
         m_statusIcons.insert(spec.name, icon);
-        connect(icon, &PlanIcon::OnClick, this, [this, icon] { emit statusClicked(icon->objectName(), icon->Tag); });
-        connect(icon, &PlanIcon::OnMouseDown, this, [this, icon](Qt::MouseButton button, QPoint at) {
-            emit statusMouseDown(icon->objectName(), icon->Tag, button, at);
-        });
-    } else {
-        connect(icon, &PlanIcon::OnClick, this, [this, icon] { emit toolClicked(icon->tool, icon->Tag); });
-    }
     return icon;
+}
+
+void PlanCanvas::iconPressed(PlanIcon* icon, Qt::MouseButton button, QPoint globalPos)
+{
+    if (m_statusIcons.value(icon->objectName()) == icon)
+        emit statusMouseDown(icon->objectName(), icon->Tag, button, globalPos);
+}
+
+void PlanCanvas::iconClicked(PlanIcon* icon)
+{
+    if (m_statusIcons.value(icon->objectName()) == icon)
+        emit statusClicked(icon->objectName(), icon->Tag);
+    else
+        emit toolClicked(icon->tool, icon->Tag);
+}
+
+void PlanCanvas::namePressed(PlanNameLabel* label, Qt::MouseButton button, QPoint globalPos)
+{
+    emit nameMouseDown(label->text(), label->Tag, button, globalPos);
+}
+
+void PlanCanvas::nameReleased()
+{
+    emit nameMouseUp();
 }
 
 void PlanCanvas::discard(const QList<QWidget*>& children)

@@ -20,8 +20,9 @@ class QScrollArea;
 namespace bw {
 
 // An icon on a plan page: a picture (or none, for a status icon) with a Tag
-// and a click.
-class PlanIcon : public QLabel {
+// and a click. A page carries hundreds of them, so an icon is a plain widget
+// that paints its picture or text itself.
+class PlanIcon : public QWidget {
     Q_OBJECT
 public:
     PlanIcon(const plan::ControlSpec& spec, const QPixmap& picture, QWidget* parent);
@@ -31,6 +32,9 @@ public:
     // Shows a match state: the Tag, the picture, or without one the text drawn
     // at (6, 3); the hint shown on hover. The same state again changes nothing.
     void showStatus(int tag, const QPixmap& picture, const QString& text, const QString& hint);
+    // What it shows: its picture, centred, or without one its text.
+    QPixmap pixmap() const { return m_picture; }
+    QString text() const { return m_text; }
 
 signals:
     void OnClick();
@@ -40,8 +44,11 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    QPixmap m_picture;
+    QString m_text;
     // What showStatus showed last.
     struct Look {
         int tag = 0;
@@ -91,6 +98,13 @@ public:
     // The status icon of that name on this page; nullptr when none.
     PlanIcon* statusIcon(const QString& name) const { return m_statusIcons.value(name); }
 
+    // What its children report, told by them directly (a page has too many
+    // children to connect each).
+    void iconPressed(PlanIcon* icon, Qt::MouseButton button, QPoint globalPos);
+    void iconClicked(PlanIcon* icon);
+    void namePressed(PlanNameLabel* label, Qt::MouseButton button, QPoint globalPos);
+    void nameReleased();
+
     // Shows another layout: a control that stays as it is (an icon at its
     // place, a label with its caption and key) keeps its child; the others
     // are made, and the children of controls that are gone leave like a page
@@ -117,7 +131,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The child of a control, connected to the page's signals.
+    // The child of a control.
     QWidget* makeControl(const plan::ControlSpec& spec, const QHash<QString, QPixmap>& pictures);
     // Takes children off the page and deletes them once control returns to
     // the event loop (one of them may be running its handler).
@@ -125,6 +139,7 @@ private:
 
     plan::PlanLayout m_layout;
     QList<QWidget*> m_controls; // the child of each of m_layout.controls
+    QHash<int, QFont> m_fonts;  // the names' font by point size
     QHash<QString, PlanIcon*> m_statusIcons;
 };
 

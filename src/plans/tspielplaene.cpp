@@ -234,17 +234,18 @@ void Tspielplaene::planshow(int kid)
     const BusyScope busy(*this);
     const PagesScrolled scrolled(*m_panel);
     m_groupPages = {};
-    m_panel->platz->clear();
     m_session.pools.clear();
-    // A class not started shows every match waiting; a started class keeps
-    // the states it showed until they are rebuilt below, so its icons change
-    // only where the states do.
-    const bool started = classHasStarted(db(), kid);
-    if (!started)
-        m_session.states.clear();
     // The class's match rows, read once for all its pages; a page that shows
     // nothing now is emptied.
     const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
+    // A class not started shows every match waiting; a started class keeps
+    // the states it showed until they are rebuilt below, so its icons change
+    // only where the states do.
+    const bool started = std::any_of(matches.begin(), matches.end(), [](const PlanMatchRow& m) {
+        return m.inPlanung || m.begonnen || m.beendet;
+    });
+    if (!started)
+        m_session.states.clear();
     for (int p = 1; p <= 3; ++p) {
         bool drawn = false;
         switch (m_session.klasseninfos.spielsystem(p)) {
@@ -353,7 +354,9 @@ void Tspielplaene::showPage(int phase, plan::PlanLayout layout, const QHash<QStr
         return;
     }
     clearPlanPage(page);
-    auto* canvas = new PlanCanvas(name, std::move(layout), pictures);
+    // Made where it will show, so its children take the page's looks as they
+    // are made instead of all at once when it is put there.
+    auto* canvas = new PlanCanvas(name, std::move(layout), pictures, page->viewport());
     connect(canvas, &PlanCanvas::toolClicked, this, [this](plan::PlanTool tool, int tag) {
         runGuarded(*m_links.prompter, [&] { onTool(tool, tag); });
     });
@@ -703,7 +706,7 @@ void Tspielplaene::relabelSlots(int kid, int phase, const QString& placeholder, 
     if (!shown)
         return;
     for (QLabel* label : shown->findChildren<QLabel*>()) {
-        if (qobject_cast<PlanIcon*>(label) || label->text() != placeholder)
+        if (label->text() != placeholder)
             continue;
         // Only a slot that still waits (an empty slot's or an open
         // qualifier's key) takes the entrant: names are free text, and an

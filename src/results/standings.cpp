@@ -265,27 +265,26 @@ namespace {
 // by group id; what they rank by is read once for them all.
 QMap<int, QList<PositionChange>> rankingChanges(const QSqlDatabase& db, int kid, int first, int count)
 {
-    const QHash<int, QList<StandingsRow>> groups = readGroupsStandings(db, kid, first, count);
+    const GroupsToRank groups = readGroupsToRank(db, kid, first, count);
     QList<int> ranked;
-    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+    for (auto it = groups.rows.cbegin(); it != groups.rows.cend(); ++it) {
         if (std::any_of(it->begin(), it->end(), [](const StandingsRow& row) { return row.sid > -1; }))
             ranked.append(it.key());
     }
     if (ranked.isEmpty())
         return {};
-    const bool team = isTeamClass(db, kid);
-    const QHash<int, QList<GroupMatch>> matches = readGroupsMatches(db, kid, first, count);
-    const QHash<int, QHash<int, int>> orders = readDrawOrders(db, kid, first, count);
+    const QHash<int, QList<GroupMatch>> matches = readGroupsOutcomes(db, kid, first, count);
     QMap<int, QList<PositionChange>> changes;
     for (const int gid : ranked) {
-        const QList<StandingsRow>& rows = groups[gid];
+        const QList<StandingsRow>& rows = groups.rows[gid];
         Items entrants;
         for (const StandingsRow& row : rows) {
             if (row.sid > -1)
                 entrants.append(itemOf(row));
         }
         const QList<PositionChange> changed =
-            positionChanges(rows, rankGroup(entrants, team, directResults(matches.value(gid)), orders.value(gid)));
+            positionChanges(rows, rankGroup(entrants, groups.team, directResults(matches.value(gid)),
+                                            groups.drawOrder.value(gid)));
         if (!changed.isEmpty())
             changes.insert(gid, changed);
     }

@@ -54,6 +54,10 @@ struct PageFixture {
     {
         return panel.sp_ScrollBox4->widget()->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly);
     }
+    PlanIcon* icon(const QString& name) const
+    {
+        return panel.sp_ScrollBox4->widget()->findChild<PlanIcon*>(name, Qt::FindDirectChildrenOnly);
+    }
     QStringList rowCaptions() const
     {
         QStringList captions;
@@ -221,7 +225,7 @@ private slots:
         QCOMPARE(f.rowCaptions(), QStringList{QStringLiteral("Spiel um 1. Platz")});
         QCOMPARE(f.label(QStringLiteral("platz11"))->text(), QStringLiteral("Sieger Spiel 5"));
         QCOMPARE(f.label(QStringLiteral("platz21"))->text(), QStringLiteral("Sieger Spiel 6"));
-        QVERIFY(f.label(QStringLiteral("status7")));
+        QVERIFY(f.icon(QStringLiteral("status7")));
         QCOMPARE(f.panel.platz->count(), 2 * 7); // no groups: matches only
         QVERIFY(f.pools.contains(QStringLiteral("allespieler")));
         QCOMPARE(f.pools.items(QStringLiteral("allespieler")).size(), 8);
@@ -231,7 +235,7 @@ private slots:
         f.choose(QStringLiteral("6"));
         QCOMPARE(f.placementRows(), (QStringList{"8:3", "9:5"}));
         for (const char* icon : {"status7", "status8", "status9"})
-            QVERIFY2(f.label(QString::fromLatin1(icon)), icon);
+            QVERIFY2(f.icon(QString::fromLatin1(icon)), icon);
         QCOMPARE(f.rowCaptions().size(), 3);
         f.show(f.kid);
         QCOMPARE(f.page.countBox()->currentText(), QStringLiteral("5"));
@@ -291,7 +295,7 @@ private slots:
         QVERIFY(f.placementRows().isEmpty());
         f.choose(QStringLiteral("4"));
         QCOMPARE(f.placementRows(), (QStringList{"13:1", "14:3"}));
-        QVERIFY(f.label(QStringLiteral("status13")) && f.label(QStringLiteral("status14")));
+        QVERIFY(f.icon(QStringLiteral("status13")) && f.icon(QStringLiteral("status14")));
         f.show(f.kid);
         QCOMPARE(f.page.countBox()->currentText(), QStringLiteral("3"));
         QCOMPARE(f.rowCaptions(), (QStringList{"Spiel um 1. Platz", "Spiel um 3. Platz"}));
