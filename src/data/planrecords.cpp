@@ -88,20 +88,35 @@ bool phaseHasOpenMatch(const QSqlDatabase& db, int kid, int phase)
                 .isNull();
 }
 
-QList<WorkedMatch> readWorkedMatches(const QSqlDatabase& db, int kid, int fromPhase)
+MatchWork matchWork(bool beendet, bool begonnen, bool inPlanung, bool planned)
+{
+    if (beendet)
+        return MatchWork::Finished;
+    if (begonnen)
+        return MatchWork::Running;
+    if (inPlanung)
+        return MatchWork::Called;
+    return planned ? MatchWork::Planned : MatchWork::None;
+}
+
+QString plannedColumn()
 {
     // Planned: by the match's own columns, or by those of one of its games.
     const QString planned =
         s("(%1.geplanter_tag IS NOT NULL OR %1.geplante_zeit IS NOT NULL OR "
           "(%1.geplanter_tisch IS NOT NULL AND %1.geplanter_tisch<>''))");
-    QSqlQuery q = execute(
-        db,
-        s("SELECT spielnummer,phase,platz,in_planung,begonnen,beendet,spieler1,spieler2,ergebnis,CASE WHEN ") +
-            planned.arg(s("Spielplan")) +
-            s(" OR EXISTS (SELECT 1 FROM Teamspiele g WHERE g.KID=Spielplan.KID AND g.spielnummer=Spielplan.spielnummer "
-              "AND ") +
-            planned.arg(s("g")) + s(") THEN 1 ELSE 0 END FROM Spielplan WHERE KID=:k AND phase>=:p ORDER BY spielnummer"),
-        {{s("k"), kid}, {s("p"), fromPhase}});
+    return s("CASE WHEN ") + planned.arg(s("Spielplan")) +
+           s(" OR EXISTS (SELECT 1 FROM Teamspiele g WHERE g.KID=Spielplan.KID AND g.spielnummer=Spielplan.spielnummer "
+             "AND ") +
+           planned.arg(s("g")) + s(") THEN 1 ELSE 0 END");
+}
+
+QList<WorkedMatch> readWorkedMatches(const QSqlDatabase& db, int kid, int fromPhase)
+{
+    QSqlQuery q = execute(db,
+                          s("SELECT spielnummer,phase,platz,in_planung,begonnen,beendet,spieler1,spieler2,ergebnis,") +
+                              plannedColumn() + s(" FROM Spielplan WHERE KID=:k AND phase>=:p ORDER BY spielnummer"),
+                          {{s("k"), kid}, {s("p"), fromPhase}});
     QList<WorkedMatch> worked;
     while (q.next()) {
         WorkedMatch m;
@@ -110,18 +125,12 @@ QList<WorkedMatch> readWorkedMatches(const QSqlDatabase& db, int kid, int fromPh
         m.platz = q.value(2).isNull() ? -1 : q.value(2).toInt();
         m.spieler1 = q.value(6).toString();
         m.spieler2 = q.value(7).toString();
-        if (q.value(5).toInt() != 0) {
-            m.work = MatchWork::Finished;
+        m.work = matchWork(q.value(5).toInt() != 0, q.value(4).toInt() != 0, q.value(3).toInt() != 0,
+                           q.value(9).toInt() != 0);
+        if (m.work == MatchWork::Finished)
             m.ergebnis = q.value(8).toString();
-        } else if (q.value(4).toInt() != 0) {
-            m.work = MatchWork::Running;
-        } else if (q.value(3).toInt() != 0) {
-            m.work = MatchWork::Called;
-        } else if (q.value(9).toInt() != 0) {
-            m.work = MatchWork::Planned;
-        } else if (m.phase == 4 && (!m.spieler1.isEmpty() || !m.spieler2.isEmpty())) {
+        else if (m.work == MatchWork::None && m.phase == 4 && (!m.spieler1.isEmpty() || !m.spieler2.isEmpty()))
             m.work = MatchWork::Assigned;
-        }
         if (m.work != MatchWork::None)
             worked << m;
     }
@@ -155,6 +164,38 @@ QStringList workedMatchCounts(const QList<WorkedMatch>& matches)
             lines << QString::fromUtf8(kind.many).arg(n);
     }
     return lines;
+}
+
+QString workText(MatchWork work, const QString& spieler1, const QString& spieler2, const QString& ergebnis)
+{
+    const auto side = [](const QString& text) { return text.isEmpty() ? QStringLiteral("offen") : text; };
+    const QString sides = side(spieler1) + QStringLiteral(" – ") + side(spieler2);
+    switch (work) {
+    case MatchWork::Finished: return QStringLiteral("beendet, ") + sides + QLatin1Char(' ') + ergebnis;
+    case MatchWork::Running: return QStringLiteral("läuft, ") + sides;
+    case MatchWork::Called: return QStringLiteral("aufgerufen, ") + sides;
+    case MatchWork::Planned: return QStringLiteral("eingeplant, ") + sides;
+    case MatchWork::Assigned:
+    case MatchWork::None: break;
+    }
+    return sides;
+}
+
+QString placementMatchName(int platz, int spielnummer)
+{
+    return QStringLiteral("Spiel um %1. Platz (Spiel %2)").arg(platz).arg(spielnummer);
+}
+
+QString workedMatchLine(const WorkedMatch& match)
+{
+    QString name;
+    if (match.phase == 4 && match.platz > 0)
+        name = placementMatchName(match.platz, match.spielnummer);
+    else if (match.phase == 4)
+        name = QStringLiteral("Spiel %1 (Plazierungsspiel)").arg(match.spielnummer);
+    else
+        name = QStringLiteral("Spiel %1 (Phase %2)").arg(match.spielnummer).arg(match.phase);
+    return name + QStringLiteral(": ") + workText(match.work, match.spieler1, match.spieler2, match.ergebnis);
 }
 
 QByteArray planStamp(const QSqlDatabase& db, int kid)

@@ -114,6 +114,13 @@ struct WorkedMatch {
     bool operator==(const WorkedMatch&) const = default;
 };
 
+// How far a desk took a match by its state columns; `planned`: a day, time
+// or table set, of the match or of one of its games (plannedColumn).
+MatchWork matchWork(bool beendet, bool begonnen, bool inPlanung, bool planned);
+// The column of a Spielplan row that tells (1 or 0) whether it is planned as
+// matchWork takes it.
+QString plannedColumn();
+
 // The class's matches of phase `fromPhase` and later (placement matches, phase
 // 4, with every phase) that a desk has worked on, by number; untouched ones are
 // left out.
@@ -122,6 +129,16 @@ QList<WorkedMatch> readWorkedMatches(const QSqlDatabase& db, int kid, int fromPh
 // Spiele mit ihren Ergebnissen", "1 laufendes Spiel", ..., one per kind of
 // work present, the furthest first.
 QStringList workedMatchCounts(const QList<WorkedMatch>& matches);
+// How far a match was taken and between whom, for a question naming it:
+// "beendet, Albers, Anton – Berg, Bernd 3:1", "läuft, ...", "aufgerufen, ...",
+// "eingeplant, ..."; a side without a text reads "offen".
+QString workText(MatchWork work, const QString& spieler1, const QString& spieler2, const QString& ergebnis);
+// "Spiel um 3. Platz (Spiel 9)".
+QString placementMatchName(int platz, int spielnummer);
+// A match a desk worked on, named for a question: "Spiel 7 (Phase 2):
+// beendet, Albers, Anton – Berg, Bernd 3:1", a placement match "Spiel um 3.
+// Platz (Spiel 9): läuft, ...".
+QString workedMatchLine(const WorkedMatch& match);
 
 // A fingerprint of the class's matches as they are stored (sides, outcomes,
 // states), to tell whether another desk changed the plan since it was read.

@@ -15,10 +15,15 @@ int intOr(const QVariant& value, int fallback)
     return value.isNull() ? fallback : value.toInt();
 }
 
-const char* const kRowColumns =
-    "spielnummer,phase,gruppe,SID1,spieler1,parentGID1,parentpos1,SID2,spieler2,parentGID2,parentpos2,"
-    "parentspiel1,parentsieger1,parentspiel2,parentsieger2,siegerSID,verliererSID,in_planung,begonnen,beendet,"
-    "manuell,an_platte,schiri,spielende";
+const QString& rowColumns()
+{
+    static const QString columns =
+        s("spielnummer,phase,gruppe,SID1,spieler1,parentGID1,parentpos1,SID2,spieler2,parentGID2,parentpos2,"
+          "parentspiel1,parentsieger1,parentspiel2,parentsieger2,siegerSID,verliererSID,in_planung,begonnen,beendet,"
+          "manuell,an_platte,schiri,spielende,platz,ergebnis,") +
+        plannedColumn();
+    return columns;
+}
 
 // The guard of a write by the sides a desk showed (:s1, :s2).
 const char* const kShownSides = " AND COALESCE(SID1,-1)=:s1 AND COALESCE(SID2,-1)=:s2";
@@ -51,6 +56,9 @@ QList<TakeBackRow> readRows(QSqlQuery q)
         row.anPlatte = q.value(c++).toString();
         row.schiri = q.value(c++).toString();
         row.spielende = readDateTime(q.value(c++));
+        row.platz = intOr(q.value(c++), -1);
+        row.ergebnis = q.value(c++).toString();
+        row.geplant = intOr(q.value(c++), 0) != 0;
         rows.append(row);
     }
     return rows;
@@ -59,7 +67,7 @@ QList<TakeBackRow> readRows(QSqlQuery q)
 QList<TakeBackRow> select(const QSqlDatabase& db, const QString& where, const SqlParams& params)
 {
     return readRows(
-        execute(db, s("SELECT ") + s(kRowColumns) + s(" FROM Spielplan WHERE ") + where + s(" ORDER BY spielnummer"),
+        execute(db, s("SELECT ") + rowColumns() + s(" FROM Spielplan WHERE ") + where + s(" ORDER BY spielnummer"),
                 params));
 }
 
@@ -79,6 +87,20 @@ MatchStage TakeBackRow::stage() const
     if (inPlanung)
         return MatchStage::Called;
     return MatchStage::Open;
+}
+
+WorkedMatch TakeBackRow::worked() const
+{
+    WorkedMatch m;
+    m.spielnummer = spielnummer;
+    m.phase = phase;
+    m.platz = platz;
+    m.work = matchWork(beendet, begonnen, inPlanung, geplant);
+    m.spieler1 = sides[0].text;
+    m.spieler2 = sides[1].text;
+    if (m.work == MatchWork::Finished)
+        m.ergebnis = ergebnis;
+    return m;
 }
 
 std::optional<TakeBackRow> readTakeBackRow(const QSqlDatabase& db, int kid, int spielnummer)

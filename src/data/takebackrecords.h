@@ -7,6 +7,7 @@
 
 #include "data/matchdialogrecords.h"
 #include "data/matchrecords.h"
+#include "data/planrecords.h"
 
 #include <QDateTime>
 #include <QList>
@@ -35,8 +36,13 @@ struct TakeBackRow {
     QString anPlatte; // empty for Null
     QString schiri;
     QDateTime spielende; // invalid for Null
+    int platz = -1;      // a placement match's better place
+    QString ergebnis;    // empty for Null
+    bool geplant = false; // a day, time or table set, of the match or one of its games
 
     MatchStage stage() const;
+    // How far a desk took the match, for a question naming it.
+    WorkedMatch worked() const;
     // SID1 and SID2 as read, to be compared with the sides a desk showed.
     MatchSides matchSides() const { return {sides[0].id, sides[1].id}; }
 };

@@ -175,35 +175,6 @@ PlacementCountChange placementCountChange(const PlacementClass& placement, int c
     return change;
 }
 
-namespace {
-
-QString sideText(const QString& text)
-{
-    return text.isEmpty() ? QStringLiteral("offen") : text;
-}
-
-// "beendet, Albers, Anton – Berg, Bernd 3:1"
-QString heldBy(const PlacementMatchRow& row)
-{
-    const QString sides = sideText(row.spieler1) + QStringLiteral(" – ") + sideText(row.spieler2);
-    switch (row.work) {
-    case MatchWork::Finished: return QStringLiteral("beendet, ") + sides + QLatin1Char(' ') + row.ergebnis;
-    case MatchWork::Running: return QStringLiteral("läuft, ") + sides;
-    case MatchWork::Called: return QStringLiteral("aufgerufen, ") + sides;
-    case MatchWork::Planned: return QStringLiteral("eingeplant, ") + sides;
-    case MatchWork::Assigned:
-    case MatchWork::None: break;
-    }
-    return sides;
-}
-
-QString placeOf(int platz, int spielnummer)
-{
-    return QStringLiteral("Spiel um %1. Platz (Spiel %2)").arg(platz).arg(spielnummer);
-}
-
-} // namespace
-
 QString placementLossQuestion(const PlacementCountChange& change)
 {
     const QList<PlacementMatchRow> lost = change.lost();
@@ -211,13 +182,14 @@ QString placementLossQuestion(const PlacementCountChange& change)
     if (!lost.isEmpty()) {
         text = QStringLiteral("Die neue Anzahl der Platzierungen löscht:");
         for (const PlacementMatchRow& row : lost)
-            text += QStringLiteral("\n- ") + placeOf(row.platz, row.spielnummer) + QStringLiteral(": ") + heldBy(row);
+            text += QStringLiteral("\n- ") + placementMatchName(row.platz, row.spielnummer) + QStringLiteral(": ")
+                    + workText(row.work, row.spieler1, row.spieler2, row.ergebnis);
     }
     if (!change.emptied.isEmpty()) {
         text += lost.isEmpty() ? QStringLiteral("Die neue Anzahl der Platzierungen leert:") : QStringLiteral("\nund leert:");
         for (const EmptiedSlot& slot : change.emptied)
-            text += QStringLiteral("\n- im ") + placeOf(slot.platz, slot.spielnummer) + QStringLiteral(" den Platz \"")
-                    + slot.text + QLatin1Char('"');
+            text += QStringLiteral("\n- im ") + placementMatchName(slot.platz, slot.spielnummer)
+                    + QStringLiteral(" den Platz \"") + slot.text + QLatin1Char('"');
     }
     const bool results =
         std::any_of(lost.begin(), lost.end(), [](const PlacementMatchRow& row) { return row.work == MatchWork::Finished; });

@@ -333,19 +333,19 @@ RecordOutcome ResultEngine::record(const ResultEntry& entry, const QList<GameEnt
 }
 
 CorrectionOutcome ResultEngine::correctResult(const ResultEntry& entry, const ShownResult& seen,
-                                              const std::function<bool()>& confirmCascade)
+                                              const ConfirmCascade& confirmCascade)
 {
     return correct(entry, nullptr, seen, confirmCascade);
 }
 
 CorrectionOutcome ResultEngine::correctTeamResult(const TeamResultEntry& entry, const ShownResult& seen,
-                                                  const std::function<bool()>& confirmCascade)
+                                                  const ConfirmCascade& confirmCascade)
 {
     return correct(entry.match, &entry.spiele, seen, confirmCascade);
 }
 
 CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<GameEntry>* games,
-                                        const ShownResult& seen, const std::function<bool()>& confirmCascade)
+                                        const ShownResult& seen, const ConfirmCascade& confirmCascade)
 {
     const Parsed parsed = parse(entry, games);
     // Finished with the result the dialog read (another desk may have stored
@@ -368,7 +368,7 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
         // Worked out once and rolled back: whether the correction sends
         // another entrant anywhere, and which matches the take-back sets back.
         bool inPlace = true;
-        QList<TakeBackRow> affected;
+        QList<WorkedMatch> lost;
         std::pair<int, int> decidedAs; // winner and loser the trial took back
         {
             Transaction trial(m_db);
@@ -384,25 +384,17 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
             Recording r;
             storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::TakenBack, byeWriter);
             inPlace = fedEntrants(m_db, entry.kid, entry.spielnummer, row->gruppe, row->phase) == before;
-            affected = takeBack->affected();
+            lost = takeBack->lost();
             trial.rollback();
         }
-        const bool played = std::any_of(affected.begin(), affected.end(),
-                                        [](const TakeBackRow& m) { return m.stage() != MatchStage::Open; });
-        if (!inPlace && played && !(confirmCascade && confirmCascade()))
+        if (!inPlace && !lost.isEmpty() && !(confirmCascade && confirmCascade(lost)))
             return CorrectionOutcome::Cancelled;
         // What the trial decided must still hold when the correction is
-        // stored: another desk may have recorded a match of the group or
-        // called one of the matches behind meanwhile.
+        // stored: another desk may have recorded a match of the group, or
+        // worked on one of the matches behind meanwhile.
         struct DecisionChanged {};
-        const auto playedOf = [](const QList<TakeBackRow>& rows) {
-            QList<std::pair<int, MatchStage>> played;
-            for (const TakeBackRow& m : rows) {
-                if (m.stage() != MatchStage::Open)
-                    played.append({m.spielnummer, m.stage()});
-            }
-            std::sort(played.begin(), played.end());
-            return played;
+        struct MoreLost {
+            QList<WorkedMatch> more;
         };
         try {
             rec = inTransaction(m_db, [&] {
@@ -426,8 +418,8 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
                 } else {
                     const std::unique_ptr<TakeBack> takeBack = takeBackFor(m_db, entry.kid);
                     takeBack->db_zuruecksetzen(entry.spielnummer);
-                    if (playedOf(takeBack->affected()) != playedOf(affected))
-                        throw DecisionChanged{};
+                    if (QList<WorkedMatch> more = notAgreed(takeBack->lost(), lost); !more.isEmpty())
+                        throw MoreLost{std::move(more)};
                     freilosebearbeiten(m_db, entry.kid, byeWriter);
                     storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::TakenBack,
                                    byeWriter);
@@ -437,6 +429,9 @@ CorrectionOutcome ResultEngine::correct(const ResultEntry& entry, const QList<Ga
         } catch (const DecisionChanged&) {
             rebuildAfterFailure(m_plan, entry.kid);
             return CorrectionOutcome::Conflict;
+        } catch (const MoreLost& found) {
+            m_moreLost = found.more;
+            return CorrectionOutcome::MoreLost;
         }
         m_lastInPlace = inPlace;
     } catch (...) {
@@ -493,16 +488,20 @@ namespace {
 
 bool finishCorrection(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter, const ResultEntry& entry,
                       bool next, const std::function<void()>& close,
-                      const std::function<CorrectionOutcome(const std::function<bool()>&)>& correct)
+                      const std::function<CorrectionOutcome(const ConfirmCascade&)>& correct)
 {
     CorrectionOutcome outcome = CorrectionOutcome::Conflict;
-    const auto confirm = [&] {
-        return prompter.prompt(PromptKind::Warning, kMehrereSpiele, PromptButtons::OkCancel) == PromptAnswer::Ok;
-    };
+    const auto confirm = [&](const QList<WorkedMatch>& lost) { return confirmTakeBack(prompter, lost); };
     if (!runGuarded(prompter, [&] { outcome = correct(confirm); }))
         return false;
     switch (outcome) {
     case CorrectionOutcome::Cancelled:
+        return false;
+    case CorrectionOutcome::MoreLost:
+        // The dialog stays open with what was typed; the next try asks anew.
+        prompter.error(moreLostMessage(engine.lastMoreLost()));
+        plan.rebuildStates(entry.kid);
+        plan.redraw(entry.kid);
         return false;
     case CorrectionOutcome::Conflict:
         prompter.error(resultConflictMessage());
@@ -526,7 +525,7 @@ bool finishCorrection(ResultEngine& engine, ResultPlanLink& plan, Prompter& prom
 bool korrigieren(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter, const ResultEntry& entry,
                  const ShownResult& seen, bool next, const std::function<void()>& close)
 {
-    return finishCorrection(engine, plan, prompter, entry, next, close, [&](const std::function<bool()>& confirm) {
+    return finishCorrection(engine, plan, prompter, entry, next, close, [&](const ConfirmCascade& confirm) {
         return engine.correctResult(entry, seen, confirm);
     });
 }
@@ -535,7 +534,7 @@ bool korrigieren(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter,
                  const ShownResult& seen, bool next, const std::function<void()>& close)
 {
     return finishCorrection(engine, plan, prompter, entry.match, next, close,
-                            [&](const std::function<bool()>& confirm) {
+                            [&](const ConfirmCascade& confirm) {
                                 return engine.correctTeamResult(entry, seen, confirm);
                             });
 }

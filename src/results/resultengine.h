@@ -21,6 +21,7 @@
 #pragma once
 
 #include "data/matchdialogrecords.h"
+#include "data/planrecords.h"
 #include "data/standingsrecords.h"
 #include "results/resultplanlink.h"
 #include "results/scoremodel.h"
@@ -124,7 +125,12 @@ enum class CorrectionOutcome {
     Corrected,
     Conflict,  // nothing stored: the match is no longer finished as shown
     Cancelled, // nothing stored: the user kept the matches played behind it
+    MoreLost,  // nothing stored: another desk worked on a match behind it since the question
 };
+
+// Asked before a correction sets back matches a desk worked on (as
+// TakeBack::lost names them); false keeps them.
+using ConfirmCascade = std::function<bool(const QList<WorkedMatch>& lost)>;
 
 // The message of RecordOutcome::Conflict.
 QString resultConflictMessage();
@@ -164,29 +170,35 @@ public:
     // list would get another entrant, the match and its standings are
     // corrected in place and nothing else changes. Otherwise the result is
     // taken back with all that followed (results/takeback.h), the byes are
-    // settled and the entry is recorded again; when that sets back a match
-    // that is called, running or finished, `confirmCascade` is asked first
-    // and false cancels it. The match's resources stay where they are (they
-    // went back when it was first recorded). When what was worked out no
-    // longer holds as it is stored (another desk recorded a match of the
-    // group or called a match behind meanwhile), nothing is stored: Conflict.
-    // The sides are guarded as at recordResult. Throws as recordResult.
+    // settled and the entry is recorded again; when that sets back matches a
+    // desk worked on (planned, called, running or finished), `confirmCascade`
+    // is asked first with them, worked out by a trial of the whole correction
+    // that is rolled back, and false cancels it. The match's resources stay
+    // where they are (they went back when it was first recorded). When what
+    // was worked out no longer holds as it is stored (another desk recorded
+    // a match of the group meanwhile), nothing is stored: Conflict; when the
+    // take-back would now set back a match worked on beyond those asked about
+    // (lastMoreLost), nothing is stored: MoreLost. The sides are guarded as
+    // at recordResult. Throws as recordResult.
     CorrectionOutcome correctResult(const ResultEntry& entry, const ShownResult& seen,
-                                    const std::function<bool()>& confirmCascade);
+                                    const ConfirmCascade& confirmCascade);
     // The same for a team match: its games taken back and recorded again with
     // it (the team take-back of results/takeback.h).
     CorrectionOutcome correctTeamResult(const TeamResultEntry& entry, const ShownResult& seen,
-                                        const std::function<bool()>& confirmCascade);
+                                        const ConfirmCascade& confirmCascade);
 
     // The result as stored by the last recording that succeeded.
     const RecordedResult& lastRecorded() const { return m_last; }
     // Whether the last correction was made in place.
     bool lastCorrectionInPlace() const { return m_lastInPlace; }
+    // What the last correction refused as MoreLost would have set back
+    // beyond what was asked about.
+    const QList<WorkedMatch>& lastMoreLost() const { return m_moreLost; }
 
 private:
     RecordOutcome record(const ResultEntry& entry, const QList<GameEntry>* games);
     CorrectionOutcome correct(const ResultEntry& entry, const QList<GameEntry>* games, const ShownResult& seen,
-                              const std::function<bool()>& confirmCascade);
+                              const ConfirmCascade& confirmCascade);
 
     QSqlDatabase m_db;
     int m_tid;
@@ -195,6 +207,7 @@ private:
     GroupResultStep* m_groupStep;
     RecordedResult m_last;
     bool m_lastInPlace = false;
+    QList<WorkedMatch> m_moreLost;
 };
 
 // "Spiel beendet" of the result dialog: records the entry and runs what
@@ -211,13 +224,15 @@ bool spielBeendet(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter
 bool spielBeendet(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter, const TeamResultEntry& entry,
                   bool next, const std::function<void()>& close);
 
-// "Korrigieren" of the result dialog: corrects the result (asking "Es können
-// mehrere Spiele betroffen sein. Fortsetzten?" when matches played behind it
-// would be set back) and runs what follows: the states rebuilt, the dialog
-// closed, the class drawn anew and, with `next`, the next playable matches of
-// the phase offered. Another desk was first: the message, the dialog closed,
-// the plan rebuilt. Cancelled or failed: the dialog stays open. Returns
-// whether the correction was stored.
+// "Korrigieren" of the result dialog: corrects the result (asking the
+// question of "Spiel zurücksetzen", confirmTakeBack, when matches worked on
+// behind it would be set back, naming them) and runs what follows: the
+// states rebuilt, the dialog closed, the class drawn anew and, with `next`,
+// the next playable matches of the phase offered. Another desk was first: the
+// message, the dialog closed, the plan rebuilt. Another desk worked on a
+// match behind since the question: moreLostMessage, the plan rebuilt, the
+// dialog stays open and the next try asks anew. Cancelled or failed: the
+// dialog stays open. Returns whether the correction was stored.
 bool korrigieren(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter, const ResultEntry& entry,
                  const ShownResult& seen, bool next, const std::function<void()>& close);
 // The same for a team match.

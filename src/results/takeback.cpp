@@ -156,8 +156,11 @@ void TakeBack::takeBackMatch(const TakeBackRow& match)
 void TakeBack::resetDependent(const TakeBackRow& match, const std::array<QString, 2>& placeholders)
 {
     notePhase(match.phase);
-    if (match.stage() != MatchStage::Open && !m_takenBack.contains(match.spielnummer))
-        m_affected.append(match);
+    // As it was when the take-back first reached it.
+    const WorkedMatch worked = match.worked();
+    if (worked.work != MatchWork::None && !m_takenBack.contains(match.spielnummer)
+        && !m_lost.contains(match.spielnummer))
+        m_lost.insert(match.spielnummer, worked);
     if (match.beendet)
         takeBackMatch(match);
     for (int side = 0; side < 2; ++side) {
@@ -288,20 +291,28 @@ TakeBackOutcome zuruecksetzenLaufend(const QSqlDatabase& db, int kid, int spieln
     });
 }
 
+QList<WorkedMatch> notAgreed(const QList<WorkedMatch>& lost, const QList<WorkedMatch>& agreed)
+{
+    QList<WorkedMatch> more;
+    for (const WorkedMatch& m : lost) {
+        if (!agreed.contains(m))
+            more.append(m);
+    }
+    return more;
+}
+
 namespace {
 
-// The hall found a table, umpire or person of a match taken back busy in
-// another match, and not all of it was agreed to: the transaction is rolled
-// back, the lines go to the question.
-struct HallQuestion {
-    QStringList lines;
+// Ends the take-back's transaction without writing anything: a trial, or a
+// write that found more than was agreed to.
+struct RollBack {
+    TakeBackOutcome outcome;
 };
 
-} // namespace
-
-TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
-                                     const ShownResult& seen, QList<TakeBackRow>* affected, const QStringList& agreed,
-                                     QStringList* busy)
+// The take-back of a finished match as zuruecksetzenBeendet describes it;
+// without `agreed` a trial, rolled back after `found` was filled.
+TakeBackOutcome takeBackFinished(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
+                                 const ShownResult& seen, const TakeBackConsent* agreed, TakeBackConsent& found)
 {
     MatchSlotWriter byeWriter(db, kid); // prepared before the transaction it writes in
     try {
@@ -315,29 +326,97 @@ TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spieln
             takeBack->db_zuruecksetzen(spielnummer);
             setRunningAgain(db, kid, spielnummer);
             freilosebearbeiten(db, kid, byeWriter);
+            found.lost = takeBack->lost();
             // Running again, it holds its table, umpire and players once more:
             // what other matches took of them meanwhile -- looked at after
-            // the take-back, which may have set some of those matches back --
-            // goes ahead only as agreed.
+            // the take-back, which may have set some of those matches back.
+            found.busy.clear();
             for (const HallMatch& m : readHallMatches(db, kid)) {
-                if (m.kid != kid || m.spielnummer != spielnummer)
-                    continue;
-                const QStringList lines =
-                    hallConflicts(db, {kid, spielnummer, m.sid1, m.sid2, m.tische, m.schiris}).lines();
-                const bool asked = std::all_of(lines.begin(), lines.end(),
-                                               [&](const QString& line) { return agreed.contains(line); });
-                if (!asked)
-                    throw HallQuestion{lines};
+                if (m.kid == kid && m.spielnummer == spielnummer)
+                    found.busy = hallConflicts(db, {kid, spielnummer, m.sid1, m.sid2, m.tische, m.schiris}).lines();
             }
-            if (affected)
-                *affected = takeBack->affected();
+            if (!agreed)
+                throw RollBack{TakeBackOutcome::Done};
+            if (!notAgreed(found.lost, agreed->lost).isEmpty())
+                throw RollBack{TakeBackOutcome::MoreLost};
+            const bool asked = std::all_of(found.busy.begin(), found.busy.end(),
+                                           [&](const QString& line) { return agreed->busy.contains(line); });
+            if (!asked)
+                throw RollBack{TakeBackOutcome::Busy};
             return TakeBackOutcome::Done;
         });
-    } catch (const HallQuestion& question) {
-        if (busy)
-            *busy = question.lines;
-        return TakeBackOutcome::Busy;
+    } catch (const RollBack& rollBack) {
+        return rollBack.outcome;
     }
+}
+
+} // namespace
+
+TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
+                                     const ShownResult& seen, const TakeBackConsent& agreed, TakeBackConsent* found)
+{
+    TakeBackConsent now;
+    const TakeBackOutcome outcome = takeBackFinished(db, kid, spielnummer, shown, seen, &agreed, now);
+    if (found)
+        *found = now;
+    return outcome;
+}
+
+std::optional<TakeBackConsent> takeBackConsent(const QSqlDatabase& db, int kid, int spielnummer,
+                                               const MatchSides& shown, const ShownResult& seen)
+{
+    TakeBackConsent found;
+    if (takeBackFinished(db, kid, spielnummer, shown, seen, nullptr, found) == TakeBackOutcome::Conflict)
+        return std::nullopt;
+    return found;
+}
+
+namespace {
+
+// Named one by one up to this many; a longer list names one less and counts the rest.
+constexpr int kNamedMatches = 12;
+
+QString lostLines(const QList<WorkedMatch>& lost)
+{
+    QString text;
+    const int named = lost.size() <= kNamedMatches ? int(lost.size()) : kNamedMatches - 1;
+    for (int k = 0; k < named; ++k)
+        text += QStringLiteral("\n- ") + workedMatchLine(lost[k]);
+    if (named < lost.size())
+        text += QStringLiteral("\n- und %1 weitere Spiele").arg(lost.size() - named);
+    return text;
+}
+
+} // namespace
+
+QString takeBackQuestion(const QList<WorkedMatch>& lost)
+{
+    if (lost.isEmpty())
+        return kMehrereSpiele;
+    const bool results =
+        std::any_of(lost.begin(), lost.end(), [](const WorkedMatch& m) { return m.work == MatchWork::Finished; });
+    return kMehrereSpiele + QStringLiteral("\nDabei werden zurückgesetzt:") + lostLines(lost)
+           + (results ? QStringLiteral("\nDie Ergebnisse der beendeten Spiele gehen verloren.") : QString());
+}
+
+bool confirmTakeBack(Prompter& prompter, const QList<WorkedMatch>& lost)
+{
+    if (lost.isEmpty())
+        return prompter.prompt(PromptKind::Warning, kMehrereSpiele, PromptButtons::OkCancel) == PromptAnswer::Ok;
+    return prompter.prompt(PromptKind::Warning, takeBackQuestion(lost), PromptButtons::YesNoDefaultNo)
+           == PromptAnswer::Yes;
+}
+
+QString moreLostMessage(const QList<WorkedMatch>& more)
+{
+    const QString since = more.size() == 1
+                              ? QStringLiteral("Inzwischen wurde an einem anderen Arbeitsplatz ein Spiel dahinter "
+                                               "bearbeitet, das ebenfalls zurückgesetzt würde:")
+                              : QStringLiteral("Inzwischen wurden an einem anderen Arbeitsplatz Spiele dahinter "
+                                               "bearbeitet, die ebenfalls zurückgesetzt würden:");
+    return since + lostLines(more)
+           + QStringLiteral("\nEs wurde nichts geändert. Beim nächsten Versuch werden alle betroffenen Spiele "
+                            "genannt.");
 }
 
 void giveResourcesBack(ResultPlanLink& plan, int kid, int gruppe, int sid1, int sid2, const QString& platte,
@@ -430,20 +509,38 @@ void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLi
                 outcome = TakeBackOutcome::Conflict;
                 break;
             }
-            if (prompter.prompt(PromptKind::Warning, kMehrereSpiele, PromptButtons::OkCancel) != PromptAnswer::Ok)
+            // One trial of the take-back finds what it sets back and what the
+            // hall holds of the match, both asked about before anything is
+            // written; the write guards both.
+            const std::optional<TakeBackConsent> found = takeBackConsent(db, kid, spielnummer, sides, *result);
+            if (!found) {
+                outcome = TakeBackOutcome::Conflict;
+                break;
+            }
+            if (!confirmTakeBack(prompter, found->lost))
                 return; // nothing changes, not even the icons
-            // The result asked about is the one taken back; what the hall
-            // holds of the match meanwhile is asked about before anything is
-            // written, and again when another desk took more since.
-            QStringList agreed;
+            const auto hallAgreed = [&](const QStringList& busy) {
+                return busy.isEmpty()
+                       || prompter.confirm(busy.join(QLatin1Char('\r')) + QLatin1Char('\r') + kTrotzdemZuruecksetzen);
+            };
+            if (!hallAgreed(found->busy))
+                return; // nothing is written
+            TakeBackConsent agreed = *found;
             for (;;) {
-                QStringList busy;
-                outcome = zuruecksetzenBeendet(db, kid, spielnummer, sides, *result, nullptr, agreed, &busy);
+                TakeBackConsent now;
+                outcome = zuruecksetzenBeendet(db, kid, spielnummer, sides, *result, agreed, &now);
+                if (outcome == TakeBackOutcome::MoreLost) {
+                    // Asked anew on the next try, naming what is played now.
+                    prompter.error(moreLostMessage(notAgreed(now.lost, agreed.lost)));
+                    plan.redraw(kid);
+                    break;
+                }
+                // Another desk took more of the hall since: asked again.
                 if (outcome != TakeBackOutcome::Busy)
                     break;
-                if (!prompter.confirm(busy.join(QLatin1Char('\r')) + QLatin1Char('\r') + kTrotzdemZuruecksetzen))
+                if (!hallAgreed(now.busy))
                     return; // nothing is written
-                agreed = busy;
+                agreed.busy = now.busy;
             }
             if (outcome == TakeBackOutcome::Done)
                 plan.redraw(kid);

@@ -30,12 +30,14 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace bw {
@@ -61,9 +63,10 @@ public:
     // best-placed list of `phase`.
     void bestplatzierte_zurueck(int phase);
 
-    // The matches set back besides the one taken back, as they were before:
-    // their numbers, states, entrants and resources.
-    const QList<TakeBackRow>& affected() const { return m_affected; }
+    // The matches set back besides the one taken back that a desk had worked
+    // on (planned, called, running or finished), as they were before, by
+    // number: what the organiser is asked about.
+    QList<WorkedMatch> lost() const { return m_lost.values(); }
 
 protected:
     QSqlDatabase db() const { return m_db; }
@@ -96,7 +99,7 @@ private:
     QSet<int> m_groups;     // groups whose places were set back
     QSet<int> m_bestPlaced; // phases whose best-placed list was set back
     QHash<int, bool> m_phaseEnded;
-    QList<TakeBackRow> m_affected;
+    QMap<int, WorkedMatch> m_lost;
 };
 
 // The take-back of a team class: a match's games lose their results with it,
@@ -125,7 +128,21 @@ enum class TakeBackOutcome {
     Done,
     Conflict, // nothing changed: the match is no longer in the state and with the sides shown
     Busy,     // nothing changed: what it would hold again serves another match, not agreed to
+    MoreLost, // nothing changed: it would set back a match worked on that was not agreed to
 };
+
+// What the organiser is asked before a finished match is taken back, and
+// what he agreed to: the matches a desk worked on that the take-back sets
+// back with it (TakeBack::lost), and the lines naming what other matches of
+// the hall hold of the match once it runs again (hallConflicts).
+struct TakeBackConsent {
+    QList<WorkedMatch> lost;
+    QStringList busy;
+};
+
+// The matches of `lost` that are not among `agreed` as they are there: what
+// a write would lose beyond what the organiser agreed to.
+QList<WorkedMatch> notAgreed(const QList<WorkedMatch>& lost, const QList<WorkedMatch>& agreed);
 
 // Each command runs in one transaction under lockClassMatches() and is guarded
 // by the stage it expects and by the sides the desk showed (`shown`: SID1 and
@@ -144,17 +161,25 @@ TakeBackOutcome zuruecksetzenLaufend(const QSqlDatabase& db, int kid, int spieln
 // A finished match running again: its result taken back with everything that
 // followed (TakeBack), then begonnen set, and the byes settled; guarded also
 // by the result read before (`seen`: end, result, winner, loser, sets and a
-// team match's games; nothing read: any). `affected` receives the matches set
-// back. Running again, the match holds its table, umpire and players once
-// more (of a team match its games'): when another called or running match of
-// the hall holds one of them meanwhile (hallConflicts, after the take-back set
-// back what it sets back), it goes ahead only while every line naming them is
-// among `agreed`; otherwise nothing is written, `busy` receives the lines
-// ("Tisch 2 ist inzwischen mit Spiel 5 belegt. Das Spiel gehört zur Klasse
-// Damen (Einzel).") and the outcome is Busy. The take-back takes lockHall().
+// team match's games; nothing read: any). What it writes must be what the
+// organiser agreed to (`agreed`, as takeBackConsent found it), read again
+// after the take-back set back what it sets back: every match worked on that
+// it sets back must be among `agreed.lost` as it is there (else MoreLost),
+// and running again, the match holds its table, umpire and players once more
+// (of a team match its games'): when another called or running match of the
+// hall holds one of them meanwhile, every line naming them must be among
+// `agreed.busy` ("Tisch 2 ist inzwischen mit Spiel 5 belegt. Das Spiel gehört
+// zur Klasse Damen (Einzel)."; else Busy). Otherwise nothing is written and
+// `found` receives what the take-back would lose and the hall's lines. The
+// take-back takes lockHall().
 TakeBackOutcome zuruecksetzenBeendet(const QSqlDatabase& db, int kid, int spielnummer, const MatchSides& shown,
-                                     const ShownResult& seen, QList<TakeBackRow>* affected = nullptr,
-                                     const QStringList& agreed = {}, QStringList* busy = nullptr);
+                                     const ShownResult& seen, const TakeBackConsent& agreed = {},
+                                     TakeBackConsent* found = nullptr);
+// The same take-back worked out and rolled back, for the question before it:
+// what it would set back that a desk worked on and what the hall holds of the
+// match; nothing when the match is not finished as shown (Conflict).
+std::optional<TakeBackConsent> takeBackConsent(const QSqlDatabase& db, int kid, int spielnummer,
+                                               const MatchSides& shown, const ShownResult& seen);
 
 // Gives the resources of a match that was called back to the plan's pools as
 // recording does: its entrants to its group's player pool (else the knock-out
@@ -167,6 +192,19 @@ void giveResourcesBack(ResultPlanLink& plan, int kid, int gruppe, int sid1, int 
 
 inline const QString kNichtWeiterZurueck = QStringLiteral("Spiel kann nicht weiter zurückgesetzt werden");
 inline const QString kMehrereSpiele = QStringLiteral("Es können mehrere Spiele betroffen sein. Fortsetzten?");
+
+// The question before a finished match's result is taken back (by "Spiel
+// zurücksetzen" or a correction): kMehrereSpiele, followed, when the
+// take-back sets back matches a desk worked on, by those matches by name
+// (workedMatchLine; a long list ends in "und n weitere Spiele") and a line
+// saying that their results go. Asked as a warning, with Ja/Nein and Nein
+// the default when it names matches, else with OK/Abbrechen; true to go on.
+QString takeBackQuestion(const QList<WorkedMatch>& lost);
+bool confirmTakeBack(Prompter& prompter, const QList<WorkedMatch>& lost);
+// The message when another desk worked on a match behind since the question
+// (`more`: what the write would have lost beyond what was agreed to); nothing
+// was written, the next try asks anew.
+QString moreLostMessage(const QList<WorkedMatch>& more);
 // After the lines naming what another match holds of a finished match taken back.
 inline const QString kTrotzdemZuruecksetzen = QStringLiteral("Soll das Spiel trotzdem zurückgesetzt werden?");
 
@@ -177,12 +215,16 @@ inline const QString kTrotzdemZuruecksetzen = QStringLiteral("Soll das Spiel tro
 // playable cannot go back; called -> waiting with its resources back to the
 // pools (of a team match both teams, and each game's table when it is one of
 // the class's and its umpire); running -> called; finished -> running after
-// the question (Cancel changes nothing), the class drawn again: the result
-// read before the question is the one taken back, and it must be the one the
-// dialog showed (`seen`; nothing read, as from the plan: any). When its table,
-// umpire or a player serves another match meanwhile, a second question names
-// them (Ja/Nein; Nein writes nothing). The plan is
-// rebuilt after each; a match another desk changed meanwhile gets the message,
+// the question (confirmTakeBack, naming the matches played behind it that it
+// sets back; Nein or Abbrechen changes nothing), the class drawn again: the
+// result read before the question is the one taken back, and it must be the
+// one the dialog showed (`seen`; nothing read, as from the plan: any). When
+// its table, umpire or a player serves another match, a second question names
+// them (Ja/Nein; Nein writes nothing); both are worked out by one trial of the
+// take-back before the first is asked, and the write guards both: a hall
+// taken further meanwhile is asked about again, a match behind worked on
+// further gets moreLostMessage and nothing is written. The plan is rebuilt
+// after each; a match another desk changed meanwhile gets the message,
 // nothing is written and the class is drawn anew. Failures reach the caller's
 // error box after the plan was rebuilt.
 void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLink& plan, int kid, int spielnummer,

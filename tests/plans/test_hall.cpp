@@ -828,7 +828,8 @@ private slots:
     // `taken` went to a Damen match. Taking match 1 back from the plan asks,
     // naming that match and class: Nein writes nothing, Ja runs match 1
     // again as before. A match the take-back itself sets back (the final
-    // waiting for match 1's winner) is not asked about.
+    // waiting for match 1's winner) is not asked about as the hall's: the
+    // question before the take-back names it.
     void takeBackBusy_data()
     {
         QTest::addColumn<Backend>("backend");
@@ -886,7 +887,15 @@ private slots:
         const QStringList before = dumpTables(d.db());
         QCOMPARE(heldTwice(d.db()), QStringList());
 
-        d.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+        if (damen > 0) {
+            d.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+        } else {
+            // The final that holds the table is set back with it: named first.
+            d.prompter.expect(PromptKind::Warning,
+                              kMehrereSpiele + s("\nDabei werden zurückgesetzt:\n- Spiel 3 (Phase 1): aufgerufen, "
+                                                 "Spieler 000 – Spieler 001"),
+                              PromptAnswer::Yes);
+        }
         if (!line.isEmpty())
             d.prompter.expect(PromptKind::Question, line + s("\rSoll das Spiel trotzdem zurückgesetzt werden?"),
                               yes ? PromptAnswer::Yes : PromptAnswer::No);

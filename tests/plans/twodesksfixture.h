@@ -5,6 +5,7 @@
 // table typed by hand, one of the hall's tables per match.
 #pragma once
 
+#include "../results/agreedtakeback.h"
 #include "../results/dialoglinks.h"
 #include "../results/fakeresultplan.h"
 #include "matchdialogwiring.h"
@@ -124,8 +125,7 @@ struct TwoDesks : MatchDialogWiring {
     // Taken back to running.
     void takeBackB(int kid, int n)
     {
-        const TakeBackRow row = *readTakeBackRow(deskB, kid, n);
-        QCOMPARE(zuruecksetzenBeendet(deskB, kid, n, row.matchSides(), *readShownResult(deskB, kid, n)), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(deskB, kid, n, *readShownResult(deskB, kid, n)), TakeBackOutcome::Done);
     }
 
     int matchOf(int kid, int a, int b)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../draw/matchfixture.h"
+#include "agreedtakeback.h"
 #include "fakeresultplan.h"
 #include "standingsfixture.h"
 

@@ -18,6 +18,7 @@
 //     taken from a group with a match still to play;
 //   - the games of a team match hold its two teams.
 // And a drop while another desk corrects the result it takes its entrant from.
+#include "agreedtakeback.h"
 #include "fakeresultplan.h"
 #include "standingsfixture.h"
 
@@ -222,16 +223,16 @@ struct Road {
             if (correct && team) {
                 const TeamResultEntry entry = teamEntryFor(row);
                 log << QStringLiteral("correct %1 %2 -> %3").arg(row.spielnummer).arg(row.ergebnis, entry.match.ergebnis);
-                QCOMPARE(engine.correctTeamResult(entry, *shown, [] { return true; }),
+                QCOMPARE(engine.correctTeamResult(entry, *shown, agreeAll),
                          CorrectionOutcome::Corrected);
             } else if (correct) {
                 const ResultEntry entry = entryFor(row);
                 log << QStringLiteral("correct %1 %2 -> %3").arg(row.spielnummer).arg(row.ergebnis, entry.ergebnis);
-                QCOMPARE(engine.correctResult(entry, *shown, [] { return true; }),
+                QCOMPARE(engine.correctResult(entry, *shown, agreeAll),
                          CorrectionOutcome::Corrected);
             } else {
                 log << QStringLiteral("take back %1").arg(row.spielnummer);
-                zuruecksetzenBeendet(db, kid, row.spielnummer, seen, *shown);
+                takeBackAgreed(db, kid, row.spielnummer, *shown);
             }
         }
     }
@@ -398,7 +399,7 @@ private slots:
                 ResultEntry entry = first;
                 entry.ergebnis = k % 2 == 0 ? QStringLiteral("0:3") : QStringLiteral("3:0");
                 try {
-                    engine.correctResult(entry, *readShownResult(db, kid, 1), [] { return true; });
+                    engine.correctResult(entry, *readShownResult(db, kid, 1), agreeAll);
                 } catch (const AppError& e) {
                     note(e.message());
                 }

@@ -6,6 +6,7 @@
 // that disagree with the result as a table of cases), every statement failing
 // in turn, and two desks recording one match.
 #include "../draw/matchfixture.h"
+#include "agreedtakeback.h"
 #include "fakeresultplan.h"
 
 #include "data/dbvalue.h"
@@ -421,7 +422,7 @@ private slots:
             // A correction of a stored result is refused the same way.
             QCOMPARE(engine.recordResult(entryOf(m_kid, 1, QStringLiteral("3:0"), {})), RecordOutcome::Recorded);
             const QStringList recorded = dumpTables(db());
-            QCOMPARE(refused([&] { engine.correctResult(entry, {}, [] { return true; }); }), refusal);
+            QCOMPARE(refused([&] { engine.correctResult(entry, {}, agreeAll); }), refusal);
             QCOMPARE(dumpTables(db()), recorded);
             return;
         }

@@ -10,6 +10,7 @@
 // placeholder or a bye, a finished match's winner and loser are its sides as
 // its result says; no slot still waits for a finished match; a match beside a
 // bye is decided; no entrant is called to two matches.
+#include "agreedtakeback.h"
 #include "fakeresultplan.h"
 #include "standingsfixture.h"
 
@@ -98,12 +99,11 @@ QString turn(const QSqlDatabase& db, int kid, int desk, QRandomGenerator& random
                 engine.recordResult(entry);
             } else if (choice < finished.correct) {
                 const std::optional<ShownResult> shown = readShownResult(db, kid, row.spielnummer);
-                engine.correctResult(entry, shown ? *shown : ShownResult(), [] { return true; });
+                engine.correctResult(entry, shown ? *shown : ShownResult(), agreeAll);
             } else if (choice < finished.correct + finished.takeBack) {
                 const std::optional<TakeBackRow> shown = readTakeBackRow(db, kid, row.spielnummer);
                 if (shown && shown->beendet)
-                    zuruecksetzenBeendet(db, kid, row.spielnummer, shown->matchSides(),
-                                         *readShownResult(db, kid, row.spielnummer));
+                    takeBackAgreed(db, kid, row.spielnummer, *readShownResult(db, kid, row.spielnummer));
             }
         }
     } catch (const MatchConflict&) {

@@ -2,7 +2,8 @@
 // placement matches fed by placement matches, namesakes and another class,
 // places of later phases and the best-placed list written back as the draw
 // wrote them, a group match's share, record-then-take-back leaving the class
-// as before (the group in the draw's order where nothing is played), the commands of "Spiel zurücksetzen" by state, two
+// as before (the group in the draw's order where nothing is played), the commands of "Spiel zurücksetzen" by state,
+// the question naming the matches worked on that a take-back or correction sets back, two
 // desks correcting one result at once, and every command with each statement failing in turn.
 #include "takebackfixture.h"
 
@@ -12,6 +13,7 @@
 #include "draw/byes.h"
 #include "platform/apperror.h"
 #include "results/takeback.h"
+#include "support/fakeprompter.h"
 
 #include "data/connection.h"
 
@@ -40,10 +42,10 @@ ShownResult resultOf(const QSqlDatabase& db, int kid, int n)
     return *readShownResult(db, kid, n);
 }
 
-QList<int> numbers(const QList<TakeBackRow>& rows)
+QList<int> numbers(const QList<WorkedMatch>& rows)
 {
     QList<int> list;
-    for (const TakeBackRow& row : rows)
+    for (const WorkedMatch& row : rows)
         list << row.spielnummer;
     return list;
 }
@@ -98,10 +100,43 @@ void replaceResult(const QSqlDatabase& db, int kid, Replaced how)
             {{s("e"), ergebnis}, {s("k"), kid}});
 }
 
+// How far a desk took the match behind the one taken back or corrected.
+enum class Behind { Finished, Running, Called, Planned, Waiting };
+
+// The organiser's two ways to a finished result: "Spiel zurücksetzen" and
+// "Korrigieren" with another winner.
+enum class Action { TakeBack, Correction };
+
+// The question naming the matches a take-back sets back.
+QString lossQuestion(const QStringList& lines, bool results)
+{
+    QString text = kMehrereSpiele + s("\nDabei werden zurückgesetzt:");
+    for (const QString& line : lines)
+        text += s("\n- ") + line;
+    return results ? text + s("\nDie Ergebnisse der beendeten Spiele gehen verloren.") : text;
+}
+
+// How each match of the class stands: number, state and result.
+QStringList states(const QSqlDatabase& db, int kid)
+{
+    return queryRows(db, s("SELECT spielnummer,beendet,begonnen,in_planung,ergebnis FROM Spielplan WHERE KID=%1 "
+                           "ORDER BY spielnummer")
+                             .arg(kid));
+}
+
+// `before` without the lines of the matches `numbers`.
+QStringList without(QStringList lines, const QList<int>& numbers)
+{
+    lines.removeIf([&](const QString& line) { return numbers.contains(line.section(QLatin1Char('|'), 0, 0).toInt()); });
+    return lines;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Replaced)
 Q_DECLARE_METATYPE(From)
+Q_DECLARE_METATYPE(Behind)
+Q_DECLARE_METATYPE(Action)
 
 class TestTakeBack : public QObject {
     Q_OBJECT
@@ -138,6 +173,43 @@ class TestTakeBack : public QObject {
         return kid;
     }
 
+    // Eight entrants: 1 to 4 and 6 won by side 1, so that 5 holds the
+    // winners of 1 and 2 (Spieler 000 and Spieler 001) and the final 7 the
+    // winner of 6; 5 taken as far as `behind` says.
+    int knockOutWithFive(Desk& desk, Behind behind)
+    {
+        const int kid = drawnClass(db(), s("KO"), {knockOut()}, 8);
+        for (const int n : {1, 2, 3, 4, 6}) {
+            if (!desk.win(kid, n))
+                return 0;
+        }
+        const auto set = [&](const char* columns) {
+            execute(db(), s("UPDATE Spielplan SET ") + s(columns) + s(" WHERE KID=:k AND spielnummer=5"), {{s("k"), kid}});
+        };
+        switch (behind) {
+        case Behind::Finished:
+            return desk.win(kid, 5) ? kid : 0;
+        case Behind::Running: set("begonnen=1,an_platte='T2',schiri='Sand, Sam'"); break;
+        case Behind::Called: set("in_planung=1,an_platte='T2',schiri='Sand, Sam'"); break;
+        case Behind::Planned: set("geplanter_tisch='T3'"); break;
+        case Behind::Waiting: break;
+        }
+        return kid;
+    }
+
+    // Takes match `n` back or corrects it with `entry`, as the plan's menu
+    // and the result dialog do; true when it was written.
+    bool act(Action action, Desk& desk, Prompter& prompter, int kid, int n, const ResultEntry& entry)
+    {
+        if (action == Action::TakeBack) {
+            spielZuruecksetzen(db(), prompter, desk.plan, kid, n, MatchStage::Finished, storedSides(db(), kid, n));
+            return rowOf(db(), kid, n).value(s("beendet")).toInt() == 0;
+        }
+        ResultEntry shown = entry;
+        shown.shown = storedSides(db(), kid, n);
+        return korrigieren(desk.engine, desk.plan, prompter, shown, resultOf(db(), kid, n), false, [] {});
+    }
+
 private slots:
     void initTestCase() { qputenv("BRACKWELL_TEST_QUIET", "1"); }
 
@@ -151,9 +223,8 @@ private slots:
         QVERIFY(kid);
         QCOMPARE(sideText(db(), kid, 7, 1), s("100 Spieler 000"));
 
-        QList<TakeBackRow> affected;
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1),
-                                      resultOf(db(), kid, 1), &affected), TakeBackOutcome::Done);
+        QList<WorkedMatch> affected;
+        QCOMPARE(takeBackAgreed(db(), kid, 1, resultOf(db(), kid, 1), &affected), TakeBackOutcome::Done);
 
         const QVariantMap first = rowOf(db(), kid, 1);
         QCOMPARE(first.value(s("beendet")).toInt(), 0);
@@ -174,8 +245,9 @@ private slots:
         // 6 and its side of the final were not touched.
         QCOMPARE(rowOf(db(), kid, 6).value(s("beendet")).toInt(), 1);
         QCOMPARE(numbers(affected), (QList<int>{5, 7}));
-        QCOMPARE(affected[1].stage(), MatchStage::Running);
-        QCOMPARE(affected[1].anPlatte, s("T1"));
+        QCOMPARE(affected[0].work, MatchWork::Finished);
+        QCOMPARE(affected[0].ergebnis, s("3:0"));
+        QCOMPARE(affected[1].work, MatchWork::Running);
         QCOMPARE(inconsistency(db(), kid), QString());
     }
 
@@ -207,7 +279,7 @@ private slots:
         QVERIFY(desk.win(kid, 1));
         QCOMPARE(sideText(db(), kid, 7, 1), s("11 Adler"));
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1), {}), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), kid, 1, {}), TakeBackOutcome::Done);
         QCOMPARE(classDump(db(), kid, 1), before);
     }
 
@@ -236,8 +308,8 @@ private slots:
 
         // The placement match itself is taken back: it no longer keeps its
         // result, and what it fed waits again.
-        QList<TakeBackRow> affected;
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, 4, storedSides(db(), kid, 4), {}, &affected), TakeBackOutcome::Done);
+        QList<WorkedMatch> affected;
+        QCOMPARE(takeBackAgreed(db(), kid, 4, {}, &affected), TakeBackOutcome::Done);
         QCOMPARE(rowOf(db(), kid, 4).value(s("beendet")).toInt(), 0);
         QCOMPARE(sideText(db(), kid, 5, 1), s("-1 Sieger Spiel 4"));
         QCOMPARE(sideText(db(), kid, 5, 2), s("13 Conrad"));
@@ -247,7 +319,7 @@ private slots:
         // Through a knock-out match: 4 loses its loser of 1, 5 its winner of 4.
         QVERIFY(desk.win(kid, 4, 2));
         QCOMPARE(sideText(db(), kid, 5, 1), s("14 Dietz"));
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1), {}, &affected), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), kid, 1, {}, &affected), TakeBackOutcome::Done);
         QCOMPARE(sideText(db(), kid, 4, 1), s("-1 Verlierer Spiel 1"));
         QCOMPARE(sideText(db(), kid, 4, 2), s("14 Dietz"));
         QCOMPARE(sideText(db(), kid, 3, 1), s("-1 Sieger Spiel 1"));
@@ -278,7 +350,7 @@ private slots:
         const QStringList groupB = queryRows(db(), s("SELECT * FROM Tabellen WHERE KID=%1 AND GID=1 ORDER BY SID").arg(kid));
         const QStringList otherClass = queryRows(db(), s("SELECT * FROM Tabellen WHERE KID=%1 ORDER BY GID,SID").arg(other));
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, a, storedSides(db(), kid, a), {}), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), kid, a, {}), TakeBackOutcome::Done);
         QCOMPARE(queryRows(db(), s("SELECT * FROM Tabellen WHERE KID=%1 AND GID=1 ORDER BY SID").arg(kid)), groupB);
         QCOMPARE(queryRows(db(), s("SELECT * FROM Tabellen WHERE KID=%1 ORDER BY GID,SID").arg(other)), otherClass);
         // Group A holds no match any more: every counter is back at 0.
@@ -311,7 +383,7 @@ private slots:
         QVERIFY(desk.win(kid, n, readGroupMatch(db(), kid, n)->sid1 == last[0].toInt() ? 1 : 2));
         QCOMPARE(positions().first(), last[0] + s("|0"));
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, n, storedSides(db(), kid, n), {}), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), kid, n, {}), TakeBackOutcome::Done);
         QCOMPARE(positions(), drawn);
         Tabelle_Rechnen(db(), kid, 0);
         QCOMPARE(positions(), drawn);
@@ -342,7 +414,7 @@ private slots:
         QCOMPARE(counters(100), s("2|2|0|6|1|66|47"));
         QCOMPARE(counters(101), s("1|0|1|1|3|32|33"));
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, first, storedSides(db(), kid, first), {}), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), kid, first, {}), TakeBackOutcome::Done);
         QCOMPARE(counters(100), s("1|1|0|3|0|33|15"));
         QCOMPARE(counters(101), s("0|0|0|0|0|0|0"));
     }
@@ -380,10 +452,9 @@ private slots:
         QVERIFY(fourthOfA > 0);
         QVERIFY(desk.win(kid, fourthOfA));
 
-        QList<TakeBackRow> affected;
+        QList<WorkedMatch> affected;
         const int last = groupMatchNumbers(db(), kid, 0).last();
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, last, storedSides(db(), kid, last),
-                                      {}, &affected), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), kid, last, {}, &affected), TakeBackOutcome::Done);
         QVERIFY(numbers(affected).contains(fourthOfA));
         // The places fed by A are open qualifiers with counters 0 again, as drawn.
         QCOMPARE(placesOfA(), drawnPlaces);
@@ -439,7 +510,7 @@ private slots:
         const QString fromA = sideText(db(), kid, fromC, 1);
         const QString fromB = sideText(db(), kid, other, 1);
         const int first = groupMatchNumbers(db(), kid, 2).first();
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, first, storedSides(db(), kid, first), {}), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), kid, first, {}), TakeBackOutcome::Done);
         // Group C fed only slot 2 of its match: that slot and the final wait
         // again, and so does the best-placed slot, as the phase is open again.
         QCOMPARE(sideText(db(), kid, fromC, 1), fromA);
@@ -493,7 +564,7 @@ private slots:
         QVERIFY(desk.record(kid, n, s("3:1"), {s("+5"), s("-0"), s("+7"), s("+9")}));
         QVERIFY(classDump(db(), kid, n, positions) != before);
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, n, storedSides(db(), kid, n), {}), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), kid, n, {}), TakeBackOutcome::Done);
         QCOMPARE(classDump(db(), kid, n, positions), before);
         const QVariantMap row = rowOf(db(), kid, n);
         QVERIFY(row.value(s("ergebnis")).isNull());
@@ -568,7 +639,7 @@ private slots:
                                                   .value(0)
                                             : QString();
         bool questioned = false;
-        const CorrectionOutcome outcome = desk.engine.correctResult(entry, resultOf(db(), kid, n), [&] {
+        const CorrectionOutcome outcome = desk.engine.correctResult(entry, resultOf(db(), kid, n), [&](const QList<WorkedMatch>&) {
             questioned = true;
             return confirmed;
         });
@@ -615,7 +686,7 @@ private slots:
         const ResultEntry entry = inPlace ? Desk::entry(kid, 1, -1, s("3:1"), {s("+5"), s("-5"), s("+5"), s("+5")})
                                           : Desk::entry(kid, 1, -1, s("0:3"), {s("-5"), s("-5"), s("-5")});
         const QString failure = checkAtomic(db(), [&] {
-            if (desk.engine.correctResult(entry, {}, [] { return true; }) != CorrectionOutcome::Corrected)
+            if (desk.engine.correctResult(entry, {}, agreeAll) != CorrectionOutcome::Corrected)
                 throw AppError(s("not corrected"));
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -638,8 +709,9 @@ private slots:
         // result back.
         TakeBackOutcome firstOutcome = TakeBackOutcome::Conflict;
         const CorrectionOutcome secondOutcome =
-            second.engine.correctResult(Desk::entry(kid, 1, -1, s("0:3"), {s("-5"), s("-5"), s("-5")}), shown, [&] {
-                firstOutcome = zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1), shown);
+            second.engine.correctResult(Desk::entry(kid, 1, -1, s("0:3"), {s("-5"), s("-5"), s("-5")}), shown,
+                                        [&](const QList<WorkedMatch>&) {
+                firstOutcome = takeBackAgreed(db(), kid, 1, shown);
                 return true;
             });
         QCOMPARE(firstOutcome, TakeBackOutcome::Done);
@@ -655,7 +727,7 @@ private slots:
         QCOMPARE(second.engine.correctResult(Desk::entry(kid, 1, -1, s("3:1"), {s("+5"), s("-5"), s("+5"), s("+5")}),
                                              seen, {}),
                  CorrectionOutcome::Corrected);
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1), seen), TakeBackOutcome::Conflict);
+        QCOMPARE(takeBackAgreed(db(), kid, 1, seen), TakeBackOutcome::Conflict);
         QCOMPARE(rowOf(db(), kid, 1).value(s("ergebnis")).toString(), s("3:1"));
         QCOMPARE(inconsistency(db(), kid), QString());
     }
@@ -694,7 +766,7 @@ private slots:
                 for (int k = 0; k < 100; ++k) {
                     const ResultEntry& entry = entries[k % 2];
                     try {
-                        desk.engine.correctResult(entry, resultOf(connection.db(), kid, 1), [] { return true; });
+                        desk.engine.correctResult(entry, resultOf(connection.db(), kid, 1), agreeAll);
                         // Every state a desk leaves is whole: read under the class's lock.
                         const QString found = inTransaction(connection.db(), [&] {
                             lockClassMatches(connection.db(), kid);
@@ -754,6 +826,7 @@ private slots:
         QVERIFY(seen.read());
 
         InterruptedPrompter prompter;
+        prompter.answer = PromptAnswer::Yes; // to the question naming 5 and the final
         FakePlan plan;
         QStringList others; // the class as the other desk left it
         const auto replace = [&] {
@@ -776,7 +849,7 @@ private slots:
             replace();
             ResultEntry entry = Desk::entry(kid, 1, -1, s("3:2"), {s("+5"), s("-5"), s("+5"), s("-5"), s("+5")});
             entry.shown = sides;
-            done = desk.engine.correctResult(entry, seen, [] { return true; }) == CorrectionOutcome::Corrected;
+            done = desk.engine.correctResult(entry, seen, agreeAll) == CorrectionOutcome::Corrected;
             break;
         }
         }
@@ -797,6 +870,219 @@ private slots:
         QCOMPARE(readShownResult(db(), kid, 1)->spielende, seen.spielende);
     }
 
+    // Taking back or correcting the first match of a knock-out names the
+    // match of the next round its winner went on to, by number, phase, sides,
+    // state and result, whenever a desk worked on it; Nein writes nothing, Ja
+    // sets back exactly that match. A match behind that merely waits is not
+    // named: the menu asks as it always did and the correction does not ask.
+    void aTakeBackNamesTheMatchesItSetsBack_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<Behind>("behind");
+        QTest::addColumn<bool>("yes");
+        const std::pair<Behind, const char*> behinds[] = {{Behind::Finished, "finished"},
+                                                          {Behind::Running, "running"},
+                                                          {Behind::Called, "called"},
+                                                          {Behind::Planned, "planned"}};
+        for (const auto& [backend, name] : {std::pair{Backend::SQLite, "sqlite"}, {Backend::PostgreSQL, "postgresql"}}) {
+            for (const auto& [action, actionName] : {std::pair{Action::TakeBack, "take-back"},
+                                                     {Action::Correction, "correction"}}) {
+                for (const auto& [behind, behindName] : behinds) {
+                    for (const bool yes : {false, true})
+                        QTest::addRow("%s, %s, %s, %s", name, actionName, behindName, yes ? "Ja" : "Nein")
+                            << backend << action << behind << yes;
+                }
+                QTest::addRow("%s, %s, waiting", name, actionName) << backend << action << Behind::Waiting << true;
+            }
+        }
+    }
+    void aTakeBackNamesTheMatchesItSetsBack()
+    {
+        QFETCH(Action, action);
+        QFETCH(Behind, behind);
+        QFETCH(bool, yes);
+        if (!open())
+            return;
+        Desk desk(db());
+        const int kid = knockOutWithFive(desk, behind);
+        QVERIFY(kid);
+        const QString sides = s("Spieler 000 – Spieler 001");
+        const QString line = s("Spiel 5 (Phase 1): ") + [&] {
+            switch (behind) {
+            case Behind::Finished: return s("beendet, ") + sides + s(" 3:0");
+            case Behind::Running: return s("läuft, ") + sides;
+            case Behind::Called: return s("aufgerufen, ") + sides;
+            case Behind::Planned: return s("eingeplant, ") + sides;
+            case Behind::Waiting: break;
+            }
+            return QString();
+        }();
+        FakePrompter prompter;
+        if (behind != Behind::Waiting) {
+            prompter.expect(PromptKind::Warning, lossQuestion({line}, behind == Behind::Finished),
+                            yes ? PromptAnswer::Yes : PromptAnswer::No);
+        } else if (action == Action::TakeBack) {
+            prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+        }
+        const QStringList before = dumpTables(db());
+        const QStringList statesBefore = states(db(), kid);
+        const bool written = act(action, desk, prompter, kid, 1,
+                                 Desk::entry(kid, 1, -1, s("0:3"), {s("-5"), s("-5"), s("-5")}));
+        QVERIFY(prompter.verify());
+        if (behind != Behind::Waiting)
+            QCOMPARE(prompter.shown().first().buttons, PromptButtons::YesNoDefaultNo);
+        QCOMPARE(written, yes);
+        if (!yes) {
+            QCOMPARE(dumpTables(db()), before);
+            return;
+        }
+        // The match itself and the one named; every other keeps its state and result.
+        QCOMPARE(without(states(db(), kid), {1, 5}), without(statesBefore, {1, 5}));
+        // 5 waits again; a result it had is gone ("0:0" is the draw's).
+        QCOMPARE(states(db(), kid).value(4), behind == Behind::Finished ? s("5|0|0|0|NULL") : s("5|0|0|0|0:0"));
+        QCOMPARE(sideText(db(), kid, 5, 1),
+                 action == Action::TakeBack ? s("-1 Sieger Spiel 1") : sideText(db(), kid, 1, 2));
+        QCOMPARE(sideText(db(), kid, 5, 2), s("101 Spieler 001"));
+        if (action == Action::Correction)
+            QCOMPARE(rowOf(db(), kid, 1).value(s("ergebnis")).toString(), s("0:3"));
+        else
+            QCOMPARE(rowOf(db(), kid, 1).value(s("begonnen")).toInt(), 1);
+        QCOMPARE(inconsistency(db(), kid), QString());
+    }
+
+    // A group match of an ended group whose places fed a knock-out: taking it
+    // back (or correcting it so that the first two change places) names the
+    // knock-out match played with an entrant of the group, with its result.
+    void aGroupMatchNamesTheKnockOutMatchItsGroupFed_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<bool>("yes");
+        for (const auto& [backend, name] : {std::pair{Backend::SQLite, "sqlite"}, {Backend::PostgreSQL, "postgresql"}}) {
+            for (const auto& [action, actionName] : {std::pair{Action::TakeBack, "take-back"},
+                                                     {Action::Correction, "correction"}}) {
+                for (const bool yes : {false, true})
+                    QTest::addRow("%s, %s, %s", name, actionName, yes ? "Ja" : "Nein") << backend << action << yes;
+            }
+        }
+    }
+    void aGroupMatchNamesTheKnockOutMatchItsGroupFed()
+    {
+        QFETCH(Action, action);
+        QFETCH(bool, yes);
+        if (!open())
+            return;
+        Desk desk(db());
+        const int kid = drawnClass(db(), s("Gruppen"), {groupPhase(2, 4, 2), knockOut()}, 8);
+        // The lower key wins every group match: the group ranks 3, 2, 1, 0 wins.
+        for (const int gid : {0, 1}) {
+            for (const int m : groupMatchNumbers(db(), kid, gid)) {
+                const std::optional<GroupMatch> match = readGroupMatch(db(), kid, m);
+                QVERIFY(desk.win(kid, m, match->sid1 < match->sid2 ? 1 : 2));
+            }
+        }
+        const int ko = scalar(db(), s("SELECT MIN(spielnummer) FROM Spielplan WHERE KID=:k AND phase=2"), {{s("k"), kid}})
+                           .toInt();
+        QVERIFY(rowOf(db(), kid, ko).value(s("sid1")).toInt() > 0);
+        QVERIFY(desk.win(kid, ko));
+        const QVariantMap played = rowOf(db(), kid, ko);
+        const QString line = s("Spiel %1 (Phase 2): beendet, %2 – %3 3:0")
+                                 .arg(ko)
+                                 .arg(played.value(s("spieler1")).toString(), played.value(s("spieler2")).toString());
+        // The match between the first two of group A, corrected the other way round.
+        const QList<StandingsRow> rows = readGroupStandings(db(), kid, 0);
+        const int n = matchOf(db(), kid, rows[0].sid, rows[1].sid);
+        const bool firstIsSide1 = readGroupMatch(db(), kid, n)->sid1 == rows[0].sid;
+        const ResultEntry turned = firstIsSide1 ? Desk::entry(kid, n, 0, s("0:3"), {s("-5"), s("-5"), s("-5")})
+                                                : Desk::entry(kid, n, 0, s("3:0"), {s("+5"), s("+5"), s("+5")});
+
+        FakePrompter prompter;
+        prompter.expect(PromptKind::Warning, lossQuestion({line}, true), yes ? PromptAnswer::Yes : PromptAnswer::No);
+        const QStringList before = dumpTables(db());
+        QCOMPARE(act(action, desk, prompter, kid, n, turned), yes);
+        QVERIFY(prompter.verify());
+        if (!yes) {
+            QCOMPARE(dumpTables(db()), before);
+            return;
+        }
+        QCOMPARE(rowOf(db(), kid, ko).value(s("beendet")).toInt(), 0);
+        QVERIFY(rowOf(db(), kid, ko).value(s("ergebnis")).isNull());
+        QCOMPARE(inconsistency(db(), kid), QString());
+    }
+
+    // Another desk finishes the final, which the take-back or correction of
+    // the first match also sets back, while the organiser reads the question
+    // naming match 5: nothing is written, the message names the final, and
+    // the next try names both.
+    void aMatchPlayedBehindSinceTheQuestionIsAskedAnew_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<Action>("action");
+        for (const auto& [backend, name] : {std::pair{Backend::SQLite, "sqlite"}, {Backend::PostgreSQL, "postgresql"}}) {
+            for (const auto& [action, actionName] : {std::pair{Action::TakeBack, "take-back"},
+                                                     {Action::Correction, "correction"}})
+                QTest::addRow("%s, %s", name, actionName) << backend << action;
+        }
+    }
+    void aMatchPlayedBehindSinceTheQuestionIsAskedAnew()
+    {
+        QFETCH(Action, action);
+        if (!open())
+            return;
+        Desk desk(db());
+        const int kid = knockOutWithFive(desk, Behind::Finished);
+        QVERIFY(kid);
+        const QString five = s("Spiel 5 (Phase 1): beendet, Spieler 000 – Spieler 001 3:0");
+        const QString seven = s("Spiel 7 (Phase 1): beendet, Spieler 000 – Spieler 002 3:0");
+        const QSqlDatabase otherDb = m_tdb->open();
+        Desk other(otherDb);
+        const ResultEntry entry = Desk::entry(kid, 1, -1, s("0:3"), {s("-5"), s("-5"), s("-5")});
+
+        InterruptedPrompter prompter;
+        prompter.answer = PromptAnswer::Yes;
+        QStringList played; // the class as the other desk left it
+        prompter.meanwhile = [&] {
+            QVERIFY(other.win(kid, 7));
+            played = dumpTables(db());
+        };
+        QVERIFY(!act(action, desk, prompter, kid, 1, entry));
+        QCOMPARE(prompter.shown,
+                 (QStringList{lossQuestion({five}, true),
+                              s("Inzwischen wurde an einem anderen Arbeitsplatz ein Spiel dahinter bearbeitet, das "
+                                "ebenfalls zurückgesetzt würde:\n- ") +
+                                  seven +
+                                  s("\nEs wurde nichts geändert. Beim nächsten Versuch werden alle betroffenen Spiele "
+                                    "genannt.")}));
+        QCOMPARE(dumpTables(db()), played);
+
+        prompter.shown.clear();
+        QVERIFY(act(action, desk, prompter, kid, 1, entry));
+        QCOMPARE(prompter.shown, QStringList{lossQuestion({five, seven}, true)});
+        for (const int n : {5, 7}) {
+            QCOMPARE(rowOf(db(), kid, n).value(s("beendet")).toInt(), 0);
+            QVERIFY(rowOf(db(), kid, n).value(s("ergebnis")).isNull());
+        }
+        QCOMPARE(inconsistency(db(), kid), QString());
+    }
+
+    // A long list names a dozen less one and counts the rest.
+    void aLongListEndsInACount()
+    {
+        QList<WorkedMatch> lost;
+        for (int n = 1; n <= 14; ++n)
+            lost << WorkedMatch{n, 2, -1, MatchWork::Called, s("A"), s("B"), {}};
+        const QStringList lines = takeBackQuestion(lost).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2 + 11 + 1);
+        QCOMPARE(lines[2], s("- Spiel 1 (Phase 2): aufgerufen, A – B"));
+        QCOMPARE(lines.last(), s("- und 3 weitere Spiele"));
+        lost.removeLast();
+        lost.removeLast();
+        QCOMPARE(takeBackQuestion(lost).split(QLatin1Char('\n')).size(), 2 + 12);
+        QCOMPARE(takeBackQuestion({WorkedMatch{9, 4, 3, MatchWork::Running, {}, s("B"), {}}}),
+                 lossQuestion({s("Spiel um 3. Platz (Spiel 9): läuft, offen – B")}, false));
+    }
+
     void everyCommandIsOneTransaction()
     {
         if (!openSqlite())
@@ -808,8 +1094,7 @@ private slots:
             if (outcome != TakeBackOutcome::Done)
                 throw AppError(s("not done"));
         };
-        QString failure = checkAtomic(db(), [&] { must(zuruecksetzenBeendet(db(), kid, 1, storedSides(db(), kid, 1),
-                                                                            {})); });
+        QString failure = checkAtomic(db(), [&] { must(takeBackAgreed(db(), kid, 1, {})); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         failure = checkAtomic(db(), [&] { must(zuruecksetzenLaufend(db(), kid, 1, storedSides(db(), kid, 1))); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

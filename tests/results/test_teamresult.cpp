@@ -7,7 +7,8 @@
 // against its games and each game's sets against its result), every statement
 // failing in turn, and two desks recording one team match. Taking a team
 // result back and correcting it: a knock-out chain, a group place fed on, a
-// placement match, the class as it was, one transaction each.
+// placement match, the class as it was, one transaction each; the question
+// before them naming the team match behind.
 #include "../draw/matchfixture.h"
 #include "takebackfixture.h"
 
@@ -709,7 +710,7 @@ private slots:
         const ShownResult ended = *readShownResult(db(), m_kid, 1);
         // The feeder taken back and recorded again with Süd winning; 3 is
         // running again, now Süd against Ost.
-        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 1, storedSides(db(), m_kid, 1), ended), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), m_kid, 1, ended), TakeBackOutcome::Done);
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 1, 0, 5)), RecordOutcome::Recorded);
         setRunning(db(), m_kid, 3);
         QCOMPARE(slotsOf(db(), m_kid, 3, 1), repeated(QStringLiteral("%1 %2").arg(kSued.id).arg(kSued.text), 10));
@@ -735,7 +736,7 @@ private slots:
         const QStringList before = classDump(db(), m_kid, 2) + gamesDump(db(), m_kid, 2);
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 2, 0, 5)), RecordOutcome::Recorded);
         QVERIFY(classDump(db(), m_kid, 2) + gamesDump(db(), m_kid, 2) != before);
-        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 2, storedSides(db(), m_kid, 2), {}), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), m_kid, 2, {}), TakeBackOutcome::Done);
         QCOMPARE(classDump(db(), m_kid, 2) + gamesDump(db(), m_kid, 2), before);
 
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 1, 5, 4)), RecordOutcome::Recorded);
@@ -743,9 +744,8 @@ private slots:
         setRunning(db(), m_kid, 3);
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 3, 2, 5)), RecordOutcome::Recorded);
         QCOMPARE(slotsOf(db(), m_kid, 5, 1), repeated(QStringLiteral("3 Team Ost"), 10));
-        QList<TakeBackRow> affected;
-        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 1, storedSides(db(), m_kid, 1),
-                                      {}, &affected), TakeBackOutcome::Done);
+        QList<WorkedMatch> affected;
+        QCOMPARE(takeBackAgreed(db(), m_kid, 1, {}, &affected), TakeBackOutcome::Done);
         for (const int n : {1, 3}) {
             QVERIFY(rowOf(db(), m_kid, n).value("ergebnis").isNull());
             QCOMPARE(gameResults(db(), m_kid, n), repeated(QStringLiteral("NULL NULL 0"), 9));
@@ -760,7 +760,7 @@ private slots:
 
         setRunning(db(), m_kid, 6);
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 6, 5, 1)), RecordOutcome::Recorded);
-        QCOMPARE(zuruecksetzenBeendet(db(), m_kid, 6, storedSides(db(), m_kid, 6), {}), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), m_kid, 6, {}), TakeBackOutcome::Done);
         QVERIFY(rowOf(db(), m_kid, 6).value("ergebnis").isNull());
         QCOMPARE(gameResults(db(), m_kid, 6), repeated(QStringLiteral("NULL NULL 0"), 9));
     }
@@ -806,7 +806,7 @@ private slots:
         QVERIFY2(!sent[0].startsWith(QLatin1String("-")), qPrintable(sent[0]));
         QCOMPARE(sent, repeated(sent[0], 4));
 
-        QCOMPARE(zuruecksetzenBeendet(db(), kid, last, storedSides(db(), kid, last), {}), TakeBackOutcome::Done);
+        QCOMPARE(takeBackAgreed(db(), kid, last, {}), TakeBackOutcome::Done);
         QCOMPARE(slotsOf(db(), kid, fed, side), repeated(QStringLiteral("-1 4. Gruppe A"), 4));
         QList<GroupMatch> played = readGroupMatches(db(), kid, 0);
         readGroupGames(db(), kid, 0, played);
@@ -828,7 +828,7 @@ private slots:
         ResultEngine engine(db(), kTid, m_clock, plan);
         int asked = 0;
         bool answer = false;
-        const auto confirm = [&] {
+        const auto confirm = [&](const QList<WorkedMatch>&) {
             ++asked;
             return answer;
         };
@@ -857,6 +857,60 @@ private slots:
         QCOMPARE(slotsOf(db(), m_kid, 3, 1), repeated(QStringLiteral("1 Team Nord"), 10));
         QCOMPARE(gameResults(db(), m_kid, 3), repeated(QStringLiteral("NULL NULL 0"), 9));
         QCOMPARE(slotsOf(db(), m_kid, 5, 1), repeated(QStringLiteral("-1 ") + winnerPlaceholder(3), 10));
+    }
+
+    // Taking back or correcting team match 1 names team match 3, which its
+    // winner played since, with its result in games; Nein writes nothing, Ja
+    // clears 3 with its games and leaves the other matches' results.
+    void takeBackNamesTheMatchBehind_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<bool>("correction");
+        QTest::addColumn<bool>("yes");
+        for (const auto& [backend, name] : {std::pair{Backend::SQLite, "sqlite"}, {Backend::PostgreSQL, "postgresql"}}) {
+            for (const bool correction : {false, true}) {
+                for (const bool yes : {false, true})
+                    QTest::addRow("%s, %s, %s", name, correction ? "correction" : "take-back", yes ? "Ja" : "Nein")
+                        << backend << correction << yes;
+            }
+        }
+    }
+    void takeBackNamesTheMatchBehind()
+    {
+        QFETCH(bool, correction);
+        QFETCH(bool, yes);
+        if (!makeKnockOut())
+            return;
+        FakePlan plan = knockOutPlan();
+        ResultEngine engine(db(), kTid, m_clock, plan);
+        QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 1, 5, 4)), RecordOutcome::Recorded); // Nord
+        QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 2, 5, 0)), RecordOutcome::Recorded); // Ost
+        setRunning(db(), m_kid, 3);
+        QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 3, 5, 2)), RecordOutcome::Recorded);
+        FakePrompter prompter;
+        prompter.expect(PromptKind::Warning,
+                        kMehrereSpiele + QStringLiteral("\nDabei werden zurückgesetzt:\n- Spiel 3 (Phase 1): beendet, "
+                                                        "Team Nord – Team Ost 5:2\nDie Ergebnisse der beendeten Spiele "
+                                                        "gehen verloren."),
+                        yes ? PromptAnswer::Yes : PromptAnswer::No);
+        const QStringList before = dumpTables(db());
+        if (correction) {
+            TeamResultEntry entry = teamEntry(m_kid, 1, 4, 5);
+            entry.match.shown = storedSides(db(), m_kid, 1);
+            QCOMPARE(korrigieren(engine, plan, prompter, entry, *readShownResult(db(), m_kid, 1), false, [] {}), yes);
+        } else {
+            spielZuruecksetzen(db(), prompter, plan, m_kid, 1, MatchStage::Finished, storedSides(db(), m_kid, 1));
+        }
+        QVERIFY(prompter.verify());
+        if (!yes) {
+            QCOMPARE(dumpTables(db()), before);
+            return;
+        }
+        QCOMPARE(rowOf(db(), m_kid, 3).value("beendet").toInt(), 0);
+        QVERIFY(rowOf(db(), m_kid, 3).value("ergebnis").isNull());
+        QCOMPARE(gameResults(db(), m_kid, 3), repeated(QStringLiteral("NULL NULL 0"), 9));
+        QCOMPARE(rowOf(db(), m_kid, 2).value("ergebnis").toString(), QStringLiteral("5:0"));
+        QCOMPARE(rowOf(db(), m_kid, 1).value("ergebnis").toString(), correction ? QStringLiteral("4:5") : QString());
     }
 
     // Another desk replaces the team result this desk shows within the same
@@ -897,7 +951,7 @@ private slots:
         const QStringList others = dumpTables(db());
         TeamResultEntry entry = teamEntry(m_kid, 1, 5, 3, -1, 9);
         entry.match.shown = shown->sides;
-        const CorrectionOutcome outcome = engine.correctTeamResult(entry, shown->result, [] { return true; });
+        const CorrectionOutcome outcome = engine.correctTeamResult(entry, shown->result, agreeAll);
         if (corrected) {
             QCOMPARE(outcome, CorrectionOutcome::Corrected);
             QCOMPARE(rowOf(db(), m_kid, 1).value("ergebnis").toString(), QStringLiteral("5:3"));
@@ -921,14 +975,14 @@ private slots:
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 3, 5, 0)), RecordOutcome::Recorded);
         QString failure = checkAtomic(db(), [&] {
             ResultEngine corrector(db(), kTid, m_clock, plan);
-            if (corrector.correctTeamResult(teamEntry(m_kid, 1, 4, 5), {}, [] { return true; })
+            if (corrector.correctTeamResult(teamEntry(m_kid, 1, 4, 5), {}, agreeAll)
                 != CorrectionOutcome::Corrected)
                 throw AppError(QStringLiteral("not corrected"));
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(slotsOf(db(), m_kid, 3, 1), repeated(QStringLiteral("2 Team Süd"), 10));
         failure = checkAtomic(db(), [&] {
-            if (zuruecksetzenBeendet(db(), m_kid, 1, storedSides(db(), m_kid, 1), {}) != TakeBackOutcome::Done)
+            if (takeBackAgreed(db(), m_kid, 1, {}) != TakeBackOutcome::Done)
                 throw AppError(QStringLiteral("not taken back"));
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
