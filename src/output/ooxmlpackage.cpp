@@ -315,28 +315,7 @@ bool PartXmlReader::next()
 
 ElementText PartXmlReader::elementText(int maxDepth, qsizetype maxLength)
 {
-    ElementText result;
-    int depth = 0;
-    while (next()) {
-        if (m_xml.isStartElement()) {
-            if (++depth > maxDepth) {
-                result.tooDeep = true;
-                return result;
-            }
-        } else if (m_xml.isEndElement()) {
-            if (depth-- == 0)
-                return result;
-        } else if (m_xml.isCharacters() || m_xml.isEntityReference()) {
-            const QStringView text = m_xml.text();
-            if (maxLength < 0 || result.text.size() + text.size() <= maxLength) {
-                result.text += text;
-            } else {
-                result.text += text.left(std::max<qsizetype>(maxLength - result.text.size(), 0));
-                result.cut = true;
-            }
-        }
-    }
-    return result;
+    return readElementTextBounded(m_xml, [this] { return next(); }, maxDepth, maxLength);
 }
 
 void checkOutsideXml(const QXmlStreamReader& xml, const QString& partName)

@@ -6,8 +6,9 @@
 #pragma once
 
 #include <QString>
+#include <QXmlStreamReader>
 
-class QXmlStreamReader;
+#include <algorithm>
 
 namespace bw {
 
@@ -23,5 +24,34 @@ struct ElementText {
 // out (cut), a negative `maxLength` keeps all. A reader that fails (broken
 // XML, the end of its data) keeps its error for the caller to look at.
 ElementText readElementTextBounded(QXmlStreamReader& xml, int maxDepth, qsizetype maxLength = -1);
+
+// The same, for a reader whose every token must pass through `next` (which
+// reads one and returns false at the end).
+template <typename Next>
+ElementText readElementTextBounded(QXmlStreamReader& xml, Next&& next, int maxDepth, qsizetype maxLength)
+{
+    ElementText result;
+    int depth = 0;
+    while (next()) {
+        if (xml.isStartElement()) {
+            if (++depth > maxDepth) {
+                result.tooDeep = true;
+                return result;
+            }
+        } else if (xml.isEndElement()) {
+            if (depth-- == 0)
+                return result;
+        } else if (xml.isCharacters() || xml.isEntityReference()) {
+            const QStringView text = xml.text();
+            if (maxLength < 0 || result.text.size() + text.size() <= maxLength) {
+                result.text += text;
+            } else {
+                result.text += text.left(std::max<qsizetype>(maxLength - result.text.size(), 0));
+                result.cut = true;
+            }
+        }
+    }
+    return result;
+}
 
 } // namespace bw
