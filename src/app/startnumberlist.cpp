@@ -29,21 +29,29 @@ QList<int> columnsOf(const QList<StartNumberRow>& rows, const std::array<int, 4>
     const auto width = [&](const QString& font, int height, const QString& text) {
         return text.isEmpty() ? 0 : textWidth(PrintItem::textAt(0, 0, font, height, text));
     };
+    // What a name or club needs set smaller.
+    const auto smaller = [&](const QString& text) {
+        return text.isEmpty() ? 0 : leastWholeRoom(PrintItem::textAt(0, 0, kRowFont, rowHeight, text), 1, textWidth);
+    };
     int number = 0;
     int name = 0;
     int club = 0;
+    int smallName = 0;
+    int smallClub = 0;
     for (const StartNumberRow& row : rows) {
         number = std::max(number, width(kRowFont, rowHeight, QString::number(row.nummer)));
         name = std::max(name, width(kRowFont, rowHeight, row.name));
         club = std::max(club, width(kRowFont, rowHeight, row.verein));
+        smallName = std::max(smallName, smaller(row.name));
+        smallClub = std::max(smallClub, smaller(row.verein));
     }
     const int numberHead = width(headFont, headHeight, QStringLiteral("Nr.")) + gap;
     const int nameHead = width(headFont, headHeight, QStringLiteral("Name")) + gap;
     const int clubHead = width(headFont, headHeight, QStringLiteral("Verein"));
     const QList<TableColumn> columns{
         {edges[1] - edges[0], std::max(numberHead, number + gap), false, 0},
-        {edges[2] - edges[1], std::max(nameHead, nameInset + name + gap), true, nameHead},
-        {edges[3] - edges[2], std::max(clubHead, club), true, clubHead}};
+        {edges[2] - edges[1], std::max(nameHead, nameInset + name + gap), true, nameHead, nameInset + smallName + gap},
+        {edges[3] - edges[2], std::max(clubHead, club), true, clubHead, smallClub}};
     return columnWidths(columns, edges[3] - edges[0]);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/apperror.h"
 #include "platform/apppaths.h"
 #include "platform/germantext.h"
+#include "platformui/printfit.h"
 
 #include <QDir>
 
@@ -27,58 +28,151 @@ constexpr int kPageEnd = 470;
 constexpr int kColumnGap = 4;
 // Titles are made no smaller than this; a longer one is cut.
 constexpr float kSmallestTitle = 10;
+// The lists' texts are 10 points high. Texts are fitted into their columns
+// as every printout fits them (platformui/printfit.h), in tenths of a point.
+constexpr int kTextSize = 100;
 
 const QDateTime kCreationDate(QDate(2006, 9, 9), QTime(14, 4, 54));
 
-// One column of a list: its heading and its left edge. Its texts end before
-// the next column, those of the last one at the panel's right edge.
+// One column of a list: its heading and its left edge where its texts fit.
+// A column of names, clubs, classes, tables or addresses may be narrower than
+// its texts and gives way to the others; a column of doubles pairs may break
+// a pair onto a second line.
 struct Column {
     const char* heading; // UTF-8
     int left;
+    bool shortens = false;
+    int lines = 1;
 };
 
-// The room of each column's texts.
-std::vector<int> roomsOf(std::span<const Column> columns, int right)
-{
-    std::vector<int> rooms;
-    for (size_t i = 0; i < columns.size(); ++i)
-        rooms.push_back((i + 1 < columns.size() ? columns[i + 1].left - kColumnGap : right) - columns[i].left);
-    return rooms;
-}
-
 // The birth date ("dd.MM.yyyy", 50 points) ends before "Verein".
-constexpr Column kPlayerColumns[] = {
-    {"Nachname, Vorname", 0}, {"Geb.Dat.", 174}, {"Verein", 230}, {"M/W", 390}, {"Email", 430}, {"Verband", 580}};
-constexpr Column kMatchColumns[] = {
-    {"Klasse", 20}, {"Spiel", 100},    {"Spieler/Team 1", 150}, {"Spieler/Team 2", 300},
-    {"Ergebnis", 450}, {"Tisch", 520}, {"Gruppe", 570},         {"Spielbeginn", 620}};
+constexpr Column kPlayerColumns[] = {{"Nachname, Vorname", 0, true}, {"Geb.Dat.", 174}, {"Verein", 230, true},
+                                     {"M/W", 390},                   {"Email", 430, true}, {"Verband", 580, true}};
+constexpr Column kMatchColumns[] = {{"Klasse", 20, true},      {"Spiel", 100},  {"Spieler/Team 1", 150, true, 2},
+                                    {"Spieler/Team 2", 300, true, 2}, {"Ergebnis", 450}, {"Tisch", 520, true},
+                                    {"Gruppe", 570},           {"Spielbeginn", 620}};
 constexpr Column kTeamColumns[] = {
-    {"Teamname", 10}, {"Verein", 130}, {"Spieler", 270}, {"Reservespieler", 430}, {"Doppel", 580}};
-constexpr Column kStandingColumns[] = {
-    {"Pos", 20}, {"Spieler", 50}, {"Spiele", 250}, {"Sätze", 300}, {"Punkte", 350}, {"Bälle", 400}};
-
-// The text cut to `room` points: whole characters and "…".
-QString cutTo(const QString& text, double room, const std::function<double(QByteArrayView)>& width)
-{
-    const double ellipsis = width("\x85");
-    QString cut;
-    double used = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const qsizetype n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString character = text.mid(i, n);
-        const double w = width(pdfText(character));
-        if (used + w + ellipsis > room)
-            break;
-        used += w;
-        cut += character;
-        i += n;
-    }
-    while (cut.endsWith(QLatin1Char(' ')))
-        cut.chop(1);
-    return cut + QChar(0x2026);
-}
+    {"Teamname", 10, true}, {"Verein", 130, true}, {"Spieler", 270, true}, {"Reservespieler", 430, true}, {"Doppel", 580, true}};
+constexpr Column kStandingColumns[] = {{"Pos", 20},     {"Spieler", 50, true, 2}, {"Spiele", 250},
+                                       {"Sätze", 300}, {"Punkte", 350},          {"Bälle", 400}};
 
 } // namespace
+
+// The columns of one list as its texts need them: each holds its heading and
+// its short texts (numbers, dates, results) whole; names, clubs, classes and
+// addresses take the room the others leave and are fitted into it (a pair
+// onto two lines, set smaller, then shortened with "…").
+class PdfListPages::Columns {
+public:
+    Columns(PdfListPages& pages, std::span<const Column> columns)
+        : m_pages(pages), m_columns(columns), m_need(columns.size(), 0), m_smallest(columns.size(), 0)
+    {
+        for (size_t i = 0; i < columns.size(); ++i)
+            m_need[i] = headingWidth(i);
+    }
+
+    // Before any is placed: what each column's texts need.
+    void measure(const Row& row)
+    {
+        for (size_t i = 0; i < m_columns.size() && i < row.size(); ++i) {
+            const int lines = row[i].size() == 1 ? m_columns[i].lines : 1;
+            for (const QString& line : row[i]) {
+                if (line.isEmpty())
+                    continue;
+                const PrintItem item = PrintItem::textAt(0, 0, {}, kTextSize, line);
+                m_need[i] = std::max(m_need[i], m_pages.fittedWidth(item) + gap(i));
+                m_smallest[i] = std::max(m_smallest[i], leastWholeRoom(item, lines, measure()) + gap(i));
+            }
+        }
+    }
+
+    // After every row is measured: the widths and left edges of the columns.
+    void place()
+    {
+        const int right = m_pages.PRLayoutPanel1.Width() * 10;
+        QList<TableColumn> table;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const int end = i + 1 < m_columns.size() ? m_columns[i + 1].left * 10 : right;
+            const int heading = headingWidth(i);
+            table << TableColumn{end - m_columns[i].left * 10, m_need[i], m_columns[i].shortens, heading,
+                                 std::max(heading, m_smallest[i])};
+        }
+        const QList<int> widths = columnWidths(table, right - m_columns.front().left * 10);
+        m_left.clear();
+        m_room.clear();
+        int x = m_columns.front().left * 10;
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            m_left.push_back(x);
+            m_room.push_back(std::max(1, widths[qsizetype(i)] - gap(i)));
+            x += widths[qsizetype(i)];
+        }
+    }
+
+    void headings(int top)
+    {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            put(QString::fromUtf8(m_columns[i].heading), i, top, 1, true);
+    }
+
+    // The row's texts with their first lines at `top`; returns the lines it takes.
+    int cells(const Row& row, int top)
+    {
+        int lines = 1;
+        for (size_t i = 0; i < m_columns.size() && i < row.size(); ++i) {
+            const QStringList& texts = row[i];
+            if (texts.size() == 1) {
+                lines = std::max(lines, put(texts.front(), i, top, m_columns[i].lines, false));
+                continue;
+            }
+            for (qsizetype k = 0; k < texts.size(); ++k) {
+                if (!texts[k].isEmpty())
+                    lines = std::max(lines, int(k) + put(texts[k], i, top + int(k) * kLine, 1, false));
+            }
+        }
+        return lines;
+    }
+
+private:
+    // The room kept before the next column; the last ends at the panel's edge.
+    int gap(size_t column) const { return column + 1 < m_columns.size() ? kColumnGap * 10 : 0; }
+    int textWidth(const QString& text, bool isBold = false) const
+    {
+        return text.isEmpty() ? 0 : m_pages.fittedWidth(PrintItem::textAt(0, 0, {}, kTextSize, text).styled(isBold));
+    }
+    TextWidthFn measure() const
+    {
+        return [this](const PrintItem& t) { return m_pages.fittedWidth(t); };
+    }
+    int headingWidth(size_t column) const
+    {
+        return textWidth(QString::fromUtf8(m_columns[column].heading), true) + gap(column);
+    }
+    // A text fitted into its column at `top`, on as many lines as it may take
+    // there; returns the lines it took. An empty text gets no label.
+    int put(const QString& text, size_t column, int top, int lines, bool isBold)
+    {
+        if (text.isEmpty())
+            return 1;
+        const PrintItem item = PrintItem::textAt(0, 0, {}, kTextSize, text).styled(isBold);
+        const FittedText fitted = fitLines(item, m_room[column], lines, measure());
+        // A text set smaller stands on the line's foot.
+        const float size = float(fitted.height) / 10;
+        const int lower = int(std::lround(0.85 * (kTextSize - fitted.height) / 10));
+        for (qsizetype k = 0; k < fitted.lines.size(); ++k)
+            m_pages.label(fitted.lines[k], m_left[column] / 10, (m_room[column] + 9) / 10, top + int(k) * kLine + lower,
+                          size, isBold);
+        return int(fitted.lines.size());
+    }
+
+    PdfListPages& m_pages;
+    std::span<const Column> m_columns;
+    // Tenths of a point, the gap before the next column included: what the
+    // texts need, and set smaller.
+    std::vector<int> m_need;
+    std::vector<int> m_smallest;
+    std::vector<int> m_left;
+    std::vector<int> m_room;
+};
 
 QString pdfExportFolder(const AppPaths& paths)
 {
@@ -126,47 +220,53 @@ private:
 // The rows of a flat list under its column headings: the headings at the
 // given top on the first page and at 10 on every further one, the first row
 // `rowGap` below them; a row that would start below the page's depth begins
-// a new page (so a full last page gets no page of headings alone).
+// a new page (so a full last page gets no page of headings alone). Every row
+// is measured before the first is placed, so the columns hold what the rows
+// need.
 class PdfListPages::Table {
 public:
     Table(PdfListPages& pages, std::span<const Column> columns, int headingTop, int rowGap)
-        : m_pages(pages), m_columns(columns), m_rooms(roomsOf(columns, pages.PRLayoutPanel1.Width())), m_rowGap(rowGap)
+        : m_columns(pages, columns), m_pages(pages), m_headingTop(headingTop), m_rowGap(rowGap)
     {
-        for (const Column& column : columns)
-            m_headings.push_back(QString::fromUtf8(column.heading));
-        headings(headingTop);
     }
 
-    void startRow()
+    void measure(const Row& row) { m_columns.measure(row); }
+
+    // Places the row below the one before; returns the lines it took.
+    int place(const Row& row)
     {
-        if (m_y > kPageEnd) {
+        if (!m_placing) {
+            m_columns.place();
+            headings(m_headingTop);
+            m_placing = true;
+        } else if (m_y > kPageEnd) {
             m_pages.newPage();
             headings(10);
         }
-    }
-    // The text of a column on a line of the row; an empty one prints nothing
-    // and gets no label.
-    void cell(size_t column, const QString& text, int line = 0)
-    {
-        if (!text.isEmpty())
-            m_pages.textIn(text, m_columns[column].left, m_rooms[column], m_y + line * kLine, 10);
+        return m_columns.cells(row, m_y);
     }
     // The row took `height` points.
     void endRow(int height) { m_y += height; }
 
+    // A table without rows still shows its headings.
+    void finish()
+    {
+        if (!m_placing)
+            place({});
+    }
+
 private:
     void headings(int top)
     {
-        for (size_t i = 0; i < m_columns.size(); ++i)
-            m_pages.textIn(m_headings[i], m_columns[i].left, m_rooms[i], top, 10, true);
+        m_columns.headings(top);
         m_y = top + m_rowGap;
     }
 
+    Columns m_columns;
     PdfListPages& m_pages;
-    std::span<const Column> m_columns;
-    std::vector<int> m_rooms;
-    std::vector<QString> m_headings;
+    int m_headingTop;
     int m_rowGap;
+    bool m_placing = false;
     int m_y = 0;
 };
 
@@ -232,13 +332,22 @@ double PdfListPages::arialWidth(QByteArrayView text, bool isBold, float size)
     return units * double(size) / 1000;
 }
 
+int PdfListPages::fittedWidth(const PrintItem& text)
+{
+    return int(std::ceil(arialWidth(pdfText(text.text), text.bold, float(text.height) / 10) * 10));
+}
+
+TRepLabel& PdfListPages::label(const QString& text, int left, int width, int top, float size, bool isBold)
+{
+    TRepLabel& label = PDFLabelSetzen(text, left, width, top, size);
+    label.SetFontBold(isBold);
+    return label;
+}
+
 TRepLabel& PdfListPages::textIn(const QString& text, int left, int room, int top, float size, bool isBold)
 {
-    TRepLabel& label = PDFLabelSetzen(text, left, room, top, size);
-    label.SetFontBold(isBold);
-    if (arialWidth(label.Text(), isBold, size) > room)
-        label.SetCaption(cutTo(text, room, [&](QByteArrayView t) { return arialWidth(t, isBold, size); }));
-    return label;
+    return label(shortenedToFit(text, [&](const QString& t) { return arialWidth(pdfText(t), isBold, size) <= room; }),
+                 left, room, top, size, isBold);
 }
 
 void PdfListPages::title(const QString& text, int width, int top, float size)
@@ -258,8 +367,7 @@ void PdfListPages::title(const QString& text, int width, int top, float size)
     // Half points, rounded down, so that the text fits.
     const float fitted = std::max(kSmallestTitle, float(std::floor(size * room / textWidth * 2) / 2));
     label.SetFontSize(fitted);
-    if (arialWidth(label.Text(), true, fitted) > room)
-        label.SetCaption(cutTo(text, room, [&](QByteArrayView t) { return arialWidth(t, true, fitted); }));
+    label.SetCaption(shortenedToFit(text, [&](const QString& t) { return arialWidth(pdfText(t), true, fitted) <= room; }));
 }
 
 void PdfListPages::printPage()
@@ -290,17 +398,21 @@ QString PdfListPages::PDFSpielerliste(const ListRows<ExportPlayer>& list, const 
     Document document(*this, QStringLiteral("Spielerliste.pdf"), true, turniername, folder);
     title(list.title, 760, 40, 22);
     Table table(*this, kPlayerColumns, 100, 14);
+    const auto rowOf = [](const ExportPlayer& p) -> Row {
+        return {{memberText({p.nachname, p.vorname})},
+                {p.geb.isValid() ? german::formatDate(p.geb) : QString()},
+                {p.verein},
+                {p.mann ? QStringLiteral("M") : QStringLiteral("W")},
+                {p.email},
+                {verbandText(p)}};
+    };
+    for (const ExportPlayer& p : list.rows)
+        table.measure(rowOf(p));
     for (const ExportPlayer& p : list.rows) {
-        table.startRow();
-        table.cell(0, memberText({p.nachname, p.vorname}));
-        table.cell(1, p.geb.isValid() ? german::formatDate(p.geb) : QString());
-        table.cell(2, p.verein);
-        table.cell(3, p.mann ? QStringLiteral("M") : QStringLiteral("W"));
-        table.cell(4, p.email);
-        table.cell(5, verbandText(p));
-        table.endRow(kLine);
+        table.endRow(kLine * table.place(rowOf(p)));
         progress.step(1);
     }
+    table.finish();
     return document.finish();
 }
 
@@ -313,26 +425,30 @@ QString PdfListPages::PDFSpielplan(const ListRows<ExportMatch>& list, const QStr
     // "<class>-<phase>", made anew only where it changes.
     QString klasse;
     const ExportMatch* klasseOf = nullptr;
+    const auto rowOf = [&](const ExportMatch& m) -> Row {
+        if (!klasseOf || m.phase != klasseOf->phase || m.kbezeichnung != klasseOf->kbezeichnung)
+            klasse = m.kbezeichnung + QLatin1Char('-') + QString::number(m.phase);
+        klasseOf = &m;
+        return {{klasse},
+                {QString::number(m.spielnummer)},
+                {m.spieler1},
+                {m.spieler2},
+                {resultText(m.ergebnis)},
+                {m.an_platte},
+                {m.gruppe >= 0 ? groupLetter(m.gruppe) : QString()},
+                {spielbeginnText(m)}};
+    };
+    const auto shown = [](const ExportMatch& m) { return !m.spieler1.isEmpty() && !m.spieler2.isEmpty(); };
+    for (const ExportMatch& m : list.rows)
+        if (shown(m))
+            table.measure(rowOf(m));
+    klasseOf = nullptr;
     for (const ExportMatch& m : list.rows) {
-        if (!m.spieler1.isEmpty() && !m.spieler2.isEmpty()) {
-            table.startRow();
-            if (!klasseOf || m.phase != klasseOf->phase || m.kbezeichnung != klasseOf->kbezeichnung)
-                klasse = m.kbezeichnung + QLatin1Char('-') + QString::number(m.phase);
-            klasseOf = &m;
-            table.cell(0, klasse);
-            table.cell(1, QString::number(m.spielnummer));
-            table.cell(2, m.spieler1);
-            table.cell(3, m.spieler2);
-            if (const QString result = resultText(m.ergebnis); !result.isEmpty())
-                table.cell(4, result);
-            table.cell(5, m.an_platte);
-            if (m.gruppe >= 0)
-                table.cell(6, groupLetter(m.gruppe));
-            table.cell(7, spielbeginnText(m));
-            table.endRow(kLine);
-        }
+        if (shown(m))
+            table.endRow(kLine * table.place(rowOf(m)));
         progress.step(1);
     }
+    table.finish();
     return document.finish();
 }
 
@@ -342,20 +458,33 @@ QString PdfListPages::PDFGruppenTabellen(const ListRows<ExportStanding>& list, c
     Document document(*this, QStringLiteral("GruppenTabellen.pdf"), false, turniername, folder);
     title(list.title, 560, 40, 22);
     const int right = PRLayoutPanel1.Width();
-    const std::vector<int> rooms = roomsOf(kStandingColumns, right);
-    const auto columns = [&](const std::array<QString, std::size(kStandingColumns)>& texts, int top, bool isBold) {
-        for (size_t i = 0; i < texts.size(); ++i)
-            textIn(texts[i], kStandingColumns[i].left, rooms[i], top, 10, isBold);
+    const auto rowOf = [](const ExportStanding& row) -> Row {
+        return {{QString::number(row.pos + 1)},
+                {row.bez},
+                {QString::number(row.spielanzahl)},
+                {QStringLiteral("%1:%2").arg(row.saetzegewonnen).arg(row.saetzeverloren)},
+                {QStringLiteral("%1:%2").arg(row.spielegewonnen).arg(row.spieleverloren)},
+                {QStringLiteral("%1:%2").arg(row.punktegewonnen).arg(row.punkteverloren)}};
     };
+    // Every group's table has the same columns.
+    Columns columns(*this, kStandingColumns);
+    for (const ExportStanding& row : list.rows)
+        if (!row.bez.isEmpty())
+            columns.measure(rowOf(row));
+    columns.place();
     int b = 50;
     int lastPhase = -1;
     int lastGroup = -1;
+    // The lines the row before took beyond its first.
+    int below = 0;
     for (const ExportStanding& row : list.rows) {
         if (row.bez.isEmpty())
             continue;
         if (row.phase != lastPhase) {
             lastPhase = row.phase;
             lastGroup = -1; // a new phase starts with its first group's heading
+            b += below * kLine;
+            below = 0;
             if (b > 550) {
                 newPage();
                 b = -30;
@@ -365,12 +494,13 @@ QString PdfListPages::PDFGruppenTabellen(const ListRows<ExportStanding>& list, c
             b += 5;
         }
         if (row.gid == lastGroup) {
-            b += kLine;
+            b += (below + 1) * kLine;
             if (b > 750) {
                 newPage();
                 b = 20;
             }
         } else {
+            b += below * kLine;
             if (b > 650) {
                 newPage();
                 b = -10;
@@ -378,18 +508,11 @@ QString PdfListPages::PDFGruppenTabellen(const ListRows<ExportStanding>& list, c
             b += 26;
             textIn(QStringLiteral("Gruppe ") + groupLetter(row.gid), 20, right - 20, b, 14);
             b += 20;
-            std::array<QString, std::size(kStandingColumns)> headings;
-            for (size_t i = 0; i < headings.size(); ++i)
-                headings[i] = QString::fromUtf8(kStandingColumns[i].heading);
-            columns(headings, b, true);
+            columns.headings(b);
             b += kLine;
             lastGroup = row.gid;
         }
-        columns({QString::number(row.pos + 1), row.bez, QString::number(row.spielanzahl),
-                 QStringLiteral("%1:%2").arg(row.saetzegewonnen).arg(row.saetzeverloren),
-                 QStringLiteral("%1:%2").arg(row.spielegewonnen).arg(row.spieleverloren),
-                 QStringLiteral("%1:%2").arg(row.punktegewonnen).arg(row.punkteverloren)},
-                b, false);
+        below = columns.cells(rowOf(row), b) - 1;
         progress.step(1);
     }
     return document.finish();
@@ -415,31 +538,38 @@ QString PdfListPages::PDFTeamliste(const ListRows<ExportTeam>& list, const QStri
     Document document(*this, QStringLiteral("Teamliste.pdf"), true, turniername, folder);
     title(list.title, 760, 40, 22);
     Table table(*this, kTeamColumns, 90, 20);
+    // Players, reserves and doubles one a line, each on the line of its number.
+    const auto rowOf = [](const ExportTeam& t) -> Row {
+        Row row{{t.teamname}, {t.verein}, {}, {}, {}};
+        const auto onLine = [&](size_t column, int k, const QString& text) {
+            QStringList& lines = row[column];
+            while (lines.size() < k)
+                lines << QString();
+            lines[k - 1] = text;
+        };
+        for (int k = 1; k <= 4; ++k)
+            if (const auto& name = t.spieler[size_t(k - 1)])
+                onLine(2, k, shortened(QStringLiteral("%1. ").arg(k), *name, 25));
+        for (int k = 1; k <= 2; ++k)
+            if (const auto& name = t.reserve[size_t(k - 1)])
+                onLine(3, k, shortened(QString(), *name, 22));
+        for (int k = 1; k <= 2; ++k)
+            if (const auto& surnames = t.doppel[size_t(k - 1)])
+                onLine(4, k, doubleText(*surnames));
+        return row;
+    };
+    for (const ExportTeam& t : list.rows)
+        table.measure(rowOf(t));
     for (const ExportTeam& t : list.rows) {
         // A block that would start below the page's depth goes onto a new page.
-        table.startRow();
-        int h = 1;
-        table.cell(0, t.teamname);
-        table.cell(1, t.verein);
-        for (int k = 1; k <= 4; ++k) {
-            if (const auto& name = t.spieler[size_t(k - 1)]) {
-                h = std::max(h, k);
-                table.cell(2, shortened(QStringLiteral("%1. ").arg(k), *name, 25), k - 1);
-            }
-        }
-        for (int k = 1; k <= 2; ++k) {
-            if (const auto& name = t.reserve[size_t(k - 1)]) {
-                h = std::max(h, k);
-                table.cell(3, shortened(QString(), *name, 22), k - 1);
-            }
-        }
-        for (int k = 1; k <= 2; ++k) {
-            if (const auto& surnames = t.doppel[size_t(k - 1)])
-                table.cell(4, doubleText(*surnames), k - 1);
-        }
+        const Row row = rowOf(t);
+        table.place(row);
+        // The players and reserves set the block's height; the doubles do not.
+        const int h = int(std::max({qsizetype(1), row[2].size(), row[3].size()}));
         table.endRow(h * kLine + kLine);
         progress.step(1);
     }
+    table.finish();
     return document.finish();
 }
 

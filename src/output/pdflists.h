@@ -2,7 +2,13 @@
 // tournament's name and the list's title on the first page (each within the
 // page's margins, made smaller where it is wider than they leave), column headings
 // repeated on every page of the player list, the match plan and the team list.
-// A text ends before the next column: a longer one is cut and ends in "…".
+// The columns stand where they always stood while their texts fit; else the
+// columns of short texts (numbers, dates, results) keep what their texts need
+// and names, clubs, classes, tables and addresses take the room the page has
+// left. A text ends before the next column: a doubles pair too long for its
+// column of the match plan or the group tables takes a second line, then a
+// text is set smaller (down to 7.5 points) and only then cut with "…", as
+// every printout fits its texts (platformui/printfit.h).
 // Positions are points from the top-left corner of the layout panel (inside
 // margins of 32). The files "Spielerliste.pdf", "Spielplan.pdf",
 // "GruppenTabellen.pdf" and "Teamliste.pdf" in the output folder are replaced
@@ -13,6 +19,7 @@
 #include "pdf/pdfreport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -25,6 +32,7 @@ class TPdfType1Font;
 
 class AppPaths;
 class Clock;
+struct PrintItem;
 
 // The folder of the PDF lists in the data folder.
 QString pdfExportFolder(const AppPaths& paths);
@@ -64,13 +72,21 @@ public:
 
 private:
     class Document;
+    class Columns;
     class Table;
+    // A row of a list: per column its lines (most hold one text).
+    using Row = std::vector<QStringList>;
     // A bold title of `size` points centred on a label of `width`; a text that
     // would pass the page's margins there is centred between them and, where it
     // is wider, made smaller.
     void title(const QString& text, int width, int top, float size);
     // A label of `size` points whose text is cut to `room` with "…".
     pdf::TRepLabel& textIn(const QString& text, int left, int room, int top, float size, bool isBold = false);
+    // A label of `size` points, as it is.
+    pdf::TRepLabel& label(const QString& text, int left, int width, int top, float size, bool isBold);
+    // The width of a text item in Arial (bold), its height and the width in
+    // tenths of a point, rounded up: how the lists fit their texts.
+    int fittedWidth(const PrintItem& text);
     // The width of Windows-1252 text in Arial (bold) of `size` points.
     double arialWidth(QByteArrayView text, bool isBold, float size);
     // Prints the page with the labels placed since the last one; the others

@@ -167,6 +167,15 @@ std::pair<Columns, bool> place(std::span<const ColumnDef> defs, const QList<Entr
             return *found;
         return *measured.insert(text, textWidth(PrintItem::textAt(0, 0, m.rowFont, m.rowHeight, text)));
     };
+    // What a text of a column that shortens needs set smaller, each measured once.
+    QHash<QString, int> measuredSmall;
+    const auto smallestWidth = [&](const QString& text) {
+        const auto found = measuredSmall.constFind(text);
+        if (found != measuredSmall.constEnd())
+            return *found;
+        return *measuredSmall.insert(text, leastWholeRoom(PrintItem::textAt(0, 0, m.rowFont, m.rowHeight, text), 1,
+                                                          textWidth));
+    };
     const auto headWidth = [&](const char* text) {
         return textWidth(PrintItem::textAt(0, 0, m.headFont, m.headHeight, QString::fromUtf8(text)));
     };
@@ -189,9 +198,16 @@ std::pair<Columns, bool> place(std::span<const ColumnDef> defs, const QList<Entr
             column.need = std::max(sets * placed.setCell, heading);
         } else {
             int widest = 0;
-            for (const Entry& e : entries)
-                widest = std::max(widest, rowWidth(valueOf(e, def.field)));
-            column.need = std::max(heading, widest > 0 ? insetOf(m, def, def.textAt) + widest + m.gap : 0);
+            int smallest = 0;
+            for (const Entry& e : entries) {
+                const QString value = valueOf(e, def.field);
+                widest = std::max(widest, rowWidth(value));
+                if (def.shortens && !value.isEmpty())
+                    smallest = std::max(smallest, smallestWidth(value));
+            }
+            const int inset = insetOf(m, def, def.textAt);
+            column.need = std::max(heading, widest > 0 ? inset + widest + m.gap : 0);
+            column.smallest = smallest > 0 ? inset + smallest + m.gap : 0;
         }
         column.nominal = i + 1 < defs.size() ? m.pos(defs[i + 1].at) - m.pos(def.at) : column.need;
         table << column;

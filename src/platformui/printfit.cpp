@@ -106,6 +106,29 @@ FittedText fitLines(const PrintItem& text, int room, int maxLines, const TextWid
     return fitted;
 }
 
+int leastWholeRoom(const PrintItem& text, int maxLines, const TextWidthFn& textWidth)
+{
+    if (text.text.isEmpty())
+        return 0;
+    const int full = std::max(1, text.height);
+    PrintItem probe = text;
+    probe.width = 0;
+    const auto widthAt = [&](const QString& line, int height) {
+        probe.text = line;
+        probe.height = height;
+        return textWidth(probe);
+    };
+    const int smallest = smallestTextHeight(full);
+    int least = widthAt(text.text, smallest);
+    if (maxLines >= 2) {
+        // Broken where fitLines breaks it.
+        const QStringList split = splitInTwo(text.text, [&](const QString& line) { return widthAt(line, full); });
+        if (!split.isEmpty())
+            least = std::min(least, std::max(widthAt(split[0], smallest), widthAt(split[1], smallest)));
+    }
+    return least;
+}
+
 PrintItem fitText(const PrintItem& text, int room, const TextWidthFn& textWidth)
 {
     // Most texts fit as they are: measured once.
@@ -151,7 +174,7 @@ QList<int> columnWidths(const QList<TableColumn>& columns, int room)
         return widths;
     }
     // The columns that cannot shorten keep what they need; the others share
-    // the rest: each as wide as a common level, within its least and its need.
+    // the rest: each as wide as a common level, within its floor and its need.
     qint64 rest = room;
     QList<qsizetype> sharing;
     int highest = 0;
@@ -164,9 +187,29 @@ QList<int> columnWidths(const QList<TableColumn>& columns, int room)
             rest -= columns[i].need;
         }
     }
-    const auto at = [&](qsizetype i, int level) {
-        return std::max(std::min(columns[i].least, columns[i].need), std::min(level, columns[i].need));
+    // Each column's floor is its least, raised to what its texts need set
+    // smaller for as many columns as the rest holds, the smallest raise first.
+    QList<int> floors(columns.size(), 0);
+    qint64 floorSum = 0;
+    for (const qsizetype i : sharing) {
+        floors[i] = std::min(columns[i].least, columns[i].need);
+        floorSum += floors[i];
+    }
+    const auto smallest = [&](qsizetype i) {
+        const TableColumn& c = columns[i];
+        return std::min(c.need, std::max(floors[i], c.smallest));
     };
+    QList<qsizetype> raised = sharing;
+    std::stable_sort(raised.begin(), raised.end(),
+                     [&](qsizetype a, qsizetype b) { return smallest(a) - floors[a] < smallest(b) - floors[b]; });
+    for (const qsizetype i : raised) {
+        const int more = smallest(i) - floors[i];
+        if (floorSum + more > rest)
+            break;
+        floors[i] += more;
+        floorSum += more;
+    }
+    const auto at = [&](qsizetype i, int level) { return std::max(floors[i], std::min(level, columns[i].need)); };
     const auto used = [&](int level) {
         qint64 sum = 0;
         for (const qsizetype i : sharing)

@@ -43,6 +43,10 @@ struct FittedText {
 // at most `maxLines` of them, by the steps above.
 FittedText fitLines(const PrintItem& text, int room, int maxLines, const TextWidthFn& textWidth);
 
+// The least room in which fitLines shows `text` whole: at its smallest
+// height, on as many lines as it may take.
+int leastWholeRoom(const PrintItem& text, int maxLines, const TextWidthFn& textWidth);
+
 // A text item made to end within `room` right of its left edge, on one line:
 // itself when it fits; else set smaller on the foot of its cell, then
 // shortened, its width limit then set to the room, so a printer drawing it a
@@ -58,6 +62,9 @@ struct TableColumn {
     int need = 0;
     bool shortens = false;
     int least = 0; // a column that shortens is never narrower (its heading)
+    // What its texts need set smaller (leastWholeRoom, the gap included);
+    // 0: not known, the column is not raised to it.
+    int smallest = 0;
 };
 
 // The widths of the columns in a row of `room`: their nominal widths, or
@@ -65,7 +72,9 @@ struct TableColumn {
 // what they hold beyond their texts to those that need it (an unused column
 // narrows to its heading); else the columns that cannot shorten keep what
 // they need and those that can share the rest, the narrow ones whole first,
-// none narrower than its least.
+// none narrower than its least, and as many as the rest holds at least as
+// wide as their texts need set smaller (those that need the least more
+// first), so a text is shortened only where the page has no room for it.
 QList<int> columnWidths(const QList<TableColumn>& columns, int room);
 
 } // namespace bw

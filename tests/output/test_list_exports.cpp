@@ -256,21 +256,6 @@ QList<Word> pageWords(const QString& path)
 // Where the layout panel begins on the page: margin 32 and the page's bevel.
 constexpr double kPanel = 33;
 
-// The lines of words of page 1 whose words start in a column of the panel
-// ([left, right)), each joined by blanks, from top to bottom.
-QStringList columnLines(const QList<Word>& words, int left, int right)
-{
-    QMap<long, QStringList> lines;
-    for (const Word& w : words) {
-        if (w.page == 1 && w.left - kPanel >= left - 0.5 && w.left - kPanel < right)
-            lines[std::lround(w.top)] << w.text;
-    }
-    QStringList texts;
-    for (const QStringList& line : std::as_const(lines))
-        texts << line.join(QLatin1Char(' '));
-    return texts;
-}
-
 std::optional<Word> findWord(const QList<Word>& words, const QString& text)
 {
     for (const Word& w : words) {
@@ -713,110 +698,119 @@ private slots:
         QVERIFY(text[0].contains(QStringLiteral("Mustermann, An.")));
     }
 
-    // Long texts in the lists (a doubles pair, a club, an email address, a class
-    // and a team) end before the next column, cut with "…" where they do not fit;
-    // a tournament name of 54 characters stands whole within the page's margins.
-    void pdfTextsStayInTheirColumns()
+    // Long texts in the lists (doubles pairs of two 30-character partners, a
+    // club of 40, an email address, a class of 30, a team) are printed whole
+    // where the page has room: columns of short texts keep what they need,
+    // names take the rest, a pair takes a second line, then a text is set
+    // smaller; only a text longer than the whole page is cut with "…". No
+    // word lies over another or outside the panel, the tournament name of 61
+    // characters stands whole within the page's margins.
+    void pdfTextsWholeWhereThePageHasRoom()
     {
         QTemporaryDir dir;
         PdfListPages pages;
         NoProgress progress;
-        const QString name = QStringLiteral("Offene Gießener Stadtmeisterschaft im Tischtennis 2026");
-        const QString pair = QStringLiteral("Müller-Lüdenscheidt, Hans-Jürgen / Schäfer-Oberländer, Günther");
-        const QString club = QStringLiteral("Tischtennisgemeinschaft Rot-Weiß Großauheim-Steinheim");
+        const QString name = QStringLiteral("Internationale Offene Stadtmeisterschaft Gießen-Wetzlar 2026!");
+        const QString pair = QStringLiteral("Falkenhausen-Weißenfels, Sören / Wolkenstein-Rödeneck, Quirinus");
+        const QString pair2 = QStringLiteral("Ehrenbreitstein-Kowalski, Mila / Müller-Lüdenscheidt, Annegrete");
+        const QString club = QStringLiteral("Tischtennisgemeinschaft Rot-Weiß Oberkirch");
         const QString email = QStringLiteral("hans-juergen.mueller-luedenscheidt@tischtennis-grossauheim.de");
+        const QString klasse = QStringLiteral("Herren-Doppel Leistungsklasse");
+        const QString teamname = QStringLiteral("TTG Rot-Weiß Oberkirchen-Süd 1921 III Jugend");
+        // Longer than a whole landscape page even set smaller.
+        const QString endless = QString(QStringLiteral("Tischtennisgemeinschaft ")).repeated(8).trimmed();
 
-        ListRows<ExportPlayer> players{QStringLiteral("Turnier-Spielerliste"), {player(1)}};
-        ExportPlayer& p = players.rows[0];
-        p.nachname = QStringLiteral("Müller-Lüdenscheidt");
-        p.vorname = QStringLiteral("Hans-Jürgen");
-        p.geb = QDate(1994, 5, 5);
-        p.verein = club;
-        p.mann = true;
-        p.email = email;
-        p.bverband = QStringLiteral("Bezirk Main-Kinzig");
+        ListRows<ExportPlayer> players{QStringLiteral("Turnier-Spielerliste"), {player(1), player(2)}};
+        for (ExportPlayer& p : players.rows) {
+            p.nachname = QStringLiteral("Ehrenbreitstein-Kowalski");
+            p.vorname = QStringLiteral("Maximilian-Alexander");
+            p.geb = QDate(1994, 5, 5);
+            p.verein = club;
+            p.mann = true;
+            p.email = email;
+            p.bverband = QStringLiteral("Kreis Ortenau-Offenburg-Lahr");
+        }
 
-        ExportMatch m;
-        m.kbezeichnung = QStringLiteral("Herren-Doppel Leistungsklasse");
-        m.phase = 1;
-        m.spielnummer = 117;
-        m.spieler1 = pair;
-        m.spieler2 = pair;
-        m.ergebnis = QStringLiteral("3:2");
-        m.an_platte = QStringLiteral("12");
-        m.gruppe = 3;
-        m.spielstart = QDateTime(QDate(2026, 5, 5), QTime(23, 59, 59));
-        const ListRows<ExportMatch> matches{QStringLiteral("Spielplan für Herren-Doppel Leistungsklasse"), {m}};
+        QTemporaryDir otherDir;
+        ListRows<ExportPlayer> endlessClub = players;
+        endlessClub.rows[1].verein = endless;
+
+        ListRows<ExportMatch> matches{QStringLiteral("Spielplan für ") + klasse, {}};
+        for (int i = 0; i < 30; ++i) {
+            ExportMatch m;
+            m.kbezeichnung = klasse;
+            m.phase = 1;
+            m.spielnummer = 117 + i;
+            m.spieler1 = i % 2 ? pair : pair2;
+            m.spieler2 = i % 2 ? pair2 : pair;
+            m.ergebnis = QStringLiteral("3:2");
+            m.an_platte = QStringLiteral("12");
+            m.gruppe = 3;
+            m.spielstart = QDateTime(QDate(2026, 5, 5), QTime(23, 59, 59));
+            matches.rows.push_back(m);
+        }
 
         ListRows<ExportTeam> teams{QStringLiteral("Teamliste für Mannschaft"), {team(1)}};
-        teams.rows[0].teamname = QStringLiteral("Tischtennisfreunde Großauheim-Steinheim III");
+        teams.rows[0].teamname = teamname;
         teams.rows[0].verein = club;
-        teams.rows[0].spieler[0] = ExportMemberName{QStringLiteral("Lüdenscheidt"), QStringLiteral("Hans")};
-        teams.rows[0].doppel[0] = std::pair(QStringLiteral("Müller-Lüdenscheidt"), QStringLiteral("Schäfer-Oberländer"));
+        for (auto& member : teams.rows[0].spieler)
+            member = ExportMemberName{QStringLiteral("Ehrenbreitstein-Kowalski"), QStringLiteral("Maximilian")};
+        for (auto& member : teams.rows[0].reserve)
+            member = ExportMemberName{QStringLiteral("Falkenhausen-Weißenfels"), QStringLiteral("Sören")};
+        teams.rows[0].doppel[0] = std::pair(QStringLiteral("Ehrenbreitstein-Kowalski"), QStringLiteral("Falkenhausen-Weißenfels"));
 
-        ListRows<ExportStanding> standings{QStringLiteral("Tabellen/Gruppen für Herren-Doppel"),
-                                           {ExportStanding{1, 0, 0, pair, 3, 9, 2, 3, 0, 99, 70}}};
+        ListRows<ExportStanding> standings{QStringLiteral("Tabellen/Gruppen für ") + klasse, {}};
+        for (int pos = 0; pos < 6; ++pos)
+            standings.rows.push_back(ExportStanding{1, 0, pos, pos % 2 ? pair : pair2, 5, 15, 2, 3, 2, 199, 170});
 
         const struct {
             QString path;
             int right; // of the panel
-            std::vector<int> lefts;
-            QStringList whole;   // texts that fit their column
-            QStringList cut;     // texts cut in their column, in the order of the columns
+            QStringList whole;
+            QStringList cut;
         } cases[] = {
-            {pages.PDFSpielerliste(players, name, dir.path(), progress), 734, {0, 174, 230, 390, 430, 580},
-             {s("Müller-Lüdenscheidt, Hans-Jürgen"), s("05.05.1994"), s("M"), s("Bezirk Main-Kinzig")}, {club, email}},
-            {pages.PDFSpielplan(matches, name, dir.path(), progress), 734, {20, 100, 150, 300, 450, 520, 570, 620},
-             {s("117"), s("3:2"), s("12"), s("D"), s("05.05.2026 23:59:59")}, {s("Herren-Doppel Leistungsklasse-1"), pair, pair}},
-            {pages.PDFTeamliste(teams, name, dir.path(), progress), 734, {10, 130, 270, 430, 580},
-             {s("1. Lüdenscheidt, Hans")},
-             {teams.rows[0].teamname, club, s("Müller-Lüdenscheidt / Schäfer-Oberländer")}},
-            {pages.PDFGruppenTabellen(standings, name, dir.path(), progress), 530, {20, 50, 250, 300, 350, 400},
-             {s("1"), s("3"), s("9:2"), s("3:0"), s("99:70")}, {pair}},
+            {pages.PDFSpielerliste(players, name, dir.path(), progress), 734,
+             {s("Ehrenbreitstein-Kowalski, Maximilian-Alexander"), club, email, s("Kreis Ortenau-Offenburg-Lahr")},
+             {}},
+            {pages.PDFSpielplan(matches, name, dir.path(), progress), 734, {klasse + s("-1"), pair, pair2}, {}},
+            {pages.PDFTeamliste(teams, name, dir.path(), progress), 734,
+             {teamname, club, s("1. Ehrenbreitstein-Kowalski, Ma."), s("Falkenhausen-Weißenfels, Sö."),
+              s("Ehrenbreitstein-Kowalski / Falkenhausen-Weißenfels")},
+             {}},
+            {pages.PDFGruppenTabellen(standings, name, dir.path(), progress), 530, {pair, pair2, s("199:170")}, {}},
+            // A club longer than the page: the clubs of its column are cut,
+            // nothing else.
+            {pages.PDFSpielerliste(endlessClub, name, otherDir.path(), progress), 734,
+             {email, s("Kreis Ortenau-Offenburg-Lahr")}, {endless, club}},
         };
         for (const auto& c : cases) {
             QCOMPARE(checkPdf(c.path), QString());
-            const QStringList overlaps = test::overlappingWords(test::pdfWords(c.path));
+            const QList<test::PdfWord> read = test::pdfWords(c.path);
+            const QStringList overlaps = test::overlappingWords(read);
             QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u'\n')));
-            const QStringList text = pdfPages(c.path);
-            QCOMPARE(text.size(), 1);
-            QVERIFY2(text[0].contains(name), qPrintable(text[0]));
             const QList<Word> words = pageWords(c.path);
-            // The name within the margins.
+            QStringList shown;
+            QStringList cut;
             for (const Word& w : words) {
-                if (name.contains(w.text) && w.top < kPanel + 40)
-                    QVERIFY2(w.left >= kPanel && w.right <= kPanel + c.right, qPrintable(w.text));
+                QVERIFY2(w.left >= kPanel - 0.5 && w.right <= kPanel + c.right + 0.5,
+                         qPrintable(QStringLiteral("%1 at %2..%3").arg(w.text).arg(w.left).arg(w.right)));
+                (w.text.endsWith(QChar(0x2026)) ? cut : shown) << w.text;
             }
-            // Below the titles every word ends before the next column; the phase
-            // and group headings of the group tables stand over the whole width.
-            QMap<long, QList<Word>> lines;
-            for (const Word& w : words) {
-                if (w.top > kPanel + 70)
-                    lines[std::lround(w.top)] << w;
-            }
-            for (const QList<Word>& line : std::as_const(lines)) {
-                if (line[0].text == QLatin1String("Phase") || line[0].text == QLatin1String("Gruppe"))
-                    continue;
-                for (const Word& w : line) {
-                    const auto next = std::upper_bound(c.lefts.begin(), c.lefts.end(), int(w.left - kPanel + 0.5));
-                    const int end = next == c.lefts.end() ? c.right : *next;
-                    QVERIFY2(w.right <= kPanel + end, qPrintable(QStringLiteral("%1 ends at %2, the column at %3")
-                                                                     .arg(w.text).arg(w.right - kPanel).arg(end)));
-                }
-            }
-            QStringList all;
-            for (size_t i = 0; i < c.lefts.size(); ++i)
-                all << columnLines(words, c.lefts[i], i + 1 < c.lefts.size() ? c.lefts[i + 1] : c.right);
-            for (const QString& whole : c.whole)
-                QVERIFY2(all.contains(whole), qPrintable(whole + QStringLiteral(" in ") + all.join(QLatin1Char('|'))));
-            for (const QString& full : c.cut) {
-                const auto shown = std::find_if(all.begin(), all.end(), [&](const QString& line) {
-                    return line.endsWith(QChar(0x2026)) && line.size() > 5 && full.startsWith(line.chopped(1));
-                });
-                QVERIFY2(shown != all.end(), qPrintable(full + QStringLiteral(" in ") + all.join(QLatin1Char('|'))));
-                all.erase(shown);
-            }
+            // The tournament's name whole, every word of the long texts read
+            // whole (a pair on one line or two), and only the texts named cut.
+            for (const QString& text : QStringList{name} + c.whole)
+                for (const QString& word : text.split(u' '))
+                    QVERIFY2(shown.contains(word), qPrintable(word + QStringLiteral(" of ") + text + QStringLiteral(" in ") +
+                                                             shown.join(u' ')));
+            QCOMPARE(cut.size(), c.cut.size());
         }
+        // The pairs of the match plan stand on two lines, and rows of two
+        // lines break as rows of one: 14 on the first page (from 114 by 26
+        // while the position is not past 470), the other 16 on the second.
+        const QStringList text = pdfPages(cases[1].path);
+        QVERIFY2(text[0].contains(QStringLiteral("Falkenhausen-Weißenfels, Sören /")), qPrintable(text[0]));
+        QCOMPARE(text.size(), 2);
+        QVERIFY(text[0].contains(QStringLiteral("130")) && !text[0].contains(QStringLiteral("131")));
     }
 
     // Group tables break before a group that starts below 650.

@@ -217,8 +217,9 @@ const QString kPair2 = kPartners[2] + s(" / ") + kPartners[3];
 const QString kSibling = s("Ehrenbreitstein-Kowalski, Maxi");
 
 // What a desk prints for the two pairs: an umpire sheet, the match list in
-// both displays of a knock-out class (no group, three sets to win), the
-// start numbers of the four partners and a sibling.
+// both displays of a knock-out class (no group, three sets to win, umpires
+// of 30 characters too), the start numbers of the four partners and a
+// sibling (clubs of 40 characters).
 struct PairPrintouts {
     QList<PrintPage> sheet, listOne, listTwo, numbers;
 };
@@ -243,7 +244,7 @@ PairPrintouts pairPrintouts(const UmpireSheetPage& sheetPage, const PageMetrics&
         e.spieler1 = i % 2 ? kPair2 : kPair1;
         e.spieler2 = i % 2 ? kPair1 : kPair2;
         e.tisch = s("Tisch 12");
-        e.schiri = s("Meier, Hans");
+        e.schiri = i % 3 ? s("Meier, Hans") : kSibling;
         e.ergebnis = s("3:1");
         e.status = s("Beendet");
         e.saetze = {s("+9"), s("-7"), s("+11"), s("+5")};
@@ -252,7 +253,7 @@ PairPrintouts pairPrintouts(const UmpireSheetPage& sheetPage, const PageMetrics&
     QList<StartNumberRow> rows;
     for (int i = 0; i < kPartners.size(); ++i)
         rows.append({i + 1, kPartners[i], s("TTC Rot-Weiß Oberkirchen")});
-    rows.append({5, kSibling, s("TTC Rot-Weiß Oberkirchen")});
+    rows.append({5, kSibling, s("Tischtennisgemeinschaft Rot-Weiß Oberkirch")});
     const matchlist::PrintTitles titles{s("Offene Stadtmeisterschaft 2026"), s("Spielplan für Herren-Doppel (Doppel)")};
     return {{layoutUmpireSheet(sheet, sheetPage, textWidth)},
             matchlist::layoutPrint(matchlist::Display::One, entries, 3, titles, listPage, textWidth),
@@ -316,7 +317,8 @@ private slots:
 
     // The columns of a table: nominal while everything fits; else columns
     // give what they hold beyond their texts; else the short ones keep what
-    // they need and the names share the rest, none narrower than its heading.
+    // they need and the names share the rest, none narrower than its heading
+    // and as many as there is room for wide enough to stand whole set smaller.
     void columnRule()
     {
         const QList<TableColumn> columns{{50, 80, false, 0}, {500, 300, true, 60}, {200, 120, false, 0},
@@ -332,6 +334,20 @@ private slots:
         QCOMPARE(columnWidths(columns, 500), (QList<int>{80, 150, 120, 150}));
         // 300: 100 left, but none narrower than its heading.
         QCOMPARE(columnWidths(columns, 300), (QList<int>{80, 60, 120, 60}));
+
+        // Names whose texts stand whole set smaller in 600 and in 200 (or
+        // 450): as many as the rest holds get that room, the one needing the
+        // least more first, before the rest is shared.
+        const auto names = [](int firstSmallest, int secondSmallest) {
+            return QList<TableColumn>{{50, 80, false, 0}, {500, 700, true, 60, firstSmallest}, {200, 120, false, 0},
+                                      {500, 700, true, 60, secondSmallest}};
+        };
+        // 800 for the names: both whole, set smaller.
+        QCOMPARE(columnWidths(names(600, 200), 1000), (QList<int>{80, 600, 120, 200}));
+        // Not room for both: the second whole, the first takes the rest.
+        QCOMPARE(columnWidths(names(600, 450), 1000), (QList<int>{80, 350, 120, 450}));
+        // Room for neither: shared as before.
+        QCOMPARE(columnWidths(names(600, 650), 700), (QList<int>{80, 250, 120, 250}));
     }
 
     void pairsWhole_data()

@@ -151,8 +151,8 @@ private slots:
     }
 
     // A name too long for its column takes the room the clubs leave, on
-    // screen and on paper; where the page has none it ends in "…" before the
-    // club.
+    // screen and on paper, set smaller where that lets it stand whole; where
+    // the page has no room even for that it ends in "…" before the club.
     void longNamesStayInTheirColumn()
     {
         const QString longName = s("Müller-Lüdenscheidt-Oberbergischer Kreis, Hans-Peter Maximilian");
@@ -165,20 +165,32 @@ private slots:
             return false;
         };
 
-        // On screen: whole beside a short club; shortened before a long one.
-        for (const QString& club : {s("TTC Süd"), longClub}) {
-            const StartNumberPreview preview = layoutStartNumberPreview({{1, longName, club}}, s("T"), 700, 300);
+        // On screen: whole beside a short club and beside a long one (the
+        // club shortened), shortened where the window is narrow.
+        const struct {
+            QString club;
+            int width;
+            bool whole;
+        } screens[] = {{s("TTC Süd"), 700, true}, {longClub, 700, true}, {longClub, 420, false}};
+        for (const auto& c : screens) {
+            const StartNumberPreview preview = layoutStartNumberPreview({{1, longName, c.club}}, s("T"), c.width, 300);
             const PrintItem* name = nullptr;
-            for (const PrintItem& item : preview.items)
+            const PrintItem* club = nullptr;
+            for (const PrintItem& item : preview.items) {
                 if (item.text.startsWith(s("Müller-Lüdenscheidt")))
                     name = &item;
+                if (item.text.startsWith(c.club.left(5)))
+                    club = &item;
+            }
             const PrintItem* heading = find(preview.items, s("Verein"));
-            QVERIFY(name && heading);
+            QVERIFY(name && club && heading);
             const PrintItem probe = PrintItem::textAt(0, 0, name->font, name->height, name->text);
             QVERIFY(name->x + screenTextWidth(probe) < heading->x);
-            QCOMPARE(name->text == longName, club != longClub);
-            if (club == longClub)
-                QVERIFY2(name->text.endsWith(QChar(0x2026)), qPrintable(name->text));
+            const QString what = QStringLiteral("%1 beside %2 in %3").arg(name->text, club->text).arg(c.width);
+            QVERIFY2((name->text == longName) == c.whole, qPrintable(what));
+            QVERIFY2(name->text.endsWith(QChar(0x2026)) == !c.whole, qPrintable(what));
+            QVERIFY2(club->x + screenTextWidth(PrintItem::textAt(0, 0, club->font, club->height, club->text)) <= c.width - 20,
+                     qPrintable(what));
         }
 
         const PageMetrics a4{210, 297, 0, 0};
@@ -192,8 +204,16 @@ private slots:
             PrintCanvas canvas(painter);
             canvas.draw(pages.first());
         }
+        // On A4 the name stands whole, set smaller, the club shortened; on
+        // A6 the name too ends in "…" before the club.
         const PrintItem& printed = pages.first().at(6);
-        QVERIFY2(printed.text.endsWith(QChar(0x2026)), qPrintable(printed.text));
+        QCOMPARE(printed.text, longName);
+        QVERIFY(printed.height < pages.first().at(5).height);
+        QVERIFY2(pages.first().at(7).text.endsWith(QChar(0x2026)), qPrintable(pages.first().at(7).text));
+        const QList<PrintPage> a6 = layoutStartNumberPrint({{1, longName, longClub}}, s("T"), PageMetrics{105, 148, 0, 0});
+        const PrintItem& small = a6.first().at(6);
+        QVERIFY2(small.text.endsWith(QChar(0x2026)), qPrintable(small.text));
+        QVERIFY(small.x + printTextWidth(small) < a6.first().at(7).x);
         const double scale = paper.logicalDpiY() / 254.0;
         const int clubX = pages.first().at(7).x;
         const int top = int(-printed.y * scale);
