@@ -61,16 +61,34 @@ bool ResourcePools::addIfAbsent(const QString& name, const QList<PoolItem>& item
 {
     if (m_pools.contains(name))
         return false;
-    Pool pool{items, {}};
-    for (const PoolItem& item : items)
+    Pool pool{items, {}, {}};
+    for (const PoolItem& item : items) {
+        const QString key = hallName(item.text);
+        if (!key.isEmpty() && !pool.rank.contains(key)) // the first of a name counts
+            pool.rank.insert(key, pool.order.size());
         pool.order << item.text;
+    }
     m_pools.insert(name, pool);
     return true;
 }
 
-bool ResourcePools::sameEntry(const QString& a, const QString& b)
+namespace {
+
+// Whether a pool's entry is the text whose hallName is `key`: the same text,
+// or one the hall tells as the same (sameName; a blank text only as itself).
+bool isEntry(const QString& entry, const QString& text, const QString& key)
 {
-    return a == b || sameName(a, b);
+    return entry == text || (!key.isEmpty() && hallName(entry) == key);
+}
+
+} // namespace
+
+qsizetype ResourcePools::Pool::rankOf(const QString& entry) const
+{
+    const QString key = hallName(entry);
+    if (!key.isEmpty())
+        return rank.value(key, -1);
+    return order.indexOf(entry);
 }
 
 bool ResourcePools::holds(const QString& name, const QString& text) const
@@ -78,8 +96,9 @@ bool ResourcePools::holds(const QString& name, const QString& text) const
     const auto pool = m_pools.constFind(name);
     if (pool == m_pools.constEnd())
         return false;
+    const QString key = hallName(text);
     return std::any_of(pool->items.begin(), pool->items.end(),
-                       [&](const PoolItem& item) { return sameEntry(item.text, text); });
+                       [&](const PoolItem& item) { return isEntry(item.text, text, key); });
 }
 
 void ResourcePools::take(const QString& name, const QString& text)
@@ -87,7 +106,8 @@ void ResourcePools::take(const QString& name, const QString& text)
     const auto pool = m_pools.find(name);
     if (pool == m_pools.end())
         return;
-    pool->items.removeIf([&](const PoolItem& item) { return sameEntry(item.text, text); });
+    const QString key = hallName(text);
+    pool->items.removeIf([&](const PoolItem& item) { return isEntry(item.text, text, key); });
 }
 
 void ResourcePools::giveBack(const QString& name, const QString& text, int id)
@@ -95,20 +115,14 @@ void ResourcePools::giveBack(const QString& name, const QString& text, int id)
     const auto pool = m_pools.find(name);
     if (pool == m_pools.end() || holds(name, text))
         return;
-    const auto rankOf = [&](const QString& entry) -> qsizetype {
-        for (qsizetype r = 0; r < pool->order.size(); ++r)
-            if (sameEntry(pool->order[r], entry))
-                return r;
-        return -1;
-    };
     // Before the first entry that the created order puts after it; a text the
     // pool was not created with goes last. A table comes back as the pool
     // names it, whatever letter case it was typed in.
     qsizetype at = pool->items.size();
-    const qsizetype rank = rankOf(text);
+    const qsizetype rank = pool->rankOf(text);
     if (rank >= 0) {
         for (qsizetype i = 0; i < pool->items.size(); ++i) {
-            const qsizetype other = rankOf(pool->items[i].text);
+            const qsizetype other = pool->rankOf(pool->items[i].text);
             if (other < 0 || other > rank) {
                 at = i;
                 break;

@@ -11,6 +11,7 @@
 #include "plans/matchstates.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSqlDatabase>
@@ -140,14 +141,15 @@ public:
     QStringList takenElsewhere() const;
 
 private:
-    // Whether two entries of a pool are one: tables and umpires by the
-    // hall's rule (sameName), so an entry typed in another letter case or
-    // with other blanks is the pool's.
-    static bool sameEntry(const QString& a, const QString& b);
-
+    // Two entries of a pool are one when the hall tells them as one
+    // (sameName), so an entry typed in another letter case or with other
+    // blanks is the pool's.
     struct Pool {
         QList<PoolItem> items;
-        QStringList order; // the texts as the pool was created
+        QStringList order;              // the texts as the pool was created
+        QHash<QString, qsizetype> rank; // the place in `order` by hallName, the first of each
+        // The place in `order` of the entry that is this one; -1 for none.
+        qsizetype rankOf(const QString& entry) const;
     };
     QMap<QString, Pool> m_pools;
     struct Taken {

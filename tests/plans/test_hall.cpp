@@ -1034,6 +1034,11 @@ private slots:
         QTest::addRow("umpire without first name") << s("Huber, ") << s("Huber") << true;
         QTest::addRow("another first name") << s("Huber, Hans") << s("Huber, Hanna") << false;
         QTest::addRow("nothing names nothing") << s("  ") << s("") << false;
+        QTest::addRow("written small, no blank") << s("huber,") << s("huber") << true;
+        QTest::addRow("small and capital, no blank") << s("t1") << s("T1") << true;
+        QTest::addRow("a tab after the name") << s("t1") << s("t1\t") << true;
+        QTest::addRow("numbers apart") << s("12") << s("120") << false;
+        QTest::addRow("empty first name, small") << s("huber,,") << s("huber") << true;
     }
     void sameName()
     {

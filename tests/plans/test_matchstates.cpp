@@ -209,6 +209,16 @@ private slots:
         QCOMPARE(pools.texts("alleplatten"), (QStringList{"T1", "T3"}));
         pools.giveBack(MatchResources{0, 11, 12, "T1", {}}, TableReturn::None);
         QCOMPARE(pools.texts("alleplatten"), (QStringList{"T1", "T3"}));
+        // A table or umpire typed otherwise is the pool's: taken by its name,
+        // given back as the pool spells it, at its place.
+        pools.take("platte0", " t2");
+        pools.take("schiri", "berg,anna");
+        QCOMPARE(pools.texts("platte0"), (QStringList{"T1", "T3"}));
+        QCOMPARE(pools.texts("schiri"), QStringList{"Ufer, Udo"});
+        pools.giveBack("platte0", "t2");
+        pools.giveBack("schiri", "BERG, ANNA");
+        QCOMPARE(pools.texts("platte0"), (QStringList{"T1", "T2", "T3"}));
+        QCOMPARE(pools.texts("schiri"), (QStringList{"Berg, Anna", "Ufer, Udo"}));
         // A text the pool was not made with goes last.
         pools.giveBack("schiri", "Adler, Ada");
         QCOMPARE(pools.texts("schiri"), (QStringList{"Berg, Anna", "Ufer, Udo", "Adler, Ada"}));
