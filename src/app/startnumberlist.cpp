@@ -68,7 +68,9 @@ StartNumberPreview layoutStartNumberPreview(const QList<StartNumberRow>& rows, c
     const int nameX = 30 + widths[0];
     const int clubX = nameX + widths[1];
     PrintPage& items = preview.items;
-    items << PrintItem::textAt(30, 5, kTitleFont, 12, QStringLiteral("Rückennummern: ") + turniername)
+    // The picture is as wide as the window: a long title ends where the rule does.
+    items << fitText(PrintItem::textAt(30, 5, kTitleFont, 12, QStringLiteral("Rückennummern: ") + turniername),
+                     std::max(1, width - 50), textWidth)
           << PrintItem::textAt(30, 30, kTitleFont, 12, QStringLiteral("Nr."))
           << PrintItem::textAt(nameX, 30, kTitleFont, 12, QStringLiteral("Name"))
           << PrintItem::textAt(clubX, 30, kTitleFont, 12, QStringLiteral("Verein"))

@@ -78,14 +78,31 @@ void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g
     const int font = m.R(20);
     // A name ends before its column's right line, as far from it as it starts
     // from the line on its left; a longer one is set smaller, then shortened.
+    // A name that would be shortened there (a doubles pair) takes two lines of
+    // half the row instead where the row is deep enough for two readable ones
+    // and they show it whole.
     const int nameRoom = nw - m.R(35) - (m.R(35) - m.R(30));
+    const int pad = m.R(2);
+    const int halfRow = (rh - 2 * pad) / 2;
+    const auto name = [&](int x, int di, const QString& text) {
+        const PrintItem item = PrintItem::textAt(x, -(di + m.R(4)), kFont, font, text);
+        if (halfRow >= kSmallestReadableHeight && fitLines(item, nameRoom, 1, textWidth).shortened) {
+            const FittedText two = fitLines(PrintItem::textAt(0, 0, kFont, halfRow, text), nameRoom, 2, textWidth);
+            if (!two.shortened) {
+                for (qsizetype k = 0; k < two.lines.size(); ++k)
+                    page.text(x, di + pad + int(k) * halfRow + (halfRow - two.height), two.height, two.lines[k]);
+                return;
+            }
+        }
+        page.textIn(x, di + m.R(4), nameRoom, font, text, textWidth);
+    };
     for (int j = 0; j < T; ++j)
         page.text(x0 + nw + j * cw + 10, dh, font, QString::number(j + 1));
     for (int i = 0; i < T; ++i) {
         const int di = d0 + i * rh;
         const int dn = d0 + (i + 1) * rh;
         if (i < g.places.size() && !g.places.at(i).bez.isEmpty())
-            page.textIn(x0 + m.R(35), di + m.R(4), nameRoom, font, g.places.at(i).bez, textWidth);
+            name(x0 + m.R(35), di, g.places.at(i).bez);
         page.text(x0 + m.R(5), di + m.R(4), font, QString::number(i + 1));
         page.across(di, x0, x0 + nw);
         for (const int x : {x0, x0 + m.R(30), x0 + nw})
@@ -135,7 +152,7 @@ void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g
             continue;
         const int dr = d0 + int(r) * rh + m.R(4);
         page.text(x2 + m.R(5), dr, font, QString::number(row.pos + 1));
-        page.textIn(x2 + m.R(35), dr, nameRoom, font, row.bez, textWidth);
+        name(x2 + m.R(35), d0 + int(r) * rh, row.bez);
         const QStringList values = standingsValues(row, in.punkteProSieg, in.team);
         const int at[] = {7, 37, 67, 97, 157, 217};
         for (int c = 0; c < 6; ++c)

@@ -13,8 +13,9 @@
 //
 // A group goes on the page when its closing line lies within the printer's
 // printable area (its real depth: top and bottom margins may differ), else it
-// starts the next page. A name too long for its column is set smaller, then
-// shortened with "…" (platformui/printfit.h).
+// starts the next page. A name too long for its column takes two lines of
+// half the row where they are readable and show it whole (a doubles pair);
+// else it is set smaller, then shortened with "…" (platformui/printfit.h).
 //
 // The layout is built from rows read before (groupPlanPrintOf) and measured by
 // a function handed in, so it is checked without a printer.

@@ -255,7 +255,10 @@ void rowTexts(PrintPage& items, std::span<const ColumnDef> defs, const Columns& 
         const ColumnDef& def = defs[i];
         const int left = columns.left[qsizetype(i)];
         if (def.field == Field::Saetze) {
-            for (int n = 1; n <= 9; ++n) {
+            // A match played before its class was set to fewer sets keeps
+            // them stored; those past the drawn columns would lie on the
+            // result.
+            for (int n = 1; n <= columns.setCells; ++n) {
                 const QString& set = e.saetze[size_t(n - 1)];
                 if (!set.isEmpty())
                     items.append(fitText(PrintItem::textAt(left + (n - 1) * columns.setCell + m.setValueAt, y,

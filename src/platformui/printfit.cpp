@@ -6,10 +6,6 @@ namespace bw {
 
 namespace {
 
-// Below this cell height (2 mm) a text is never set smaller: it would no
-// longer be read at arm's length.
-constexpr int kSmallestReadable = 20;
-
 // Where a text is broken into two lines: after a doubles pair's " /", else at
 // the blank that makes the longer line the shortest; none without a blank.
 QStringList splitInTwo(const QString& text, const std::function<int(const QString&)>& width)
@@ -38,9 +34,9 @@ QStringList splitInTwo(const QString& text, const std::function<int(const QStrin
 
 int smallestTextHeight(int height)
 {
-    if (height <= kSmallestReadable)
+    if (height <= kSmallestReadableHeight)
         return height;
-    return std::max(kSmallestReadable, (3 * height + 3) / 4);
+    return std::max(kSmallestReadableHeight, (3 * height + 3) / 4);
 }
 
 int fittingHeight(int height, const std::function<bool(int)>& fits)

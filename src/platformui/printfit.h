@@ -23,6 +23,10 @@
 
 namespace bw {
 
+// Below this cell height (2 mm) a text is never set smaller: it would no
+// longer be read at arm's length.
+inline constexpr int kSmallestReadableHeight = 20;
+
 // The smallest height a text of cell height `height` is set at before it is
 // shortened.
 int smallestTextHeight(int height);

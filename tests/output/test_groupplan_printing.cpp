@@ -14,6 +14,7 @@
 #include "platformui/printfit.h"
 #include "results/umpiresheet.h"
 #include "support/fakeprompter.h"
+#include "support/printcheck.h"
 #include "support/testdatabase.h"
 
 #include <QFile>
@@ -230,32 +231,54 @@ private slots:
         }
     }
 
-    // A name longer than its column is set smaller, then ends in "…" before
-    // the column's line, in the cross table and in the standings, never over
+    // A doubles pair longer than its column takes two lines of half the row,
+    // in the cross table and in the standings, where the row holds two
+    // readable lines (A4); else (A5) and for a name longer than two lines it
+    // is set smaller, then ends in "…" before the column's line, never over
     // the first cell.
     void namesWithinTheirColumn()
     {
-        Group a = groupOf(s("A"), 0);
-        const QString pair = s("Müller-Lüdenscheidt, Jürgen / Schäfer-Großkopf, Günther");
-        a.places[1].bez = pair;
-        a.standings[1].bez = pair;
-        const PrintPage page = layout(inputOf({a}), printTextWidth).first();
-        const Measures m = measuresOf(4, kA4);
-        QList<PrintItem> shown;
-        for (const PrintItem& item : page)
-            if (item.text.startsWith(s("Müller-Lüdenscheidt")))
-                shown << item;
-        QCOMPARE(shown.size(), 2);
-        for (const PrintItem& item : shown) {
-            const int column = item.x < m.x2 ? m.x0 : m.x2;
-            QCOMPARE(item.x, column + m.R(35));
-            QVERIFY2(item.text.endsWith(QChar(0x2026)) && pair.startsWith(item.text.chopped(1)), qPrintable(item.text));
-            QCOMPARE(item.height, smallestTextHeight(m.R(20)));
-            QVERIFY(item.width > 0);
-            QVERIFY(item.x + printTextWidth(item) <= item.x + item.width);
-            QVERIFY(item.x + item.width < column + m.nw);
+        const QString pair = s("Falkenhausen-Weißenfels, Sören / Wolkenstein-Rödeneck, Quirinus");
+        const QString endless = QString(s("Tischtennisgemeinschaft ")).repeated(4).trimmed();
+        const struct {
+            PageMetrics page;
+            QString name;
+            bool twoLines;
+        } cases[] = {{kA4, pair, true}, {PageMetrics{148, 210, 0, 0}, pair, false}, {kA4, endless, false}};
+        for (const auto& c : cases) {
+            Group a = groupOf(s("A"), 0);
+            a.places[1].bez = c.name;
+            a.standings[1].bez = c.name;
+            Input in = inputOf({a});
+            in.page = c.page;
+            const QList<PrintPage> pages = layout(in, printTextWidth);
+            const PrintPage& page = pages.first();
+            const Measures m = measuresOf(4, c.page);
+            const QString what = c.name + s(" on %1 mm").arg(c.page.widthMm);
+            QList<PrintItem> shown;
+            for (const PrintItem& item : page)
+                if (item.kind == PrintItem::Kind::Text && item.x >= m.x0 + m.R(35) &&
+                    (c.name.contains(item.text) || c.name.startsWith(item.text.chopped(1))) && item.text.size() > 3)
+                    shown << item;
+            QCOMPARE(shown.size(), c.twoLines ? 4 : 2);
+            QCOMPARE(test::notPrintedWhole(pages, {c.name}).isEmpty(), c.twoLines);
+            QVERIFY2(test::overlappingTexts(pages).isEmpty(), qPrintable(what));
+            for (const PrintItem& item : shown) {
+                const int column = item.x < m.x2 ? m.x0 : m.x2;
+                QCOMPARE(item.x, column + m.R(35));
+                QVERIFY(item.x + printTextWidth(item) < column + m.nw);
+                // Within the name's row (the second), below the heading's.
+                QVERIFY2(-item.y >= m.top + m.rh && -item.y + item.height <= m.top + 2 * m.rh, qPrintable(what));
+                if (c.twoLines)
+                    continue;
+                QVERIFY2(item.text.endsWith(QChar(0x2026)) && c.name.startsWith(item.text.chopped(1)), qPrintable(item.text));
+                QCOMPARE(item.height, smallestTextHeight(m.R(20)));
+                QVERIFY(item.width > 0);
+                QVERIFY(item.x + printTextWidth(item) <= item.x + item.width);
+            }
         }
         // Short names are drawn as they are.
+        const PrintPage page = layout(inputOf({groupOf(s("A"), 0)}), printTextWidth).first();
         QCOMPARE(textsOf(page, s("A1")).first().width, 0);
     }
 
@@ -441,7 +464,7 @@ private slots:
 
     // Twenty groups of five through a printer whose bottom margin is larger
     // than its top one: every entrant once in the cross tables and once in the
-    // standings, a long doubles pair shortened with "…" in both.
+    // standings, a long doubles pair on two lines in both.
     void unequalMarginsToPdf()
     {
         PrintFixture f;
@@ -467,9 +490,8 @@ private slots:
                 continue;
             QVERIFY2(all.count(place.bez) == 2, qPrintable(place.bez + s(" in:\n") + all));
         }
-        QVERIFY(!all.contains(pair));
-        QCOMPARE(all.count(s("Müller-Lüdenscheidt")), 2);
-        QVERIFY2(all.contains(QRegularExpression(s("Müller-Lüdenscheidt, [^\n]*…"))), qPrintable(all));
+        QCOMPARE(all.count(s("Müller-Lüdenscheidt, Jürgen /\nSchäfer-Großkopf, Günther")), 2);
+        QVERIFY2(!all.contains(QChar(0x2026)), qPrintable(all));
         // The printable area is 280 mm deep: a group passing it starts the next page.
         const QString info = run(s("pdfinfo"), {f.pdf});
         const Measures m = measuresOf(5, {210, 297, 5, 3});

@@ -193,6 +193,16 @@ private slots:
                      qPrintable(what));
         }
 
+        // The title ends where the rule does, in the dialog's first width too.
+        const QString tournament = s("Internationale Offene Stadtmeisterschaft Gießen-Wetzlar 2026!");
+        for (const int width : {540, 400}) {
+            const StartNumberPreview preview = layoutStartNumberPreview({{1, longName, longClub}}, tournament, width, 300);
+            const PrintItem& title = preview.items.first();
+            QVERIFY2(title.text.startsWith(s("Rückennummern: Internationale")), qPrintable(title.text));
+            const int shownWidth = screenTextWidth(PrintItem::textAt(0, 0, title.font, title.height, title.text));
+            QVERIFY2(title.x + shownWidth <= width - 20, qPrintable(title.text));
+        }
+
         const PageMetrics a4{210, 297, 0, 0};
         const QList<PrintPage> pages = layoutStartNumberPrint({{1, longName, longClub}}, s("T"), a4);
         QImage paper(794, 1123, QImage::Format_RGB32);

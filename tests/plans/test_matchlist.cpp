@@ -218,6 +218,26 @@ private slots:
         QCOMPARE(find(row2, s("Beendet"))->y, 80);
         QCOMPARE(find(row2, s("A"))->x, 385);
 
+        // A match played in five sets, its class since set to two: the sets
+        // past the drawn columns (three in a narrow picture, more in a wide
+        // one) are not drawn over the result.
+        Entry played = list.at(1);
+        played.saetze = {s("+7"), s("-9"), s("+5"), s("-4"), s("+11"), {}, {}, {}, {}};
+        for (const int width : {400, 800}) {
+            const matchlist::Columns c = matchlist::screenColumns(List::One, {played}, 2, width, fivePerChar);
+            const PrintPage drawn = matchlist::screenRow(List::One, c, played, 0, width, fivePerChar);
+            const int setsEnd = c.left[6] + c.width[6];
+            int sets = 0;
+            for (const PrintItem& item : drawn) {
+                if (item.kind != PrintItem::Kind::Text || item.text.isEmpty() ||
+                    std::find(played.saetze.begin(), played.saetze.end(), item.text) == played.saetze.end())
+                    continue;
+                ++sets;
+                QVERIFY2(item.x + fivePerChar(item) <= setsEnd, qPrintable(item.text + s(" in %1").arg(width)));
+            }
+            QCOMPARE(sets, std::min(5, c.setCells));
+        }
+
         QCOMPARE(matchlist::screenHeight(List::Two, 10, 300), 296);
         QCOMPARE(matchlist::screenHeight(List::Two, 100, 300), 60 + 2000 + 20);
         QCOMPARE(matchlist::screenHeight(List::One, 100, 300), 60 + 25 * 101);
