@@ -1,6 +1,7 @@
 #include "data/groupsettings.h"
 
 #include "data/concurrency.h"
+#include "data/matchrecords.h"
 #include "data/schema.h"
 #include "data/sql.h"
 #include "data/transaction.h"
@@ -92,7 +93,8 @@ QList<StoredSeed> readSeeds(const QSqlDatabase& db, int kid)
     return seeds;
 }
 
-void saveGroupSettings(const QSqlDatabase& db, int kid, const GroupSettings& settings, const QList<SeedSlot>& seedSlots)
+void saveGroupSettings(const QSqlDatabase& db, int kid, const GroupSettings& settings, const QList<SeedSlot>& seedSlots,
+                       const std::optional<QList<WorkedMatch>>& played)
 {
     SqlParams row{{s("kid"), kid}, {s("gesetzt"), settings.gesetzt}, {s("plattenbez"), settings.plattenbez}};
     for (int p = 0; p < kPhaseCount; ++p) {
@@ -109,6 +111,15 @@ void saveGroupSettings(const QSqlDatabase& db, int kid, const GroupSettings& set
         // here until this save is done, then replaces it.
         if (!lockRow(db, s("Turnierklassen"), kid, RowLock::Update))
             throw StaleRecord::gone(s("Die Klasse"));
+        if (played) {
+            // What was played is read again under the class's lock, which the
+            // writers of its matches take: new phases go over the plan the
+            // organiser was told of, or not at all.
+            lockClassMatches(db, kid);
+            const std::optional<GroupSettings> stored = readGroupSettings(db, kid);
+            if (stored && stored->phases != settings.phases && readWorkedMatches(db, kid, 1) != *played)
+                throw AppError(kSettingsPlayedChanged);
+        }
         execute(db, s("DELETE FROM Gruppeneinstellungen WHERE KID=:k"), {{s("k"), kid}});
         execute(db, s("DELETE FROM Gesetzt WHERE KID=:k"), {{s("k"), kid}});
         execute(db, positionalInsert(kSettingsTable), row);

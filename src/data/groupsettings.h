@@ -13,6 +13,8 @@
 // class at once write one after the other and leave one row.
 #pragma once
 
+#include "data/planrecords.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -86,8 +88,18 @@ QList<StoredSeed> readSeeds(const QSqlDatabase& db, int kid);
 
 // Replaces the class's settings row and seed slots (slot i at position i) in one
 // transaction, joining the caller's. Throws StaleRecord when the class is no
-// longer there.
+// longer there. With `played`, the matches of the class a desk worked on
+// (readWorkedMatches from phase 1) as the organiser was told of them before
+// new phases were saved (none: he was told of nothing): phases other than
+// those stored are saved only while the class's worked matches are still
+// those; otherwise nothing is written and AppError says so
+// (kSettingsPlayedChanged).
 void saveGroupSettings(const QSqlDatabase& db, int kid, const GroupSettings& settings,
-                       const QList<SeedSlot>& seedSlots);
+                       const QList<SeedSlot>& seedSlots, const std::optional<QList<WorkedMatch>>& played = std::nullopt);
+
+inline const QString kSettingsPlayedChanged = QStringLiteral(
+    "Inzwischen wurde an einem anderen Arbeitsplatz ein Spiel dieser Klasse eingeplant, aufgerufen, begonnen, "
+    "beendet oder zurückgesetzt. Die Einstellungen wurden nicht gespeichert; speichern Sie sie erneut, um zu sehen, "
+    "was gespielt wurde.");
 
 } // namespace bw

@@ -153,12 +153,12 @@ void Tgruppe::addEntrant(const GroupListEntry& entry)
     m_entrants.insert(row, entry);
 }
 
-void Tgruppe::systemspeichern()
+void Tgruppe::systemspeichern(const std::optional<QList<WorkedMatch>>& played)
 {
     QList<SeedSlot> seedSlots;
     for (const GroupListEntry& slot : std::as_const(m_slots))
         seedSlots.append({slot.item.ID, slot.item.partnerID});
-    saveGroupSettings(m_database(), m_kid, m_settings.record(gesetztespieleredit()), seedSlots);
+    saveGroupSettings(m_database(), m_kid, m_settings.record(gesetztespieleredit()), seedSlots, played);
 }
 
 void Tgruppe::setSeedCount(int value)

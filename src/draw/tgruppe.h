@@ -30,6 +30,7 @@
 
 #include "data/classkind.h"
 #include "data/myitem.h"
+#include "data/planrecords.h"
 #include "draw/groupsettingsmodel.h"
 
 #include <QHash>
@@ -81,8 +82,10 @@ public:
     // Reads the entrants anew, keeping the settings and seed slots (after a
     // pairing that another desk had made impossible).
     void reloadEntrants();
-    // Stores the settings and seed slots of the loaded class in one transaction.
-    void systemspeichern();
+    // Stores the settings and seed slots of the loaded class in one transaction;
+    // with `played`, new phases only while what was played of the class is
+    // still that (saveGroupSettings).
+    void systemspeichern(const std::optional<QList<WorkedMatch>>& played = std::nullopt);
 
     // The number of seed slots: at most (entrants + 1) div 2, at least 0; slots
     // are added empty or taken from the end until there are that many.

@@ -380,8 +380,9 @@ void GroupSetupPage::uiButton7Click()
     }
 }
 
-bool GroupSetupPage::settingsChangeAgreed()
+std::optional<QList<WorkedMatch>> GroupSetupPage::settingsChangeAgreed()
 {
+    QList<WorkedMatch> worked;
     bool agreed = true;
     // A failed read is shown as the error it is, and nothing is saved.
     if (!runGuarded(m_links.prompter, [&] {
@@ -390,7 +391,7 @@ bool GroupSetupPage::settingsChangeAgreed()
             const std::optional<GroupSettings> stored = readGroupSettings(db, kid);
             if (!stored || stored->phases == m_links.gruppe.settings().record(0).phases)
                 return;
-            const QList<WorkedMatch> worked = readWorkedMatches(db, kid, 1);
+            worked = readWorkedMatches(db, kid, 1);
             if (worked.isEmpty())
                 return;
             QString question = QStringLiteral("Die Klasse ist bereits ausgelost und wird gespielt:");
@@ -400,15 +401,24 @@ bool GroupSetupPage::settingsChangeAgreed()
                                        "ausgelost ist; dabei gehen diese Spiele verloren. Einstellungen trotzdem "
                                        "speichern?");
             agreed = m_links.prompter.confirmLoss(question);
-        }))
+        })
+        || !agreed)
+        return std::nullopt;
+    return worked;
+}
+
+bool GroupSetupPage::saveSettings(const QList<WorkedMatch>& played)
+{
+    if (!write([&] { m_links.gruppe.systemspeichern(played); }))
         return false;
-    return agreed;
+    saved();
+    return true;
 }
 
 void GroupSetupPage::spielsystem_createClick()
 {
-    if (settingsChangeAgreed() && write([this] { m_links.gruppe.systemspeichern(); }))
-        saved();
+    if (const std::optional<QList<WorkedMatch>> played = settingsChangeAgreed())
+        saveSettings(*played);
 }
 
 void GroupSetupPage::zurauslosungClick()
@@ -417,9 +427,9 @@ void GroupSetupPage::zurauslosungClick()
         m_links.prompter.warning(*refusal);
         return;
     }
-    if (!settingsChangeAgreed() || !write([this] { m_links.gruppe.systemspeichern(); }))
+    const std::optional<QList<WorkedMatch>> played = settingsChangeAgreed();
+    if (!played || !saveSettings(*played))
         return;
-    saved();
     m_links.openDraw();
 }
 

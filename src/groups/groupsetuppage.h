@@ -115,9 +115,13 @@ private:
     // A write of the data module (PageState::write), then the module shown.
     bool write(const std::function<void()>& body, const std::function<void()>& reload = {});
     void saved();
-    // Whether the settings may be saved: true unless they change the phases
-    // of a class with matches a desk worked on and the user says no.
-    bool settingsChangeAgreed();
+    // Whether the settings may be saved: what was played of the class as the
+    // user was told of it (nothing when no match was worked on or the phases
+    // stay), which the save checks again; none when they change the phases of
+    // a class with matches a desk worked on and the user says no.
+    std::optional<QList<WorkedMatch>> settingsChangeAgreed();
+    // The settings saved over what was played as `played`.
+    bool saveSettings(const QList<WorkedMatch>& played);
 
     GroupSetupPageLinks m_links;
     PageState m_page;

@@ -265,7 +265,8 @@ private slots:
     // New phase settings over a plan already played are asked about first,
     // naming what was played (the plan keeps its matches, but would be shown
     // and continued by settings it was not drawn with): Nein saves nothing and
-    // opens no draw. Other changes, and any change before play, ask nothing.
+    // opens no draw; Ja saves only while what was played is what was named.
+    // Other changes, and any change before play, ask nothing.
     void playedClassAsksBeforeNewSettings()
     {
         GroupApp app;
@@ -299,7 +300,23 @@ private slots:
         QVERIFY(!app.program->forms.auslosungsform->isVisible());
         QVERIFY(page->hasChanges());
 
-        app.fake->prompter.expect(PromptKind::Question, question, PromptAnswer::Yes);
+        // Ja while another desk starts the called match: nothing is saved and
+        // the page says so; the next save asks about what was played then.
+        const auto start = [&] {
+            execute(app.db(), QStringLiteral("UPDATE Spielplan SET in_planung=0,begonnen=1 WHERE KID=:k AND spielnummer=2"),
+                    {{QStringLiteral("k"), kU18m}});
+        };
+        app.fake->prompter.expect(PromptKind::Question, question, PromptAnswer::Yes, start);
+        app.fake->prompter.expect(PromptKind::Error, kSettingsPlayedChanged);
+        click(page->spielsystem_create);
+        QVERIFY(app.fake->prompter.verify());
+        QCOMPARE(readGroupSettings(app.db(), kU18m)->phases[0]->system, PlaySystem::EinfachesKO);
+        QVERIFY(page->hasChanges());
+
+        app.fake->prompter.expect(PromptKind::Question,
+                                  QString(question).replace(QStringLiteral("1 aufgerufenes Spiel"),
+                                                            QStringLiteral("1 laufendes Spiel")),
+                                  PromptAnswer::Yes);
         click(page->spielsystem_create);
         QVERIFY(app.fake->prompter.verify());
         QCOMPARE(readGroupSettings(app.db(), kU18m)->phases[0]->system, PlaySystem::DoppeltesKO);

@@ -154,6 +154,75 @@ private slots:
         QCOMPARE(readGroupSettings(f.db(), kU18m)->phases[1]->system, PlaySystem::EinfachesKO);
     }
 
+    // New phases over a class whose matches were worked on are saved only
+    // over what the organiser was told was played: another desk that plans,
+    // calls or finishes a match of the class between the question and the
+    // save makes the save write nothing. New seeds alone are saved whatever
+    // was played.
+    void newPhasesOverWhatWasPlayed_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<bool>("toldOfOne");    // the organiser was told of a finished match 1
+        QTest::addColumn<QString>("meanwhile"); // what another desk set on match 2 after the question
+        QTest::addColumn<bool>("newPhases");    // else only the seed count changes
+        QTest::addColumn<bool>("saved");
+        for (Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+            const char* name = backend == Backend::SQLite ? "sqlite" : "postgresql";
+            QTest::addRow("%s nothing played, one finished since", name) << backend << false << s("beendet") << true << false;
+            QTest::addRow("%s told of one, another called since", name) << backend << true << s("in_planung") << true << false;
+            QTest::addRow("%s told of one, another planned since", name) << backend << true << s("geplante_zeit") << true << false;
+            QTest::addRow("%s told of one, nothing since", name) << backend << true << QString() << true << true;
+            QTest::addRow("%s nothing played, seeds only", name) << backend << false << s("beendet") << false << true;
+        }
+    }
+    void newPhasesOverWhatWasPlayed()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(bool, toldOfOne);
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, newPhases);
+        QFETCH(bool, saved);
+        Fixture f(backend);
+        if (!f.ready)
+            return;
+        f.gruppe.laden(kU18m, ClassKind::Einzel);
+        f.gruppe.settings().choose(0, PlaySystem::EinfachesKO);
+        f.gruppe.systemspeichern();
+        for (const int n : {1, 2})
+            insertRow(f.db(), s("Spielplan"),
+                      {{s("KID"), kU18m}, {s("spielnummer"), n}, {s("phase"), 1}, {s("geplanter_tag"), QVariant()},
+                       {s("geplante_zeit"), QVariant()}, {s("geplanter_tisch"), QVariant()}});
+        if (toldOfOne)
+            execute(f.db(), s("UPDATE Spielplan SET beendet=1 WHERE KID=:k AND spielnummer=1"), {{s("k"), kU18m}});
+        const QList<WorkedMatch> told = readWorkedMatches(f.db(), kU18m, 1);
+        QCOMPARE(told.size(), toldOfOne ? 1 : 0);
+
+        // Another desk, after the question.
+        if (meanwhile == s("geplante_zeit"))
+            execute(f.db(), s("UPDATE Spielplan SET geplante_zeit=:t WHERE KID=:k AND spielnummer=2"),
+                    {{s("k"), kU18m}, {s("t"), QDateTime(QDate(1899, 12, 30), QTime(10, 0))}});
+        else if (!meanwhile.isEmpty())
+            execute(f.db(), s("UPDATE Spielplan SET %1=1 WHERE KID=:k AND spielnummer=2").arg(meanwhile),
+                    {{s("k"), kU18m}});
+
+        if (newPhases)
+            f.gruppe.settings().choose(0, PlaySystem::DoppeltesKO);
+        f.gruppe.setSeedCount(1);
+        const QStringList before = dumpTables(f.db());
+        try {
+            f.gruppe.systemspeichern(told);
+            QVERIFY(saved);
+        } catch (const AppError& e) {
+            QVERIFY(!saved);
+            QCOMPARE(e.message(), kSettingsPlayedChanged);
+            QCOMPARE(dumpTables(f.db()), before);
+            return;
+        }
+        const std::optional<GroupSettings> stored = readGroupSettings(f.db(), kU18m);
+        QCOMPARE(stored->phases[0]->system, newPhases ? PlaySystem::DoppeltesKO : PlaySystem::EinfachesKO);
+        QCOMPARE(stored->gesetzt, 1);
+    }
+
     // Slots of id 0 (never filled) and -1 (emptied) are stored and come back
     // empty; a seed keeps his slot.
     void seedRoundTrip_data()

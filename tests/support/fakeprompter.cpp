@@ -22,15 +22,16 @@ FakePrompter::~FakePrompter()
         verify();
 }
 
-FakePrompter& FakePrompter::expect(PromptKind kind, const QString& text, PromptAnswer answer)
+FakePrompter& FakePrompter::expect(PromptKind kind, const QString& text, PromptAnswer answer,
+                                   std::function<void()> meanwhile)
 {
-    m_script.append({kind, text, false, answer});
+    m_script.append({kind, text, false, answer, std::move(meanwhile)});
     return *this;
 }
 
 FakePrompter& FakePrompter::expectPrefix(PromptKind kind, const QString& prefix, PromptAnswer answer)
 {
-    m_script.append({kind, prefix, true, answer});
+    m_script.append({kind, prefix, true, answer, {}});
     return *this;
 }
 
@@ -55,6 +56,8 @@ PromptAnswer FakePrompter::prompt(PromptKind kind, const QString& text, PromptBu
                      __FILE__, __LINE__);
         return fallback;
     }
+    if (next.meanwhile)
+        next.meanwhile();
     return next.answer;
 }
 

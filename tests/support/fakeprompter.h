@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace bw::test {
 
 struct ShownPrompt {
@@ -22,8 +24,10 @@ public:
     FakePrompter() = default;
     ~FakePrompter() override;
 
-    // Expects the next box to be of this kind with exactly this text, and answers it.
-    FakePrompter& expect(PromptKind kind, const QString& text, PromptAnswer answer = PromptAnswer::Ok);
+    // Expects the next box to be of this kind with exactly this text, and answers it;
+    // `meanwhile` runs while the box is open (another desk acting before the answer).
+    FakePrompter& expect(PromptKind kind, const QString& text, PromptAnswer answer = PromptAnswer::Ok,
+                         std::function<void()> meanwhile = {});
     // Expects a box whose text starts with the given text.
     FakePrompter& expectPrefix(PromptKind kind, const QString& prefix, PromptAnswer answer = PromptAnswer::Ok);
 
@@ -47,6 +51,7 @@ private:
         QString text;
         bool prefix;
         PromptAnswer answer;
+        std::function<void()> meanwhile;
     };
     QList<Expected> m_script;
     QList<ShownPrompt> m_shown;
