@@ -1,5 +1,7 @@
 #include "data/planrecords.h"
 
+#include "data/classkind.h"
+#include "data/classrecords.h"
 #include "data/schema.h"
 
 #include <algorithm>
@@ -111,30 +113,109 @@ QString plannedColumn()
            planned.arg(s("g")) + s(") THEN 1 ELSE 0 END");
 }
 
+namespace {
+
+// The columns of a Spielplan row a WorkedMatch is read from (workedMatchAt).
+QString workedColumns()
+{
+    return s("spielnummer,phase,platz,in_planung,begonnen,beendet,spieler1,spieler2,ergebnis,") + plannedColumn();
+}
+
+WorkedMatch workedMatchAt(const QSqlQuery& q)
+{
+    WorkedMatch m;
+    m.spielnummer = q.value(0).toInt();
+    m.phase = q.value(1).toInt();
+    m.platz = q.value(2).isNull() ? -1 : q.value(2).toInt();
+    m.spieler1 = q.value(6).toString();
+    m.spieler2 = q.value(7).toString();
+    m.work = matchWork(q.value(5).toInt() != 0, q.value(4).toInt() != 0, q.value(3).toInt() != 0,
+                       q.value(9).toInt() != 0);
+    if (m.work == MatchWork::Finished)
+        m.ergebnis = q.value(8).toString();
+    else if (m.work == MatchWork::None && m.phase == 4 && (!m.spieler1.isEmpty() || !m.spieler2.isEmpty()))
+        m.work = MatchWork::Assigned;
+    return m;
+}
+
+} // namespace
+
 QList<WorkedMatch> readWorkedMatches(const QSqlDatabase& db, int kid, int fromPhase)
 {
     QSqlQuery q = execute(db,
-                          s("SELECT spielnummer,phase,platz,in_planung,begonnen,beendet,spieler1,spieler2,ergebnis,") +
-                              plannedColumn() + s(" FROM Spielplan WHERE KID=:k AND phase>=:p ORDER BY spielnummer"),
+                          s("SELECT ") + workedColumns() +
+                              s(" FROM Spielplan WHERE KID=:k AND phase>=:p ORDER BY spielnummer"),
                           {{s("k"), kid}, {s("p"), fromPhase}});
     QList<WorkedMatch> worked;
     while (q.next()) {
-        WorkedMatch m;
-        m.spielnummer = q.value(0).toInt();
-        m.phase = q.value(1).toInt();
-        m.platz = q.value(2).isNull() ? -1 : q.value(2).toInt();
-        m.spieler1 = q.value(6).toString();
-        m.spieler2 = q.value(7).toString();
-        m.work = matchWork(q.value(5).toInt() != 0, q.value(4).toInt() != 0, q.value(3).toInt() != 0,
-                           q.value(9).toInt() != 0);
-        if (m.work == MatchWork::Finished)
-            m.ergebnis = q.value(8).toString();
-        else if (m.work == MatchWork::None && m.phase == 4 && (!m.spieler1.isEmpty() || !m.spieler2.isEmpty()))
-            m.work = MatchWork::Assigned;
+        const WorkedMatch m = workedMatchAt(q);
         if (m.work != MatchWork::None)
             worked << m;
     }
     return worked;
+}
+
+QList<PlanShare> readPlayerPlanShares(const QSqlDatabase& db, int sid)
+{
+    // One read: his own matches outside team classes, those of his pair (it
+    // stands in the plan under one of its two keys) and those of the teams
+    // he plays in or is a reserve of.
+    QSqlQuery q = execute(
+        db,
+        s("SELECT ") + workedColumns() +
+            s(",Spielplan.KID,k.kbezeichnung,k.system FROM Spielplan "
+              "INNER JOIN Turnierklassen k ON k.KID=Spielplan.KID "
+              "WHERE k.TID=(SELECT TID FROM Spielerdaten WHERE SID=:s) AND ("
+              "(k.system<>3 AND (Spielplan.SID1=:s OR Spielplan.SID2=:s)) "
+              "OR (k.system IN (1,2) AND EXISTS (SELECT 1 FROM Doppelpartner d WHERE d.KID=Spielplan.KID AND "
+              "((d.SID=:s AND d.partner_SID IN (Spielplan.SID1,Spielplan.SID2)) "
+              "OR (d.partner_SID=:s AND d.SID IN (Spielplan.SID1,Spielplan.SID2))))) "
+              "OR (k.system=3 AND EXISTS (SELECT 1 FROM Teams m WHERE m.KID=Spielplan.KID "
+              "AND m.MID IN (Spielplan.SID1,Spielplan.SID2) "
+              "AND (m.s1=:s OR m.s2=:s OR m.s3=:s OR m.s4=:s OR m.r1=:s OR m.r2=:s)))) "
+              "ORDER BY Spielplan.KID,Spielplan.spielnummer"),
+        {{s("s"), sid}});
+    QList<PlanShare> shares;
+    while (q.next()) {
+        const int kid = q.value(10).toInt();
+        if (shares.isEmpty() || shares.last().kid != kid)
+            shares << PlanShare{kid, classCaption(q.value(11).toString(), classKindOf(q.value(12))), {}};
+        shares.last().matches << workedMatchAt(q);
+    }
+    return shares;
+}
+
+QList<PlanShare> readTeamPlanShares(const QSqlDatabase& db, int kid, int mid)
+{
+    QSqlQuery c = execute(db, s("SELECT kbezeichnung,system FROM Turnierklassen WHERE KID=:k"), {{s("k"), kid}});
+    if (!c.next() || mid <= 0)
+        return {};
+    PlanShare share{kid, classCaption(c.value(0).toString(), classKindOf(c.value(1))), {}};
+    QSqlQuery q = execute(db,
+                          s("SELECT ") + workedColumns() +
+                              s(" FROM Spielplan WHERE KID=:k AND (SID1=:m OR SID2=:m) ORDER BY spielnummer"),
+                          {{s("k"), kid}, {s("m"), mid}});
+    while (q.next())
+        share.matches << workedMatchAt(q);
+    if (share.matches.isEmpty())
+        return {};
+    return {share};
+}
+
+QStringList planShareLines(const QList<PlanShare>& shares)
+{
+    QStringList lines;
+    for (const PlanShare& share : shares) {
+        QStringList counts = workedMatchCounts(share.matches);
+        const auto open = std::count_if(share.matches.begin(), share.matches.end(),
+                                        [](const WorkedMatch& m) { return m.work == MatchWork::None; });
+        if (open == 1)
+            counts << s("1 noch offenes Spiel");
+        else if (open > 1)
+            counts << s("%1 noch offene Spiele").arg(open);
+        lines << share.klasse + s(": ") + counts.join(s(", "));
+    }
+    return lines;
 }
 
 QStringList workedMatchCounts(const QList<WorkedMatch>& matches)

@@ -140,6 +140,27 @@ QString placementMatchName(int platz, int spielnummer);
 // Platz (Spiel 9): läuft, ...".
 QString workedMatchLine(const WorkedMatch& match);
 
+// The matches of one class's drawn plan that a player or a team plays in,
+// read before the player or team is deleted or leaves the class, so that the
+// organiser is told of them by name, and again inside that write.
+struct PlanShare {
+    int kid = 0;
+    QString klasse;             // as the lists show it: "Herren (Einzel)"
+    QList<WorkedMatch> matches; // by number; MatchWork::None for one nobody worked on yet
+    bool operator==(const PlanShare&) const = default;
+};
+// The classes of the tournament whose plans name player `sid`, by class key:
+// as himself, in his pair (his own key or his partner's stands for it) or in a
+// team he is a player or reserve of (Teams s1..s4, r1, r2).
+QList<PlanShare> readPlayerPlanShares(const QSqlDatabase& db, int sid);
+// The matches of class `kid` that team `mid` plays in; none when its plan
+// does not name the team.
+QList<PlanShare> readTeamPlanShares(const QSqlDatabase& db, int kid, int mid);
+// The lines of a question about them, one per class: "Herren (Einzel): 2
+// beendete Spiele mit ihren Ergebnissen, 1 aufgerufenes Spiel, 1 noch offenes
+// Spiel".
+QStringList planShareLines(const QList<PlanShare>& shares);
+
 // A fingerprint of the class's matches as they are stored (sides, outcomes,
 // states), to tell whether another desk changed the plan since it was read.
 QByteArray planStamp(const QSqlDatabase& db, int kid);

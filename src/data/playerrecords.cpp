@@ -3,6 +3,8 @@
 #include "data/concurrency.h"
 #include "data/dbvalue.h"
 #include "data/keys.h"
+#include "data/matchrecords.h"
+#include "data/planrecords.h"
 #include "data/schema.h"
 #include "data/sql.h"
 #include "data/transaction.h"
@@ -314,6 +316,26 @@ void deletePlayer(const QSqlDatabase& db, int sid)
         execute(db, s("DELETE FROM Spieler_im_turnier WHERE SID=:sid"), p);
         execute(db, s("DELETE FROM Doppelpartner WHERE SID=:sid"), p);
         execute(db, s("UPDATE Doppelpartner SET partner_SID=NULL WHERE partner_SID=:sid"), p);
+    });
+}
+
+void deletePlayer(const QSqlDatabase& db, int sid, const QList<PlanShare>& asked)
+{
+    inTransaction(db, [&] {
+        // The classes of the plans, in key order, locked as their writers lock them.
+        QList<int> kids;
+        for (const QList<PlanShare>& shares : {asked, readPlayerPlanShares(db, sid)}) {
+            for (const PlanShare& share : shares) {
+                if (!kids.contains(share.kid))
+                    kids << share.kid;
+            }
+        }
+        std::sort(kids.begin(), kids.end());
+        for (const int kid : std::as_const(kids))
+            lockClassMatches(db, kid);
+        if (readPlayerPlanShares(db, sid) != asked)
+            throw StaleRecord::changed(kPlayer);
+        deletePlayer(db, sid);
     });
 }
 

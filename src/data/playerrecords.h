@@ -27,6 +27,8 @@
 
 namespace bw {
 
+struct PlanShare; // data/planrecords.h
+
 // "Nachname, Vorname": how lists show a player or a referee.
 QString displayName(const QString& nachname, const QString& vorname);
 // Surname, then first name, as a German reader sorts them.
@@ -165,6 +167,10 @@ PlayerData savePlayer(const QSqlDatabase& db, int tid, const std::optional<Playe
 // Deletes the player with his class entries and pair rows; whoever named him as
 // partner keeps his row without partner.
 void deletePlayer(const QSqlDatabase& db, int sid);
+// The same while the plans that name him (readPlayerPlanShares) are still
+// `asked`, those the organiser was told of; else StaleRecord ("Der Spieler
+// ... geändert"), and nothing is deleted. His matches stay in the plans.
+void deletePlayer(const QSqlDatabase& db, int sid, const QList<PlanShare>& asked);
 
 // The players of one club of the tournament, by display name.
 QList<SpielerInfo> clubMembers(const QSqlDatabase& db, int tid, const QString& club);

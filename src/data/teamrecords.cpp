@@ -3,6 +3,7 @@
 #include "data/classkind.h"
 #include "data/concurrency.h"
 #include "data/keys.h"
+#include "data/matchrecords.h"
 #include "data/playerrecords.h"
 #include "data/sql.h"
 #include "data/transaction.h"
@@ -266,9 +267,12 @@ int storeTeam(const QSqlDatabase& db, int tid, int kid, int mid, const QString& 
     });
 }
 
-void deleteTeam(const QSqlDatabase& db, int kid, int mid, const QString& name)
+void deleteTeam(const QSqlDatabase& db, int kid, int mid, const QString& name, const QList<PlanShare>& asked)
 {
     inTransaction(db, [&] {
+        lockClassMatches(db, kid);
+        if (readTeamPlanShares(db, kid, mid) != asked)
+            throw StaleRecord::changed(QStringLiteral("Das Team"));
         execute(db, QStringLiteral("DELETE FROM Teams WHERE MID=:id"), {{QStringLiteral("id"), mid}});
         execute(db, QStringLiteral("UPDATE Doppelpartner SET mannschaft=NULL WHERE KID=:id AND mannschaft=:n"),
                 {{QStringLiteral("id"), kid}, {QStringLiteral("n"), name}});

@@ -3,6 +3,7 @@
 #include "controls/named.h"
 #include "controls/uibuttons.h"
 #include "controls/uicheckctrls.h"
+#include "data/planrecords.h"
 #include "draw/tdoppelauswahl.h"
 #include "people/peoplewidgets.h"
 #include "platform/germantext.h"
@@ -792,10 +793,25 @@ void PlayerPage::spielerdelbuttonClick()
     if (snachname->text().isEmpty() || sid == 0)
         return;
     Prompter& prompter = m_links.people.prompter;
-    if (!prompter.confirm(QStringLiteral("Wollen Sie den Spieler \"%1\" wirklich löschen?")
-                              .arg(displayName(snachname->text(), svorname->text()))))
-        return;
-    if (!m_page.write([&] { deletePlayer(m_links.people.database(), sid); }))
+    const QSqlDatabase db = m_links.people.database();
+    QString question = QStringLiteral("Wollen Sie den Spieler \"%1\" wirklich löschen?")
+                           .arg(displayName(snachname->text(), svorname->text()));
+    // A player of a drawn plan is named with what he plays there; the delete
+    // goes ahead only while that is so.
+    const QList<PlanShare> shares = readPlayerPlanShares(db, sid);
+    if (shares.isEmpty()) {
+        if (!prompter.confirm(question))
+            return;
+    } else {
+        question += QStringLiteral("\nEr spielt in bereits ausgelosten Klassen:");
+        for (const QString& line : planShareLines(shares))
+            question += QStringLiteral("\n- ") + line;
+        question += QStringLiteral("\nSeine Spiele bleiben im Spielplan; seine Angaben, Meldungen und Doppelpartner "
+                                   "gehen verloren.");
+        if (!prompter.confirmLoss(question))
+            return;
+    }
+    if (!m_page.write([&] { deletePlayer(db, sid, shares); }, {}, [this] { reloadStale(); }))
         return;
     forgetPlayer(sid);
 }

@@ -525,11 +525,26 @@ void Tteamauswahl::deleteClick()
     const int index = ComboBox1->findText(name);
     if (name.isEmpty() || index < 0)
         return;
-    if (m_prompter.prompt(PromptKind::Warning, QStringLiteral("Wollen Sie das Team wirklich löschen?"),
-                          PromptButtons::OkCancel) != PromptAnswer::Ok)
-        return;
     runGuarded(m_prompter, [&] {
-        deleteTeam(m_database(), currentClass(), ComboBox1->itemData(index).toInt(), ComboBox1->itemText(index));
+        const QSqlDatabase db = m_database();
+        const int kid = currentClass();
+        const int mid = ComboBox1->itemData(index).toInt();
+        // What the team plays in a drawn plan is named; the delete goes
+        // ahead only while that is so.
+        QString question = QStringLiteral("Wollen Sie das Team wirklich löschen?");
+        const QList<PlanShare> shares = readTeamPlanShares(db, kid, mid);
+        if (shares.isEmpty()) {
+            if (m_prompter.prompt(PromptKind::Warning, question, PromptButtons::OkCancel) != PromptAnswer::Ok)
+                return;
+        } else {
+            question += QStringLiteral("\nEs spielt in der bereits ausgelosten Klasse:");
+            for (const QString& line : planShareLines(shares))
+                question += QStringLiteral("\n- ") + line;
+            question += QStringLiteral("\nSeine Spiele bleiben im Spielplan; seine Aufstellung geht verloren.");
+            if (!m_prompter.confirmLoss(question))
+                return;
+        }
+        deleteTeam(db, kid, mid, ComboBox1->itemText(index), shares);
         ComboBox1->removeItem(index);
         newClick();
         refreshAssigned();

@@ -312,6 +312,53 @@ private slots:
         QVERIFY(!m_dialog->deleteButton->isEnabled());
     }
 
+    // A team of a drawn plan is deleted only after a question that names it
+    // and what it plays there (Nein the default); Ja while another desk calls
+    // its match deletes nothing; asked again, Ja deletes it and its matches
+    // stay.
+    void deleteTeamOfADrawnPlan()
+    {
+        for (const int n : {1, 2}) {
+            insertRow(db(), QStringLiteral("Spielplan"),
+                      {{QStringLiteral("KID"), kTeam}, {QStringLiteral("spielnummer"), n}, {QStringLiteral("phase"), 1},
+                       {QStringLiteral("SID1"), kTeamA}, {QStringLiteral("SID2"), kTeamB},
+                       {QStringLiteral("in_planung"), 0}, {QStringLiteral("begonnen"), 0},
+                       {QStringLiteral("beendet"), n == 1 ? 1 : 0}, {QStringLiteral("ergebnis"), QStringLiteral("5:3")},
+                       {QStringLiteral("geplanter_tag"), QVariant()}, {QStringLiteral("geplante_zeit"), QVariant()},
+                       {QStringLiteral("geplanter_tisch"), QVariant()}});
+        }
+        m_dialog->show();
+        chooseTeam(QStringLiteral("TSV A"));
+        const QString question = QStringLiteral(
+            "Wollen Sie das Team wirklich löschen?\nEs spielt in der bereits ausgelosten Klasse:\n- "
+            "Mannschaft (Team): 1 beendetes Spiel mit seinem Ergebnis, %1\nSeine Spiele bleiben im Spielplan; seine "
+            "Aufstellung geht verloren.");
+        const QStringList before = dumpTables(db());
+        m_prompter->expect(PromptKind::Question, question.arg(QStringLiteral("1 noch offenes Spiel")), PromptAnswer::No);
+        click(m_dialog->deleteButton);
+        QVERIFY(m_prompter->verify());
+        QCOMPARE(m_prompter->shown().last().buttons, PromptButtons::YesNoDefaultNo);
+        QCOMPARE(dumpTables(db()), before);
+
+        m_prompter->expect(PromptKind::Question, question.arg(QStringLiteral("1 noch offenes Spiel")), PromptAnswer::Yes,
+                           [this] {
+                               execute(db(), QStringLiteral("UPDATE Spielplan SET in_planung=1 WHERE spielnummer=2"));
+                           });
+        m_prompter->expect(PromptKind::Error, QStringLiteral("Das Team wurde inzwischen an einem anderen Arbeitsplatz "
+                                                              "geändert. Die Seite wird neu geladen."));
+        click(m_dialog->deleteButton);
+        QVERIFY(m_prompter->verify());
+        QVERIFY(readTeam(db(), kTeamA));
+        QCOMPARE(m_dialog->ComboBox1->currentText(), QStringLiteral("TSV A"));
+
+        const QStringList matches = dumpTables(db(), {QStringLiteral("Spielplan")});
+        m_prompter->expect(PromptKind::Question, question.arg(QStringLiteral("1 aufgerufenes Spiel")), PromptAnswer::Yes);
+        click(m_dialog->deleteButton);
+        QVERIFY(m_prompter->verify());
+        QVERIFY(!readTeam(db(), kTeamA));
+        QCOMPARE(dumpTables(db(), {QStringLiteral("Spielplan")}), matches);
+    }
+
     void closingEndsTheDialog()
     {
         m_dialog->show();

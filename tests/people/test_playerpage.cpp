@@ -350,6 +350,58 @@ private slots:
         QCOMPARE(loadPlayers(f.db(), 1).size(), 2);
     }
 
+    // A player of a drawn plan is deleted only after a question that names
+    // the classes and what he plays there (Nein the default): his singles,
+    // and his pair of the doubles, entered under his partner's key. Ja while
+    // another desk starts his called match deletes nothing and shows him as
+    // stored; asked again, Ja deletes him and his matches stay.
+    void deletingAPlayerOfADrawnPlanAsks()
+    {
+        Fixture f;
+        const QSqlDatabase db = f.db();
+        const auto match = [&](int kid, int n, int sid1, const QVariantMap& more) {
+            QVariantMap values{{s("KID"), kid}, {s("spielnummer"), n}, {s("phase"), 1}, {s("SID1"), sid1},
+                               {s("SID2"), 1}, {s("in_planung"), 0}, {s("begonnen"), 0}, {s("beendet"), 0},
+                               {s("geplanter_tag"), QVariant()}, {s("geplante_zeit"), QVariant()},
+                               {s("geplanter_tisch"), QVariant()}};
+            values.insert(more);
+            insertRow(db, s("Spielplan"), values);
+        };
+        match(1, 1, 2, {{s("beendet"), 1}, {s("ergebnis"), s("3:0")}});
+        match(1, 2, 2, {});
+        match(2, 1, 3, {{s("in_planung"), 1}});
+        insertRow(db, s("Doppelpartner"), {{s("KID"), 2}, {s("SID"), 3}, {s("partner_SID"), 2}, {s("mannschaft"), QVariant()}});
+        const QString question = s("Wollen Sie den Spieler \"Meier, Hans\" wirklich löschen?\nEr spielt in bereits "
+                                   "ausgelosten Klassen:\n- Herren (Einzel): 1 beendetes Spiel mit seinem Ergebnis, 1 "
+                                   "noch offenes Spiel\n- Herren (Doppel): %1\nSeine Spiele bleiben im Spielplan; seine "
+                                   "Angaben, Meldungen und Doppelpartner gehen verloren.");
+        f.loadPlayer(2);
+        const QStringList before = dumpTables(db);
+        f.prompter().expect(PromptKind::Question, question.arg(s("1 aufgerufenes Spiel")), PromptAnswer::No);
+        click(f.page->spielerdelbutton);
+        QVERIFY(f.prompter().verify());
+        QCOMPARE(f.prompter().shown().last().buttons, PromptButtons::YesNoDefaultNo);
+        QCOMPARE(dumpTables(db), before);
+
+        const QSqlDatabase otherDesk = f.tdb.open();
+        f.prompter().expect(PromptKind::Question, question.arg(s("1 aufgerufenes Spiel")), PromptAnswer::Yes, [&] {
+            execute(otherDesk, s("UPDATE Spielplan SET in_planung=0,begonnen=1 WHERE KID=2 AND spielnummer=1"));
+        });
+        f.prompter().expect(PromptKind::Error, s("Der Spieler wurde inzwischen an einem anderen Arbeitsplatz geändert. "
+                                                 "Die Seite wird neu geladen."));
+        click(f.page->spielerdelbutton);
+        QVERIFY(f.prompter().verify());
+        QVERIFY(readPlayer(db, 2));
+        QCOMPARE(f.page->loadedSid(), 2);
+
+        const QStringList matches = dumpTables(db, {s("Spielplan")});
+        f.prompter().expect(PromptKind::Question, question.arg(s("1 laufendes Spiel")), PromptAnswer::Yes);
+        click(f.page->spielerdelbutton);
+        QVERIFY(f.prompter().verify());
+        QVERIFY(!readPlayer(db, 2));
+        QCOMPARE(dumpTables(db, {s("Spielplan")}), matches);
+    }
+
     // A write failing at any of its statements shows the error and leaves the
     // database as it was and the page as the user left it: typing, class ticks
     // and partner lines stay to be saved again, the list shows the stored players.
@@ -379,9 +431,12 @@ private slots:
         } else {
             f.loadPlayer(3);
             button = f.page->spielerdelbutton;
-            beforeRun = [&](int) {
-                f.prompter().expect(PromptKind::Question, s("Wollen Sie den Spieler \"Müller, Eva\" wirklich löschen?"),
-                                    PromptAnswer::Yes);
+            // Run 1 fails the read of the plans that name her, before the question.
+            beforeRun = [&](int n) {
+                if (n > 1)
+                    f.prompter().expect(PromptKind::Question,
+                                        s("Wollen Sie den Spieler \"Müller, Eva\" wirklich löschen?"),
+                                        PromptAnswer::Yes);
             };
         }
         const auto texts = [](const QListWidget* list, bool selectedOnly) {

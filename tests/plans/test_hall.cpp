@@ -35,6 +35,8 @@
 #include "controls/uibuttons.h"
 #include "data/connection.h"
 #include "data/hallrecords.h"
+#include "data/playerrecords.h"
+#include "data/teamrecords.h"
 #include "data/teammatchrecords.h"
 #include "data/transaction.h"
 
@@ -998,6 +1000,63 @@ private slots:
         QVERIFY(!d.teamModes.spielaufrufen1(1));
         QVERIFY(d.prompter.verify());
         QCOMPARE(dumpTables(db), before);
+    }
+
+    // A player or team deleted while the hall's plans name them: the plans
+    // are read with what was played in them (Adler plays the Herren and the
+    // Damen, Berg the Damen, in a pair of the Paare under her partner's key
+    // and in a team of the Liga), and the delete goes ahead only while that is
+    // what the organiser was told of; the matches stay in the plans.
+    void deletedFromPlans_data() { addBackendColumn(); addBackendRows(); }
+    void deletedFromPlans()
+    {
+        QFETCH(Backend, backend);
+        TwoDesks d(backend);
+        if (!d.tdb.ready())
+            return;
+        const Hall h = hall(d);
+        partnerClass(d, ClassKind::Doppel);
+        const int liga = partnerClass(d, ClassKind::Team);
+        d.callB(h.herren, 1, s("T1"), kHuber, false);
+        d.startCalledB(h.herren, 1);
+        d.recordB(h.herren, 1, 100);
+        callMatch(d.deskB, h.damen, 1, d.sidesB(h.damen, 1), {}, {s("T2"), kAbel, false, d.clock.now(), {100}});
+        const QSqlDatabase db = d.db();
+
+        const QList<PlanShare> adler = readPlayerPlanShares(db, 100);
+        QCOMPARE(planShareLines(adler),
+                 (QStringList{s("Herren (Einzel): 1 beendetes Spiel mit seinem Ergebnis, 1 noch offenes Spiel"),
+                              s("Damen (Einzel): 1 aufgerufenes Spiel")}));
+        QCOMPARE(planShareLines(readPlayerPlanShares(db, 201)),
+                 (QStringList{s("Damen (Einzel): 1 noch offenes Spiel"), s("Paare (Doppel): 1 noch offenes Spiel"),
+                              s("Liga (Team): 1 noch offenes Spiel")}));
+        const QList<PlanShare> team = readTeamPlanShares(db, liga, 300);
+        QCOMPARE(planShareLines(team), QStringList{s("Liga (Team): 1 noch offenes Spiel")});
+        QVERIFY(readTeamPlanShares(db, liga, 399).isEmpty());
+
+        // Another desk starts Adler's Damen match and calls the team's match
+        // after the question: nothing is deleted.
+        d.startCalledB(h.damen, 1);
+        callOn(d.deskB, liga, 1, true, s("T1"), kHuber, d.clock.now());
+        const QStringList before = dumpTables(db);
+        for (const auto& attempt : {std::function<void()>([&] { deletePlayer(db, 100, adler); }),
+                                    std::function<void()>([&] { deleteTeam(db, liga, 300, s("Team 300"), team); })}) {
+            try {
+                attempt();
+                QFAIL("deleted");
+            } catch (const StaleRecord& e) {
+                QVERIFY(e.message().contains(s("wurde inzwischen an einem anderen Arbeitsplatz geändert")));
+            }
+        }
+        QCOMPARE(dumpTables(db), before);
+
+        // As they stand now, they go; their matches stay.
+        const QStringList matches = dumpTables(db, {s("Spielplan"), s("Teamspiele")});
+        deletePlayer(db, 100, readPlayerPlanShares(db, 100));
+        deleteTeam(db, liga, 300, s("Team 300"), readTeamPlanShares(db, liga, 300));
+        QVERIFY(!readPlayer(db, 100));
+        QVERIFY(!readTeam(db, 300));
+        QCOMPARE(dumpTables(db, {s("Spielplan"), s("Teamspiele")}), matches);
     }
 
     // The table in a message: the word "Tisch" once.
