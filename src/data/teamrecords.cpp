@@ -267,12 +267,17 @@ int storeTeam(const QSqlDatabase& db, int tid, int kid, int mid, const QString& 
     });
 }
 
-void deleteTeam(const QSqlDatabase& db, int kid, int mid, const QString& name, const QList<PlanShare>& asked)
+void deleteTeam(const QSqlDatabase& db, int kid, int mid, const QList<PlanShare>& asked)
 {
     inTransaction(db, [&] {
         lockClassMatches(db, kid);
         if (readTeamPlanShares(db, kid, mid) != asked)
             throw StaleRecord::changed(QStringLiteral("Das Team"));
+        // Its players carry the name as stored, which another desk may have
+        // changed since the dialog listed the team.
+        if (!lockRow(db, QStringLiteral("Teams"), mid, RowLock::Update))
+            return;
+        const QString name = readTeam(db, mid)->teamname;
         execute(db, QStringLiteral("DELETE FROM Teams WHERE MID=:id"), {{QStringLiteral("id"), mid}});
         execute(db, QStringLiteral("UPDATE Doppelpartner SET mannschaft=NULL WHERE KID=:id AND mannschaft=:n"),
                 {{QStringLiteral("id"), kid}, {QStringLiteral("n"), name}});

@@ -97,12 +97,12 @@ std::optional<QString> playerName(const QSqlDatabase& db, int sid);
 // the rows of players no longer in it. Returns the team's id.
 int storeTeam(const QSqlDatabase& db, int tid, int kid, int mid, const QString& name, const QString& club,
               const TeamSlots& lineup);
-// Deletes the team and takes its name from the class's Doppelpartner rows that
-// carry it, in one transaction, while the matches of the class's plan that it
+// Deletes the team and takes its stored name from the class's Doppelpartner
+// rows that carry it, in one transaction, while the matches of the class's plan that it
 // plays in (readTeamPlanShares) are still `asked`, those the organiser was
 // told of; else StaleRecord ("Das Team ... geändert"), and nothing is deleted.
 // Its matches stay in the plan.
-void deleteTeam(const QSqlDatabase& db, int kid, int mid, const QString& name, const QList<PlanShare>& asked = {});
+void deleteTeam(const QSqlDatabase& db, int kid, int mid, const QList<PlanShare>& asked = {});
 // Takes a player's team name from his row of the class.
 void clearPlayerTeam(const QSqlDatabase& db, int kid, int sid);
 

@@ -544,7 +544,7 @@ void Tteamauswahl::deleteClick()
             if (!m_prompter.confirmLoss(question))
                 return;
         }
-        deleteTeam(db, kid, mid, ComboBox1->itemText(index), shares);
+        deleteTeam(db, kid, mid, shares);
         ComboBox1->removeItem(index);
         newClick();
         refreshAssigned();

@@ -222,7 +222,7 @@ private slots:
                  storeTeam(d, kTid, kTeam, kTeamA, QStringLiteral("TSV A"), QStringLiteral("x"),
                            {{kEbert, kDorn}, {0}, {0, 0}, {0, 0}});
              }},
-            {"deleted team", [&] { bw::deleteTeam(d, kTeam, kTeamA, QStringLiteral("TSV A")); }},
+            {"deleted team", [&] { bw::deleteTeam(d, kTeam, kTeamA); }},
         };
         int runs = 0;
         QCOMPARE(checkAtomic(d, actions.value(action), {}, {}, &runs), QString());
@@ -349,7 +349,8 @@ private slots:
         QCOMPARE(teamNameOf(db(), kAbel, kDoppel), QStringLiteral("TSV A"));
     }
 
-    // Deleting clears the name only in the class's rows that carry it.
+    // Deleting clears the name as stored (another desk renamed the team)
+    // only in the class's rows that carry it.
     void deleteTeam_data() { addBackendColumn(); addBackendRows(); }
     void deleteTeam()
     {
@@ -357,7 +358,9 @@ private slots:
             return;
         execute(db(), QStringLiteral("UPDATE Doppelpartner SET mannschaft='SV Brunnhain' WHERE SID=:s AND KID=:k"),
                 {{QStringLiteral("s"), kEbert}, {QStringLiteral("k"), kTeam}});
-        bw::deleteTeam(db(), kTeam, kTeamA, QStringLiteral("TSV A"));
+        storeTeam(db(), kTid, kTeam, kTeamA, QStringLiteral("TSV Alpha"), QStringLiteral("TSV A"),
+                  {{kAbel, kBerg, kCramer, kDorn}, {0}, {0, 0}, {0, 0}});
+        bw::deleteTeam(db(), kTeam, kTeamA);
         QVERIFY(!readTeam(db(), kTeamA));
         for (int sid : {kAbel, kBerg, kCramer, kDorn})
             QCOMPARE(teamNameOf(db(), sid, kTeam), QStringLiteral("<null>"));

@@ -294,6 +294,8 @@ private slots:
         QCOMPARE(m_dialog->ComboBox1->count(), 2);
     }
 
+    // Deleting takes the team's name from its players as stored: another
+    // desk renames the team while the question is open.
     void deleteTeam()
     {
         m_dialog->show();
@@ -301,10 +303,15 @@ private slots:
         m_prompter->expect(PromptKind::Warning, QStringLiteral("Wollen Sie das Team wirklich löschen?"), PromptAnswer::Cancel);
         click(m_dialog->deleteButton);
         QVERIFY(readTeam(db(), kTeamA));
-        m_prompter->expect(PromptKind::Warning, QStringLiteral("Wollen Sie das Team wirklich löschen?"), PromptAnswer::Ok);
+        m_prompter->expect(PromptKind::Warning, QStringLiteral("Wollen Sie das Team wirklich löschen?"), PromptAnswer::Ok,
+                           [this] {
+                               storeTeam(db(), kTid, kTeam, kTeamA, QStringLiteral("TSV Alpha"), QStringLiteral("TSV A"),
+                                         {{kAbel, kBerg, kCramer, kDorn}, {kEbert}, {0, 0}, {0, 0}});
+                           });
         click(m_dialog->deleteButton);
         QVERIFY(!readTeam(db(), kTeamA));
-        QCOMPARE(teamNameOf(db(), kAbel, kTeam), QStringLiteral("<null>"));
+        for (int sid : {kAbel, kBerg, kCramer, kDorn, kEbert})
+            QCOMPARE(teamNameOf(db(), sid, kTeam), QStringLiteral("<null>"));
         QCOMPARE(teamNameOf(db(), kAbel, kDoppel), QStringLiteral("TSV A"));
         QCOMPARE(m_dialog->ComboBox1->findText(QStringLiteral("TSV A")), -1);
         QCOMPARE(ids(m_dialog->ListBox1), (QList<int>{0, 0, 0, 0}));
@@ -312,8 +319,8 @@ private slots:
         QVERIFY(!m_dialog->deleteButton->isEnabled());
     }
 
-    // A team of a drawn plan is deleted only after a question that names it
-    // and what it plays there (Nein the default); Ja while another desk calls
+    // A team of a drawn plan is deleted only after a question that names
+    // what it plays there (Nein the default); Ja while another desk calls
     // its match deletes nothing; asked again, Ja deletes it and its matches
     // stay.
     void deleteTeamOfADrawnPlan()

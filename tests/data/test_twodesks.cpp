@@ -140,7 +140,7 @@ const QList<Race>& raceTable()
          s("Der Schiedsrichter ist nicht mehr in der Datenbank vorhanden."),
          [](const QSqlDatabase& db) { return expectCount(db, "SELECT COUNT(*) FROM Schiri_im_turnier", 0); }},
         {"team saved while deleted",
-         [](const QSqlDatabase& db, const Loaded&) { deleteTeam(db, kLiga, kTeam, s("Brunnhain I")); },
+         [](const QSqlDatabase& db, const Loaded&) { deleteTeam(db, kLiga, kTeam); },
          [](const QSqlDatabase& db, const Loaded&) {
              storeTeam(db, kTid, kLiga, kTeam, s("Brunnhain II"), s("TTC"), {{1, 2}, {}, {}, {}});
          },

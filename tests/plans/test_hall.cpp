@@ -1040,7 +1040,7 @@ private slots:
         callOn(d.deskB, liga, 1, true, s("T1"), kHuber, d.clock.now());
         const QStringList before = dumpTables(db);
         for (const auto& attempt : {std::function<void()>([&] { deletePlayer(db, 100, adler); }),
-                                    std::function<void()>([&] { deleteTeam(db, liga, 300, s("Team 300"), team); })}) {
+                                    std::function<void()>([&] { deleteTeam(db, liga, 300, team); })}) {
             try {
                 attempt();
                 QFAIL("deleted");
@@ -1053,7 +1053,7 @@ private slots:
         // As they stand now, they go; their matches stay.
         const QStringList matches = dumpTables(db, {s("Spielplan"), s("Teamspiele")});
         deletePlayer(db, 100, readPlayerPlanShares(db, 100));
-        deleteTeam(db, liga, 300, s("Team 300"), readTeamPlanShares(db, liga, 300));
+        deleteTeam(db, liga, 300, readTeamPlanShares(db, liga, 300));
         QVERIFY(!readPlayer(db, 100));
         QVERIFY(!readTeam(db, 300));
         QCOMPARE(dumpTables(db, {s("Spielplan"), s("Teamspiele")}), matches);
