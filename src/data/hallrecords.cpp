@@ -135,8 +135,8 @@ QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
     QList<HallMatch> matches;
     QHash<QPair<int, int>, qsizetype> index;
     QSqlQuery q = execute(db,
-                          s("SELECT p.KID,k.kbezeichnung,k.system,p.spielnummer,p.SID1,p.SID2,p.an_platte,p.schiri "
-                            "FROM Spielplan p ") + s(kHeld) + s(" ORDER BY p.KID,p.spielnummer"),
+                          s("SELECT p.KID,k.kbezeichnung,k.system,p.spielnummer,p.SID1,p.SID2,p.an_platte,p.schiri,"
+                            "p.spieler1,p.spieler2 FROM Spielplan p ") + s(kHeld) + s(" ORDER BY p.KID,p.spielnummer"),
                           k);
     while (q.next()) {
         HallMatch m;
@@ -149,6 +149,8 @@ QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
         addNameOnce(m.tische, q.value(6).toString());
         addNameOnce(m.schiris, q.value(7).toString());
         if (kind != ClassKind::Team) {
+            m.spieler1 = q.value(8).toString();
+            m.spieler2 = q.value(9).toString();
             // A singles entrant is the player; a pair's entrant is one of its two.
             addOnce(m.spieler, m.sid1);
             addOnce(m.spieler, m.sid2);
@@ -299,15 +301,23 @@ HallConflicts hallConflicts(const QSqlDatabase& db, const HallClaim& claim)
             names = readPlayerNames(db, claim.kid);
         return names->value(sid);
     };
-    const auto nameOf = [&](int sid) {
+    // A player deleted since the draw is named as the plan names his side
+    // in the match he is held by.
+    const auto nameOf = [&](int sid, const HallMatch* held = nullptr) {
         const QString name = personOf(sid);
-        return name.isEmpty() ? QString::number(sid) : name;
+        if (!name.isEmpty())
+            return name;
+        if (held && sid == held->sid1 && !held->spieler1.isEmpty())
+            return held->spieler1;
+        if (held && sid == held->sid2 && !held->spieler2.isEmpty())
+            return held->spieler2;
+        return QString::number(sid);
     };
     const auto note = [&](QList<PlayerElsewhere>& into, int sid, const HallMatch& m, bool schiri) {
         const bool listed = std::any_of(into.begin(), into.end(),
                                         [&](const PlayerElsewhere& p) { return p.sid == sid && p.schiri == schiri; });
         if (!listed)
-            into << PlayerElsewhere{sid, nameOf(sid), m.klasse, m.spielnummer, m.tische.join(s(", ")), schiri};
+            into << PlayerElsewhere{sid, nameOf(sid, &m), m.klasse, m.spielnummer, m.tische.join(s(", ")), schiri};
     };
 
     for (const HallMatch& m : std::as_const(others)) {

@@ -58,6 +58,8 @@ struct HallMatch {
     int spielnummer = 0;
     int sid1 = -1; // its entrants (teams in a team class)
     int sid2 = -1;
+    QString spieler1; // the entrants as the plan names them, outside team classes
+    QString spieler2;
     QStringList tische;  // the tables it holds, trimmed, each once (sameName)
     QStringList schiris; // its umpires, trimmed, each once (sameName)
     QList<int> spieler;  // its players, each once

@@ -1050,13 +1050,29 @@ private slots:
         }
         QCOMPARE(dumpTables(db), before);
 
-        // As they stand now, they go; their matches stay.
+        // As they stand now, they go; their matches stay, and the hall
+        // names Adler, who plays the Damen, as that plan does.
+        const int herrenOpen =
+            scalar(db, s("SELECT spielnummer FROM Spielplan WHERE KID=:k AND beendet=0 AND (SID1=100 OR SID2=100)"),
+                   {{s("k"), h.herren}})
+                .toInt();
+        const QList<PlayerElsewhere> adlerPlays = playersElsewhere(db, h.herren, herrenOpen, {});
+        QCOMPARE(adlerPlays.size(), 1);
+        QCOMPARE(adlerPlays[0].name, kAdler);
         const QStringList matches = dumpTables(db, {s("Spielplan"), s("Teamspiele")});
         deletePlayer(db, 100, readPlayerPlanShares(db, 100));
         deleteTeam(db, liga, 300, readTeamPlanShares(db, liga, 300));
         QVERIFY(!readPlayer(db, 100));
         QVERIFY(!readTeam(db, 300));
         QCOMPARE(dumpTables(db, {s("Spielplan"), s("Teamspiele")}), matches);
+        QList<PlayerElsewhere> asPlanned = adlerPlays;
+        asPlanned[0].name =
+            scalar(db, s("SELECT CASE WHEN SID1=100 THEN spieler1 ELSE spieler2 END FROM Spielplan WHERE KID=:k AND "
+                         "spielnummer=1"),
+                   {{s("k"), h.damen}})
+                .toString();
+        QVERIFY(!asPlanned[0].name.isEmpty());
+        QCOMPARE(playersElsewhere(db, h.herren, herrenOpen, {}), asPlanned);
     }
 
     // The table in a message: the word "Tisch" once.
