@@ -178,10 +178,39 @@ PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& pag
     nameOut(side1, name1);
     nameOut(side2, name2);
     if (sheet.mitVereinen) {
-        // Centred by the club's name alone, the brackets around it.
+        // Centred by the club's name alone, the brackets around it. A club
+        // that would be shortened on one line takes two where they show it
+        // whole, each centred, in the room left above the first set's line.
         const double clubs = name1.lines.size() > 1 || name2.lines.size() > 1 ? 350 + 55 : 350;
-        fitted(side1, clubs, 55, false, false, QStringLiteral("("), sheet.verein1, QStringLiteral(")"), true);
-        fitted(side2, clubs, 55, false, false, QStringLiteral("("), sheet.verein2, QStringLiteral(")"), true);
+        // Two lines stand between the names' foot and the first set's line.
+        const auto nameFoot = [&](const FittedText& name) {
+            return roundHalfEven(q * 300) + T + (name.lines.size() > 1 ? 2 * name.height : nameHeight);
+        };
+        const int clubsTop = std::max({roundHalfEven(q * clubs) + T, nameFoot(name1), nameFoot(name2)});
+        const int firstSet = roundHalfEven(380 * q) + roundHalfEven(120 * q) + T;
+        const auto club = [&](const Room& room, const QString& verein) {
+            const int own = roundHalfEven(q * 55);
+            const int lineHeight = std::min(own, (firstSet - clubsTop) / 2);
+            const int roomWidth = 2 * std::min(room.centre - room.from, room.to - room.centre);
+            const QString text = QStringLiteral("(") + verein + QStringLiteral(")");
+            if (lineHeight >= smallestTextHeight(own) &&
+                fitLines(PrintItem::textAt(0, 0, kFont, own, text), roomWidth, 1, textWidth).shortened) {
+                const FittedText two =
+                    fitLines(PrintItem::textAt(0, 0, kFont, lineHeight, text), roomWidth, 2, textWidth);
+                if (!two.shortened) {
+                    int depth = clubsTop + lineHeight - two.height;
+                    for (const QString& line : two.lines) {
+                        const int width = textWidth(PrintItem::textAt(0, 0, kFont, two.height, line));
+                        items.append(PrintItem::textAt(room.centre - width / 2, -depth, kFont, two.height, line));
+                        depth += lineHeight;
+                    }
+                    return;
+                }
+            }
+            fitted(room, clubs, 55, false, false, QStringLiteral("("), verein, QStringLiteral(")"), true);
+        };
+        club(side1, sheet.verein1);
+        club(side2, sheet.verein2);
     }
 
     const int step = roundHalfEven(120 * q);

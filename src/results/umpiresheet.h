@@ -68,8 +68,9 @@ double umpireSheetScale(int pageWidth);
 // printable area. A text too long for its half or the page is fitted as every
 // printout fits its texts (platformui/printfit.h), so it never runs into the
 // other side or off the paper: a side's name takes a second line first (a
-// doubles pair one partner each, the clubs then a line lower), and is cut
-// with "…" only where even the smaller font leaves no room.
+// doubles pair one partner each, the clubs then a line lower), a club a
+// second line in the room above the first set, and either is cut with "…"
+// only where even the smaller font leaves no room.
 // The width function defaults to the printer's fonts.
 PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& page,
                             const TextWidthFn& textWidth = printTextWidth);

@@ -358,7 +358,8 @@ private slots:
     }
     // Two pairs of 30-character partners: the umpire sheet, both displays of
     // the match list and the start numbers print every partner whole, with
-    // no text over another, as laid out and as read back from PDF files.
+    // no text over another, as laid out and as read back from PDF files; a
+    // singles sheet prints clubs of 40 characters whole too.
     void pairsWhole()
     {
         QFETCH(int, paper);
@@ -382,6 +383,19 @@ private slots:
             check(s("match list 1"), printed.listOne, PageMetrics::of(list), {kPair1, kPair2}, printTextWidth);
             check(s("match list 2"), printed.listTwo, PageMetrics::of(list), {kPair1, kPair2}, printTextWidth);
             check(s("start numbers"), printed.numbers, PageMetrics::of(numbers), kPartners + QStringList{kSibling},
+                  printTextWidth);
+            // A singles match of two of the partners, their clubs of 40
+            // characters each whole below them.
+            UmpireSheet singles;
+            singles.spielnummer = s("18");
+            singles.name1 = kPartners[0];
+            singles.name2 = kPartners[3];
+            singles.verein1 = s("Tischtennisgemeinschaft Rot-Weiß Oberkirch");
+            singles.verein2 = s("TTC Blau-Gelb Untergrombach-Büchenau 1951");
+            singles.saetze = 3;
+            check(s("singles sheet"), {layoutUmpireSheet(singles, umpireSheetPage(sheet), printTextWidth)},
+                  PageMetrics::of(sheet),
+                  {s("(") + singles.verein1 + s(")"), s("(") + singles.verein2 + s(")"), kPartners[0], kPartners[3]},
                   printTextWidth);
         }
         // Printed as the program prints, with the printer's widths: every
