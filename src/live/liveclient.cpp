@@ -187,6 +187,8 @@ LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair
     const QUrl shownUrl = url;
     bool useLogin = false;
     int redirects = 0;
+    const std::chrono::milliseconds deadline =
+        body ? m_limits.deadline : m_limits.descriptionDeadline.value_or(m_limits.deadline);
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -196,7 +198,7 @@ LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair
         const auto exchange = std::make_unique<HttpExchange>(body ? QByteArray("POST") : QByteArray("GET"), url, sent,
                                                              body ? *body : QByteArray(),
                                                              HttpExchange::Limits{kMaxHeaderBytes, m_limits.maxReplyBytes});
-        exchangeOnce(*exchange, std::max<qint64>(m_limits.deadline.count() - clock.elapsed(), 0), shownUrl, body);
+        exchangeOnce(*exchange, deadline, std::max<qint64>(deadline.count() - clock.elapsed(), 0), shownUrl, body);
         const int status = exchange->reply().status();
         if (!body && status >= 300 && status < 400 && status != 304 && !exchange->reply().header("location").isEmpty()) {
             // The description may move as long as it stays as safe.
@@ -234,7 +236,8 @@ LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair
     }
 }
 
-void LiveClient::exchangeOnce(HttpExchange& exchange, qint64 millisLeft, const QUrl& shownUrl, const QByteArray* body)
+void LiveClient::exchangeOnce(HttpExchange& exchange, std::chrono::milliseconds limit, qint64 millisLeft,
+                              const QUrl& shownUrl, const QByteArray* body)
 {
     // Cancelled before, also between a redirect and where it leads.
     if (m_cancel && m_cancel->isCancelled())
@@ -288,11 +291,11 @@ void LiveClient::exchangeOnce(HttpExchange& exchange, qint64 millisLeft, const Q
         throw LiveCancelled();
     if (timedOut && !exchange.reply().headerComplete())
         throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 hat nicht innerhalb von %2 Sekunden geantwortet.")
-                            .arg(at, seconds(m_limits.deadline)));
+                            .arg(at, seconds(limit)));
     if (timedOut)
         throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 kam nicht innerhalb von %2 "
                                        "Sekunden vollständig an.")
-                            .arg(at, seconds(m_limits.deadline)));
+                            .arg(at, seconds(limit)));
     // After a call went out without its answer the service may have acted on it.
     const QString maybeDone = body && exchange.requestSent() ? kDeliveryUnknown : QString();
     switch (exchange.failure()) {

@@ -51,6 +51,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace bw {
 
@@ -74,6 +75,9 @@ struct LiveLimits {
     // Origins besides the configured address's that the description may name
     // as its endpoint, as "https://soap.example.org:8443" (per-user settings).
     QStringList trustedEndpoints{};
+    // The description's fetch when it is to have a deadline of its own: a
+    // quick deadline for the calls then cannot run out on the fetch before them.
+    std::optional<std::chrono::milliseconds> descriptionDeadline{};
 };
 
 // Lets the user end a client's transfer in progress at once; the call then
@@ -126,9 +130,11 @@ private:
     // GET without a body (following redirects, answering a login), POST with
     // one. Throws LiveError unless an HTTP reply came in time within the caps.
     Transfer transfer(const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray* body);
-    // Runs one exchange to its end, the cancel or the time left; throws
-    // LiveError unless it brought a final reply.
-    void exchangeOnce(HttpExchange& exchange, qint64 millisLeft, const QUrl& shownUrl, const QByteArray* body);
+    // Runs one exchange to its end, the cancel or the time left of the
+    // transfer's deadline `limit`; throws LiveError unless it brought a final
+    // reply.
+    void exchangeOnce(HttpExchange& exchange, std::chrono::milliseconds limit, qint64 millisLeft, const QUrl& shownUrl,
+                      const QByteArray* body);
 
     LiveLimits m_limits;
     LiveCancel* m_cancel;

@@ -409,9 +409,12 @@ private slots:
             desk.url = closedPortUrl();
         else
             desk.service.script(QStringLiteral("GetKlassen"), answer);
-        // A silent service is given up on soon.
-        if (answer.kind == Answer::Kind::Silence)
+        // A silent service is given up on soon; the description before the
+        // call comes in its own time, also on a loaded machine.
+        if (answer.kind == Answer::Kind::Silence) {
             form.limits.deadline = std::chrono::milliseconds(300);
+            form.limits.descriptionDeadline = std::chrono::milliseconds(30000);
+        }
         desk.prompter.expectPrefix(PromptKind::Error, QString()); // the text is checked below
         click(form.KlassenAbrufenButton);
         QVERIFY(desk.prompter.verify());

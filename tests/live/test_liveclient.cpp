@@ -231,9 +231,13 @@ class TestLiveClient : public QObject {
 
 private:
     std::unique_ptr<FakeLiveService> m_fake;
-    // A small cap; and a short timeout for the calls a silent service lets wait.
+    // A small cap; and a short timeout for the calls a silent service lets
+    // wait, with the description before them fetched in its own time (on a
+    // loaded machine it may take longer than such a call may).
     const LiveLimits m_small{std::chrono::milliseconds(30000), 64 * 1024, {}};
-    const LiveLimits m_quick{std::chrono::milliseconds(300), 64 * 1024, {}};
+    const LiveLimits m_quick{std::chrono::milliseconds(300), 64 * 1024, {}, std::chrono::milliseconds(30000)};
+    // The short timeout for the description itself.
+    const LiveLimits m_quickDescription{std::chrono::milliseconds(300), 64 * 1024, {}};
 
     // A client whose description sends the calls to a server of the test on 127.0.0.1.
     std::unique_ptr<LiveClient> clientCallingAt(quint16 port, LiveLimits limits)
@@ -385,7 +389,7 @@ private slots:
         if (operation.isEmpty()) {
             m_fake->scriptDescription(inHeaders);
             clock.start();
-            QCOMPARE(errorOf([&] { GetIServerInfo(m_fake->baseUrl(), m_quick); }),
+            QCOMPARE(errorOf([&] { GetIServerInfo(m_fake->baseUrl(), m_quickDescription); }),
                      message.arg(m_fake->baseUrl() + QStringLiteral("/XML/IServerInfo25.xml")));
         } else {
             const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), m_quick);
@@ -421,7 +425,7 @@ private slots:
     // from its start; cancelling ends it at once.
     void drippingReply()
     {
-        const LiveLimits deadline{std::chrono::milliseconds(1500), 64 * 1024, {}};
+        const LiveLimits deadline{std::chrono::milliseconds(1500), 64 * 1024, {}, m_quick.descriptionDeadline};
         const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), deadline);
         m_fake->script(QStringLiteral("GetKlassen"), Answer::drip(QString(2000, QLatin1Char('x')), 50));
         QCOMPARE(errorOf([&] { client->GetKlassen(QStringLiteral("4711")); }),
@@ -526,58 +530,68 @@ private slots:
         QTest::addColumn<QString>("mode"); // RawServer's, or "full backlog"
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("description"); // the server serves the description, not the call
+        QTest::addColumn<int>("deadline");     // milliseconds
         QTest::addColumn<QString>("message");  // the end of the message
+        // Short where nothing comes; where bytes come and then stop, long
+        // enough for them to come first on a loaded machine; where the server
+        // ends the transfer itself, never reached.
+        const int quick = 300;
+        const int slow = 1500;
+        const int never = 30000;
         const QString closed = QStringLiteral("hat die Verbindung ohne Antwort geschlossen. Ob die Daten angekommen "
                                               "sind, ist nicht bekannt; bitte prüfen Sie es vor einem neuen Versuch.");
         const QString silent = QStringLiteral("hat nicht innerhalb von 0,3 Sekunden geantwortet.");
-        const QString incomplete = QStringLiteral("kam nicht innerhalb von 0,3 Sekunden vollständig an.");
+        const QString incomplete = QStringLiteral("kam nicht innerhalb von 1,5 Sekunden vollständig an.");
         QTest::newRow("closes during the body") << QStringLiteral("closes during the body") << QByteArray() << false
-                                                << closed;
+                                                << never << closed;
         QTest::newRow("closes inside the headers")
             << QStringLiteral("sends after the headers and closes") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le")
-            << false << closed;
+            << false << never << closed;
         QTest::newRow("a length and no body")
             << QStringLiteral("sends after the headers")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: 50000\r\n\r\n")
-            << false << incomplete;
+            << false << slow << incomplete;
         QTest::newRow("chunks without end")
             << QStringLiteral("sends after the headers")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n<e:En\r\n")
-            << false << incomplete;
+            << false << slow << incomplete;
         QTest::newRow("100 Continue, then nothing") << QStringLiteral("sends after the headers")
-                                                    << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") << false << silent;
+                                                    << QByteArray("HTTP/1.1 100 Continue\r\n\r\n") << false << quick
+                                                    << silent;
         // A server that turns to another protocol gives no answer; the call may have been done.
         QTest::newRow("101 Switching Protocols")
             << QStringLiteral("sends after the headers")
             << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\nConnection: Upgrade\r\n\r\n") << false
-            << QStringLiteral("hat keine vollständige Antwort geschickt (HTTP-Status 101).") +
+            << never << QStringLiteral("hat keine vollständige Antwort geschickt (HTTP-Status 101).") +
                    closed.mid(closed.indexOf(QLatin1String(" Ob ")));
         // Answered at once, before the call's body is all sent: the
         // description's GET, whose request is whole when the server answers.
         QTest::newRow("description, no HTTP at all")
             << QStringLiteral("sends after the headers and closes") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << true
-            << QStringLiteral("ist unlesbar: sie beginnt nicht mit einer HTTP-Statuszeile.");
+            << never << QStringLiteral("ist unlesbar: sie beginnt nicht mit einer HTTP-Statuszeile.");
         QTest::newRow("description, a length that is no number")
             << QStringLiteral("sends after the headers and closes")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 12, 13\r\n\r\n<e/>") << true
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 12, 13\r\n\r\n<e/>") << true << never
             << QStringLiteral("ist unlesbar: die Länge der Antwort ist unlesbar.");
-        QTest::newRow("never reads") << QStringLiteral("never reads") << QByteArray() << false << silent;
-        QTest::newRow("a closed port") << QStringLiteral("closed port") << QByteArray() << false
+        QTest::newRow("never reads") << QStringLiteral("never reads") << QByteArray() << false << quick << silent;
+        QTest::newRow("a closed port") << QStringLiteral("closed port") << QByteArray() << false << never
                                        << QStringLiteral("ist nicht erreichbar: die Verbindung wurde abgelehnt.");
-        QTest::newRow("full backlog") << QStringLiteral("full backlog") << QByteArray() << false << silent;
-        QTest::newRow("description, full backlog") << QStringLiteral("full backlog") << QByteArray() << true << silent;
+        QTest::newRow("full backlog") << QStringLiteral("full backlog") << QByteArray() << false << quick << silent;
+        QTest::newRow("description, full backlog") << QStringLiteral("full backlog") << QByteArray() << true << quick
+                                                   << silent;
         QTest::newRow("description, TLS handshake never answered")
-            << QStringLiteral("never reads, TLS") << QByteArray() << true << silent;
+            << QStringLiteral("never reads, TLS") << QByteArray() << true << quick << silent;
         QTest::newRow("description, a length and no body")
             << QStringLiteral("sends after the headers")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 5000\r\n\r\n<wsdl") << true
-            << incomplete;
+            << slow << incomplete;
     }
     void transportFaults()
     {
         QFETCH(QString, mode);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, description);
+        QFETCH(int, deadline);
         QFETCH(QString, message);
         std::unique_ptr<RawServer> raw;
         std::unique_ptr<FullBacklog> backlog;
@@ -598,7 +612,8 @@ private slots:
         if (tls && !QSslSocket::supportsSsl())
             QSKIP("QtNetwork has no TLS here");
         const QString there = QStringLiteral("%1://127.0.0.1:%2").arg(tls ? QStringLiteral("https") : QStringLiteral("http")).arg(port);
-        LiveLimits limits = m_quick;
+        LiveLimits limits = description ? m_quickDescription : m_quick;
+        limits.deadline = std::chrono::milliseconds(deadline);
         QElapsedTimer clock;
         QString error;
         if (description) {
@@ -811,7 +826,8 @@ private slots:
         QFETCH(bool, cancel);
         const int threads = threadCount();
         LiveCancel cancelling;
-        const LiveLimits limits{std::chrono::milliseconds(cancel ? 30000 : 500), 64 * 1024, {}};
+        const LiveLimits limits{std::chrono::milliseconds(cancel ? 30000 : 500), 64 * 1024, {},
+                                m_quick.descriptionDeadline};
         const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), limits, &cancelling);
         m_fake->script(QStringLiteral("GetKlassen"), flood);
         QElapsedTimer sinceEnd;
@@ -1160,7 +1176,7 @@ private slots:
                                 "http- oder https-Adresse.")
                      .arg(wsdl));
         m_fake->scriptDescription(Answer::silence());
-        QCOMPARE(errorOf([&] { GetIServerInfo(m_fake->baseUrl(), m_quick); }),
+        QCOMPARE(errorOf([&] { GetIServerInfo(m_fake->baseUrl(), m_quickDescription); }),
                  QStringLiteral("Der Courtcast-Dienst unter %1 hat nicht innerhalb von 0,3 Sekunden geantwortet.").arg(wsdl));
         QCOMPARE(m_fake->descriptionFetches(), 4);
 

@@ -537,7 +537,11 @@ private slots:
         QFETCH(int, stored);
         Desk desk;
         TCourtcastForm& form = *desk.form;
-        form.limits.deadline = std::chrono::milliseconds(cancel ? 30000 : 1200);
+        // Only a dripping answer is to run out of time; the description before
+        // the call comes in its own time, also on a loaded machine.
+        const bool dripping = answers.last().kind == Answer::Kind::Drip;
+        form.limits.deadline = std::chrono::milliseconds(dripping && !cancel ? 1200 : 30000);
+        form.limits.descriptionDeadline = std::chrono::milliseconds(30000);
         form.PageControl1->setCurrentIndex(TCourtcastForm::StatistikPage);
         const QStringList operations{s("SetKlasse"), s("SetLokalPlayer"), s("ResultPublish")};
         for (int i = 0; i < answers.size(); ++i)
@@ -789,6 +793,7 @@ private slots:
         TCourtcastForm& form = *desk.form;
         execute(desk.db(), s("UPDATE Turnierklassen SET LiveKlassenID=41 WHERE KID=3")); // Doppel
         form.limits.deadline = std::chrono::milliseconds(cancel ? 30000 : 300);
+        form.limits.descriptionDeadline = std::chrono::milliseconds(30000);
         form.PageControl1->setCurrentIndex(TCourtcastForm::StatistikPage);
         TuiButton* damen = desk.row<TuiButton>("StatistikButton_", 1);
 
@@ -805,6 +810,8 @@ private slots:
         QCOMPARE(desk.service.operations(), QStringList{s("SetKlasse")});
         QCOMPARE(scalar(desk.db(), s("SELECT LiveKlassenID FROM Turnierklassen WHERE KID=2")).toInt(), 0);
 
+        // The second publish is answered, in its own time.
+        form.limits.deadline = std::chrono::milliseconds(30000);
         desk.service.clearRecords();
         desk.service.script(s("GetKlassen"), Answer::reply(online));
         if (operations.size() > 1) {
@@ -876,6 +883,8 @@ private slots:
         QVERIFY(desk.prompter.verify());
         QVERIFY(desk.service.calls().isEmpty());
 
+        // The next publish is answered, in its own time.
+        form.limits.deadline = std::chrono::milliseconds(30000);
         desk.publishCreating(damen, s("33"), kClasses);
         QVERIFY(desk.prompter.verify());
         QCOMPARE(desk.service.operations(),
