@@ -358,6 +358,14 @@ private slots:
         QMutex lock;
         std::atomic<int> ready{0};
         std::atomic<bool> dropping{true};
+        // Neither desk writes on and on while the other waits: SQLite lets a
+        // waiting desk in only when it happens to ask at a moment the file is
+        // free, and one desk's writes back to back keep the other out past its
+        // wait on a loaded machine. So a correction waits for a step of the
+        // drops since it began, and a drop for a correction since it began;
+        // the two desks' steps still meet at any point of a drop.
+        std::atomic<int> dropSteps{0};
+        std::atomic<int> corrections{0};
         const auto note = [&](const QString& failure) {
             QMutexLocker locked(&lock);
             failures << failure;
@@ -369,9 +377,11 @@ private slots:
             while (ready < 2)
                 QThread::yieldCurrentThread();
             for (int k = 0; k < 150; ++k) {
+                const int correctionsBefore = corrections;
                 try {
                     const auto shown = [&] { return slotsOf(*readMatchOfPlacement(db, kid, 4)); };
                     writePlacementSlot(db, kid, 4, 1, {}, shown());
+                    ++dropSteps;
                     dropCandidate(db, kid, 4, 1, loser, shown());
                     const QString found = inTransaction(db, [&] {
                         lockClassMatches(db, kid);
@@ -384,6 +394,9 @@ private slots:
                 } catch (const AppError& e) {
                     note(e.message());
                 }
+                ++dropSteps;
+                while (corrections == correctionsBefore)
+                    QThread::yieldCurrentThread();
             }
             dropping = false;
         }));
@@ -396,6 +409,7 @@ private slots:
             while (ready < 2)
                 QThread::yieldCurrentThread();
             for (int k = 0; dropping; ++k) {
+                const int dropStepsBefore = dropSteps;
                 ResultEntry entry = first;
                 entry.ergebnis = k % 2 == 0 ? QStringLiteral("0:3") : QStringLiteral("3:0");
                 try {
@@ -403,6 +417,9 @@ private slots:
                 } catch (const AppError& e) {
                     note(e.message());
                 }
+                ++corrections;
+                while (dropping && dropSteps == dropStepsBefore)
+                    QThread::yieldCurrentThread();
             }
         }));
         dropper->start();
