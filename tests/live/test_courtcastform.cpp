@@ -509,19 +509,21 @@ private slots:
         Desk desk;
         TCourtcastForm& form = desk.make();
         desk.service.script(QStringLiteral("CheckLogIn"), Answer::drip(kTwoTournaments, 50));
+        // From the close on, however long the call took to get there.
+        QElapsedTimer clock;
         desk.service.onCall = [&](const FakeLiveService::Call&) {
             QTimer::singleShot(50, &form, [&] {
                 QVERIFY(form.isEnabled() && !form.LogInButton->isEnabled());
+                clock.start();
                 if (escape)
                     QTest::keyClick(&form, Qt::Key_Escape);
                 else
                     form.close();
             });
         };
-        QElapsedTimer clock;
-        clock.start();
         click(form.LogInButton);
         QTRY_VERIFY(!form.isVisible());
+        QVERIFY(clock.isValid());
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(desk.prompter.verify());
         QVERIFY(desk.prompter.shown().isEmpty());
@@ -566,17 +568,17 @@ private slots:
         const QStringList before = dumpTables(desk.db());
         desk.service.script(operation, Answer::drip(operation == QLatin1String("CheckLogIn") ? kTwoTournaments : kClasses, 50));
         bool shown = false;
+        QElapsedTimer clock; // from the cancel on
         desk.service.onCall = [&](const FakeLiveService::Call& call) {
             if (call.operation != operation)
                 return;
             QTimer::singleShot(50, &form, [&] {
                 shown = form.WartePanel->isVisible() && form.WarteAbbrechenButton->isEnabled() &&
                         form.WarteLabel->text() == QStringLiteral("Warten auf die Antwort des Courtcast-Dienstes …");
+                clock.start();
                 click(form.WarteAbbrechenButton);
             });
         };
-        QElapsedTimer clock;
-        clock.start();
         desk.prompter.expect(PromptKind::Information, QStringLiteral("Der Vorgang wurde abgebrochen."));
         click(start);
         QVERIFY(desk.prompter.verify());
