@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace bw {
@@ -381,15 +382,42 @@ QString playersElsewhereQuestion(const QList<PlayerElsewhere>& players)
     return playersElsewhereText(players) + QStringLiteral("\rSoll das Spiel trotzdem aufgerufen werden?");
 }
 
-void lockHall(const QSqlDatabase& db, int kid)
+namespace {
+
+void lockHallOf(const QSqlDatabase& db, const std::function<int()>& tid)
 {
     if (!Transaction::active(db))
         throw AppError(QStringLiteral("Sperre der Tische und Schiedsrichter außerhalb einer Transaktion"));
     if (backendOf(db) != Backend::PostgreSQL)
         return;
-    const QVariant tid = scalar(db, s("SELECT TID FROM Turnierklassen WHERE KID=:k"), {{s("k"), kid}});
-    execute(db, s("SELECT pg_advisory_xact_lock(:space, :tid)"),
-            {{s("space"), kHallLockSpace}, {s("tid"), tid.isNull() ? 0 : tid.toInt()}});
+    execute(db, s("SELECT pg_advisory_xact_lock(:space, :tid)"), {{s("space"), kHallLockSpace}, {s("tid"), tid()}});
+}
+
+} // namespace
+
+void lockHall(const QSqlDatabase& db, int kid)
+{
+    lockHallOf(db, [&] {
+        const QVariant tid = scalar(db, s("SELECT TID FROM Turnierklassen WHERE KID=:k"), {{s("k"), kid}});
+        return tid.isNull() ? 0 : tid.toInt();
+    });
+}
+
+void refuseUmpireRename(const QSqlDatabase& db, int tid, const QString& before, const QString& after)
+{
+    if (hallName(before).isEmpty() || sameName(before, after))
+        return;
+    lockHallOf(db, [&] { return tid; });
+    // The hall is read over the tournament of any of its classes.
+    const QVariant kid = scalar(db, s("SELECT MIN(KID) FROM Turnierklassen WHERE TID=:t"), {{s("t"), tid}});
+    if (kid.isNull())
+        return;
+    for (const HallMatch& m : readHallMatches(db, kid.toInt())) {
+        if (!m.heldUmpire(before).isEmpty())
+            throw AppError(QStringLiteral("%1 ist Schiedsrichter in Spiel %2 der Klasse %3 und kann erst umbenannt "
+                                          "werden, wenn das Spiel beendet ist.")
+                               .arg(before.trimmed(), QString::number(m.spielnummer), m.klasse));
+    }
 }
 
 } // namespace bw

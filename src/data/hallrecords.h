@@ -165,4 +165,13 @@ QString playersElsewhereQuestion(const QList<PlayerElsewhere>& players);
 // after lockClassMatches(). Throws AppError outside a transaction.
 void lockHall(const QSqlDatabase& db, int kid);
 
+// Inside a rename's transaction: refuses (AppError, naming the match and its
+// class) to rename the person named `before` of tournament `tid` to `after`
+// while a called or running match holds him as its umpire. The match keeps
+// the name it was given, and under another name the hall would no longer
+// know him there and offer him to play elsewhere. A new spelling of the same
+// name (sameName) is no rename to the hall. Takes the hall's lock, so no desk
+// calls him in the meantime.
+void refuseUmpireRename(const QSqlDatabase& db, int tid, const QString& before, const QString& after);
+
 } // namespace bw

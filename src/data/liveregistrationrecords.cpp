@@ -3,6 +3,7 @@
 #include "data/classkind.h"
 #include "data/concurrency.h"
 #include "data/dbvalue.h"
+#include "data/hallrecords.h"
 #include "data/keys.h"
 #include "data/schema.h"
 #include "data/sql.h"
@@ -119,6 +120,14 @@ int storeRegistration(const QSqlDatabase& db, int tid, const RegisteredPlayer& p
         params.insert(s("tid"), tid);
         if (target > 0) {
             params.insert(s("sid"), target);
+            QString before;
+            {
+                QSqlQuery stored = execute(db, s("SELECT nachname,vorname FROM Spielerdaten WHERE TID=:tid AND SID=:sid"),
+                                           {{s("tid"), tid}, {s("sid"), target}});
+                if (stored.next())
+                    before = personName(stored.value(0).toString(), stored.value(1).toString());
+            }
+            refuseUmpireRename(db, tid, before, personName(player.nachname, player.vorname));
             const QSqlQuery q = execute(
                 db,
                 s("UPDATE Spielerdaten SET nachname=:nachname, vorname=:vorname, verein=:verein, email=:email, "

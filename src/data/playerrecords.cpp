@@ -2,6 +2,7 @@
 
 #include "data/concurrency.h"
 #include "data/dbvalue.h"
+#include "data/hallrecords.h"
 #include "data/keys.h"
 #include "data/matchrecords.h"
 #include "data/planrecords.h"
@@ -93,6 +94,8 @@ const QString kPlayer = QStringLiteral("Der Spieler");
 void writePlayer(const QSqlDatabase& db, const PlayerData& stored, const PlayerRecord& record, const QList<int>& kids)
 {
     const int sid = stored.sid;
+    refuseUmpireRename(db, stored.tid, personName(stored.record.nachname, stored.record.vorname),
+                       personName(record.nachname, record.vorname));
     SqlParams params = recordParams(record);
     params.insert(s("sid"), sid);
     execute(db, s("UPDATE Spielerdaten SET nachname=:nachname, vorname=:vorname, verein=:verein, geb=:geb, "

@@ -3,6 +3,7 @@
 #include "data/classrecords.h"
 #include "data/concurrency.h"
 #include "data/dbvalue.h"
+#include "data/hallrecords.h"
 #include "data/keys.h"
 #include "data/playerrecords.h"
 #include "data/schema.h"
@@ -160,6 +161,8 @@ void updateReferee(const QSqlDatabase& db, const RefereeData& loaded, const Refe
     inTransaction(db, [&] {
         const int id = loaded.id;
         const RefereeData stored = lockAsLoaded(db, s("Schiri"), id, kReferee, loaded, readReferee);
+        refuseUmpireRename(db, stored.tid, personName(stored.record.snname, stored.record.svname),
+                           personName(record.snname, record.svname));
         SqlParams params = recordParams(record);
         params.insert(s("id"), id);
         execute(db, s("UPDATE Schiri SET snname=:snname, svname=:svname, sverein=:sverein, sgeb=:sgeb, "

@@ -29,13 +29,18 @@
 //     letter case are the hall's umpire;
 //   - a finished match taken back while its table, umpire or a player of it
 //     serves another match is asked about, Nein writes nothing;
-//   - the messages name a table as stored, with the word "Tisch" once.
+//   - the messages name a table as stored, with the word "Tisch" once;
+//   - a person who umpires a called or running match is not renamed (on the
+//     player page, the referee page or by an online registration) until the
+//     match has ended: the match keeps his name.
 #include "twodesksfixture.h"
 
 #include "controls/uibuttons.h"
 #include "data/connection.h"
 #include "data/hallrecords.h"
+#include "data/liveregistrationrecords.h"
 #include "data/playerrecords.h"
+#include "data/refereerecords.h"
 #include "data/teamrecords.h"
 #include "data/teammatchrecords.h"
 #include "data/transaction.h"
@@ -999,6 +1004,106 @@ private slots:
         });
         QVERIFY(!d.teamModes.spielaufrufen1(1));
         QVERIFY(d.prompter.verify());
+        QCOMPARE(dumpTables(db), before);
+    }
+
+    // Berg umpires a called or running match (a Herren match called or
+    // started, a game of a Liga match) under the name "berg,Bea". Renaming
+    // her as a player (201), as a referee (4) or by an online registration
+    // taken over onto her is refused, naming that match, and writes nothing:
+    // under another name the hall would offer her to play while she umpires.
+    // Another spelling of her name, and a rename of someone else, go ahead.
+    void renamedUmpire_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QString>("held");   // "called", "started" or "team"
+        QTest::addColumn<QString>("who");    // "player", "referee" or "registration"
+        QTest::addColumn<QString>("renamed"); // the surname given to Berg, Bea (Adler's for "Adler")
+        QTest::addColumn<QString>("message"); // empty: the rename goes ahead
+        const QString refused = s("Berg, Bea ist Schiedsrichter in Spiel %1 der Klasse %2 und kann erst umbenannt "
+                                  "werden, wenn das Spiel beendet ist.");
+        const QString herren = refused.arg(1).arg(s("Herren (Einzel)"));
+        for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
+            for (const char* who : {"player", "referee", "registration"}) {
+                QTest::addRow("%s %s called", name, who) << backend << s("called") << s(who) << s("Berg-Ost") << herren;
+                QTest::addRow("%s %s started", name, who) << backend << s("started") << s(who) << s("Bergmann") << herren;
+                QTest::addRow("%s %s team game", name, who)
+                    << backend << s("team") << s(who) << s("Berg-Ost") << refused.arg(2).arg(s("Liga (Team)"));
+                QTest::addRow("%s %s other spelling", name, who)
+                    << backend << s("called") << s(who) << s(" BERG ") << QString();
+            }
+            QTest::addRow("%s player someone else", name)
+                << backend << s("called") << s("player") << s("Adler") << QString();
+            QTest::addRow("%s referee someone else", name)
+                << backend << s("called") << s("referee") << s("Adler") << QString();
+        }
+    }
+    void renamedUmpire()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QString, held);
+        QFETCH(QString, who);
+        QFETCH(QString, renamed);
+        QFETCH(QString, message);
+        TwoDesks d(backend);
+        if (!d.tdb.ready())
+            return;
+        const Hall h = hall(d);
+        playersAsUmpires(d, h);
+        const QString umpire = s("berg,Bea");
+        if (held == s("team")) {
+            callOn(d.deskB, partnerClass(d, ClassKind::Team), 2, true, s("T2"), umpire, d.clock.now());
+        } else {
+            d.callB(h.herren, 1, s("T1"), umpire, false);
+            if (held == s("started"))
+                d.startCalledB(h.herren, 1);
+        }
+        const bool adler = renamed == s("Adler");
+        const int sid = adler ? 100 : 201;
+        const int schiriId = adler ? 3 : 4;
+        const QString newName = adler ? s("Adlerhorst") : renamed;
+
+        const QSqlDatabase db = d.db();
+        // The registration is taken over onto her as onto a namesake without an online id.
+        execute(db, s("UPDATE Spielerdaten SET LiveSpielerID=NULL WHERE SID=:sid"), {{s("sid"), sid}});
+        const QStringList before = dumpTables(db);
+        const auto rename = [&] {
+            if (who == s("referee")) {
+                const RefereeData loaded = *readReferee(db, schiriId);
+                RefereeRecord record = loaded.record;
+                record.snname = newName;
+                updateReferee(db, loaded, record, loaded.kids);
+                return;
+            }
+            const PlayerData loaded = *readPlayer(db, sid);
+            if (who == s("player")) {
+                PlayerRecord record = loaded.record;
+                record.nachname = newName;
+                QList<int> kids;
+                for (const ClassEntryRow& entry : loaded.classes)
+                    kids << entry.kid;
+                updatePlayer(db, loaded, record, kids);
+            } else {
+                RegisteredPlayer player;
+                player.nachname = newName;
+                player.vorname = loaded.record.vorname;
+                player.liveSpielerID = 7;
+                storeRegistration(db, kPlanTid, player, sid, {});
+            }
+        };
+        if (message.isEmpty()) {
+            rename();
+            const QString stored = who == s("referee") ? readReferee(db, schiriId)->record.snname
+                                                       : readPlayer(db, sid)->record.nachname;
+            QCOMPARE(stored, newName);
+            return;
+        }
+        try {
+            rename();
+            QFAIL("renamed");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), message);
+        }
         QCOMPARE(dumpTables(db), before);
     }
 
