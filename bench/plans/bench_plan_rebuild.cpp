@@ -55,7 +55,7 @@ void bench(Backend backend, const char* backendName)
     PlanPanel panel(nullptr);
     Tspielplaene spielplaene(nullptr);
     PlanLinks links = planLinks(prompter, [&] { return db; }, &timer);
-    links.tabelleRechnen = [&](int k, int first, int count) { Tabelle_Rechnen(db, k, first, count); };
+    links.tabelleRechnen = [&](int k, int first, int count) { return Tabelle_Rechnen(db, k, first, count); };
     spielplaene.attach(&panel, links);
     panel.resize(830, 600);
     panel.show();

@@ -479,7 +479,7 @@ void Program::addPlanPanel()
     links.Timer1 = main->Timer1;
     links.dialogs = m_dialogs.get();
     links.tabelleRechnen = [this](int kid, int firstGid, int count) {
-        forms.Data_Unit->Tabelle_Rechnen(kid, firstGid, count);
+        return forms.Data_Unit->Tabelle_Rechnen(kid, firstGid, count);
     };
     links.prepareCertificate = [this, main](const QString& name, const QString& club, const QString& title,
                                             QPoint at) {

@@ -58,9 +58,9 @@ void TData_Unit::Tabelle_Rechnen(int KID, int GID)
     bw::Tabelle_Rechnen(m_database.ADOConnection1(), KID, GID);
 }
 
-void TData_Unit::Tabelle_Rechnen(int KID, int firstGID, int count)
+QList<StandingsRow> TData_Unit::Tabelle_Rechnen(int KID, int firstGID, int count)
 {
-    bw::Tabelle_Rechnen(m_database.ADOConnection1(), KID, firstGID, count);
+    return bw::Tabelle_Rechnen(m_database.ADOConnection1(), KID, firstGID, count);
 }
 
 void TData_Unit::saveprintersetup(const QString& path)

@@ -3,6 +3,8 @@
 // form.
 #pragma once
 
+#include "data/standingsrecords.h"
+
 #include <QObject>
 #include <QString>
 
@@ -31,8 +33,9 @@ public:
     void anmeldeformular_create();
     // Ranks group GID of class KID and stores its positions (results/standings.h).
     void Tabelle_Rechnen(int KID, int GID);
-    // The same for the groups firstGID .. firstGID + count - 1, read at once.
-    void Tabelle_Rechnen(int KID, int firstGID, int count);
+    // The same for the groups firstGID .. firstGID + count - 1, read at once;
+    // gives their rows as stored afterwards.
+    QList<StandingsRow> Tabelle_Rechnen(int KID, int firstGID, int count);
 
     // Records the application's current printer in the set-up file; throws AppError.
     void saveprintersetup(const QString& path);

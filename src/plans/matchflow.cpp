@@ -17,8 +17,7 @@ MatchState finishedState(const MatchStateRow& row)
     MatchState state;
     state.tag = kBeendet;
     state.ergebnis = row.ergebnis;
-    state.hint = setHint(row.saetze);
-    state.mirroredHint = mirroredSetHint(row.saetze);
+    state.saetze = row.saetze;
     return state;
 }
 

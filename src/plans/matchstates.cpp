@@ -28,7 +28,7 @@ StatusLook statusLook(const MatchState& state, bool mirrored)
     look.picture = statusPicture(state.tag);
     if (state.tag == kBeendet) {
         look.text = mirrored ? mirroredErgebnis(state.ergebnis) : state.ergebnis;
-        look.hint = mirrored ? state.mirroredHint : state.hint;
+        look.hint = {state.saetze, mirrored};
     }
     return look;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/matchdialogrecords.h"
+#include "results/scoremodel.h"
 
 #include <QHash>
 #include <QString>
@@ -21,22 +22,33 @@ enum Spielstatus : int {
 
 struct MatchState {
     int tag = kWartend;
-    QString ergebnis;     // a finished match's result, first-named side first
-    QString hint;         // its set hint
-    QString mirroredHint; // the hint from the second-named side
+    QString ergebnis; // a finished match's result, first-named side first
+    Saetze saetze{};  // its stored sets, which its hint shows
     // The sides as the state was read (SID1 and SID2, -1 for none): what the
     // desk shows, by which a change from the icon is guarded.
     MatchSides sides;
     bool operator==(const MatchState&) const = default;
 };
 
+// The hint of a finished match's icon: its sets ("+7, -9, -0"), read from the
+// second-named side when mirrored. A rebuild sets the state of every match of
+// the class, and only the icon the pointer rests on shows its hint: the text
+// is worked out then.
+struct SetHint {
+    Saetze saetze{};
+    bool mirrored = false;
+    QString text() const { return mirrored ? mirroredSetHint(saetze) : setHint(saetze); }
+    bool operator==(const SetHint&) const = default;
+};
+
 // What a status icon shows: its Tag, its picture (a file of the program folder;
-// none for a finished match), the text drawn on it and its hint.
+// none for a finished match), the text drawn on it and its hint (none but for
+// a finished match).
 struct StatusLook {
     int tag = kWartend;
     QString picture;
     QString text;
-    QString hint;
+    SetHint hint;
     bool operator==(const StatusLook&) const = default;
 };
 

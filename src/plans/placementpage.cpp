@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <array>
 
 namespace bw {
@@ -70,6 +71,28 @@ private:
     QPoint m_pressedAt;
 };
 
+// The slots of the page's rows as the class's match rows hold them: the
+// knock-out's final first, then every placement match (a side without an
+// entrant, Null, is an empty slot).
+QList<PlacementSlots> placementSlots(const QList<PlanMatchRow>& matches, const plan::PlacementClass& placement)
+{
+    const auto slotsOfRow = [](const PlanMatchRow& row) {
+        return PlacementSlots{row.sid1 == 0 ? -1 : row.sid1, row.spieler1, row.sid2 == 0 ? -1 : row.sid2,
+                              row.spieler2};
+    };
+    QList<PlacementSlots> rows;
+    if (placement.knockOut) {
+        const auto final = std::find_if(matches.begin(), matches.end(),
+                                        [&](const PlanMatchRow& row) { return row.spielnummer == placement.m; });
+        if (final != matches.end())
+            rows << slotsOfRow(*final);
+    }
+    for (const PlanMatchRow& row : matches)
+        if (row.phase == 4)
+            rows << slotsOfRow(row);
+    return rows;
+}
+
 QString slotOf(const QMimeData* data)
 {
     return data && data->hasFormat(kSlotMime) ? QString::fromUtf8(data->data(kSlotMime)) : QString();
@@ -116,6 +139,12 @@ QComboBox* PlacementPage::countBox() const
 }
 
 void PlacementPage::platzierungsspiele(int kid, const gruppeninfos& infos, ResourcePools& pools)
+{
+    platzierungsspiele(kid, infos, pools, readPlanMatches(db(), kid));
+}
+
+void PlacementPage::platzierungsspiele(int kid, const gruppeninfos& infos, ResourcePools& pools,
+                                       const QList<PlanMatchRow>& matches)
 {
     m_kid = kid;
     const QSqlDatabase database = db();
@@ -164,12 +193,12 @@ void PlacementPage::platzierungsspiele(int kid, const gruppeninfos& infos, Resou
     connectGuarded(count, &QComboBox::textActivated, this, *m_prompter, [this] { anzahlchange(); });
     m_panel->sp_ScrollBox4->setWidget(page);
     buildRows(plan::placementRows(shown), 57);
-    platzierungsspielefuellen();
+    fillSlots(placementSlots(matches, m_class));
 
     if (!pools.contains(QStringLiteral("allespieler"))) {
         QList<PoolItem> players;
         QStringList seen;
-        for (const PlanMatchRow& row : readPlanMatches(database, kid))
+        for (const PlanMatchRow& row : matches)
             for (int sid : {row.sid1, row.sid2})
                 if (sid >= 0 && !seen.contains(QString::number(sid))) {
                     seen << QString::number(sid);
@@ -244,18 +273,26 @@ void PlacementPage::removeRows()
 
 void PlacementPage::platzierungsspielefuellen()
 {
+    if (!pageWidget())
+        return;
+    const QSqlDatabase database = db();
+    QList<PlacementSlots> rows;
+    if (m_class.knockOut) {
+        if (const std::optional<PlacementMatchRow> final = readMatchOfPlacement(database, m_kid, m_class.m))
+            rows << slotsOf(*final);
+    }
+    for (const PlacementMatchRow& row : readPlacementMatches(database, m_kid))
+        rows << slotsOf(row);
+    fillSlots(rows);
+}
+
+void PlacementPage::fillSlots(const QList<PlacementSlots>& rows)
+{
     QWidget* page = pageWidget();
     if (!page)
         return;
-    const QSqlDatabase database = db();
-    QList<PlacementMatchRow> rows;
-    if (m_class.knockOut) {
-        if (const std::optional<PlacementMatchRow> final = readMatchOfPlacement(database, m_kid, m_class.m))
-            rows << *final;
-    }
-    rows << readPlacementMatches(database, m_kid);
     for (int k = 1; k <= rows.size(); ++k) {
-        const PlacementMatchRow& row = rows[k - 1];
+        const PlacementSlots& row = rows[k - 1];
         const std::array<std::pair<int, QString>, 2> sides{std::pair{row.sid1, row.spieler1},
                                                             std::pair{row.sid2, row.spieler2}};
         for (int side = 1; side <= 2; ++side) {

@@ -11,6 +11,7 @@
 // still exists and asks before one a desk worked on goes (placementCountChange).
 #pragma once
 
+#include "data/planviewrecords.h"
 #include "plans/placement.h"
 #include "plans/plansession.h"
 
@@ -36,6 +37,9 @@ public:
     // Builds the page of the class anew (its page and the list were emptied);
     // creates the pools "allespieler" and "alleplatten" when missing.
     void platzierungsspiele(int kid, const gruppeninfos& infos, ResourcePools& pools);
+    // The same from the class's match rows as the plan read them just now.
+    void platzierungsspiele(int kid, const gruppeninfos& infos, ResourcePools& pools,
+                            const QList<PlanMatchRow>& matches);
     // The count combo's change.
     void anzahlchange();
     // Writes the stored entrants and placeholders into the slot labels.
@@ -78,6 +82,9 @@ protected:
 private:
     QSqlDatabase db() const { return m_database(); }
     QWidget* pageWidget() const;
+    // Writes the slots of the rows in order (the knock-out's final first,
+    // then every placement match) into the slot labels.
+    void fillSlots(const QList<PlacementSlots>& rows);
     void buildRows(int rows, int top);
     void removeRows();
     // The row's match, or nothing when its slots may not change: the final of

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include <algorithm>
+
 namespace bw {
 
 PlanIcon::PlanIcon(const plan::ControlSpec& spec, const QPixmap& picture, QWidget* parent)
@@ -19,7 +21,7 @@ PlanIcon::PlanIcon(const plan::ControlSpec& spec, const QPixmap& picture, QWidge
         setToolTip(hint);
 }
 
-void PlanIcon::showStatus(int tag, const QPixmap& picture, const QString& text, const QString& hint)
+void PlanIcon::showStatus(int tag, const QPixmap& picture, const QString& text, const SetHint& hint)
 {
     const Look look{tag, picture.cacheKey(), picture.isNull() ? text : QString(), hint};
     if (m_look == look)
@@ -28,8 +30,20 @@ void PlanIcon::showStatus(int tag, const QPixmap& picture, const QString& text, 
     Tag = tag;
     m_picture = picture;
     m_text = picture.isNull() ? text : QString();
-    setToolTip(hint);
     update();
+}
+
+QString PlanIcon::hint() const
+{
+    return m_look ? m_look->hint.text() : toolTip();
+}
+
+bool PlanIcon::event(QEvent* event)
+{
+    // A status icon's hint is its state's, shown as a tool's hint is.
+    if (event->type() == QEvent::ToolTip && m_look)
+        setToolTip(m_look->hint.text());
+    return QWidget::event(event);
 }
 
 void PlanIcon::paintEvent(QPaintEvent*)
@@ -149,6 +163,10 @@ PlanCanvas::PlanCanvas(const QString& name, plan::PlanLayout layout, const QHash
     setFixedSize(m_layout.size);
     setAutoFillBackground(false);
     m_controls.reserve(m_layout.controls.size());
+    m_statusIcons.reserve(std::count_if(m_layout.controls.cbegin(), m_layout.controls.cend(),
+                                        [](const plan::ControlSpec& spec) {
+                                            return spec.kind == plan::ControlKind::StatusIcon;
+                                        }));
     for (const plan::ControlSpec& spec : m_layout.controls)
         m_controls.append(makeControl(spec, pictures));
 }
@@ -175,6 +193,20 @@ QWidget* PlanCanvas::makeControl(const plan::ControlSpec& spec, const QHash<QStr
     if (spec.kind == plan::ControlKind::StatusIcon)
         m_statusIcons.insert(spec.name, icon);
     return icon;
+}
+
+QList<QLabel*> PlanCanvas::labelsShowing(const QString& text) const
+{
+    // Only the page's labels, not its hundreds of icons, and without asking each child what it is.
+    QList<QLabel*> found;
+    for (qsizetype i = 0; i < m_layout.controls.size(); ++i) {
+        if (m_layout.controls[i].kind != plan::ControlKind::PlayerLabel)
+            continue;
+        auto* label = static_cast<PlanNameLabel*>(m_controls[i]);
+        if (label->text() == text)
+            found.append(label);
+    }
+    return found;
 }
 
 void PlanCanvas::iconPressed(PlanIcon* icon, Qt::MouseButton button, QPoint globalPos)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "plans/groupplanlayout.h"
+#include "plans/matchstates.h"
 
 #include <QHash>
 #include <QLabel>
@@ -31,7 +32,10 @@ public:
 
     // Shows a match state: the Tag, the picture, or without one the text drawn
     // at (6, 3); the hint shown on hover. The same state again changes nothing.
-    void showStatus(int tag, const QPixmap& picture, const QString& text, const QString& hint);
+    void showStatus(int tag, const QPixmap& picture, const QString& text, const SetHint& hint);
+    // What the icon shows while the pointer rests on it: a match state's hint,
+    // worked out now, or the tool's hint.
+    QString hint() const;
     // What it shows: its picture, centred, or without one its text.
     QPixmap pixmap() const { return m_picture; }
     QString text() const { return m_text; }
@@ -42,6 +46,7 @@ signals:
     void OnMouseDown(Qt::MouseButton button, QPoint globalPos);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -54,7 +59,7 @@ private:
         int tag = 0;
         qint64 picture = 0;
         QString text;
-        QString hint;
+        SetHint hint;
         bool operator==(const Look&) const = default;
     };
     std::optional<Look> m_look;
@@ -97,6 +102,8 @@ public:
     const plan::PlanLayout& layout() const { return m_layout; }
     // The status icon of that name on this page; nullptr when none.
     PlanIcon* statusIcon(const QString& name) const { return m_statusIcons.value(name); }
+    // The name labels that show that text now.
+    QList<QLabel*> labelsShowing(const QString& text) const;
 
     // What its children report, told by them directly (a page has too many
     // children to connect each).

@@ -45,6 +45,21 @@ QList<PlanMatchRow> matchesOfPhase(const QList<PlanMatchRow>& matches, int phase
     return rows;
 }
 
+// The standings rows of `phase` as a plan page shows them.
+QList<PlanStandingsRow> shownStandings(const QList<StandingsRow>& rows, std::optional<int> phase = std::nullopt)
+{
+    QList<PlanStandingsRow> shown;
+    shown.reserve(rows.size());
+    for (const StandingsRow& row : rows) {
+        if (phase && row.phase != *phase)
+            continue;
+        const StandingsCounters& c = row.counters;
+        shown.append({row.gid, row.pos, row.sid, row.bez, c.matchegewonnen, c.matcheverloren, c.spielegewonnen,
+                      c.spieleverloren, c.saetzegewonnen, c.saetzeverloren, c.punktegewonnen, c.punkteverloren});
+    }
+    return shown;
+}
+
 // Where the pages of the panel are scrolled to, kept over a rebuild: a page
 // that shows something again afterwards is scrolled back there (as far as
 // its new size allows).
@@ -257,7 +272,7 @@ void Tspielplaene::planshow(int kid)
         if (!drawn)
             clearPlanPage(m_panel->page(p - 1));
     }
-    m_placement->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools);
+    m_placement->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools, matches);
     m_panel->turniergo->setEnabled(true);
     if (started) {
         statusladen(kid);
@@ -286,10 +301,12 @@ bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& 
     in.kind = m_panel->GruppeDarBox->currentIndex() == 0 ? plan::GroupLayoutKind::Matrix : plan::GroupLayoutKind::Liste;
     in.team = infos.team();
     in.pointsPerWin = infos.punkteprosieg + 1;
+    // The ranking reads the groups' rows anyway: the page shows them as it stored them.
     if (m_links.tabelleRechnen && in.groups > 0)
-        m_links.tabelleRechnen(kid, in.firstGroup, in.groups);
+        in.standingRows = shownStandings(m_links.tabelleRechnen(kid, in.firstGroup, in.groups), phase);
+    else
+        in.standingRows = readPlanStandings(database, kid, phase);
     in.placeRows = readPlanPlaces(database, kid, phase);
-    in.standingRows = readPlanStandings(database, kid, phase);
     in.matches = matches;
     in.tables = readGroupTableNames(database, kid);
     plan::GroupPlan plan = plan::gruppenplanLayout(in);
@@ -705,7 +722,9 @@ void Tspielplaene::relabelSlots(int kid, int phase, const QString& placeholder, 
     QWidget* shown = shows(kid) && m_panel->page(phase - 1) ? m_panel->page(phase - 1)->widget() : nullptr;
     if (!shown)
         return;
-    for (QLabel* label : shown->findChildren<QLabel*>()) {
+    const auto* canvas = qobject_cast<PlanCanvas*>(shown);
+    const QList<QLabel*> labels = canvas ? canvas->labelsShowing(placeholder) : shown->findChildren<QLabel*>();
+    for (QLabel* label : labels) {
         if (label->text() != placeholder)
             continue;
         // Only a slot that still waits (an empty slot's or an open
@@ -752,12 +771,7 @@ void Tspielplaene::redrawStandings(int kid, int gid, const QList<StandingsRow>& 
         if (!canvas)
             return;
         // The recording ranked the group as it stored its standings.
-        QList<PlanStandingsRow> shown;
-        for (const StandingsRow& row : rows) {
-            const StandingsCounters& c = row.counters;
-            shown.append({row.gid, row.pos, row.sid, row.bez, c.matchegewonnen, c.matcheverloren, c.spielegewonnen,
-                          c.spieleverloren, c.saetzegewonnen, c.saetzeverloren, c.punktegewonnen, c.punkteverloren});
-        }
+        const QList<PlanStandingsRow> shown = shownStandings(rows);
         const int g = gid - page->settings.firstGroup;
         const plan::StandingsPart part =
             plan::groupStandingsPart(page->settings, g, page->gruppenversatz.value(g), shown);

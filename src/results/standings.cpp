@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 
 namespace bw {
 
@@ -261,34 +262,69 @@ bool isTeamClass(const QSqlDatabase& db, int kid)
 
 namespace {
 
-// The positions that change in each of the groups first .. first + count - 1,
-// by group id; what they rank by is read once for them all.
-QMap<int, QList<PositionChange>> rankingChanges(const QSqlDatabase& db, int kid, int first, int count)
+// What ranking the groups first .. first + count - 1 finds: the positions
+// that change in each, by group id, and every row of those groups as read;
+// what they rank by is read once for them all.
+struct Ranking {
+    QMap<int, QList<PositionChange>> changes;
+    QHash<int, QList<StandingsRow>> rows;
+};
+
+Ranking rankGroups(const QSqlDatabase& db, int kid, int first, int count)
 {
-    const GroupsToRank groups = readGroupsToRank(db, kid, first, count);
+    GroupsToRank groups = readGroupsToRank(db, kid, first, count);
+    Ranking ranking;
     QList<int> ranked;
     for (auto it = groups.rows.cbegin(); it != groups.rows.cend(); ++it) {
         if (std::any_of(it->begin(), it->end(), [](const StandingsRow& row) { return row.sid > -1; }))
             ranked.append(it.key());
     }
-    if (ranked.isEmpty())
-        return {};
-    const QHash<int, QList<GroupMatch>> matches = readGroupsOutcomes(db, kid, first, count);
-    QMap<int, QList<PositionChange>> changes;
-    for (const int gid : ranked) {
-        const QList<StandingsRow>& rows = groups.rows[gid];
-        Items entrants;
-        for (const StandingsRow& row : rows) {
-            if (row.sid > -1)
-                entrants.append(itemOf(row));
+    if (!ranked.isEmpty()) {
+        const QHash<int, QList<GroupMatch>> matches = readGroupsOutcomes(db, kid, first, count);
+        for (const int gid : ranked) {
+            const QList<StandingsRow>& rows = groups.rows[gid];
+            Items entrants;
+            for (const StandingsRow& row : rows) {
+                if (row.sid > -1)
+                    entrants.append(itemOf(row));
+            }
+            const QList<PositionChange> changed =
+                positionChanges(rows, rankGroup(entrants, groups.team, directResults(matches.value(gid)),
+                                                groups.drawOrder.value(gid)));
+            if (!changed.isEmpty())
+                ranking.changes.insert(gid, changed);
         }
-        const QList<PositionChange> changed =
-            positionChanges(rows, rankGroup(entrants, groups.team, directResults(matches.value(gid)),
-                                            groups.drawOrder.value(gid)));
-        if (!changed.isEmpty())
-            changes.insert(gid, changed);
     }
-    return changes;
+    ranking.rows = std::move(groups.rows);
+    return ranking;
+}
+
+// The rows of the groups as they stand once the ranking's positions are
+// stored, by group and position (rows of one position by SID), as the
+// database would give them.
+QList<StandingsRow> rankedRows(const Ranking& ranking)
+{
+    QList<StandingsRow> all;
+    for (auto it = ranking.rows.cbegin(); it != ranking.rows.cend(); ++it) {
+        QList<StandingsRow> rows = *it;
+        for (const PositionChange& change : ranking.changes.value(it.key())) {
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const StandingsRow& r) {
+                return r.sid == change.sid && r.pos == change.oldPos;
+            });
+            // Marked by its new place: a later change may name the place it left.
+            if (row != rows.end())
+                row->pos = -1 - change.newPos;
+        }
+        for (StandingsRow& row : rows) {
+            if (row.pos < 0)
+                row.pos = -1 - row.pos;
+        }
+        all += rows;
+    }
+    std::sort(all.begin(), all.end(), [](const StandingsRow& a, const StandingsRow& b) {
+        return std::tie(a.gid, a.pos, a.sid) < std::tie(b.gid, b.pos, b.sid);
+    });
+    return all;
 }
 
 } // namespace
@@ -298,18 +334,23 @@ void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int GID)
     Tabelle_Rechnen(db, KID, GID, 1);
 }
 
-void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count)
+QList<StandingsRow> Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count)
 {
     // Most rankings change nothing (every drawing of a plan ranks every
     // group): those take no write lock.
-    if (!Transaction::active(db) && rankingChanges(db, KID, firstGID, count).isEmpty())
-        return;
+    if (!Transaction::active(db)) {
+        Ranking ranking = rankGroups(db, KID, firstGID, count);
+        if (ranking.changes.isEmpty())
+            return rankedRows(ranking);
+    }
+    Ranking ranking;
     inTransaction(db, [&] {
         lockClassMatches(db, KID);
-        const QMap<int, QList<PositionChange>> changes = rankingChanges(db, KID, firstGID, count);
-        for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        ranking = rankGroups(db, KID, firstGID, count);
+        for (auto it = ranking.changes.cbegin(); it != ranking.changes.cend(); ++it)
             writePositions(db, KID, it.key(), *it);
     });
+    return rankedRows(ranking);
 }
 
 Items checkedOrder(const Items& ranked, const Items& answer)

@@ -103,8 +103,10 @@ bool isTeamClass(const QSqlDatabase& db, int kid);
 // rows is left as it is.
 void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int GID);
 // The same for the groups firstGID .. firstGID + count - 1 (a phase's, whose
-// plan is drawn), what they are ranked by read once for them all.
-void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count);
+// plan is drawn), what they are ranked by read once for them all. Gives every
+// row of those groups as stored afterwards, by group and position (rows of
+// one position by SID): the standings the plan shows, without reading them again.
+QList<StandingsRow> Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count);
 
 // Orders what a ranking left tied: the list as ranked with the tied entries
 // marked; the answer is the same entries in the order chosen (only marked

@@ -302,7 +302,7 @@ private slots:
         PlanIcon* done = f.icon(f.bracket(), 3);
         QCOMPARE(done->Tag, 5);
         QCOMPARE(done->text(), QStringLiteral("3:2"));
-        QCOMPARE(done->toolTip(), QStringLiteral("+5, +5, -5, -5, +9"));
+        QCOMPARE(done->hint(), QStringLiteral("+5, +5, -5, -5, +9"));
         QCOMPARE(f.side(6, 1), third.sid1);
         QCOMPARE(f.row(6).spieler1, third.spieler1);
         QCOMPARE(f.side(5, 1), first.sid1);
@@ -583,9 +583,9 @@ private slots:
                                                      QString::number(group.matches[0].spielnummer));
         };
         QCOMPARE(shownIcon("status")->text(), QStringLiteral("3:0"));
-        QCOMPARE(shownIcon("status")->toolTip(), QStringLiteral("+5, +7, +11"));
+        QCOMPARE(shownIcon("status")->hint(), QStringLiteral("+5, +7, +11"));
         QCOMPARE(shownIcon("statusx")->text(), QStringLiteral("0:3"));
-        QCOMPARE(shownIcon("statusx")->toolTip(), QStringLiteral("-5, -7, -11"));
+        QCOMPARE(shownIcon("statusx")->hint(), QStringLiteral("-5, -7, -11"));
         f.spielplaene.statusladen(f.kid);
         QCOMPARE(f.tag(group.final), 1);
         f.spielplaene.planupdate();

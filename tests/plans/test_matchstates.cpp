@@ -20,7 +20,9 @@
 #include "controls/uibuttons.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 
 #include <algorithm>
 #include <memory>
@@ -31,6 +33,17 @@ using namespace bw;
 using namespace bw::test;
 
 namespace {
+
+// The hint shown while the pointer rests on the icon; empty when none shows
+// (the icon then leaves the event to the page).
+QString hoverHint(PlanIcon* icon)
+{
+    QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), icon->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(icon, &event);
+    const QString shown = event.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return shown;
+}
 
 struct FlowFixture {
     TestDatabase tdb;
@@ -163,7 +176,7 @@ private slots:
         }
         QList<int> changed;
         MatchFlow flow(session, [&](int n) { changed << n; });
-        session.states.set(7, MatchState{before, {}, {}, {}, {}});
+        session.states.set(7, MatchState{before, {}, {}, {}});
         QCOMPARE(flow.spielmoeglich(1, gruppe, 7, sid1, sid2), before == 1 && after == 2);
         QCOMPARE(session.states.tag(7), after);
         QCOMPARE(changed, after != before ? QList<int>{7} : QList<int>{});
@@ -226,13 +239,17 @@ private slots:
 
     void lookOfTheStates()
     {
-        const MatchState finished{kBeendet, "3:1", "+7, -9, -0", "-7, +9, +0", {}};
-        QCOMPARE(statusLook(finished, false), (StatusLook{5, {}, "3:1", "+7, -9, -0"}));
-        QCOMPARE(statusLook(finished, true), (StatusLook{5, {}, "1:3", "-7, +9, +0"}));
+        const Saetze sets{7, -9, -100};
+        const MatchState finished{kBeendet, "3:1", sets, {}};
+        QCOMPARE(statusLook(finished, false), (StatusLook{5, {}, "3:1", {sets, false}}));
+        QCOMPARE(statusLook(finished, false).hint.text(), QStringLiteral("+7, -9, -0"));
+        QCOMPARE(statusLook(finished, true), (StatusLook{5, {}, "1:3", {sets, true}}));
+        QCOMPARE(statusLook(finished, true).hint.text(), QStringLiteral("-7, +9, +0"));
         QCOMPARE(statusLook(MatchState{}, true), (StatusLook{1, "images\\GreyDot.gif", {}, {}}));
-        QCOMPARE(statusLook(MatchState{kSpielbar, {}, {}, {}, {}}, false).picture, QStringLiteral("images\\warning.gif"));
-        QCOMPARE(statusLook(MatchState{kAufgerufen, {}, {}, {}, {}}, false).picture, QStringLiteral("images\\test3.gif"));
-        QCOMPARE(statusLook(MatchState{kLaeuft, {}, {}, {}, {}}, true).picture, QStringLiteral("images\\test4.gif"));
+        QVERIFY(statusLook(MatchState{}, true).hint.text().isEmpty());
+        QCOMPARE(statusLook(MatchState{kSpielbar, {}, {}, {}}, false).picture, QStringLiteral("images\\warning.gif"));
+        QCOMPARE(statusLook(MatchState{kAufgerufen, {}, {}, {}}, false).picture, QStringLiteral("images\\test3.gif"));
+        QCOMPARE(statusLook(MatchState{kLaeuft, {}, {}, {}}, true).picture, QStringLiteral("images\\test4.gif"));
         QCOMPARE(mirroredErgebnis("0:3"), QStringLiteral("3:0"));
 
         // A finished row's hints come from the score model.
@@ -240,8 +257,8 @@ private slots:
         row.ergebnis = "3:1";
         row.saetze = {7, -9, -100, std::nullopt, 4};
         const MatchState fromRow = finishedState(row);
-        QCOMPARE(fromRow.hint, QStringLiteral("+7, -9, -0, +4"));
-        QCOMPARE(fromRow.mirroredHint, QStringLiteral("-7, +9, +0, -4"));
+        QCOMPARE(statusLook(fromRow, false).hint.text(), QStringLiteral("+7, -9, -0, +4"));
+        QCOMPARE(statusLook(fromRow, true).hint.text(), QStringLiteral("-7, +9, +0, -4"));
         QCOMPARE(statusLook(fromRow, true).text, QStringLiteral("1:3"));
         QCOMPARE(mirroredErgebnis("5:10"), QStringLiteral("10:5"));
     }
@@ -341,7 +358,10 @@ private slots:
         f.spielplaene.statusladen(kid);
         QCOMPARE(f.tag(first.spielnummer), 5);
         QCOMPARE(f.icon(0, QStringLiteral("status%1").arg(first.spielnummer))->text(), QStringLiteral("3:1"));
-        QCOMPARE(f.icon(0, QStringLiteral("status%1").arg(first.spielnummer))->toolTip(), QStringLiteral("+7, -9, -0"));
+        // Resting the pointer on the icon shows the sets; on an open match's, nothing.
+        QCOMPARE(hoverHint(f.icon(0, QStringLiteral("status%1").arg(first.spielnummer))),
+                 QStringLiteral("+7, -9, -0"));
+        QCOMPARE(hoverHint(f.icon(0, QStringLiteral("status%1").arg(other.spielnummer))), QString());
         QCOMPARE(f.tag(shared.spielnummer), 2);
         QVERIFY(f.prompter.verify());
     }
@@ -418,7 +438,7 @@ private slots:
         QCOMPARE(f.tag(c.spielnummer), 5);
         PlanIcon* finished = f.icon(0, QStringLiteral("status%1").arg(c.spielnummer));
         QCOMPARE(finished->text(), QStringLiteral("0:3"));
-        QCOMPARE(finished->toolTip(), QStringLiteral("-5, -0, -11"));
+        QCOMPARE(finished->hint(), QStringLiteral("-5, -0, -11"));
         QVERIFY(finished->pixmap().isNull());
         QCOMPARE(f.icon(0, QStringLiteral("status%1").arg(a.spielnummer))->Tag, 3);
         QVERIFY(f.prompter.verify());

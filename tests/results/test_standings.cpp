@@ -193,14 +193,16 @@ private slots:
                         {{s("p"), pos}, {s("k"), kid}, {s("old"), empty++}});
         }
         QCOMPARE(storedOrder(db, kid, 0), QStringLiteral("-B-AC"));
-        Tabelle_Rechnen(db, kid, 0);
+        // The rows the ranking gives back (a plan draws them) are those it stored.
+        const QList<StandingsRow> given = Tabelle_Rechnen(db, kid, 0, 1);
         QCOMPARE(storedOrder(db, kid, 0), QStringLiteral("BCA--"));
+        QCOMPARE(given, readGroupStandings(db, kid, 0));
         QList<int> positions;
         for (const StandingsRow& row : readGroupStandings(db, kid, 0))
             positions << row.pos;
         QCOMPARE(positions, (QList<int>{0, 1, 2, 3, 4}));
         const QStringList before = dumpTables(db, {QStringLiteral("Tabellen")});
-        Tabelle_Rechnen(db, kid, 0);
+        QCOMPARE(Tabelle_Rechnen(db, kid, 0, 1), given);
         QCOMPARE(dumpTables(db, {QStringLiteral("Tabellen")}), before);
         // A group without ranked rows is left alone.
         Tabelle_Rechnen(db, kid, 7);
