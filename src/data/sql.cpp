@@ -7,6 +7,9 @@
 
 #include <QSqlError>
 
+#include <limits>
+#include <optional>
+
 namespace bw {
 
 namespace {
@@ -87,6 +90,105 @@ bool rereadable(const QString& sql)
            !sql.contains(QLatin1String("pg_advisory"), Qt::CaseInsensitive);
 }
 
+// The integer a bound value stands for, when it is one; bools count as their
+// stored 0/1.
+std::optional<qint64> integerValue(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return value.toLongLong();
+    case QMetaType::ULongLong: {
+        const qulonglong unsignedValue = value.toULongLong();
+        if (unsignedValue > qulonglong(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(unsignedValue);
+    }
+    default: return std::nullopt;
+    }
+}
+
+bool placeholderStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool placeholderChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+} // namespace
+
+// The PostgreSQL driver runs a statement with bound values as three round
+// trips to the server (PREPARE, EXECUTE, DEALLOCATE), one without as one; a
+// result at the desk runs a few dozen statements, nearly all bound to keys and
+// counts. Those are written into the text here: an integer is only digits and
+// a sign, so it can carry nothing but its value. Any other value -- a text, a
+// date, Null -- keeps the driver's binding, and so does a statement whose
+// quoting this scan does not follow (dollar quotes, backslashes, comments).
+// A placeholder is ":name" outside quotes and not part of a "::" cast, as the
+// driver reads it. Empty when the statement keeps its binding.
+QString withIntegerLiterals(const QString& sql, const SqlParams& params)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote; // the quote character of the string or name the scan is in
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\\') || c == QLatin1Char('$'))
+            return {};
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar(); // a doubled quote closes and opens again
+            out += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            out += c;
+            continue;
+        }
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if ((c == QLatin1Char('-') && next == QLatin1Char('-')) || (c == QLatin1Char('/') && next == QLatin1Char('*')))
+            return {};
+        if (c == QLatin1Char(':') && next == QLatin1Char(':')) {
+            out += QLatin1String("::");
+            ++i;
+            continue;
+        }
+        if (c != QLatin1Char(':') || !placeholderStart(next)) {
+            out += c;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && placeholderChar(sql.at(end)))
+            ++end;
+        const auto found = params.constFind(sql.mid(i + 1, end - i - 1));
+        if (found == params.cend())
+            return {};
+        const std::optional<qint64> value = integerValue(toDbValue(found.value()));
+        if (!value)
+            return {};
+        // In brackets, a negative number stays one after a minus ("a - -1"
+        // would begin a comment) and before a cast.
+        if (*value < 0)
+            out += QLatin1Char('(') + QString::number(*value) + QLatin1Char(')');
+        else
+            out += QString::number(*value);
+        i = end - 1;
+    }
+    return quote.isNull() ? out : QString();
+}
+
+namespace {
+
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
     FaultInjection::beforeStatement(db);
@@ -98,6 +200,13 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const SqlParams& param
         if (!q.exec(sql))
             fail(db, q.lastError());
         return q;
+    }
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        if (const QString direct = withIntegerLiterals(sql, params); !direct.isEmpty()) {
+            if (!q.exec(direct))
+                fail(db, q.lastError());
+            return q;
+        }
     }
     if (!q.prepare(sql))
         fail(db, q.lastError());

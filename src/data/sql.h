@@ -1,7 +1,9 @@
 // Running statements: every statement of the data layer goes through execute(),
 // or through a PreparedStatement when one statement runs for many rows; both bind
-// named parameters (never splice values into the text), convert dates and
+// named parameters (never splice a text into the statement), convert dates and
 // booleans to the stored forms (dbvalue.h) and turn a failure into a DbError.
+// On PostgreSQL execute() writes integer values into the statement instead of
+// binding them, which spares two round trips (withIntegerLiterals).
 //
 // A DbError carries the database's own text, except for the failures a user
 // can act on, which get a German message of their own (failureKind, the table
@@ -99,6 +101,12 @@ inline QString s(const char* text)
 
 // Parameters by name without the colon: {{"tid", 3}} binds ":tid".
 using SqlParams = QVariantMap;
+
+// The statement with every ":name" written as the integer bound to it, for
+// execute() on PostgreSQL; empty when a value is no integer (a text, a date,
+// Null), a placeholder has no value or the statement quotes in a way the scan
+// does not follow -- the statement is then bound as usual.
+QString withIntegerLiterals(const QString& sql, const SqlParams& params);
 
 // Runs one statement and returns the positioned-before-first query. Throws DbError.
 QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});

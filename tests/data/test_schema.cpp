@@ -1,7 +1,8 @@
 // The tournament database as prepared from the schema: structure and column
 // order on both backends and in every structure version, the KO_System rows, the
 // key helper (also under concurrent desks), the two delete cascades with their
-// rollback, the stored forms of dates and yes/no values, and brackwell-mkdb.
+// rollback, the stored forms of dates and yes/no values, integer values written
+// into a statement, and brackwell-mkdb.
 #include "data/cascades.h"
 #include "data/connection.h"
 #include "data/dbvalue.h"
@@ -26,6 +27,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <limits>
 
 using namespace bw;
 using namespace bw::test;
@@ -549,6 +551,103 @@ private slots:
         // The same text as the stored UTF-8 bytes of TextColumns.
         QCOMPARE(readWallClock(stored.toUtf8()), read);
         QCOMPARE(readWallDate(stored.toUtf8()), read.date());
+    }
+
+    // What the server is sent for a statement whose values are all integers:
+    // the statement with them written in, or nothing (bound as usual).
+    void integerValuesWrittenIntoTheStatement_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QString>("sent");
+        const QVariantMap five{{"a", 5}};
+        QTest::newRow("plain") << "SELECT x FROM t WHERE k=:a" << five << "SELECT x FROM t WHERE k=5";
+        QTest::newRow("in quotes and names")
+            << "SELECT ':a', 'it''s :a', \"c:a\" FROM t WHERE k=:a" << five
+            << "SELECT ':a', 'it''s :a', \"c:a\" FROM t WHERE k=5";
+        QTest::newRow("cast") << "SELECT :a::bigint, x::text FROM t" << five << "SELECT 5::bigint, x::text FROM t";
+        QTest::newRow("repeated, one a prefix of another")
+            << "SELECT :a + :a, :ab" << QVariantMap{{"a", 1}, {"ab", 2}} << "SELECT 1 + 1, 2";
+        QTest::newRow("negative after a minus")
+            << "SELECT 1-:a, :a::int" << QVariantMap{{"a", -3}} << "SELECT 1-(-3), (-3)::int";
+        QTest::newRow("beyond 32 bits")
+            << "SELECT :a, :b" << QVariantMap{{"a", qint64(5'000'000'000)}, {"b", qulonglong(7)}}
+            << "SELECT 5000000000, 7";
+        QTest::newRow("yes/no") << "SELECT :a, :b" << QVariantMap{{"a", true}, {"b", false}} << "SELECT 1, 0";
+        QTest::newRow("a text among them") << "SELECT :a, :t" << QVariantMap{{"a", 1}, {"t", QStringLiteral("1")}}
+                                            << "";
+        QTest::newRow("a number as text") << "SELECT :a" << QVariantMap{{"a", QStringLiteral("5")}} << "";
+        QTest::newRow("null") << "SELECT :a" << QVariantMap{{"a", QVariant(QMetaType(QMetaType::Int))}} << "";
+        QTest::newRow("a fraction") << "SELECT :a" << QVariantMap{{"a", 1.5}} << "";
+        QTest::newRow("a date") << "SELECT :a" << QVariantMap{{"a", QDate(2026, 7, 4)}} << "";
+        QTest::newRow("no value") << "SELECT :a, :b" << five << "";
+        QTest::newRow("too large") << "SELECT :a" << QVariantMap{{"a", std::numeric_limits<qulonglong>::max()}}
+                                   << "";
+        QTest::newRow("dollar quote") << "SELECT $$:a$$, :a" << five << "";
+        QTest::newRow("backslash") << "SELECT E'\\':a', :a" << five << "";
+        QTest::newRow("line comment") << "SELECT :a -- :a" << five << "";
+        QTest::newRow("block comment") << "SELECT :a /* :a */" << five << "";
+        QTest::newRow("open quote") << "SELECT :a, ':a" << five << "";
+    }
+    void integerValuesWrittenIntoTheStatement()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantMap, params);
+        QFETCH(QString, sent);
+        QCOMPARE(withIntegerLiterals(sql, params), sent);
+    }
+
+    // Statements bound to integers read the same on both backends, whether
+    // their values were written in or bound.
+    void integerValuesReadTheSame_data() { addBackendColumn(); addBackendRows(); }
+    void integerValuesReadTheSame()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        execute(db, QStringLiteral("CREATE TEMPORARY TABLE numbers (big BIGINT, small SMALLINT, name VARCHAR(20))"));
+        const qint64 big = 5'000'000'000;
+        execute(db, QStringLiteral("INSERT INTO numbers VALUES (:big, :small, :name)"),
+                {{"big", big}, {"small", -7}, {"name", QStringLiteral("x:small")}});
+        execute(db, QStringLiteral("INSERT INTO numbers VALUES (:big, :small, 'y:small')"), {{"big", 3}, {"small", 2}});
+        QCOMPARE(scalar(db, QStringLiteral("SELECT name FROM numbers WHERE big=:big AND small=:small"),
+                        {{"big", big}, {"small", -7}})
+                     .toString(),
+                 QStringLiteral("x:small"));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT big FROM numbers WHERE small=:small"), {{"small", 2}}).toLongLong(),
+                 3);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT name FROM numbers WHERE small=:small"), {{"small", 2}}).toString(),
+                 QStringLiteral("y:small"));
+        // A value beyond the column's range finds nothing instead of failing.
+        QVERIFY(scalar(db, QStringLiteral("SELECT name FROM numbers WHERE small=:v"), {{"v", big}}).isNull());
+        QSqlQuery q = execute(db, QStringLiteral("SELECT ':a', :a, :a + :a, 10-:b, :b * :a FROM numbers WHERE big=3"),
+                              {{"a", 4}, {"b", -3}});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral(":a"));
+        QCOMPARE(q.value(1).toInt(), 4);
+        QCOMPARE(q.value(2).toInt(), 8);
+        QCOMPARE(q.value(3).toInt(), 13);
+        QCOMPARE(q.value(4).toInt(), -12);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM numbers WHERE small IN (:a, :b) AND name LIKE :t"),
+                        {{"a", -7}, {"b", 2}, {"t", QStringLiteral("%:small")}})
+                     .toInt(),
+                 2);
+        execute(db, QStringLiteral("UPDATE numbers SET small=small+:d WHERE big=:big"), {{"d", -1}, {"big", big}});
+        QCOMPARE(scalar(db, QStringLiteral("SELECT small FROM numbers WHERE big=:big"), {{"big", big}}).toInt(), -8);
+        if (backend == Backend::PostgreSQL) {
+            QCOMPARE(scalar(db, QStringLiteral("SELECT :a::bigint * :a"), {{"a", 3'000'000}}).toLongLong(),
+                     qint64(9'000'000'000'000));
+            QCOMPARE(scalar(db, QStringLiteral("SELECT :b::text"), {{"b", -3}}).toString(), QStringLiteral("-3"));
+        }
+        // A failure of a statement with its values written in still names its cause.
+        try {
+            execute(db, QStringLiteral("INSERT INTO no_such_table VALUES (:a)"), {{"a", 1}});
+            QFAIL("no failure");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("no_such_table")), e.what());
+        }
     }
 
     // Texts read through TextColumns are the stored texts, whatever their
