@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <numeric>
 #include <span>
 #include <vector>
 
@@ -65,11 +66,14 @@ constexpr Column kStandingColumns[] = {{"Pos", 20},     {"Spieler", 50, true, 2}
 class PdfListPages::Columns {
 public:
     Columns(PdfListPages& pages, std::span<const Column> columns)
-        : m_pages(pages), m_columns(columns), m_need(columns.size(), 0), m_smallest(columns.size(), 0)
+        : m_pages(pages), m_columns(columns), m_need(columns.size(), 0), m_smallest(columns.size(), 0),
+          m_onTwoLines(columns.size()), m_measure([this](const PrintItem& t) { return width(t.text, t.bold, t.height); })
     {
         for (size_t i = 0; i < columns.size(); ++i)
             m_need[i] = headingWidth(i);
     }
+    Columns(const Columns&) = delete;
+    Columns& operator=(const Columns&) = delete;
 
     // Before any is placed: what each column's texts need.
     void measure(const Row& row)
@@ -79,9 +83,14 @@ public:
             for (const QString& line : row[i]) {
                 if (line.isEmpty())
                     continue;
-                const PrintItem item = PrintItem::textAt(0, 0, {}, kTextSize, line);
-                m_need[i] = std::max(m_need[i], m_pages.fittedWidth(item) + gap(i));
-                m_smallest[i] = std::max(m_smallest[i], leastWholeRoom(item, lines, measure()) + gap(i));
+                const int fontUnits = units(line, false);
+                m_measured.push_back({line, fontUnits});
+                m_need[i] = std::max(m_need[i], PdfListPages::fittedWidth(fontUnits, kTextSize) + gap(i));
+                const int oneLine = PdfListPages::fittedWidth(fontUnits, smallestTextHeight(kTextSize)) + gap(i);
+                if (lines >= 2)
+                    m_onTwoLines[i].push_back({line, oneLine});
+                else
+                    m_smallest[i] = std::max(m_smallest[i], oneLine);
             }
         }
     }
@@ -90,6 +99,11 @@ public:
     void place()
     {
         const int right = m_pages.PRLayoutPanel1.Width() * 10;
+        const int room = right - m_columns.front().left * 10;
+        // What the texts need set smaller counts only where the row has no
+        // room for what they need as they are.
+        if (std::accumulate(m_need.begin(), m_need.end(), qint64(0)) > room)
+            addTwoLineNeeds();
         QList<TableColumn> table;
         for (size_t i = 0; i < m_columns.size(); ++i) {
             const int end = i + 1 < m_columns.size() ? m_columns[i + 1].left * 10 : right;
@@ -97,7 +111,7 @@ public:
             table << TableColumn{end - m_columns[i].left * 10, m_need[i], m_columns[i].shortens, heading,
                                  std::max(heading, m_smallest[i])};
         }
-        const QList<int> widths = columnWidths(table, right - m_columns.front().left * 10);
+        const QList<int> widths = columnWidths(table, room);
         m_left.clear();
         m_room.clear();
         int x = m_columns.front().left * 10;
@@ -135,17 +149,36 @@ public:
 private:
     // The room kept before the next column; the last ends at the panel's edge.
     int gap(size_t column) const { return column + 1 < m_columns.size() ? kColumnGap * 10 : 0; }
-    int textWidth(const QString& text, bool isBold = false) const
+    int units(const QString& text, bool isBold) { return m_pages.arialUnits(pdfText(text), isBold); }
+    int width(const QString& text, bool isBold, int height)
     {
-        return text.isEmpty() ? 0 : m_pages.fittedWidth(PrintItem::textAt(0, 0, {}, kTextSize, text).styled(isBold));
+        return PdfListPages::fittedWidth(units(text, isBold), height);
     }
-    TextWidthFn measure() const
+    // The rows are placed in the order they were measured: a text is
+    // measured once. One not met in that order is measured anew.
+    int measuredUnits(const QString& text)
     {
-        return [this](const PrintItem& t) { return m_pages.fittedWidth(t); };
+        if (m_placed < m_measured.size() && m_measured[m_placed].first == text)
+            return m_measured[m_placed++].second;
+        return units(text, false);
     }
-    int headingWidth(size_t column) const
+    // Broken in two a text needs no more than on one line: one that needs no
+    // more than the column's widest text so far changes nothing.
+    void addTwoLineNeeds()
     {
-        return textWidth(QString::fromUtf8(m_columns[column].heading), true) + gap(column);
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            for (const auto& [text, oneLine] : m_onTwoLines[i]) {
+                if (oneLine > m_smallest[i])
+                    m_smallest[i] = std::max(m_smallest[i], leastWholeRoom(PrintItem::textAt(0, 0, {}, kTextSize, text),
+                                                                           m_columns[i].lines, m_measure) +
+                                                                gap(i));
+            }
+            m_onTwoLines[i].clear();
+        }
+    }
+    int headingWidth(size_t column)
+    {
+        return width(QString::fromUtf8(m_columns[column].heading), true, kTextSize) + gap(column);
     }
     // A text fitted into its column at `top`, on as many lines as it may take
     // there; returns the lines it took. An empty text gets no label.
@@ -153,15 +186,23 @@ private:
     {
         if (text.isEmpty())
             return 1;
-        const PrintItem item = PrintItem::textAt(0, 0, {}, kTextSize, text).styled(isBold);
-        const FittedText fitted = fitLines(item, m_room[column], lines, measure());
+        // Most texts fit their column as they are: fitLines would measure
+        // them once and keep them.
+        if (PdfListPages::fittedWidth(isBold ? units(text, true) : measuredUnits(text), kTextSize) <= m_room[column]) {
+            label(text, column, top, kTextSize, isBold);
+            return 1;
+        }
+        const FittedText fitted =
+            fitLines(PrintItem::textAt(0, 0, {}, kTextSize, text).styled(isBold), m_room[column], lines, m_measure);
         // A text set smaller stands on the line's foot.
-        const float size = float(fitted.height) / 10;
         const int lower = int(std::lround(0.85 * (kTextSize - fitted.height) / 10));
         for (qsizetype k = 0; k < fitted.lines.size(); ++k)
-            m_pages.label(fitted.lines[k], m_left[column] / 10, (m_room[column] + 9) / 10, top + int(k) * kLine + lower,
-                          size, isBold);
+            label(fitted.lines[k], column, top + int(k) * kLine + lower, fitted.height, isBold);
         return int(fitted.lines.size());
+    }
+    void label(const QString& text, size_t column, int top, int height, bool isBold)
+    {
+        m_pages.label(text, m_left[column] / 10, (m_room[column] + 9) / 10, top, float(height) / 10, isBold);
     }
 
     PdfListPages& m_pages;
@@ -172,6 +213,14 @@ private:
     std::vector<int> m_smallest;
     std::vector<int> m_left;
     std::vector<int> m_room;
+    // The texts measured, in their order, with their widths in Arial's
+    // units, and how many of them are placed.
+    std::vector<std::pair<QString, int>> m_measured;
+    size_t m_placed = 0;
+    // The texts that may take two lines, with what each needs on one set
+    // smaller (the gap included).
+    std::vector<std::vector<std::pair<QString, int>>> m_onTwoLines;
+    const TextWidthFn m_measure;
 };
 
 QString pdfExportFolder(const AppPaths& paths)
@@ -316,12 +365,12 @@ TRepLabel& PdfListPages::PDFLabelSetzen(const QString& text, int left, int width
     return label;
 }
 
-double PdfListPages::arialWidth(QByteArrayView text, bool isBold, float size)
+int PdfListPages::arialUnits(QByteArrayView text, bool isBold)
 {
     const TPdfType1Font*& font = m_arial[isBold ? 1 : 0];
     if (!font) {
         TPdfCanvas& canvas = PRPage1.MeasureCanvas();
-        canvas.SetFont(isBold ? "Arial-Bold" : "Arial", size);
+        canvas.SetFont(isBold ? "Arial-Bold" : "Arial", kTextSize / 10.0f);
         font = dynamic_cast<const TPdfType1Font*>(canvas.Attribute().Font());
         if (!font)
             throw AppError(QStringLiteral("Die Schrift Arial hat keine Breitentabelle."));
@@ -329,12 +378,22 @@ double PdfListPages::arialWidth(QByteArrayView text, bool isBold, float size)
     int units = 0;
     for (const char c : text)
         units += font->widthOf(static_cast<unsigned char>(c));
+    return units;
+}
+
+double PdfListPages::arialWidth(QByteArrayView text, bool isBold, float size)
+{
+    return scaled(arialUnits(text, isBold), size);
+}
+
+double PdfListPages::scaled(int units, float size)
+{
     return units * double(size) / 1000;
 }
 
-int PdfListPages::fittedWidth(const PrintItem& text)
+int PdfListPages::fittedWidth(int units, int height)
 {
-    return int(std::ceil(arialWidth(pdfText(text.text), text.bold, float(text.height) / 10) * 10));
+    return int(std::ceil(scaled(units, float(height) / 10) * 10));
 }
 
 TRepLabel& PdfListPages::label(const QString& text, int left, int width, int top, float size, bool isBold)
@@ -406,10 +465,13 @@ QString PdfListPages::PDFSpielerliste(const ListRows<ExportPlayer>& list, const 
                 {p.email},
                 {verbandText(p)}};
     };
+    // Each row's texts are made once, measured, then placed.
+    std::vector<Row> rows;
+    rows.reserve(list.rows.size());
     for (const ExportPlayer& p : list.rows)
-        table.measure(rowOf(p));
-    for (const ExportPlayer& p : list.rows) {
-        table.endRow(kLine * table.place(rowOf(p)));
+        table.measure(rows.emplace_back(rowOf(p)));
+    for (const Row& row : rows) {
+        table.endRow(kLine * table.place(row));
         progress.step(1);
     }
     table.finish();
@@ -439,13 +501,16 @@ QString PdfListPages::PDFSpielplan(const ListRows<ExportMatch>& list, const QStr
                 {spielbeginnText(m)}};
     };
     const auto shown = [](const ExportMatch& m) { return !m.spieler1.isEmpty() && !m.spieler2.isEmpty(); };
+    // Each row's texts are made once, measured, then placed.
+    std::vector<Row> rows;
+    rows.reserve(list.rows.size());
     for (const ExportMatch& m : list.rows)
         if (shown(m))
-            table.measure(rowOf(m));
-    klasseOf = nullptr;
+            table.measure(rows.emplace_back(rowOf(m)));
+    auto row = rows.cbegin();
     for (const ExportMatch& m : list.rows) {
         if (shown(m))
-            table.endRow(kLine * table.place(rowOf(m)));
+            table.endRow(kLine * table.place(*row++));
         progress.step(1);
     }
     table.finish();

@@ -84,11 +84,15 @@ private:
     pdf::TRepLabel& textIn(const QString& text, int left, int room, int top, float size, bool isBold = false);
     // A label of `size` points, as it is.
     pdf::TRepLabel& label(const QString& text, int left, int width, int top, float size, bool isBold);
-    // The width of a text item in Arial (bold), its height and the width in
-    // tenths of a point, rounded up: how the lists fit their texts.
-    int fittedWidth(const PrintItem& text);
+    // The width in tenths of a point, rounded up, of a text `units` wide in
+    // the font's units, set `height` tenths high: how the lists fit their texts.
+    static int fittedWidth(int units, int height);
     // The width of Windows-1252 text in Arial (bold) of `size` points.
     double arialWidth(QByteArrayView text, bool isBold, float size);
+    // Its width in the font's units, the same at every size.
+    int arialUnits(QByteArrayView text, bool isBold);
+    // The width in points of `units` at `size` points.
+    static double scaled(int units, float size);
     // Prints the page with the labels placed since the last one; the others
     // print nothing.
     void printPage();
