@@ -84,7 +84,6 @@ public:
                 if (line.isEmpty())
                     continue;
                 const int fontUnits = units(line, false);
-                m_measured.push_back({line, fontUnits});
                 m_need[i] = std::max(m_need[i], PdfListPages::fittedWidth(fontUnits, kTextSize) + gap(i));
                 const int oneLine = PdfListPages::fittedWidth(fontUnits, smallestTextHeight(kTextSize)) + gap(i);
                 if (lines >= 2)
@@ -154,14 +153,6 @@ private:
     {
         return PdfListPages::fittedWidth(units(text, isBold), height);
     }
-    // The rows are placed in the order they were measured: a text is
-    // measured once. One not met in that order is measured anew.
-    int measuredUnits(const QString& text)
-    {
-        if (m_placed < m_measured.size() && m_measured[m_placed].first == text)
-            return m_measured[m_placed++].second;
-        return units(text, false);
-    }
     // Broken in two a text needs no more than on one line: one that needs no
     // more than the column's widest text so far changes nothing.
     void addTwoLineNeeds()
@@ -188,7 +179,7 @@ private:
             return 1;
         // Most texts fit their column as they are: fitLines would measure
         // them once and keep them.
-        if (PdfListPages::fittedWidth(isBold ? units(text, true) : measuredUnits(text), kTextSize) <= m_room[column]) {
+        if (width(text, isBold, kTextSize) <= m_room[column]) {
             label(text, column, top, kTextSize, isBold);
             return 1;
         }
@@ -213,10 +204,6 @@ private:
     std::vector<int> m_smallest;
     std::vector<int> m_left;
     std::vector<int> m_room;
-    // The texts measured, in their order, with their widths in Arial's
-    // units, and how many of them are placed.
-    std::vector<std::pair<QString, int>> m_measured;
-    size_t m_placed = 0;
     // The texts that may take two lines, with what each needs on one set
     // smaller (the gap included).
     std::vector<std::vector<std::pair<QString, int>>> m_onTwoLines;
