@@ -30,6 +30,25 @@ QStringList splitInTwo(const QString& text, const std::function<int(const QStrin
     return best;
 }
 
+// A text's width when it reads `line` at `height`, in its own font and style.
+class WidthAt {
+public:
+    WidthAt(const PrintItem& text, const TextWidthFn& textWidth) : m_probe(text), m_textWidth(textWidth)
+    {
+        m_probe.width = 0;
+    }
+    int operator()(const QString& line, int height)
+    {
+        m_probe.text = line;
+        m_probe.height = height;
+        return m_textWidth(m_probe);
+    }
+
+private:
+    PrintItem m_probe;
+    const TextWidthFn& m_textWidth;
+};
+
 } // namespace
 
 int smallestTextHeight(int height)
@@ -63,13 +82,7 @@ FittedText fitLines(const PrintItem& text, int room, int maxLines, const TextWid
     if (text.text.isEmpty())
         return {{text.text}, full, false};
     room = std::max(1, room);
-    PrintItem probe = text;
-    probe.width = 0;
-    const auto widthAt = [&](const QString& line, int height) {
-        probe.text = line;
-        probe.height = height;
-        return textWidth(probe);
-    };
+    WidthAt widthAt{text, textWidth};
     const int smallest = smallestTextHeight(full);
     const auto heightFor = [&](const QStringList& lines) {
         return fittingHeight(full, [&](int height) {
@@ -107,13 +120,7 @@ int leastWholeRoom(const PrintItem& text, int maxLines, const TextWidthFn& textW
     if (text.text.isEmpty())
         return 0;
     const int full = std::max(1, text.height);
-    PrintItem probe = text;
-    probe.width = 0;
-    const auto widthAt = [&](const QString& line, int height) {
-        probe.text = line;
-        probe.height = height;
-        return textWidth(probe);
-    };
+    WidthAt widthAt{text, textWidth};
     const int smallest = smallestTextHeight(full);
     int least = widthAt(text.text, smallest);
     if (maxLines >= 2) {

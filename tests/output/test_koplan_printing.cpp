@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QPrinter>
-#include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -33,25 +32,10 @@ using namespace bw::test;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int pdfPages(const QString& file)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(s("Pages:\\s+(\\d+)")).match(run(s("pdfinfo"), {file}));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
 QString pdfPageText(const QString& file, int page)
 {
     const QString number = QString::number(page);
-    return run(s("pdftotext"), {s("-f"), number, s("-l"), number, s("-layout"), file, s("-")});
+    return toolOutput(s("pdftotext"), {s("-f"), number, s("-l"), number, s("-layout"), file, s("-")});
 }
 
 // How many texts a page of the PDF file draws (its text objects, counted in
@@ -61,7 +45,7 @@ int textsDrawn(const QString& file, int page, bool withLines = false)
 {
     QTemporaryDir dir;
     const QString plain = dir.filePath(s("plain.pdf"));
-    run(s("qpdf"), {s("--qdf"), s("--object-streams=disable"), file, plain});
+    toolOutput(s("qpdf"), {s("--qdf"), s("--object-streams=disable"), file, plain});
     QFile f(plain);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -233,7 +217,7 @@ private slots:
         f.choose(3, koprint::Orientation::Portrait);
         f.drucken.koplan(1, 1, 1);
         QVERIFY(f.prompter.verify());
-        QCOMPARE(pdfPages(f.pdf), 6);
+        QCOMPARE(pdfPageCount(f.pdf), 6);
         const QString first = pdfPageText(f.pdf, 1);
         QVERIFY2(first.contains(s("Pokal")), qPrintable(first));
         QVERIFY(first.contains(s("Spieler 000")));
@@ -257,7 +241,7 @@ private slots:
 
         f.choose(3, koprint::Orientation::Landscape);
         f.drucken.koplan(1, 1, 1);
-        QCOMPARE(pdfPages(f.pdf), 2 * 4);
+        QCOMPARE(pdfPageCount(f.pdf), 2 * 4);
         QCOMPARE(f.printer.pageLayout().orientation(), QPageLayout::Landscape);
     }
 
@@ -320,12 +304,12 @@ private slots:
         QVERIFY(f.prompter.verify());
         const QRegularExpressionMatch sheets = QRegularExpression(s("\\((\\d+)x(\\d+)\\)")).match(told);
         QVERIFY2(sheets.hasMatch(), qPrintable(told));
-        const int pages = pdfPages(f.pdf);
+        const int pages = pdfPageCount(f.pdf);
         QCOMPARE(pages, sheets.captured(1).toInt() * sheets.captured(2).toInt());
         QString all;
         for (int p = 1; p <= pages; ++p) {
             QVERIFY2(textsDrawn(f.pdf, p, true) > 0, qPrintable(s("page %1 empty").arg(p)));
-            all += run(s("pdftotext"), {s("-f"), QString::number(p), s("-l"), QString::number(p), f.pdf, s("-")});
+            all += toolOutput(s("pdftotext"), {s("-f"), QString::number(p), s("-l"), QString::number(p), f.pdf, s("-")});
         }
         QVERIFY2(all.contains(s("Pokal")), qPrintable(all));
         if (!doubleKo)
@@ -369,11 +353,11 @@ private slots:
         f.choose(size, koprint::Orientation::Portrait);
         f.drucken.koplan(1, 1, 1);
         QVERIFY(f.prompter.verify());
-        const QString text = run(s("pdftotext"), {s("-f"), s("1"), s("-l"), s("1"), f.pdf, s("-")});
+        const QString text = toolOutput(s("pdftotext"), {s("-f"), s("1"), s("-l"), s("1"), f.pdf, s("-")});
         QVERIFY2(text.contains(f.turniername), qPrintable(text));
         QVERIFY2(text.contains(s("Spielplan für Herren (Einzel)")), qPrintable(text));
         const QRectF area = f.printer.pageLayout().paintRect(QPageLayout::Point);
-        const QString words = run(s("pdftotext"), {s("-bbox"), s("-f"), s("1"), s("-l"), s("1"), f.pdf, s("-")});
+        const QString words = toolOutput(s("pdftotext"), {s("-bbox"), s("-f"), s("1"), s("-l"), s("1"), f.pdf, s("-")});
         static const QRegularExpression word(s("<word xMin=\"([^\"]*)\" yMin=\"[^\"]*\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
         const QStringList header = (name + s(" Spielplan für Herren (Einzel)")).split(u' ');
         for (auto it = word.globalMatch(words); it.hasNext();) {
@@ -407,7 +391,7 @@ private slots:
         QVERIFY(f.prompter.verify());
         QCOMPARE(f.sizeDialogs, 1);
         QCOMPARE(f.form.Tag, 2);
-        QCOMPARE(pdfPages(f.pdf), 1);
+        QCOMPARE(pdfPageCount(f.pdf), 1);
         const QString text = pdfPageText(f.pdf, 1);
         for (const QString& expected : {s("Pokal"), s("Spieler 000"), s("Spieler 007"), s("3:1")})
             QVERIFY2(text.contains(expected), qPrintable(expected));

@@ -10,15 +10,15 @@
 
 namespace bw::test {
 
-namespace {
-
-QString run(const QString& program, const QStringList& args)
+QString toolOutput(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
     p.waitForFinished(120000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+namespace {
 
 QString simplified(const QString& text)
 {
@@ -134,7 +134,7 @@ QStringList notPrintedWhole(const QList<PrintPage>& pages, const QStringList& na
 QList<PdfWord> pdfWords(const QString& file)
 {
     QList<PdfWord> words;
-    QXmlStreamReader xml(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), file, QStringLiteral("-")}));
+    QXmlStreamReader xml(toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), file, QStringLiteral("-")}));
     int page = 0;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
@@ -159,7 +159,7 @@ QList<PdfWord> pdfWords(const QString& file)
 int pdfPageCount(const QString& file)
 {
     static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
-    const QRegularExpressionMatch m = pages.match(run(QStringLiteral("pdfinfo"), {file}));
+    const QRegularExpressionMatch m = pages.match(toolOutput(QStringLiteral("pdfinfo"), {file}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 

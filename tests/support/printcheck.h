@@ -56,6 +56,8 @@ struct PdfWord {
     QString text;
 };
 QList<PdfWord> pdfWords(const QString& file);
+// What a reading tool (pdftotext, pdfinfo, qpdf) writes to its output.
+QString toolOutput(const QString& program, const QStringList& args);
 // The number of pages pdfinfo reports; -1 when it cannot read the file.
 int pdfPageCount(const QString& file);
 
