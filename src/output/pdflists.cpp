@@ -4,6 +4,7 @@
 #include "pdf/pdffonts.h"
 #include "platform/apperror.h"
 #include "platform/apppaths.h"
+#include "platform/cp1252.h"
 #include "platform/germantext.h"
 #include "platformui/printfit.h"
 
@@ -69,28 +70,26 @@ public:
         : m_pages(pages), m_columns(columns), m_need(columns.size(), 0), m_smallest(columns.size(), 0),
           m_onTwoLines(columns.size()), m_measure([this](const PrintItem& t) { return width(t.text, t.bold, t.height); })
     {
-        for (size_t i = 0; i < columns.size(); ++i)
+        m_headings.reserve(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            m_headings.push_back(pages.cell(QString::fromUtf8(columns[i].heading), int(i), 0, true));
             m_need[i] = headingWidth(i);
+        }
     }
     Columns(const Columns&) = delete;
     Columns& operator=(const Columns&) = delete;
 
     // Before any is placed: what each column's texts need.
-    void measure(const Row& row)
+    void measure(Row row)
     {
-        for (size_t i = 0; i < m_columns.size() && i < row.size(); ++i) {
-            const int lines = row[i].size() == 1 ? m_columns[i].lines : 1;
-            for (const QString& line : row[i]) {
-                if (line.isEmpty())
-                    continue;
-                const int fontUnits = units(line, false);
-                m_need[i] = std::max(m_need[i], PdfListPages::fittedWidth(fontUnits, kTextSize) + gap(i));
-                const int oneLine = PdfListPages::fittedWidth(fontUnits, smallestTextHeight(kTextSize)) + gap(i);
-                if (lines >= 2)
-                    m_onTwoLines[i].push_back({line, oneLine});
-                else
-                    m_smallest[i] = std::max(m_smallest[i], oneLine);
-            }
+        for (const Cell& cell : row) {
+            const auto i = size_t(cell.column);
+            m_need[i] = std::max(m_need[i], PdfListPages::fittedWidth(cell.units, kTextSize) + gap(i));
+            const int oneLine = PdfListPages::fittedWidth(cell.units, m_smallestHeight) + gap(i);
+            if (m_columns[i].lines >= 2)
+                m_onTwoLines[i].push_back({cell.text, oneLine});
+            else
+                m_smallest[i] = std::max(m_smallest[i], oneLine);
         }
     }
 
@@ -123,35 +122,26 @@ public:
 
     void headings(int top)
     {
-        for (size_t i = 0; i < m_columns.size(); ++i)
-            put(QString::fromUtf8(m_columns[i].heading), i, top, 1, true);
+        for (const Cell& heading : m_headings)
+            put(heading, top, 1, true);
     }
 
     // The row's texts with their first lines at `top`; returns the lines it takes.
-    int cells(const Row& row, int top)
+    int cells(Row row, int top)
     {
         int lines = 1;
-        for (size_t i = 0; i < m_columns.size() && i < row.size(); ++i) {
-            const QStringList& texts = row[i];
-            if (texts.size() == 1) {
-                lines = std::max(lines, put(texts.front(), i, top, m_columns[i].lines, false));
-                continue;
-            }
-            for (qsizetype k = 0; k < texts.size(); ++k) {
-                if (!texts[k].isEmpty())
-                    lines = std::max(lines, int(k) + put(texts[k], i, top + int(k) * kLine, 1, false));
-            }
-        }
+        for (const Cell& cell : row)
+            lines = std::max(lines, cell.line + put(cell, top + cell.line * kLine,
+                                                    m_columns[size_t(cell.column)].lines, false));
         return lines;
     }
 
 private:
     // The room kept before the next column; the last ends at the panel's edge.
     int gap(size_t column) const { return column + 1 < m_columns.size() ? kColumnGap * 10 : 0; }
-    int units(const QString& text, bool isBold) { return m_pages.arialUnits(pdfText(text), isBold); }
     int width(const QString& text, bool isBold, int height)
     {
-        return PdfListPages::fittedWidth(units(text, isBold), height);
+        return PdfListPages::fittedWidth(m_pages.arialUnits(text, isBold), height);
     }
     // Broken in two a text needs no more than on one line: one that needs no
     // more than the column's widest text so far changes nothing.
@@ -167,33 +157,29 @@ private:
             m_onTwoLines[i].clear();
         }
     }
-    int headingWidth(size_t column)
+    int headingWidth(size_t column) const
     {
-        return width(QString::fromUtf8(m_columns[column].heading), true, kTextSize) + gap(column);
+        return PdfListPages::fittedWidth(m_headings[column].units, kTextSize) + gap(column);
     }
     // A text fitted into its column at `top`, on as many lines as it may take
-    // there; returns the lines it took. An empty text gets no label.
-    int put(const QString& text, size_t column, int top, int lines, bool isBold)
+    // there; returns the lines it took.
+    int put(const Cell& cell, int top, int lines, bool isBold)
     {
-        if (text.isEmpty())
-            return 1;
-        // Most texts fit their column as they are: fitLines would measure
-        // them once and keep them.
-        if (width(text, isBold, kTextSize) <= m_room[column]) {
-            label(text, column, top, kTextSize, isBold);
+        const auto column = size_t(cell.column);
+        const int left = m_left[column] / 10;
+        const int width = (m_room[column] + 9) / 10;
+        // Most texts fit their column as they are.
+        if (PdfListPages::fittedWidth(cell.units, kTextSize) <= m_room[column]) {
+            m_pages.label(cell.text, left, width, top, kTextSize / 10.0f, isBold);
             return 1;
         }
-        const FittedText fitted =
-            fitLines(PrintItem::textAt(0, 0, {}, kTextSize, text).styled(isBold), m_room[column], lines, m_measure);
+        const FittedText fitted = fitLines(PrintItem::textAt(0, 0, {}, kTextSize, cell.text).styled(isBold),
+                                           m_room[column], lines, m_measure);
         // A text set smaller stands on the line's foot.
         const int lower = int(std::lround(0.85 * (kTextSize - fitted.height) / 10));
         for (qsizetype k = 0; k < fitted.lines.size(); ++k)
-            label(fitted.lines[k], column, top + int(k) * kLine + lower, fitted.height, isBold);
+            m_pages.label(fitted.lines[k], left, width, top + int(k) * kLine + lower, float(fitted.height) / 10, isBold);
         return int(fitted.lines.size());
-    }
-    void label(const QString& text, size_t column, int top, int height, bool isBold)
-    {
-        m_pages.label(text, m_left[column] / 10, (m_room[column] + 9) / 10, top, float(height) / 10, isBold);
     }
 
     PdfListPages& m_pages;
@@ -207,7 +193,50 @@ private:
     // The texts that may take two lines, with what each needs on one set
     // smaller (the gap included).
     std::vector<std::vector<std::pair<QString, int>>> m_onTwoLines;
+    std::vector<Cell> m_headings;
+    const int m_smallestHeight = smallestTextHeight(kTextSize);
     const TextWidthFn m_measure;
+};
+
+// The rows of a list, their texts kept in one block: a row needs no storage
+// of its own, and each text is measured once for sizing the columns and
+// placing it.
+class PdfListPages::Rows {
+public:
+    Rows(PdfListPages& pages, size_t rows, size_t columns) : m_pages(pages)
+    {
+        m_cells.reserve(rows * columns);
+        m_ends.reserve(rows);
+    }
+
+    // A text of the row being made, on the `line` of its row; an empty one
+    // takes no place.
+    void add(int column, QString text, int line = 0)
+    {
+        if (!text.isEmpty())
+            m_cells.push_back(m_pages.cell(std::move(text), column, line, false));
+    }
+    // A text made and measured before.
+    void add(const Cell& cell) { m_cells.push_back(cell); }
+    // Ends the row being made and returns it.
+    Row endRow()
+    {
+        m_ends.push_back(m_cells.size());
+        return (*this)[m_ends.size() - 1];
+    }
+
+    size_t size() const { return m_ends.size(); }
+    Row operator[](size_t row) const
+    {
+        const size_t begin = row == 0 ? 0 : m_ends[row - 1];
+        return Row(m_cells).subspan(begin, m_ends[row] - begin);
+    }
+
+private:
+    PdfListPages& m_pages;
+    std::vector<Cell> m_cells;
+    // Where each row's texts end.
+    std::vector<size_t> m_ends;
 };
 
 QString pdfExportFolder(const AppPaths& paths)
@@ -266,10 +295,10 @@ public:
     {
     }
 
-    void measure(const Row& row) { m_columns.measure(row); }
+    void measure(Row row) { m_columns.measure(row); }
 
     // Places the row below the one before; returns the lines it took.
-    int place(const Row& row)
+    int place(Row row)
     {
         if (!m_placing) {
             m_columns.place();
@@ -352,7 +381,13 @@ TRepLabel& PdfListPages::PDFLabelSetzen(const QString& text, int left, int width
     return label;
 }
 
-int PdfListPages::arialUnits(QByteArrayView text, bool isBold)
+PdfListPages::Cell PdfListPages::cell(QString text, int column, int line, bool isBold)
+{
+    const int units = arialUnits(text, isBold);
+    return {std::move(text), units, column, line};
+}
+
+const TPdfType1Font& PdfListPages::arial(bool isBold)
 {
     const TPdfType1Font*& font = m_arial[isBold ? 1 : 0];
     if (!font) {
@@ -362,9 +397,29 @@ int PdfListPages::arialUnits(QByteArrayView text, bool isBold)
         if (!font)
             throw AppError(QStringLiteral("Die Schrift Arial hat keine Breitentabelle."));
     }
+    return *font;
+}
+
+int PdfListPages::arialUnits(QByteArrayView text, bool isBold)
+{
+    const TPdfType1Font& font = arial(isBold);
     int units = 0;
     for (const char c : text)
-        units += font->widthOf(static_cast<unsigned char>(c));
+        units += font.widthOf(static_cast<unsigned char>(c));
+    return units;
+}
+
+int PdfListPages::arialUnits(const QString& text, bool isBold)
+{
+    const TPdfType1Font& font = arial(isBold);
+    int units = 0;
+    // Most texts are their own bytes in the printed code page, and are
+    // measured without being put into it.
+    for (const QChar c : text) {
+        if (!cp1252::isOwnByte(c.unicode()))
+            return arialUnits(QByteArrayView(pdfText(text)), isBold);
+        units += font.widthOf(static_cast<unsigned char>(c.unicode()));
+    }
     return units;
 }
 
@@ -444,21 +499,20 @@ QString PdfListPages::PDFSpielerliste(const ListRows<ExportPlayer>& list, const 
     Document document(*this, QStringLiteral("Spielerliste.pdf"), true, turniername, folder);
     title(list.title, 760, 40, 22);
     Table table(*this, kPlayerColumns, 100, 14);
-    const auto rowOf = [](const ExportPlayer& p) -> Row {
-        return {{memberText({p.nachname, p.vorname})},
-                {p.geb.isValid() ? german::formatDate(p.geb) : QString()},
-                {p.verein},
-                {p.mann ? QStringLiteral("M") : QStringLiteral("W")},
-                {p.email},
-                {verbandText(p)}};
-    };
     // Each row's texts are made once, measured, then placed.
-    std::vector<Row> rows;
-    rows.reserve(list.rows.size());
-    for (const ExportPlayer& p : list.rows)
-        table.measure(rows.emplace_back(rowOf(p)));
-    for (const Row& row : rows) {
-        table.endRow(kLine * table.place(row));
+    Rows rows(*this, list.rows.size(), std::size(kPlayerColumns));
+    for (const ExportPlayer& p : list.rows) {
+        rows.add(0, memberText({p.nachname, p.vorname}));
+        if (p.geb.isValid())
+            rows.add(1, german::formatDate(p.geb));
+        rows.add(2, p.verein);
+        rows.add(3, p.mann ? QStringLiteral("M") : QStringLiteral("W"));
+        rows.add(4, p.email);
+        rows.add(5, verbandText(p));
+        table.measure(rows.endRow());
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        table.endRow(kLine * table.place(rows[i]));
         progress.step(1);
     }
     table.finish();
@@ -471,33 +525,33 @@ QString PdfListPages::PDFSpielplan(const ListRows<ExportMatch>& list, const QStr
     Document document(*this, QStringLiteral("Spielplan.pdf"), true, turniername, folder);
     title(list.title, 760, 40, 22);
     Table table(*this, kMatchColumns, 100, 14);
-    // "<class>-<phase>", made anew only where it changes.
-    QString klasse;
+    // "<class>-<phase>", made and measured anew only where it changes.
     const ExportMatch* klasseOf = nullptr;
-    const auto rowOf = [&](const ExportMatch& m) -> Row {
-        if (!klasseOf || m.phase != klasseOf->phase || m.kbezeichnung != klasseOf->kbezeichnung)
-            klasse = m.kbezeichnung + QLatin1Char('-') + QString::number(m.phase);
-        klasseOf = &m;
-        return {{klasse},
-                {QString::number(m.spielnummer)},
-                {m.spieler1},
-                {m.spieler2},
-                {resultText(m.ergebnis)},
-                {m.an_platte},
-                {m.gruppe >= 0 ? groupLetter(m.gruppe) : QString()},
-                {spielbeginnText(m)}};
-    };
+    Cell klasse;
     const auto shown = [](const ExportMatch& m) { return !m.spieler1.isEmpty() && !m.spieler2.isEmpty(); };
     // Each row's texts are made once, measured, then placed.
-    std::vector<Row> rows;
-    rows.reserve(list.rows.size());
-    for (const ExportMatch& m : list.rows)
-        if (shown(m))
-            table.measure(rows.emplace_back(rowOf(m)));
-    auto row = rows.cbegin();
+    Rows rows(*this, list.rows.size(), std::size(kMatchColumns));
+    for (const ExportMatch& m : list.rows) {
+        if (!shown(m))
+            continue;
+        if (!klasseOf || m.phase != klasseOf->phase || m.kbezeichnung != klasseOf->kbezeichnung)
+            klasse = cell(m.kbezeichnung + QLatin1Char('-') + QString::number(m.phase), 0, 0, false);
+        klasseOf = &m;
+        rows.add(klasse);
+        rows.add(1, QString::number(m.spielnummer));
+        rows.add(2, m.spieler1);
+        rows.add(3, m.spieler2);
+        rows.add(4, resultText(m.ergebnis));
+        rows.add(5, m.an_platte);
+        if (m.gruppe >= 0)
+            rows.add(6, groupLetter(m.gruppe));
+        rows.add(7, spielbeginnText(m));
+        table.measure(rows.endRow());
+    }
+    size_t row = 0;
     for (const ExportMatch& m : list.rows) {
         if (shown(m))
-            table.endRow(kLine * table.place(*row++));
+            table.endRow(kLine * table.place(rows[row++]));
         progress.step(1);
     }
     table.finish();
@@ -510,20 +564,22 @@ QString PdfListPages::PDFGruppenTabellen(const ListRows<ExportStanding>& list, c
     Document document(*this, QStringLiteral("GruppenTabellen.pdf"), false, turniername, folder);
     title(list.title, 560, 40, 22);
     const int right = PRLayoutPanel1.Width();
-    const auto rowOf = [](const ExportStanding& row) -> Row {
-        return {{QString::number(row.pos + 1)},
-                {row.bez},
-                {QString::number(row.spielanzahl)},
-                {QStringLiteral("%1:%2").arg(row.saetzegewonnen).arg(row.saetzeverloren)},
-                {QStringLiteral("%1:%2").arg(row.spielegewonnen).arg(row.spieleverloren)},
-                {QStringLiteral("%1:%2").arg(row.punktegewonnen).arg(row.punkteverloren)}};
-    };
     // Every group's table has the same columns.
     Columns columns(*this, kStandingColumns);
-    for (const ExportStanding& row : list.rows)
-        if (!row.bez.isEmpty())
-            columns.measure(rowOf(row));
+    Rows rows(*this, list.rows.size(), std::size(kStandingColumns));
+    for (const ExportStanding& row : list.rows) {
+        if (row.bez.isEmpty())
+            continue;
+        rows.add(0, QString::number(row.pos + 1));
+        rows.add(1, row.bez);
+        rows.add(2, QString::number(row.spielanzahl));
+        rows.add(3, QStringLiteral("%1:%2").arg(row.saetzegewonnen).arg(row.saetzeverloren));
+        rows.add(4, QStringLiteral("%1:%2").arg(row.spielegewonnen).arg(row.spieleverloren));
+        rows.add(5, QStringLiteral("%1:%2").arg(row.punktegewonnen).arg(row.punkteverloren));
+        columns.measure(rows.endRow());
+    }
     columns.place();
+    size_t placed = 0;
     int b = 50;
     int lastPhase = -1;
     int lastGroup = -1;
@@ -564,7 +620,7 @@ QString PdfListPages::PDFGruppenTabellen(const ListRows<ExportStanding>& list, c
             b += kLine;
             lastGroup = row.gid;
         }
-        below = columns.cells(rowOf(row), b) - 1;
+        below = columns.cells(rows[placed++], b) - 1;
         progress.step(1);
     }
     return document.finish();
@@ -591,33 +647,29 @@ QString PdfListPages::PDFTeamliste(const ListRows<ExportTeam>& list, const QStri
     title(list.title, 760, 40, 22);
     Table table(*this, kTeamColumns, 90, 20);
     // Players, reserves and doubles one a line, each on the line of its number.
-    const auto rowOf = [](const ExportTeam& t) -> Row {
-        Row row{{t.teamname}, {t.verein}, {}, {}, {}};
-        const auto onLine = [&](size_t column, int k, const QString& text) {
-            QStringList& lines = row[column];
-            while (lines.size() < k)
-                lines << QString();
-            lines[k - 1] = text;
-        };
+    Rows rows(*this, list.rows.size(), std::size(kTeamColumns) + 6);
+    for (const ExportTeam& t : list.rows) {
+        rows.add(0, t.teamname);
+        rows.add(1, t.verein);
         for (int k = 1; k <= 4; ++k)
             if (const auto& name = t.spieler[size_t(k - 1)])
-                onLine(2, k, shortened(QStringLiteral("%1. ").arg(k), *name, 25));
+                rows.add(2, shortened(QStringLiteral("%1. ").arg(k), *name, 25), k - 1);
         for (int k = 1; k <= 2; ++k)
             if (const auto& name = t.reserve[size_t(k - 1)])
-                onLine(3, k, shortened(QString(), *name, 22));
+                rows.add(3, shortened(QString(), *name, 22), k - 1);
         for (int k = 1; k <= 2; ++k)
             if (const auto& surnames = t.doppel[size_t(k - 1)])
-                onLine(4, k, doubleText(*surnames));
-        return row;
-    };
-    for (const ExportTeam& t : list.rows)
-        table.measure(rowOf(t));
-    for (const ExportTeam& t : list.rows) {
+                rows.add(4, doubleText(*surnames), k - 1);
+        table.measure(rows.endRow());
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
         // A block that would start below the page's depth goes onto a new page.
-        const Row row = rowOf(t);
-        table.place(row);
+        table.place(rows[i]);
         // The players and reserves set the block's height; the doubles do not.
-        const int h = int(std::max({qsizetype(1), row[2].size(), row[3].size()}));
+        int h = 1;
+        for (const Cell& cell : rows[i])
+            if (cell.column == 2 || cell.column == 3)
+                h = std::max(h, cell.line + 1);
         table.endRow(h * kLine + kLine);
         progress.step(1);
     }

@@ -19,9 +19,9 @@
 #include "pdf/pdfreport.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace bw {
@@ -74,8 +74,18 @@ private:
     class Document;
     class Columns;
     class Table;
-    // A row of a list: per column its lines (most hold one text).
-    using Row = std::vector<QStringList>;
+    class Rows;
+    // One text of a list's row, made and measured once.
+    struct Cell {
+        QString text;
+        int units = 0; // its width in Arial's units
+        int column = 0;
+        int line = 0; // the line of its row it starts on
+    };
+    // A row of a list: its texts that are not empty, in their columns.
+    using Row = std::span<const Cell>;
+    // A text of a list measured in Arial (bold).
+    Cell cell(QString text, int column, int line, bool isBold);
     // A bold title of `size` points centred on a label of `width`; a text that
     // would pass the page's margins there is centred between them and, where it
     // is wider, made smaller.
@@ -91,6 +101,9 @@ private:
     double arialWidth(QByteArrayView text, bool isBold, float size);
     // Its width in the font's units, the same at every size.
     int arialUnits(QByteArrayView text, bool isBold);
+    // The same of any text, as it is printed.
+    int arialUnits(const QString& text, bool isBold);
+    const pdf::TPdfType1Font& arial(bool isBold);
     // The width in points of `units` at `size` points.
     static double scaled(int units, float size);
     // Prints the page with the labels placed since the last one; the others

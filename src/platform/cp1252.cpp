@@ -35,8 +35,6 @@ constexpr Like kLike[] = {
     {U'\u2010', "-"},  {U'\u2012', "-"},  {U'\u2212', "-"}, // hyphen, figure dash, minus
 };
 
-bool isLatin1Byte(char32_t cp) { return cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF); }
-
 const char* likeFor(char32_t cp)
 {
     for (const Like& like : kLike)
@@ -60,7 +58,7 @@ QString decode(const QByteArray& bytes)
 
 int byteFor(char32_t cp)
 {
-    if (isLatin1Byte(cp))
+    if (isOwnByte(cp))
         return int(cp);
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == cp)
@@ -125,7 +123,7 @@ QByteArray encode(const QString& text)
     QByteArray out(text.size(), Qt::Uninitialized);
     char* p = out.data();
     for (const QChar c : text) {
-        if (!isLatin1Byte(c.unicode()))
+        if (!isOwnByte(c.unicode()))
             return encodeAny(text);
         *p++ = char(c.unicode());
     }

@@ -18,6 +18,13 @@ QString decode(const QByteArray& bytes);
 
 QByteArray encode(const QString& text);
 
+// Whether a character is its own byte: Latin-1 outside the C1 controls,
+// which is most text.
+constexpr bool isOwnByte(char32_t codePoint)
+{
+    return codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF);
+}
+
 // The byte for one character, or -1 when the code page cannot hold it.
 int byteFor(char32_t codePoint);
 
