@@ -27,11 +27,9 @@ void bindFixedResultColumns(BatchInsert& insert, int tid, int kid)
     for (const char* unset : {"spielstart", "spielende", "geplanter_tag", "geplanter_tisch", "geplante_zeit", "schiri",
                               "an_platte"})
         insert.bind(s(unset), QVariant());
-    insert.bind(s("siegersid"), -1);
-    insert.bind(s("verlierersid"), -1);
 }
 
-void bindSources(BatchInsert& insert, const NewMatch& m)
+void bindMatchValues(BatchInsert& insert, const NewMatch& m)
 {
     insert.bind(s("spielnummer"), m.spielnummer);
     insert.bind(s("spieler1"), m.spieler1);
@@ -46,6 +44,8 @@ void bindSources(BatchInsert& insert, const NewMatch& m)
     insert.bind(s("parentpos2"), m.parentpos2);
     insert.bind(s("phase"), m.phase);
     insert.bind(s("gruppe"), m.gruppe);
+    insert.bind(s("siegersid"), m.siegerSID);
+    insert.bind(s("verlierersid"), m.verliererSID);
 }
 
 int intOr(const QVariant& value, int null)
@@ -106,7 +106,7 @@ MatchInserter::MatchInserter(const QSqlDatabase& db, int tid, int kid)
 void MatchInserter::insertMatches(const QList<NewMatch>& matches, int games)
 {
     for (const NewMatch& m : matches) {
-        bindSources(m_match, m);
+        bindMatchValues(m_match, m);
         m_match.bind(s("sid1"), m.sid1);
         m_match.bind(s("sid2"), m.sid2);
         m_match.bind(s("platz"), m.platz);
@@ -126,7 +126,7 @@ void MatchInserter::insertGame(const NewMatch& m, int nummer)
 
 void MatchInserter::addGame(const NewMatch& m, int nummer)
 {
-    bindSources(m_game, m);
+    bindMatchValues(m_game, m);
     m_game.bind(s("nummer"), nummer);
     m_game.bind(s("mid1"), m.sid1);
     m_game.bind(s("mid2"), m.sid2);

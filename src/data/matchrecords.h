@@ -40,7 +40,9 @@ QString winnerPlaceholder(int spielnummer);
 QString loserPlaceholder(int spielnummer);
 
 // The values a new match gets from its caller; everything else a new match has
-// (sets 0, result "0:0", no flags, undecided, nothing planned) is fixed.
+// (sets 0, result "0:0", no flags, nothing planned) is fixed. A new match is
+// undecided unless it is a bye match settled before it is written
+// (settleNewByes); the games of a team match take its outcome.
 struct NewMatch {
     int spielnummer = 0;
     int sid1 = leererPlatz; // MID in a team class; Freilos for a bye
@@ -58,6 +60,8 @@ struct NewMatch {
     int phase = 1; // 1-3, 4 a placement match
     int gruppe = -1; // the group of a group match
     int platz = -1;  // the place a placement match decides
+    int siegerSID = -1; // -1 undecided
+    int verliererSID = -1;
     bool operator==(const NewMatch&) const = default;
 };
 

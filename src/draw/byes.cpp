@@ -3,6 +3,7 @@
 #include "data/transaction.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace bw {
 
@@ -35,6 +36,17 @@ ByeRun::ByeRun(const QSqlDatabase& db, int kid) : m_readMatches(readMatchSlots(d
 {
     if (std::any_of(m_readMatches.cbegin(), m_readMatches.cend(), [](const MatchSlots& m) { return byeMode(m) != 0; }))
         m_readGames = readGameSlots(db, kid);
+    index();
+}
+
+ByeRun::ByeRun(QList<MatchSlots> matches, QList<MatchSlots> games)
+    : m_readMatches(std::move(matches)), m_readGames(std::move(games))
+{
+    index();
+}
+
+void ByeRun::index()
+{
     m_matches = m_readMatches;
     m_games = m_readGames;
     for (int row = 0; row < m_matches.size(); ++row) {
@@ -170,6 +182,49 @@ bool ByeRun::write(MatchSlotWriter& writer) const
         return true;
     };
     return writeOutcomes(m_readMatches, m_matches) && writeOutcomes(m_readGames, m_games);
+}
+
+int settleNewByes(QList<NewMatch>& matches)
+{
+    // In match order, as the run reads a class's rows.
+    QList<qsizetype> order(matches.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return matches[a].spielnummer < matches[b].spielnummer; });
+    QList<MatchSlots> rows;
+    rows.reserve(matches.size());
+    for (const qsizetype i : order) {
+        const NewMatch& m = matches[i];
+        MatchSlots row;
+        row.spielnummer = m.spielnummer;
+        row.sides = {MatchSide{m.sid1, m.spieler1, m.parentGID1, m.parentpos1},
+                     MatchSide{m.sid2, m.spieler2, m.parentGID2, m.parentpos2}};
+        row.siegerSID = m.siegerSID;
+        row.verliererSID = m.verliererSID;
+        rows.append(row);
+    }
+    ByeRun run(rows, {});
+    run.settle();
+    int changed = 0;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const MatchSlots& now = run.matches()[r];
+        const MatchSlots& before = rows[r];
+        NewMatch& m = matches[order[r]];
+        for (int side = 0; side < 2; ++side)
+            changed += now.sides[size_t(side)] != before.sides[size_t(side)] ? 1 : 0;
+        changed += now.siegerSID != before.siegerSID || now.verliererSID != before.verliererSID ? 1 : 0;
+        m.sid1 = now.sides[0].id;
+        m.spieler1 = now.sides[0].text;
+        m.parentGID1 = now.sides[0].parentGID;
+        m.parentpos1 = now.sides[0].parentpos;
+        m.sid2 = now.sides[1].id;
+        m.spieler2 = now.sides[1].text;
+        m.parentGID2 = now.sides[1].parentGID;
+        m.parentpos2 = now.sides[1].parentpos;
+        m.siegerSID = now.siegerSID;
+        m.verliererSID = now.verliererSID;
+    }
+    return changed;
 }
 
 int freilosebearbeiten(const QSqlDatabase& db, int kid)

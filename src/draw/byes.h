@@ -36,6 +36,8 @@ class ByeRun {
 public:
     // Reads the class's match rows and, when a bye match is among them, its games.
     ByeRun(const QSqlDatabase& db, int kid);
+    // The rows given, as a class's rows read in match order would be.
+    ByeRun(QList<MatchSlots> matches, QList<MatchSlots> games);
 
     // db_freilos: settles bye match `spielnummer` in `mode` (byeMode) in memory:
     // its winner and loser, those of its games, and every slot waiting for them.
@@ -55,6 +57,8 @@ public:
     const QList<MatchSlots>& games() const { return m_games; }
 
 private:
+    void index();
+
     struct SlotRef {
         bool game = false;
         int row = 0;
@@ -76,6 +80,14 @@ private:
     QHash<int, int> m_settledAt; // key: row * 4 + game * 2 + side
     int m_step = 0;
 };
+
+// Settles the byes of a class's new matches before they are written, so that
+// they are written as a run (freilosebearbeiten) after writing them unsettled
+// would leave them: their slots, and the outcomes of the bye matches, which
+// the games of a team match then take from their match. A slot waiting for a
+// match outside the list is left for a run over the class. Returns the slots
+// and outcomes it changed.
+int settleNewByes(QList<NewMatch>& matches);
 
 // freilosebearbeiten: settles every bye match of the class in one transaction
 // (joining the caller's) under the class's lock. Returns the number of updates

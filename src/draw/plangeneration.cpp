@@ -425,9 +425,12 @@ FinishedPlan finishDraw(const QSqlDatabase& db, const FinishedDraw& draw, const 
         deleteDrawFrom(db, kid, p);
         FinishedPlan plan;
         plan.firstMatch = p >= 2 ? lastMatchNumber(db, kid, p - 1) + 1 : 1;
-        const DrawRows rows =
-            drawRows(draw, definitions, plan.firstMatch, p >= 2 ? readFinishingPlaces(db, kid, p - 1)
-                                                                : QHash<int, FinishingPlace>());
+        DrawRows rows = drawRows(draw, definitions, plan.firstMatch,
+                                 p >= 2 ? readFinishingPlaces(db, kid, p - 1) : QHash<int, FinishingPlace>());
+        // The new matches are written with their byes settled: a run over the
+        // written rows would update them a slot a statement (a double knock-out
+        // of 100 has 28 byes and settles some 140 slots and outcomes).
+        plan.byeUpdates = settleNewByes(rows.matches);
         const int total = int(rows.tables.size() + rows.places.size() + rows.matches.size());
         int done = 0;
         // A slice of rows a call, each a statement or two, with the progress after it.
@@ -445,7 +448,10 @@ FinishedPlan finishDraw(const QSqlDatabase& db, const FinishedDraw& draw, const 
         write(rows.places, [&](const QList<GroupPlaceRow>& slice) { places.insertPlaces(slice); });
         write(rows.matches, [&](const QList<NewMatch>& slice) { matches.spielplanfuellen(slice); });
         plan.lastMatch = plan.firstMatch + int(rows.matches.size()) - 1;
-        plan.byeUpdates = freilosebearbeiten(db, kid, slotWriter);
+        // A later phase's draw leaves the rows of the phases before; a run over
+        // the class settles what of theirs may still be open.
+        if (p >= 2)
+            plan.byeUpdates += freilosebearbeiten(db, kid, slotWriter);
         return plan;
     });
 }

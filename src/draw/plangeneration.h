@@ -150,7 +150,7 @@ DrawRows drawRows(const FinishedDraw& draw, const PlanDefinitions& definitions, 
 struct FinishedPlan {
     int firstMatch = 0;
     int lastMatch = 0; // firstMatch - 1 when no match was written
-    int byeUpdates = 0;
+    int byeUpdates = 0; // the slots and outcomes the byes settled
 };
 
 // gruppenspeichern and the plan generation in one transaction (joining the

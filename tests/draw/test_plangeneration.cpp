@@ -8,6 +8,7 @@
 
 #include "data/connection.h"
 #include "data/transaction.h"
+#include "draw/byes.h"
 #include "draw/matchrows.h"
 #include "platform/apperror.h"
 #include "support/tempprogramfolder.h"
@@ -289,6 +290,78 @@ private slots:
         QCOMPARE(byNumber(rows, 6).s2, s("Spieler 003"));
         // A team class gets the games of every match.
         QCOMPARE(count(db, s("SELECT COUNT(*) FROM Teamspiele WHERE KID=:k"), draw.kid), 7 * 2);
+    }
+
+    // The draw writes its matches with the byes settled; they must read as the
+    // same draw written unsettled and settled by a run over the written rows:
+    // chains of byes in a double knock-out's losers' half, two byes meeting,
+    // the games of a team match.
+    void byesSettledAsARunWould_data()
+    {
+        addBackendColumn();
+        QTest::addColumn<QList<PhaseSettings>>("phases");
+        QTest::addColumn<int>("entrants");
+        QTest::addColumn<bool>("team");
+        QTest::addColumn<bool>("twoByesMeet");
+        for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+            const char* name = backend == Backend::SQLite ? "SQLite" : "PostgreSQL";
+            const auto row = [&](const char* what) -> QTestData& { return QTest::addRow("%s: %s", name, what) << backend; };
+            row("double knock-out of 100") << QList<PhaseSettings>{knockOut(PlaySystem::DoppeltesKO)} << 100 << false
+                                           << false;
+            row("double knock-out of 11, teams") << QList<PhaseSettings>{knockOut(PlaySystem::DoppeltesKO)} << 11
+                                                 << true << false;
+            row("knock-out of 5, two byes meet") << QList<PhaseSettings>{knockOut()} << 5 << true << true;
+            row("groups, knock-out of 6 qualifiers") << QList<PhaseSettings>{groupPhase(3, 4, 2, 0), knockOut()}
+                                                     << 12 << false << false;
+        }
+    }
+    void byesSettledAsARunWould()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QList<PhaseSettings>, phases);
+        QFETCH(int, entrants);
+        QFETCH(bool, team);
+        QFETCH(bool, twoByesMeet);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        FinishedDraw draw = firstDraw(kTid, 0, phases, entrants);
+        if (twoByesMeet) // the last match of the first round between two byes
+            std::swap(draw.phases[0]->bracket[5], draw.phases[0]->bracket[6]);
+        TeamFormat twoGames;
+        twoGames.spieler = 2;
+        twoGames.a[0] = twoGames.b[0] = 1;
+        twoGames.a[1] = twoGames.b[1] = 2;
+        const ClassKind kind = team ? ClassKind::Team : ClassKind::Einzel;
+        classFor(db, draw, kind, twoGames);
+        const FinishedPlan plan = finish(db, draw);
+
+        FinishedDraw unsettled = draw;
+        classFor(db, unsettled, kind, twoGames);
+        MatchRowWriter writer(db, kTid, unsettled.kid, kind, team ? std::optional(twoGames) : std::nullopt);
+        writer.spielplanfuellen(drawRows(unsettled, shippedDefinitions(unsettled), 1).matches);
+        const int updates = freilosebearbeiten(db, unsettled.kid);
+        QCOMPARE(plan.byeUpdates > 0, updates > 0);
+
+        // Every column but the class.
+        const auto rowsOf = [&](const char* table, const char* order, int kid) {
+            QStringList rows = queryRows(db, QStringLiteral("SELECT * FROM %1 WHERE KID=%2 ORDER BY %3")
+                                                 .arg(QString::fromLatin1(table))
+                                                 .arg(kid)
+                                                 .arg(QString::fromLatin1(order)));
+            for (QString& row : rows)
+                row = row.section(QLatin1Char('|'), 1);
+            return rows;
+        };
+        QCOMPARE(rowsOf("Spielplan", "spielnummer", draw.kid), rowsOf("Spielplan", "spielnummer", unsettled.kid));
+        QCOMPARE(rowsOf("Teamspiele", "spielnummer,nummer", draw.kid),
+                 rowsOf("Teamspiele", "spielnummer,nummer", unsettled.kid));
+        if (twoByesMeet)
+            QVERIFY(!queryRows(db, QStringLiteral("SELECT 1 FROM Spielplan WHERE KID=%1 AND SID1=%2 AND SID2=%2")
+                                       .arg(draw.kid)
+                                       .arg(Freilos))
+                         .isEmpty());
     }
 
     void savedPlaces_data() { addBackendColumn(); addBackendRows(); }
