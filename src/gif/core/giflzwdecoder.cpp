@@ -7,7 +7,9 @@
 //
 // Strings are copied from earlier output instead of walking the table pixel by
 // pixel: a table entry that was built from output still present in the frame
-// remembers where (position and length). Entries built from damaged data (a code
+// remembers where (position and length). A literal code is copied the same way
+// from a fixed table of pixels, so the loop does not branch on the kind of
+// code, which the data decides at random. Entries built from damaged data (a code
 // after a clear that lies beyond the table, a code far beyond the next free one)
 // do not have such a copy; they are decoded by walking prefix and suffix, which
 // gives the same pixels a table walk always gave, and a walk longer than the
@@ -78,10 +80,23 @@ ImageData gatherImageData(TGIFSubImage& frame, ByteStream& stream)
     return data;
 }
 
-// One string of the table: where it stands in the output and how long it is
-// (length 0: it does not stand there and is walked), and its prefix and suffix.
+// The pixel of every code below the clear code, read as a string of length 1
+// by the same copy as any other string (8 readable bytes of padding).
+struct LiteralPixels {
+    std::array<uint8_t, kTableSize + 8> pixels{};
+    constexpr LiteralPixels()
+    {
+        for (int c = 0; c < kTableSize; ++c)
+            pixels[size_t(c)] = uint8_t(c);
+    }
+};
+constexpr LiteralPixels kLiterals;
+
+// One string of the table: where its pixels stand (a literal's in kLiterals,
+// others in the output) and how long it is (length 0: it does not stand there
+// and is walked; the clear and end codes), and its prefix and suffix.
 struct Entry {
-    uint32_t pos;
+    const uint8_t* src;
     uint16_t len;
     uint16_t prefix;
     uint8_t suffix;
@@ -94,10 +109,13 @@ public:
         : m_frame(frame), m_data(data), m_bitLimit(uint64_t(size) * 8), m_terminated(terminated),
           m_minCodeSize(minCodeSize), m_clear(1 << minCodeSize)
     {
-        // Entries from the clear code on are read only once defined; the walk
-        // takes the others as empty.
+        // The clear and end codes have length 0, so that the loop's copy leaves
+        // them to its checks. Entries after them are read only once defined;
+        // the walk takes the others as empty.
         for (int c = 0; c < m_clear; ++c)
-            m_table[size_t(c)] = Entry{0, 0, 0, uint8_t(c)};
+            m_table[size_t(c)] = Entry{kLiterals.pixels.data() + c, 1, 0, uint8_t(c)};
+        m_table[size_t(m_clear)] = Entry{nullptr, 0, 0, 0};
+        m_table[size_t(m_clear + 1)] = Entry{nullptr, 0, 0, 0};
     }
 
     // Decodes into out[0..count); returns how many pixels were decoded. Up to
@@ -121,7 +139,7 @@ private:
 
 uint8_t LzwDecoder::Walk(int code, int nextFree, uint8_t* out, size_t& outPos, size_t count)
 {
-    static constexpr Entry kEmpty{0, 0, 0, 0};
+    static constexpr Entry kEmpty{nullptr, 0, 0, 0};
     size_t sp = 0;
     int steps = 0;
     while (code >= m_clear) {
@@ -173,22 +191,23 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count)
     };
 
     size_t outPos = 0;
-    // Copies len pixels from earlier output. Far from the end it copies in
-    // 8-byte steps and may write up to 7 bytes past the string; later strings
-    // overwrite that, and when the data stops there the caller restores them.
-    const auto copyFrom = [&](size_t src, size_t len) {
+    // Copies len pixels from earlier output or kLiterals. Far from the end it
+    // copies in 8-byte steps and may write up to 7 bytes past the string; later
+    // strings overwrite that, and when the data stops there the caller restores
+    // them.
+    const auto copyFrom = [&](const uint8_t* src, size_t len) {
         uint8_t* dst = out + outPos;
-        if (outPos + len + 8 <= count) {
+        if (outPos + len + 8 <= count) [[likely]] {
             for (size_t i = 0; i < len; i += 8) {
                 uint64_t v;
-                std::memcpy(&v, out + src + i, 8);
+                std::memcpy(&v, src + i, 8);
                 std::memcpy(dst + i, &v, 8);
             }
             outPos += len;
         } else {
             const size_t n = std::min(len, count - outPos);
             for (size_t i = 0; i < n; ++i)
-                dst[i] = out[src + i];
+                dst[i] = src[i];
             outPos += n;
         }
     };
@@ -222,27 +241,22 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count)
                 return outPos;
             continue;
         }
-        if (code == end)
-            return outPos;
-
         const size_t curPos = outPos;
         uint32_t curLen = 0;
         uint8_t curFirst;
         bool curCopied;
-        if (code < clear) {
-            out[outPos++] = uint8_t(code);
-            curFirst = uint8_t(code);
-            curLen = 1;
-            curCopied = true;
-        } else if (code < nextFree && table[code].len != 0) {
+        if (code < nextFree && table[code].len != 0) [[likely]] {
+            // A literal or a string that stands in the output.
             const Entry& e = table[code];
             curLen = e.len;
-            curFirst = out[e.pos];
-            copyFrom(e.pos, curLen);
+            curFirst = e.src[0];
+            copyFrom(e.src, curLen);
             curCopied = true;
+        } else if (code == end) {
+            return outPos;
         } else if (code >= nextFree && oldCopied) {
             // The string of old followed by its own first pixel.
-            copyFrom(oldPos, oldLen);
+            copyFrom(out + oldPos, oldLen);
             if (outPos < count)
                 out[outPos++] = firstPixel;
             curFirst = firstPixel;
@@ -262,7 +276,7 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count)
         }
 
         if (nextFree < kTableSize) {
-            table[nextFree] = Entry{uint32_t(oldPos), uint16_t(oldCopied ? oldLen + 1 : 0), uint16_t(old), curFirst};
+            table[nextFree] = Entry{out + oldPos, uint16_t(oldCopied ? oldLen + 1 : 0), uint16_t(old), curFirst};
             ++nextFree;
             if (nextFree >= limit && limit < kTableSize) {
                 limit *= 2;
