@@ -5,10 +5,16 @@
 #include "data/faultinjection.h"
 #include "data/transaction.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlResult>
+
+#include <libpq-fe.h>
 
 #include <limits>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace bw {
 
@@ -125,16 +131,15 @@ bool placeholderChar(QChar c)
 
 } // namespace
 
-// The PostgreSQL driver runs a statement with bound values as three round
-// trips to the server (PREPARE, EXECUTE, DEALLOCATE), one without as one; a
-// result at the desk runs a few dozen statements, nearly all bound to keys and
-// counts. Those are written into the text here: an integer is only digits and
-// a sign, so it can carry nothing but its value. Any other value -- a text, a
-// date, Null -- keeps the driver's binding, and so does a statement whose
-// quoting this scan does not follow (dollar quotes, backslashes, comments).
-// A placeholder is ":name" outside quotes and not part of a "::" cast, as the
-// driver reads it. Empty when the statement keeps its binding.
-QString withIntegerLiterals(const QString& sql, const SqlParams& params)
+namespace {
+
+// The statement with every placeholder ":name" replaced by what `replace`
+// makes of it (false: the statement is left as it is). A placeholder is
+// ":name" outside quotes and not part of a "::" cast, as the driver reads it.
+// Empty when `replace` refused or the statement quotes in a way this scan does
+// not follow (dollar quotes, backslashes, comments).
+template <typename Replace>
+QString replacePlaceholders(const QString& sql, Replace replace)
 {
     QString out;
     out.reserve(sql.size() + 16);
@@ -170,24 +175,170 @@ QString withIntegerLiterals(const QString& sql, const SqlParams& params)
         qsizetype end = i + 1;
         while (end < n && placeholderChar(sql.at(end)))
             ++end;
-        const auto found = params.constFind(sql.mid(i + 1, end - i - 1));
-        if (found == params.cend())
+        if (!replace(QStringView(sql).mid(i + 1, end - i - 1), out))
             return {};
+        i = end - 1;
+    }
+    return quote.isNull() ? out : QString();
+}
+
+} // namespace
+
+// The PostgreSQL driver runs a statement with bound values as three round
+// trips to the server (PREPARE, EXECUTE, DEALLOCATE), one without as one; a
+// result at the desk runs a few dozen statements, nearly all bound to keys and
+// counts. Those are written into the text here: an integer is only digits and
+// a sign, so it can carry nothing but its value. Any other value -- a text, a
+// date, Null -- keeps its binding, and so does a statement whose quoting the
+// scan does not follow.
+QString withIntegerLiterals(const QString& sql, const SqlParams& params)
+{
+    return replacePlaceholders(sql, [&](QStringView name, QString& out) {
+        const auto found = params.constFind(name.toString());
+        if (found == params.cend())
+            return false;
         const std::optional<qint64> value = integerValue(toDbValue(found.value()));
         if (!value)
-            return {};
+            return false;
         // In brackets, a negative number stays one after a minus ("a - -1"
         // would begin a comment) and before a cast.
         if (*value < 0)
             out += QLatin1Char('(') + QString::number(*value) + QLatin1Char(')');
         else
             out += QString::number(*value);
-        i = end - 1;
-    }
-    return quote.isNull() ? out : QString();
+        return true;
+    });
 }
 
 namespace {
+
+// A statement that changes rows and hands none back.
+bool changesRowsOnly(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    const auto begins = [&](QLatin1StringView word) { return text.startsWith(word, Qt::CaseInsensitive); };
+    return (begins(QLatin1StringView("UPDATE")) || begins(QLatin1StringView("INSERT")) ||
+            begins(QLatin1StringView("DELETE"))) &&
+           !text.contains(QLatin1StringView("RETURNING"), Qt::CaseInsensitive);
+}
+
+// A statement with its placeholders numbered ($1, $2, ...; a name used twice
+// is one number) and the values in that order as the texts the server reads
+// them from; a null entry is Null.
+struct Numbered {
+    QByteArray sql;
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+};
+
+// Empty when a value is of a kind that has no such text here (it is bound by
+// the driver then) or the scan does not follow the statement.
+std::optional<Numbered> numbered(const QString& sql, const SqlParams& params)
+{
+    Numbered out;
+    QStringList names;
+    const QString text = replacePlaceholders(sql, [&](QStringView name, QString& written) {
+        qsizetype index = names.indexOf(name);
+        if (index < 0) {
+            const auto found = params.constFind(name.toString());
+            if (found == params.cend())
+                return false;
+            const QVariant value = toDbValue(found.value());
+            QByteArray bytes;
+            if (value.isNull()) {
+                // Null of any kind
+            } else if (const std::optional<qint64> integer = integerValue(value)) {
+                bytes = QByteArray::number(*integer);
+            } else if (value.typeId() == QMetaType::QString) {
+                bytes = value.toString().toUtf8();
+            } else if (value.typeId() == QMetaType::Double && qIsFinite(value.toDouble())) {
+                bytes = QByteArray::number(value.toDouble(), 'g', 17);
+            } else {
+                return false;
+            }
+            index = names.size();
+            names.append(name.toString());
+            out.values.push_back(bytes);
+            out.nulls.push_back(value.isNull());
+        }
+        written += QLatin1Char('$') + QString::number(index + 1);
+        return true;
+    });
+    if (text.isEmpty())
+        return std::nullopt;
+    out.sql = text.toUtf8();
+    return out;
+}
+
+// What execute() hands back for a statement sent by runCommand(): no rows,
+// the number changed.
+class CommandResult : public QSqlResult {
+public:
+    CommandResult(const QSqlDriver* driver, int rowsAffected) : QSqlResult(driver), m_rowsAffected(rowsAffected)
+    {
+        setSelect(false);
+        setActive(true);
+    }
+
+protected:
+    QVariant data(int) override { return {}; }
+    bool isNull(int) override { return true; }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int) override { return false; }
+    bool fetchFirst() override { return false; }
+    bool fetchLast() override { return false; }
+    int size() override { return -1; }
+    int numRowsAffected() override { return m_rowsAffected; }
+
+private:
+    int m_rowsAffected;
+};
+
+// The server connection under a PostgreSQL driver, when it is open and no
+// statement of the driver's still runs on it (a read whose rows are not all
+// fetched yet).
+PGconn* idleServerConnection(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    if (!connection || PQstatus(connection) != CONNECTION_OK || PQtransactionStatus(connection) == PQTRANS_ACTIVE)
+        return nullptr;
+    return connection;
+}
+
+// The PostgreSQL driver runs a statement with bound values as three round
+// trips (PREPARE, EXECUTE, DEALLOCATE). A statement that only changes rows
+// -- a result stored, a slot filled, with texts, dates and Null among its
+// values -- goes to the server here as one: libpq sends it with its values
+// apart from the text (an unnamed statement parsed, bound and run at once),
+// so every value stays a bound parameter. Empty when it cannot go so (the
+// driver then runs it as usual); throws DbError when the server refused it.
+std::optional<QSqlQuery> runCommand(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
+{
+    PGconn* connection = idleServerConnection(db);
+    if (!connection)
+        return std::nullopt;
+    const std::optional<Numbered> statement = numbered(sql, params);
+    if (!statement)
+        return std::nullopt;
+    std::vector<const char*> values;
+    for (size_t i = 0; i < statement->values.size(); ++i)
+        values.push_back(statement->nulls[i] ? nullptr : statement->values[i].constData());
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> result(
+        PQexecParams(connection, statement->sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                     nullptr, 0),
+        PQclear);
+    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return QSqlQuery(new CommandResult(db.driver(), QByteArray(PQcmdTuples(result.get())).toInt()));
+    // The server's message and code; none when the connection broke off.
+    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection));
+    const QString code = result ? QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
+    fail(db, QSqlError(QStringLiteral("Die Anweisung konnte nicht ausgeführt werden."), message.trimmed(),
+                       QSqlError::StatementError, code));
+}
 
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
@@ -206,6 +357,10 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const SqlParams& param
             if (!q.exec(direct))
                 fail(db, q.lastError());
             return q;
+        }
+        if (changesRowsOnly(sql)) {
+            if (std::optional<QSqlQuery> done = runCommand(db, sql, params))
+                return std::move(*done);
         }
     }
     if (!q.prepare(sql))

@@ -650,6 +650,109 @@ private slots:
         }
     }
 
+    // A statement that changes rows with texts, dates, fractions and Null
+    // among its values (on a server sent with its values apart, in one round
+    // trip) stores them as bound, counts the rows it changed and fails with
+    // the server's message: in a transaction that is then broken off, on a
+    // connection the server ended as a lost one that the next action opens
+    // again.
+    void changingStatementsWithAnyValues_data() { addBackendColumn(); addBackendRows(); }
+    void changingStatementsWithAnyValues()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        execute(db, QStringLiteral("CREATE TEMPORARY TABLE notes (k INTEGER PRIMARY KEY, name VARCHAR(40), "
+                                   "at TIMESTAMP(0), share DOUBLE PRECISION, n INTEGER)"));
+        const QString insert = QStringLiteral("INSERT INTO notes (k, name, at, share, n) VALUES (:k, :name, :at, :share, :n)");
+        const QDateTime at(QDate(2026, 6, 6), QTime(10, 30, 5));
+        const QString odd = QStringLiteral("O'Brien :k $1 -- \\ Jürgen “ß” 😀");
+        QCOMPARE(execute(db, insert, {{"k", 1}, {"name", odd}, {"at", at}, {"share", 0.25}, {"n", -3}}).numRowsAffected(),
+                 1);
+        execute(db, insert, {{"k", 2}, {"name", QVariant()}, {"at", QDateTime()}, {"share", QVariant()}, {"n", 7}});
+        execute(db, insert, {{"k", 3}, {"name", QStringLiteral("x")}, {"at", at}, {"share", 1e-300}, {"n", 7}});
+        QSqlQuery q = execute(db, QStringLiteral("SELECT name, at, share, n FROM notes ORDER BY k"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), odd);
+        QCOMPARE(readDateTime(q.value(1)), at);
+        QCOMPARE(q.value(2).toDouble(), 0.25);
+        QCOMPARE(q.value(3).toInt(), -3);
+        QVERIFY(q.next());
+        QVERIFY(q.value(0).isNull());
+        QVERIFY(q.value(1).isNull());
+        QVERIFY(q.value(2).isNull());
+        QVERIFY(q.next());
+        QCOMPARE(q.value(2).toDouble(), 1e-300);
+        QVERIFY(!q.next());
+
+        // A name used twice is one value; a quoted ':k' is no placeholder.
+        const QString rename = QStringLiteral("UPDATE notes SET name=:t, at=:at WHERE (n=:n OR name=:t) AND name<>':k'");
+        QCOMPARE(execute(db, rename, {{"t", QStringLiteral("x")}, {"at", QDate(2026, 7, 1)}, {"n", -3}})
+                     .numRowsAffected(),
+                 2);
+        QCOMPARE(execute(db, rename, {{"t", QStringLiteral("none")}, {"at", at}, {"n", 99}}).numRowsAffected(), 0);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM notes WHERE name='x' AND at=:at"),
+                        {{"at", QDateTime(QDate(2026, 7, 1), QTime(0, 0))}})
+                     .toInt(),
+                 2);
+
+        // A key taken twice: the server's message; the transaction is broken
+        // off and keeps nothing.
+        try {
+            Transaction transaction(db);
+            execute(db, QStringLiteral("UPDATE notes SET name=:t WHERE k=3"), {{"t", QStringLiteral("lost")}});
+            execute(db, insert, {{"k", 1}, {"name", QStringLiteral("y")}, {"at", at}, {"share", 0.5}, {"n", 1}});
+            QFAIL("no failure");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::Other);
+            QVERIFY2(!e.message().isEmpty(), e.what());
+        }
+        QCOMPARE(scalar(db, QStringLiteral("SELECT name FROM notes WHERE k=3")).toString(), QStringLiteral("x"));
+        if (backend == Backend::PostgreSQL) {
+            // The transaction refuses every statement after the failure.
+            try {
+                Transaction transaction(db);
+                try {
+                    execute(db, insert, {{"k", 1}, {"name", QStringLiteral("y")}, {"at", at}, {"share", 0.5}, {"n", 1}});
+                } catch (const DbError&) {
+                }
+                execute(db, QStringLiteral("UPDATE notes SET name=:t WHERE k=3"), {{"t", QStringLiteral("lost")}});
+                QFAIL("no failure");
+            } catch (const DbError& e) {
+                QCOMPARE(e.kind(), DbError::Kind::Other);
+            }
+            QCOMPARE(scalar(db, QStringLiteral("SELECT name FROM notes WHERE k=3")).toString(), QStringLiteral("x"));
+        }
+    }
+
+    // The server ends the connection while the desk is idle; the next
+    // statement that changes rows with a text is told so and the one after
+    // it runs on a new connection.
+    void changingStatementOnAnEndedConnection()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const QSqlDatabase monitor = tdb.open();
+        insertRow(db, QStringLiteral("Spielerdaten"), {{"SID", 1}, {"nachname", QStringLiteral("A")}});
+        const int pid = scalar(db, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        QVERIFY(scalar(monitor, QStringLiteral("SELECT pg_terminate_backend(:pid, 10000)"), {{"pid", pid}}).toBool());
+        const QString rename = QStringLiteral("UPDATE Spielerdaten SET nachname=:n WHERE SID=1");
+        try {
+            execute(db, rename, {{"n", QStringLiteral("B")}});
+            QFAIL("no failure");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::ConnectionLost);
+            QCOMPARE(e.message(), kConnectionLost + QStringLiteral("\rSie wird bei der nächsten Aktion neu aufgebaut."));
+        }
+        QCOMPARE(execute(db, rename, {{"n", QStringLiteral("C")}}).numRowsAffected(), 1);
+        QCOMPARE(scalar(monitor, QStringLiteral("SELECT nachname FROM Spielerdaten WHERE SID=1")).toString(),
+                 QStringLiteral("C"));
+    }
+
     // Texts read through TextColumns are the stored texts, whatever their
     // letters, on both backends; Null is empty.
     void textColumnsReadTheStoredTexts_data() { addBackendColumn(); addBackendRows(); }
