@@ -74,8 +74,11 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
 {
     const bool all = fields == ExportFields::All;
     const TextColumns text(db);
-    // The class's key instead of its name, which every row repeats.
-    const QString columns = s("SELECT Spielplan.KID, Spielplan.phase, Spielplan.spielnummer, ") +
+    // The class's key instead of its name, which every row repeats; of one
+    // class not even that.
+    const bool ofTournament = selection.kid == 0;
+    const QString columns = s("SELECT ") + (ofTournament ? s("Spielplan.KID, ") : QString()) +
+                            s("Spielplan.phase, Spielplan.spielnummer, ") +
                             text(s("Spielplan.spieler1")) + s(", ") + text(s("Spielplan.spieler2")) + s(", ") +
                             text(s("Spielplan.ergebnis")) + s(", ") + text(s("Spielplan.an_platte")) + s(", ") +
                             text(wallClockColumn(db, s("Spielplan.spielstart"))) + s(", ") +
@@ -86,7 +89,7 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
     // The names first: a statement run while the rows are read would end
     // their reading on PostgreSQL.
     QHash<int, QString> classNames;
-    if (selection.kid == 0) {
+    if (ofTournament) {
         QSqlQuery names = execute(db, s("SELECT KID, kbezeichnung FROM Turnierklassen "
                                         "WHERE KID IN (SELECT KID FROM Spielplan WHERE TID = ") +
                                           key(selection.tid) + s(")"));
@@ -100,7 +103,7 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
     // (PostgreSQL, as long as it has no figures of a new plan's rows yet), and
     // they mostly come in that order anyway.
     QSqlQuery q;
-    if (selection.kid == 0)
+    if (ofTournament)
         q = execute(db, columns + s("WHERE Spielplan.TID = ") + key(selection.tid));
     else if (selection.phase == 0)
         q = execute(db, columns + s("WHERE Spielplan.KID = ") + key(selection.kid));
@@ -117,26 +120,28 @@ std::vector<ExportMatch> exportMatches(const QSqlDatabase& db, const ExportSelec
         matches.reserve(size_t(size));
         keys.reserve(size_t(size));
     }
+    // The columns after the class's key.
+    const int c = ofTournament ? 1 : 0;
     while (q.next()) {
         ExportMatch& m = matches.emplace_back();
-        const int kid = selection.kid != 0 ? selection.kid : q.value(0).toInt();
+        const int kid = ofTournament ? q.value(0).toInt() : selection.kid;
         if (const auto name = classNames.constFind(kid); name != classNames.cend())
             m.kbezeichnung = *name;
         else
             unnamed.emplace_back(matches.size() - 1, kid);
-        m.phase = q.value(1).toInt();
-        m.spielnummer = q.value(2).toInt();
-        m.spieler1 = readText(q.value(3));
-        m.spieler2 = readText(q.value(4));
-        m.ergebnis = readText(q.value(5));
-        m.an_platte = readText(q.value(6));
-        m.spielstart = readWallClock(q.value(7));
-        m.geplanter_tag = readWallDate(q.value(8));
-        m.geplante_zeit = optionalTime(q.value(9));
-        const QVariant gruppe = q.value(10);
+        m.phase = q.value(c).toInt();
+        m.spielnummer = q.value(c + 1).toInt();
+        m.spieler1 = readText(q.value(c + 2));
+        m.spieler2 = readText(q.value(c + 3));
+        m.ergebnis = readText(q.value(c + 4));
+        m.an_platte = readText(q.value(c + 5));
+        m.spielstart = readWallClock(q.value(c + 6));
+        m.geplanter_tag = readWallDate(q.value(c + 7));
+        m.geplante_zeit = optionalTime(q.value(c + 8));
+        const QVariant gruppe = q.value(c + 9);
         m.gruppe = gruppe.isNull() ? -1 : gruppe.toInt();
         if (all)
-            m.schiri = readText(q.value(11));
+            m.schiri = readText(q.value(c + 10));
         keys.emplace_back(kid, m.spielnummer);
     }
     q.finish();

@@ -179,7 +179,9 @@ const char* TRepCustomLabel::FontAlias() const
 void TRepLabel::SetCaption(const QString& caption)
 {
     m_caption = caption;
-    m_text = pdfText(caption);
+    // A label given one caption after another, as a page's labels taken again
+    // for the next, keeps its buffer.
+    pdfText(caption, m_text);
 }
 
 void TRepLabel::ApplyCanvasAttributes(TPdfCanvas& canvas) const

@@ -297,6 +297,11 @@ QByteArray pdfText(const QString& text)
     return cp1252::encode(text);
 }
 
+void pdfText(const QString& text, QByteArray& out)
+{
+    cp1252::encode(text, out);
+}
+
 // ---------------------------------------------------------------- TPdfObject
 
 void TPdfObject::SetObjectNumber(int number)

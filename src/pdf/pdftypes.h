@@ -351,6 +351,7 @@ QByteArray DateToPdfDate(const QDateTime& date);
 // Text for the file: Windows-1252, characters it cannot hold written as close
 // as it allows ("Ş" -> "S", see cp1252::encode).
 QByteArray pdfText(const QString& text);
+void pdfText(const QString& text, QByteArray& out);
 
 // A real in decimal notation with "." whatever the locale: at most 15
 // significant digits, no exponent, never "-0". NaN, infinity and values of 2^31

@@ -119,15 +119,23 @@ QByteArray encodeAny(const QString& text)
 
 QByteArray encode(const QString& text)
 {
-    // Most text is Latin-1, whose characters are their own bytes.
     QByteArray out(text.size(), Qt::Uninitialized);
+    encode(text, out);
+    return out;
+}
+
+void encode(const QString& text, QByteArray& out)
+{
+    // Most text is Latin-1, whose characters are their own bytes.
+    out.resize(text.size());
     char* p = out.data();
     for (const QChar c : text) {
-        if (!isOwnByte(c.unicode()))
-            return encodeAny(text);
+        if (!isOwnByte(c.unicode())) {
+            out = encodeAny(text);
+            return;
+        }
         *p++ = char(c.unicode());
     }
-    return out;
 }
 
 } // namespace bw::cp1252

@@ -17,6 +17,9 @@ namespace bw::cp1252 {
 QString decode(const QByteArray& bytes);
 
 QByteArray encode(const QString& text);
+// The same into `out`, whose buffer a text no longer than it had before fits
+// without a new one.
+void encode(const QString& text, QByteArray& out);
 
 // Whether a character is its own byte: Latin-1 outside the C1 controls,
 // which is most text.
