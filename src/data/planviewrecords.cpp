@@ -100,7 +100,7 @@ QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
 {
     QSqlQuery q = execute(db,
                           s("SELECT spielnummer,SID1,spieler1,SID2,spieler2,phase,gruppe,beendet,in_planung,"
-                            "begonnen,geplanter_tisch,parentspiel1,parentspiel2,ergebnis FROM Spielplan WHERE KID=:k "
+                            "begonnen,geplanter_tisch,parentspiel1,parentspiel2,ergebnis,platz FROM Spielplan WHERE KID=:k "
                             "ORDER BY spielnummer"),
                           {{s("k"), kid}});
     QList<PlanMatchRow> rows;
@@ -111,7 +111,9 @@ QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
         r.spieler1 = q.value(2).toString();
         r.sid2 = intOr(q.value(3), 0);
         r.spieler2 = q.value(4).toString();
+        r.phaseNull = q.value(5).isNull();
         r.phase = intOr(q.value(5), 0);
+        r.gruppeNull = q.value(6).isNull();
         r.gruppe = intOr(q.value(6), -1);
         r.beendet = intOr(q.value(7), 0) != 0;
         r.inPlanung = intOr(q.value(8), 0) != 0;
@@ -121,6 +123,8 @@ QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
         r.parentspiel1 = intOr(q.value(11), -1);
         r.parentspiel2 = intOr(q.value(12), -1);
         r.ergebnis = q.value(13).toString();
+        if (!q.value(14).isNull())
+            r.platz = q.value(14).toInt();
         rows.append(r);
     }
     return rows;
@@ -150,6 +154,14 @@ QStringList readClassTableNames(const QSqlDatabase& db, int kid)
     while (q.next())
         names.append(q.value(0).toString());
     // In the order of the groups' pools.
+    return german::sortedNames(names);
+}
+
+QStringList classTableNames(const QHash<int, QStringList>& groupTables)
+{
+    QStringList names;
+    for (const QStringList& group : groupTables)
+        names += group;
     return german::sortedNames(names);
 }
 

@@ -78,8 +78,11 @@ struct PlanMatchRow {
     QString spieler1;
     int sid2 = 0;
     QString spieler2;
-    int phase = 0;
+    int phase = 0; // 0 for Null
+    bool phaseNull = false;
     int gruppe = -1; // -1 for Null
+    bool gruppeNull = true;
+    std::optional<int> platz; // a placement match's place; none for Null
     bool beendet = false;
     bool inPlanung = false;
     bool begonnen = false;
@@ -96,9 +99,10 @@ QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid);
 // The tables each group may use (Platten), by group number, each in German
 // order with numbers by value (the same on both backends).
 QHash<int, QStringList> readGroupTableNames(const QSqlDatabase& db, int kid);
-// Every table of the class once, ordered by name (code points, the same on both
-// backends).
+// Every table of the class once, in the order of the groups' lists.
 QStringList readClassTableNames(const QSqlDatabase& db, int kid);
+// The same from the groups' tables read already.
+QStringList classTableNames(const QHash<int, QStringList>& groupTables);
 
 // A referee of the class who is checked in.
 struct PlanReferee {

@@ -67,6 +67,26 @@ QList<Candidate> placementCandidates(int maxMatch, int maxGroup)
     return list;
 }
 
+PlacementNumbers placementNumbers(const QList<PlanMatchRow>& matches)
+{
+    // The maxima of the stored values, Null left out; 0 where none is stored.
+    std::optional<int> storedPlatz;
+    std::optional<int> m;
+    std::optional<int> maxMatch;
+    std::optional<int> maxGroup;
+    const auto raise = [](std::optional<int>& max, int value) { max = max ? std::max(*max, value) : value; };
+    for (const PlanMatchRow& row : matches) {
+        if (!row.phaseNull && row.phase == 4 && row.platz)
+            raise(storedPlatz, *row.platz);
+        if (!row.phaseNull && row.phase < 4)
+            raise(m, row.spielnummer);
+        raise(maxMatch, row.spielnummer);
+        if (!row.gruppeNull)
+            raise(maxGroup, row.gruppe);
+    }
+    return {storedPlatz.value_or(0), m.value_or(0), maxMatch.value_or(0), maxGroup.value_or(0)};
+}
+
 std::optional<CandidateSource> candidateSource(const Candidate& candidate)
 {
     if (candidate.match > 0) {

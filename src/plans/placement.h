@@ -12,6 +12,7 @@
 
 #include "data/matchrecords.h"
 #include "data/placementrecords.h"
+#include "data/planviewrecords.h"
 
 #include <QList>
 #include <QMap>
@@ -97,6 +98,10 @@ struct Candidate {
 // Gruppe X", "Zweiter Gruppe X", "Dritter Gruppe X", "Vierter Gruppe X" for the
 // group indexes 0 .. maxGroup (none for a maxGroup below 0).
 QList<Candidate> placementCandidates(int maxMatch, int maxGroup);
+
+// The numbers the page is built from, as readPlacementNumbers gives them, from
+// the class's match rows read for the plan already.
+PlacementNumbers placementNumbers(const QList<PlanMatchRow>& matches);
 
 // What a candidate names: the winner or loser of a match, or a rank (0..3) of
 // a group (index from 0).

@@ -3,7 +3,6 @@
 #include "data/planviewrecords.h"
 #include "draw/byes.h"
 #include "platform/apperror.h"
-#include "platform/germantext.h"
 #include "platform/pagestate.h"
 #include "platform/prompter.h"
 #include "plans/plancanvas.h"
@@ -140,34 +139,31 @@ QComboBox* PlacementPage::countBox() const
 
 void PlacementPage::platzierungsspiele(int kid, const gruppeninfos& infos, ResourcePools& pools)
 {
-    platzierungsspiele(kid, infos, pools, readPlanMatches(db(), kid));
+    platzierungsspiele(kid, infos, pools, readPlanMatches(db(), kid), readGroupTableNames(db(), kid));
 }
 
 void PlacementPage::platzierungsspiele(int kid, const gruppeninfos& infos, ResourcePools& pools,
-                                       const QList<PlanMatchRow>& matches)
+                                       const QList<PlanMatchRow>& matches, const QHash<int, QStringList>& groupTables)
 {
     m_kid = kid;
-    const QSqlDatabase database = db();
-    const PlacementNumbers numbers = readPlacementNumbers(database, kid);
+    const PlacementNumbers numbers = plan::placementNumbers(matches);
     bool knockOut = false;
     for (int p = 1; p <= 3; ++p)
         knockOut = knockOut || infos.spielsystem(p) == 1 || infos.spielsystem(p) == 2;
     m_class = plan::PlacementClass{knockOut, numbers.m};
 
-    // The candidates follow from the class's numbers: a list that holds them
-    // already (the plan drawn anew) stays as it is.
+    // The candidates follow from the class's numbers alone (the user cannot
+    // change the list): a list that holds them already (the plan drawn anew)
+    // stays as it is.
     QListWidget* list = m_panel->platz;
-    const QList<plan::Candidate> candidates = plan::placementCandidates(numbers.maxMatch, numbers.maxGroup);
-    bool listed = list->count() == candidates.size();
-    for (int i = 0; listed && i < list->count(); ++i)
-        listed = list->item(i)->text() == candidates[i].text &&
-                 list->item(i)->data(Qt::UserRole) == QVariant(candidates[i].match);
-    if (!listed) {
+    const Listed listed{numbers.maxMatch, numbers.maxGroup, list->count()};
+    if (listed != m_listed) {
         list->clear();
-        for (const plan::Candidate& candidate : candidates) {
+        for (const plan::Candidate& candidate : plan::placementCandidates(numbers.maxMatch, numbers.maxGroup)) {
             auto* item = new QListWidgetItem(candidate.text, list);
             item->setData(Qt::UserRole, candidate.match);
         }
+        m_listed = Listed{numbers.maxMatch, numbers.maxGroup, list->count()};
     }
 
     clearPlanPage(m_panel->sp_ScrollBox4);
@@ -207,11 +203,8 @@ void PlacementPage::platzierungsspiele(int kid, const gruppeninfos& infos, Resou
         pools.addIfAbsent(QStringLiteral("allespieler"), players);
     }
     if (!pools.contains(QStringLiteral("alleplatten"))) {
-        QStringList tables;
-        for (const QStringList& group : readGroupTableNames(database, kid))
-            tables += group;
         QList<PoolItem> items;
-        for (const QString& table : german::sortedNames(tables))
+        for (const QString& table : classTableNames(groupTables))
             items << PoolItem{table, 0};
         pools.addIfAbsent(QStringLiteral("alleplatten"), items);
     }

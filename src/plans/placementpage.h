@@ -19,6 +19,7 @@
 #include <QSqlDatabase>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QMimeData;
@@ -37,9 +38,10 @@ public:
     // Builds the page of the class anew (its page and the list were emptied);
     // creates the pools "allespieler" and "alleplatten" when missing.
     void platzierungsspiele(int kid, const gruppeninfos& infos, ResourcePools& pools);
-    // The same from the class's match rows as the plan read them just now.
+    // The same from the class's match rows and the groups' tables as the plan
+    // read them just now.
     void platzierungsspiele(int kid, const gruppeninfos& infos, ResourcePools& pools,
-                            const QList<PlanMatchRow>& matches);
+                            const QList<PlanMatchRow>& matches, const QHash<int, QStringList>& groupTables);
     // The count combo's change.
     void anzahlchange();
     // Writes the stored entrants and placeholders into the slot labels.
@@ -103,6 +105,15 @@ private:
     int m_kid = 0;
     plan::PlacementClass m_class;
     QString m_shownCount;
+    // What the candidate list was filled for: the class's numbers, and its
+    // count of entries then.
+    struct Listed {
+        int maxMatch = 0;
+        int maxGroup = 0;
+        int count = 0;
+        bool operator==(const Listed&) const = default;
+    };
+    std::optional<Listed> m_listed;
 };
 
 } // namespace bw

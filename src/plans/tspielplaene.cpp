@@ -253,6 +253,8 @@ void Tspielplaene::planshow(int kid)
     // The class's match rows, read once for all its pages; a page that shows
     // nothing now is emptied.
     const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
+    // The groups' tables, read once for the groups' pools and the class's.
+    const QHash<int, QStringList> tables = readGroupTableNames(db(), kid);
     // A class not started shows every match waiting; a started class keeps
     // the states it showed until they are rebuilt below, so its icons change
     // only where the states do.
@@ -264,15 +266,15 @@ void Tspielplaene::planshow(int kid)
     for (int p = 1; p <= 3; ++p) {
         bool drawn = false;
         switch (m_session.klasseninfos.spielsystem(p)) {
-        case 0: drawn = drawGroupPage(kid, p, matches); break;
-        case 1: drawn = drawKnockOutPage(kid, p, 2, matches); break;
-        case 2: drawn = drawDoubleKnockOutPage(kid, p, 2, matches); break;
+        case 0: drawn = drawGroupPage(kid, p, matches, tables); break;
+        case 1: drawn = drawKnockOutPage(kid, p, 2, matches, &tables); break;
+        case 2: drawn = drawDoubleKnockOutPage(kid, p, 2, matches, &tables); break;
         default: break;
         }
         if (!drawn)
             clearPlanPage(m_panel->page(p - 1));
     }
-    m_placement->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools, matches);
+    m_placement->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools, matches, tables);
     m_panel->turniergo->setEnabled(true);
     if (started) {
         statusladen(kid);
@@ -284,10 +286,11 @@ void Tspielplaene::planshow(int kid)
 
 void Tspielplaene::gruppenplanerstellen(int kid, int phase)
 {
-    drawGroupPage(kid, phase, readPlanMatches(db(), kid));
+    drawGroupPage(kid, phase, readPlanMatches(db(), kid), readGroupTableNames(db(), kid));
 }
 
-bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& matches)
+bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& matches,
+                                 const QHash<int, QStringList>& tables)
 {
     const BusyScope busy(*this);
     const gruppeninfos& infos = m_session.klasseninfos;
@@ -308,7 +311,7 @@ bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& 
         in.standingRows = readPlanStandings(database, kid, phase);
     in.placeRows = readPlanPlaces(database, kid, phase);
     in.matches = matches;
-    in.tables = readGroupTableNames(database, kid);
+    in.tables = tables;
     plan::GroupPlan plan = plan::gruppenplanLayout(in);
     m_session.gruppenversatz = plan.gruppenversatz;
     m_groupPages[size_t(phase - 1)] = GroupPage{in, plan.gruppenversatz};
@@ -324,14 +327,15 @@ void Tspielplaene::koplanerstellen(int kid, int phase, int zoom)
     drawKnockOutPage(kid, phase, zoom, readPlanMatches(db(), kid));
 }
 
-bool Tspielplaene::drawKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches)
+bool Tspielplaene::drawKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches,
+                                    const QHash<int, QStringList>* tables)
 {
     const QHash<QString, QPixmap> pictures = toolPictures();
     plan::PlanLayout layout = plan::koplanLayout(matchesOfPhase(matches, phase), zoom);
     if (layout.size.isEmpty())
         return false;
     showPage(phase, std::move(layout), pictures);
-    addKnockOutPools(kid, matches);
+    addKnockOutPools(kid, matches, tables);
     return true;
 }
 
@@ -340,7 +344,8 @@ void Tspielplaene::doppeltes_koplanerstellen(int kid, int phase, int zoom)
     drawDoubleKnockOutPage(kid, phase, zoom, readPlanMatches(db(), kid));
 }
 
-bool Tspielplaene::drawDoubleKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches)
+bool Tspielplaene::drawDoubleKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches,
+                                          const QHash<int, QStringList>* tables)
 {
     const QHash<QString, QPixmap> pictures = toolPictures();
     const QList<PlanMatchRow> rows = matchesOfPhase(matches, phase);
@@ -356,7 +361,7 @@ bool Tspielplaene::drawDoubleKnockOutPage(int kid, int phase, int zoom, const QL
         m_links.prompter->information(kDoubleKoFailed);
         return true;
     }
-    addKnockOutPools(kid, matches);
+    addKnockOutPools(kid, matches, tables);
     return true;
 }
 
@@ -417,13 +422,14 @@ void Tspielplaene::addRefereePools(int kid)
     m_session.pools.addIfAbsent(QStringLiteral("alleschiris"), all);
 }
 
-void Tspielplaene::addKnockOutPools(int kid, const QList<PlanMatchRow>& matches)
+void Tspielplaene::addKnockOutPools(int kid, const QList<PlanMatchRow>& matches,
+                                    const QHash<int, QStringList>* groupTables)
 {
     ResourcePools& pools = m_session.pools;
     pools.addIfAbsent(QStringLiteral("allespieler"), plan::allPlayersPool(matches));
     if (!pools.contains(QStringLiteral("alleplatten"))) {
         QList<PoolItem> tables;
-        for (const QString& table : readClassTableNames(db(), kid))
+        for (const QString& table : groupTables ? classTableNames(*groupTables) : readClassTableNames(db(), kid))
             tables.append({table, 0});
         pools.addIfAbsent(QStringLiteral("alleplatten"), tables);
     }

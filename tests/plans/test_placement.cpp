@@ -299,6 +299,9 @@ private slots:
         f.show(f.kid);
         QCOMPARE(f.page.countBox()->currentText(), QStringLiteral("3"));
         QCOMPARE(f.rowCaptions(), (QStringList{"Spiel um 1. Platz", "Spiel um 3. Platz"}));
+        // The list shown again follows the matches added.
+        QCOMPARE(f.panel.platz->count(), 2 * 14 + 4 * 2);
+        QCOMPARE(f.panel.platz->item(2 * 14 - 1)->text(), QStringLiteral("Verlierer Spiel 14"));
 
         // The second of group B: the placeholder until group B has ended, also
         // after its first result, when the standings only say who leads now.
@@ -329,6 +332,32 @@ private slots:
         QVERIFY(f.placementRows().isEmpty());
         QCOMPARE(matches(), before - 2);
         QVERIFY(f.prompter.verify());
+    }
+
+    // The page takes its numbers from the match rows the plan read: the same
+    // as the database's maxima, Null values left out as there.
+    void numbersFromTheMatchRows_data() { addBackendColumn(); addBackendRows(); }
+    void numbersFromTheMatchRows()
+    {
+        QFETCH(Backend, backend);
+        PageFixture f(backend);
+        if (!f.tdb.ready())
+            return;
+        QCOMPARE(placementNumbers(readPlanMatches(f.db(), 99)), readPlacementNumbers(f.db(), 99));
+        f.show(drawnClass(f.db(), QStringLiteral("Gruppen"), {groupPhase(2, 4)}, 8));
+        f.choose(QStringLiteral("4"));
+        const auto fromRows = [&] { return placementNumbers(readPlanMatches(f.db(), f.kid)); };
+        QCOMPARE(readPlacementNumbers(f.db(), f.kid), (PlacementNumbers{3, 12, 14, 1}));
+        QCOMPARE(fromRows(), readPlacementNumbers(f.db(), f.kid));
+        for (const char* change : {"UPDATE Spielplan SET platz=NULL WHERE KID=:k AND spielnummer=14",
+                                   "UPDATE Spielplan SET phase=NULL WHERE KID=:k AND spielnummer=12",
+                                   "UPDATE Spielplan SET gruppe=NULL WHERE KID=:k AND gruppe=1",
+                                   "UPDATE Spielplan SET gruppe=NULL WHERE KID=:k",
+                                   "UPDATE Spielplan SET phase=NULL, platz=NULL WHERE KID=:k"}) {
+            f.update(QString::fromLatin1(change));
+            QVERIFY2(fromRows() == readPlacementNumbers(f.db(), f.kid), change);
+        }
+        QCOMPARE(readPlacementNumbers(f.db(), f.kid), (PlacementNumbers{0, 0, 14, 0}));
     }
 
     // No placement match pairs an entrant with himself: a drop that would is
