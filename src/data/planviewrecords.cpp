@@ -130,21 +130,39 @@ QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
     return rows;
 }
 
-QHash<int, QStringList> readGroupTableNames(const QSqlDatabase& db, int kid)
-{
-    QSqlQuery q = execute(db, s("SELECT GID,platte FROM Platten WHERE KID=:k"), {{s("k"), kid}});
-    QHash<int, QStringList> tables;
-    while (q.next()) {
-        QStringList& list = tables[intOr(q.value(0), -1)];
-        const QString name = q.value(1).toString();
+namespace {
+
+// The groups' tables from Platten rows (group, table) as the query gives them.
+class GroupTables {
+public:
+    void add(const QVariant& gid, const QString& name)
+    {
+        QStringList& list = m_tables[intOr(gid, -1)];
         if (!list.contains(name))
             list.append(name);
     }
-    // Sorted here, not by the server's collation, so both backends offer the
-    // same first free table: "Tisch 2" before "Tisch 10".
-    for (QStringList& list : tables)
-        list = german::sortedNames(list);
-    return tables;
+    QHash<int, QStringList> sorted()
+    {
+        // Sorted here, not by the server's collation, so both backends offer
+        // the same first free table: "Tisch 2" before "Tisch 10".
+        for (QStringList& list : m_tables)
+            list = german::sortedNames(list);
+        return std::move(m_tables);
+    }
+
+private:
+    QHash<int, QStringList> m_tables;
+};
+
+} // namespace
+
+QHash<int, QStringList> readGroupTableNames(const QSqlDatabase& db, int kid)
+{
+    QSqlQuery q = execute(db, s("SELECT GID,platte FROM Platten WHERE KID=:k"), {{s("k"), kid}});
+    GroupTables tables;
+    while (q.next())
+        tables.add(q.value(0), q.value(1).toString());
+    return tables.sorted();
 }
 
 QStringList readClassTableNames(const QSqlDatabase& db, int kid)
@@ -175,6 +193,39 @@ QList<PlanReferee> readPlanReferees(const QSqlDatabase& db, int kid)
     QList<PlanReferee> rows;
     while (q.next())
         rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+    return rows;
+}
+
+PlanClassRows readPlanClassRows(const QSqlDatabase& db, int kid, const QList<int>& groupPhases)
+{
+    // Each part in its own read's order: the places by phase, group and
+    // position, the referees by name and key, the tables in any (they are
+    // sorted here). A part's unused columns are Null.
+    SqlParams params{{s("k1"), kid}, {s("k2"), kid}, {s("k3"), kid}};
+    for (int i = 0; i < 3; ++i)
+        params.insert(s("p%1").arg(i + 1), groupPhases.value(i, -1));
+    QSqlQuery q = execute(db,
+                          s("SELECT 0,GID,pos,SID,phase,bez,NULL,NULL,NULL FROM Gruppen "
+                            "WHERE KID=:k1 AND phase IN (:p1,:p2,:p3) "
+                            "UNION ALL SELECT 1,GID,NULL,NULL,NULL,platte,NULL,NULL,NULL FROM Platten WHERE KID=:k2 "
+                            "UNION ALL SELECT 2,s.SCHIRIID,NULL,NULL,NULL,s.snname,s.svname,s.snname,s.svname "
+                            "FROM Schiri s INNER JOIN Schiri_im_turnier st ON s.SCHIRIID=st.SCHIRIID "
+                            "WHERE st.KID=:k3 AND s.sangemeldet<>0 "
+                            "ORDER BY 1,8,9,5,2,3"),
+                          params);
+    PlanClassRows rows;
+    GroupTables tables;
+    while (q.next()) {
+        switch (q.value(0).toInt()) {
+        case 0:
+            rows.places[q.value(4).toInt()].append(
+                {q.value(1).toInt(), q.value(2).toInt(), intOr(q.value(3), 0), q.value(5).toString()});
+            break;
+        case 1: tables.add(q.value(1), q.value(5).toString()); break;
+        default: rows.referees.append({q.value(1).toInt(), q.value(5).toString(), q.value(6).toString()}); break;
+        }
+    }
+    rows.groupTables = tables.sorted();
     return rows;
 }
 

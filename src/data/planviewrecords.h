@@ -114,6 +114,17 @@ struct PlanReferee {
 // The checked-in referees of the class, ordered by name and key.
 QList<PlanReferee> readPlanReferees(const QSqlDatabase& db, int kid);
 
+// What the pages of a class read besides its match rows, in one statement (a
+// server answers every statement after a round trip of its own): the group
+// places of the phases played in groups, the tables of each group and the
+// class's checked-in referees, each as its own read gives them.
+struct PlanClassRows {
+    QHash<int, QList<PlanPlaceRow>> places; // by phase, as readPlanPlaces
+    QHash<int, QStringList> groupTables;    // as readGroupTableNames
+    QList<PlanReferee> referees;            // as readPlanReferees
+};
+PlanClassRows readPlanClassRows(const QSqlDatabase& db, int kid, const QList<int>& groupPhases);
+
 // What a player card shows of a player: nothing when there is no such player.
 struct PlayerCardRow {
     QString nachname;

@@ -232,9 +232,9 @@ GroupPlan gruppenplanLayout(const GroupPlanInput& in)
                 if (p1 < 0 || p2 < 0)
                     continue;
                 const int blockTop = A + C * g + 1;
-                layout.controls.append(statusIcon(QStringLiteral("status%1").arg(match->spielnummer),
+                layout.controls.append(statusIcon(QStringLiteral("status") + QString::number(match->spielnummer),
                                                   QRect(L + W + 30 * p2 + 1, blockTop + 20 * p1, 29, 19)));
-                layout.controls.append(statusIcon(QStringLiteral("statusx%1").arg(match->spielnummer),
+                layout.controls.append(statusIcon(QStringLiteral("statusx") + QString::number(match->spielnummer),
                                                   QRect(L + W + 30 * p1 + 1, blockTop + 20 * p2, 29, 19)));
             }
             plan.gruppenversatz[g + 1] = plan.gruppenversatz[g];
@@ -249,7 +249,7 @@ GroupPlan gruppenplanLayout(const GroupPlanInput& in)
                 addText(layout, L + 160, y + 3, match->spieler2);
                 if (!match->tischNull)
                     addText(layout, L + 290, y + 3, shortTableName(match->geplanterTisch));
-                layout.controls.append(statusIcon(QStringLiteral("status%1").arg(match->spielnummer), QRect(346, y + 1, 24, 19)));
+                layout.controls.append(statusIcon(QStringLiteral("status") + QString::number(match->spielnummer), QRect(346, y + 1, 24, 19)));
                 addHorizontal(layout, L, L + 350, y);
             }
             plan.gruppenversatz[g + 1] = plan.gruppenversatz[g] + (k > n ? 20 * (k - n) : 0);
@@ -271,8 +271,8 @@ GroupPlan gruppenplanLayout(const GroupPlanInput& in)
         QList<PoolItem> tables;
         for (const QString& table : in.tables.value(o + g))
             tables.append({table, 0});
-        plan.pools.append({QStringLiteral("sliste%1").arg(o + g), entrants});
-        plan.pools.append({QStringLiteral("platte%1").arg(o + g), tables});
+        plan.pools.append({QStringLiteral("sliste") + QString::number(o + g), entrants});
+        plan.pools.append({QStringLiteral("platte") + QString::number(o + g), tables});
     }
 
     layout.size = QSize(D + 420, C * groups + A + plan.gruppenversatz[groups] + 10);

@@ -61,14 +61,7 @@ bool ResourcePools::addIfAbsent(const QString& name, const QList<PoolItem>& item
 {
     if (m_pools.contains(name))
         return false;
-    Pool pool{items, {}, {}};
-    for (const PoolItem& item : items) {
-        const QString key = hallName(item.text);
-        if (!key.isEmpty() && !pool.rank.contains(key)) // the first of a name counts
-            pool.rank.insert(key, pool.order.size());
-        pool.order << item.text;
-    }
-    m_pools.insert(name, pool);
+    m_pools.insert(name, Pool{items, items, std::nullopt});
     return true;
 }
 
@@ -86,9 +79,20 @@ bool isEntry(const QString& entry, const QString& text, const QString& key)
 qsizetype ResourcePools::Pool::rankOf(const QString& entry) const
 {
     const QString key = hallName(entry);
-    if (!key.isEmpty())
-        return rank.value(key, -1);
-    return order.indexOf(entry);
+    if (key.isEmpty()) {
+        const auto found = std::find_if(created.begin(), created.end(),
+                                        [&](const PoolItem& item) { return item.text == entry; });
+        return found == created.end() ? -1 : found - created.begin();
+    }
+    if (!rank) {
+        rank.emplace();
+        for (qsizetype i = 0; i < created.size(); ++i) {
+            const QString name = hallName(created[i].text);
+            if (!name.isEmpty() && !rank->contains(name)) // the first of a name counts
+                rank->insert(name, i);
+        }
+    }
+    return rank->value(key, -1);
 }
 
 bool ResourcePools::holds(const QString& name, const QString& text) const
@@ -129,7 +133,7 @@ void ResourcePools::giveBack(const QString& name, const QString& text, int id)
             }
         }
     }
-    pool->items.insert(at, PoolItem{rank >= 0 ? pool->order[rank] : text, id});
+    pool->items.insert(at, PoolItem{rank >= 0 ? pool->created[rank].text : text, id});
 }
 
 QStringList ResourcePools::groupPools(const QString& prefix) const

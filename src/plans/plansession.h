@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace bw {
 
@@ -146,9 +147,11 @@ private:
     // blanks is the pool's.
     struct Pool {
         QList<PoolItem> items;
-        QStringList order;              // the texts as the pool was created
-        QHash<QString, qsizetype> rank; // the place in `order` by hallName, the first of each
-        // The place in `order` of the entry that is this one; -1 for none.
+        QList<PoolItem> created; // the entries as the pool was created
+        // The place in `created` by hallName, the first of each; worked out
+        // when an entry comes back first (a plan drawn makes dozens of pools).
+        mutable std::optional<QHash<QString, qsizetype>> rank;
+        // The place in `created` of the entry that is this one; -1 for none.
         qsizetype rankOf(const QString& entry) const;
     };
     QMap<QString, Pool> m_pools;

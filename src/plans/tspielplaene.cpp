@@ -253,8 +253,12 @@ void Tspielplaene::planshow(int kid)
     // The class's match rows, read once for all its pages; a page that shows
     // nothing now is emptied.
     const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
-    // The groups' tables, read once for the groups' pools and the class's.
-    const QHash<int, QStringList> tables = readGroupTableNames(db(), kid);
+    // What the pools and group pages read besides, read once for them all.
+    QList<int> groupPhases;
+    for (int p = 1; p <= 3; ++p)
+        if (m_session.klasseninfos.spielsystem(p) == 0)
+            groupPhases.append(p);
+    const PlanClassRows rows = readPlanClassRows(db(), kid, groupPhases);
     // A class not started shows every match waiting; a started class keeps
     // the states it showed until they are rebuilt below, so its icons change
     // only where the states do.
@@ -266,15 +270,15 @@ void Tspielplaene::planshow(int kid)
     for (int p = 1; p <= 3; ++p) {
         bool drawn = false;
         switch (m_session.klasseninfos.spielsystem(p)) {
-        case 0: drawn = drawGroupPage(kid, p, matches, tables); break;
-        case 1: drawn = drawKnockOutPage(kid, p, 2, matches, &tables); break;
-        case 2: drawn = drawDoubleKnockOutPage(kid, p, 2, matches, &tables); break;
+        case 0: drawn = drawGroupPage(kid, p, matches, rows); break;
+        case 1: drawn = drawKnockOutPage(kid, p, 2, matches, &rows); break;
+        case 2: drawn = drawDoubleKnockOutPage(kid, p, 2, matches, &rows); break;
         default: break;
         }
         if (!drawn)
             clearPlanPage(m_panel->page(p - 1));
     }
-    m_placement->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools, matches, tables);
+    m_placement->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools, matches, rows.groupTables);
     m_panel->turniergo->setEnabled(true);
     if (started) {
         statusladen(kid);
@@ -286,11 +290,10 @@ void Tspielplaene::planshow(int kid)
 
 void Tspielplaene::gruppenplanerstellen(int kid, int phase)
 {
-    drawGroupPage(kid, phase, readPlanMatches(db(), kid), readGroupTableNames(db(), kid));
+    drawGroupPage(kid, phase, readPlanMatches(db(), kid), readPlanClassRows(db(), kid, {phase}));
 }
 
-bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& matches,
-                                 const QHash<int, QStringList>& tables)
+bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& matches, const PlanClassRows& rows)
 {
     const BusyScope busy(*this);
     const gruppeninfos& infos = m_session.klasseninfos;
@@ -309,15 +312,15 @@ bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& 
         in.standingRows = shownStandings(m_links.tabelleRechnen(kid, in.firstGroup, in.groups), phase);
     else
         in.standingRows = readPlanStandings(database, kid, phase);
-    in.placeRows = readPlanPlaces(database, kid, phase);
+    in.placeRows = rows.places.value(phase);
     in.matches = matches;
-    in.tables = tables;
+    in.tables = rows.groupTables;
     plan::GroupPlan plan = plan::gruppenplanLayout(in);
     m_session.gruppenversatz = plan.gruppenversatz;
     m_groupPages[size_t(phase - 1)] = GroupPage{in, plan.gruppenversatz};
     for (const auto& [name, items] : plan.pools)
         m_session.pools.addIfAbsent(name, items);
-    addRefereePools(kid);
+    addRefereePools(kid, &rows.referees);
     showPage(phase, std::move(plan.layout), pictures);
     return true;
 }
@@ -328,14 +331,14 @@ void Tspielplaene::koplanerstellen(int kid, int phase, int zoom)
 }
 
 bool Tspielplaene::drawKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches,
-                                    const QHash<int, QStringList>* tables)
+                                    const PlanClassRows* rows)
 {
     const QHash<QString, QPixmap> pictures = toolPictures();
     plan::PlanLayout layout = plan::koplanLayout(matchesOfPhase(matches, phase), zoom);
     if (layout.size.isEmpty())
         return false;
     showPage(phase, std::move(layout), pictures);
-    addKnockOutPools(kid, matches, tables);
+    addKnockOutPools(kid, matches, rows);
     return true;
 }
 
@@ -345,23 +348,23 @@ void Tspielplaene::doppeltes_koplanerstellen(int kid, int phase, int zoom)
 }
 
 bool Tspielplaene::drawDoubleKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches,
-                                          const QHash<int, QStringList>* tables)
+                                          const PlanClassRows* rows)
 {
     const QHash<QString, QPixmap> pictures = toolPictures();
-    const QList<PlanMatchRow> rows = matchesOfPhase(matches, phase);
-    const int firstRound = plan::firstRoundMatches(rows);
+    const QList<PlanMatchRow> phaseRows = matchesOfPhase(matches, phase);
+    const int firstRound = plan::firstRoundMatches(phaseRows);
     if (firstRound == 0)
         return false;
     // The file numbers the matches from 1; a later phase continues after the one before.
     const int offset = phase > 1 ? lastMatchNumber(db(), kid, phase - 1) : 0;
     const QString file = QString::fromLatin1(kDoubleKoFile);
     const DoubleKoPlan plan = readDoubleKoPlan(m_links.programFile ? m_links.programFile(file) : file, 2 * firstRound);
-    showPage(phase, plan::doubleKoLayout(plan, rows, offset, zoom), pictures);
+    showPage(phase, plan::doubleKoLayout(plan, phaseRows, offset, zoom), pictures);
     if (plan.lookup == PlanLookup::BlockMissing) {
         m_links.prompter->information(kDoubleKoFailed);
         return true;
     }
-    addKnockOutPools(kid, matches, tables);
+    addKnockOutPools(kid, matches, rows);
     return true;
 }
 
@@ -407,13 +410,13 @@ void Tspielplaene::showIcons(PlanCanvas* canvas)
                      spec.name.startsWith(QLatin1String("statusx")));
 }
 
-void Tspielplaene::addRefereePools(int kid)
+void Tspielplaene::addRefereePools(int kid, const QList<PlanReferee>* referees)
 {
     if (m_session.pools.contains(QStringLiteral("schiri")))
         return;
     QList<PoolItem> names;
     QList<PoolItem> all;
-    for (const PlanReferee& referee : readPlanReferees(db(), kid)) {
+    for (const PlanReferee& referee : referees ? *referees : readPlanReferees(db(), kid)) {
         const QString text = referee.snname + QStringLiteral(", ") + referee.svname;
         names.append({text, 0});
         all.append({text, referee.schiriid});
@@ -422,18 +425,17 @@ void Tspielplaene::addRefereePools(int kid)
     m_session.pools.addIfAbsent(QStringLiteral("alleschiris"), all);
 }
 
-void Tspielplaene::addKnockOutPools(int kid, const QList<PlanMatchRow>& matches,
-                                    const QHash<int, QStringList>* groupTables)
+void Tspielplaene::addKnockOutPools(int kid, const QList<PlanMatchRow>& matches, const PlanClassRows* rows)
 {
     ResourcePools& pools = m_session.pools;
     pools.addIfAbsent(QStringLiteral("allespieler"), plan::allPlayersPool(matches));
     if (!pools.contains(QStringLiteral("alleplatten"))) {
         QList<PoolItem> tables;
-        for (const QString& table : groupTables ? classTableNames(*groupTables) : readClassTableNames(db(), kid))
+        for (const QString& table : rows ? classTableNames(rows->groupTables) : readClassTableNames(db(), kid))
             tables.append({table, 0});
         pools.addIfAbsent(QStringLiteral("alleplatten"), tables);
     }
-    addRefereePools(kid);
+    addRefereePools(kid, rows ? &rows->referees : nullptr);
 }
 
 void Tspielplaene::onTool(plan::PlanTool tool, int tag)

@@ -209,21 +209,21 @@ private:
     QHash<QString, QPixmap> toolPictures();
     void onTool(plan::PlanTool tool, int tag);
     void startTimer1();
-    // The pages of a phase drawn from the class's match rows and the groups'
-    // tables as read (a bracket's pools read the tables when not given);
+    // The pages of a phase drawn from the class's match rows and its other
+    // rows as read (a bracket's pools read what they need when not given);
     // false when the phase's page shows nothing.
-    bool drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& matches, const QHash<int, QStringList>& tables);
+    bool drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& matches, const PlanClassRows& rows);
     bool drawKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches,
-                          const QHash<int, QStringList>* tables = nullptr);
+                          const PlanClassRows* rows = nullptr);
     bool drawDoubleKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches,
-                                const QHash<int, QStringList>* tables = nullptr);
+                                const PlanClassRows* rows = nullptr);
     // Shows a layout on the phase's scroll box: on the page shown there
     // already (keeping what stays as it is), else on a new one with its
     // handlers; its status icons show the states of their matches.
     void showPage(int phase, plan::PlanLayout layout, const QHash<QString, QPixmap>& pictures);
     void showIcons(PlanCanvas* canvas);
-    void addRefereePools(int kid);
-    void addKnockOutPools(int kid, const QList<PlanMatchRow>& matches, const QHash<int, QStringList>* groupTables);
+    void addRefereePools(int kid, const QList<PlanReferee>* referees = nullptr);
+    void addKnockOutPools(int kid, const QList<PlanMatchRow>& matches, const PlanClassRows* rows);
     const QPixmap& cardPicture();
     void showIcon(PlanIcon* icon, const MatchState& state, bool mirrored);
 

@@ -125,8 +125,15 @@ private slots:
         for (int i = 1; i < matches.size(); ++i)
             QVERIFY(matches[i - 1].spielnummer < matches[i].spielnummer);
 
+        // The one read of the pages gives what the reads of each part give.
+        const PlanClassRows rows = readPlanClassRows(db, kid, {1, 2});
+        QCOMPARE(rows.groupTables, readGroupTableNames(db, kid));
+        QCOMPARE(rows.referees, readPlanReferees(db, kid));
+        QVERIFY(!readPlanClassRows(db, kid, {2}).places.contains(1));
+
         const gruppeninfos infos = loadKlasseninfos(db, kid, QDate(2026, 6, 6));
         for (int phase : {1, 2}) {
+            QCOMPARE(rows.places.value(phase), readPlanPlaces(db, kid, phase));
             plan::GroupPlanInput in;
             in.phase = phase;
             in.firstGroup = infos.gruppenOffset(phase);
@@ -182,6 +189,27 @@ private slots:
         for (int id : {2, 3, 4})
             insertRow(db, s("Schiri_im_turnier"), {{s("TID"), kPlanTid}, {s("SCHIRIID"), id}, {s("KID"), 5}});
         QCOMPARE(readPlanReferees(db, 5), (QList<PlanReferee>{{3, "Abel", "Ben"}, {2, "Zorn", "Anna"}}));
+
+        // The pages' one read orders them the same, also by first name, by
+        // key, and with a Null name where the backend puts it; with the
+        // tables of groups and of none.
+        const auto referee = [&](int id, const QVariant& surname, const QString& name) {
+            insertRow(db, s("Schiri"), {{s("TID"), kPlanTid}, {s("SCHIRIID"), id}, {s("snname"), surname},
+                                        {s("svname"), name}, {s("sangemeldet"), 1}});
+            insertRow(db, s("Schiri_im_turnier"), {{s("TID"), kPlanTid}, {s("SCHIRIID"), id}, {s("KID"), 5}});
+        };
+        referee(7, s("Abel"), s("Ada"));
+        referee(6, s("Abel"), s("Ben"));
+        referee(8, QVariant(QMetaType(QMetaType::QString)), s("Udo"));
+        for (const auto& [gid, table] : {std::pair{0, "Tisch 10"}, {0, "Tisch 2"}, {1, "Tisch 2"}, {-9, "Tisch 1"}})
+            insertRow(db, s("Platten"), {{s("KID"), 5}, {s("GID"), gid == -9 ? QVariant() : QVariant(gid)},
+                                         {s("platte"), s(table)}, {s("phase"), 1}});
+        const PlanClassRows rows = readPlanClassRows(db, 5, {});
+        QCOMPARE(rows.referees, readPlanReferees(db, 5));
+        QCOMPARE(rows.referees.size(), 5);
+        QCOMPARE(rows.groupTables, readGroupTableNames(db, 5));
+        QCOMPARE(rows.groupTables.value(0), (QStringList{"Tisch 2", "Tisch 10"}));
+        QVERIFY(rows.places.isEmpty());
     }
 };
 
