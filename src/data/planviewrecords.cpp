@@ -118,14 +118,15 @@ QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
         r.beendet = intOr(q.value(7), 0) != 0;
         r.inPlanung = intOr(q.value(8), 0) != 0;
         r.begonnen = intOr(q.value(9), 0) != 0;
-        r.tischNull = q.value(10).isNull();
-        r.geplanterTisch = q.value(10).toString();
+        const QVariant tisch = q.value(10);
+        r.tischNull = tisch.isNull();
+        r.geplanterTisch = tisch.toString();
         r.parentspiel1 = intOr(q.value(11), -1);
         r.parentspiel2 = intOr(q.value(12), -1);
         r.ergebnis = q.value(13).toString();
-        if (!q.value(14).isNull())
-            r.platz = q.value(14).toInt();
-        rows.append(r);
+        if (const QVariant platz = q.value(14); !platz.isNull())
+            r.platz = platz.toInt();
+        rows.append(std::move(r));
     }
     return rows;
 }

@@ -189,7 +189,9 @@ QWidget* PlanCanvas::makeControl(const plan::ControlSpec& spec, const QHash<QStr
         }
         return label;
     }
-    auto* icon = new PlanIcon(spec, pictures.value(plan::toolPicture(spec.tool)), this);
+    // A status icon shows its match's state, no tool's picture.
+    const QPixmap picture = spec.tool == plan::PlanTool::None ? QPixmap() : pictures.value(plan::toolPicture(spec.tool));
+    auto* icon = new PlanIcon(spec, picture, this);
     if (spec.kind == plan::ControlKind::StatusIcon)
         m_statusIcons.insert(spec.name, icon);
     return icon;

@@ -100,6 +100,8 @@ public:
                QWidget* parent = nullptr);
 
     const plan::PlanLayout& layout() const { return m_layout; }
+    // The child of the layout's control i.
+    QWidget* control(qsizetype i) const { return m_controls.at(i); }
     // The status icon of that name on this page; nullptr when none.
     PlanIcon* statusIcon(const QString& name) const { return m_statusIcons.value(name); }
     // The name labels that show that text now.

@@ -404,10 +404,13 @@ void Tspielplaene::showPage(int phase, plan::PlanLayout layout, const QHash<QStr
 
 void Tspielplaene::showIcons(PlanCanvas* canvas)
 {
-    for (const plan::ControlSpec& spec : canvas->layout().controls)
+    const QList<plan::ControlSpec>& controls = canvas->layout().controls;
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const plan::ControlSpec& spec = controls[i];
         if (spec.kind == plan::ControlKind::StatusIcon)
-            showIcon(canvas->statusIcon(spec.name), m_session.states.state(getid(spec.name)),
+            showIcon(static_cast<PlanIcon*>(canvas->control(i)), m_session.states.state(getid(spec.name)),
                      spec.name.startsWith(QLatin1String("statusx")));
+    }
 }
 
 void Tspielplaene::addRefereePools(int kid, const QList<PlanReferee>* referees)
