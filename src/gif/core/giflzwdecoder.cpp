@@ -191,15 +191,17 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count)
     };
 
     size_t outPos = 0;
-    // Copies len pixels from earlier output or kLiterals. Far from the end it
-    // copies in 8-byte steps and may write up to 7 bytes past the string; later
-    // strings overwrite that, and when the data stops there the caller restores
-    // them.
+    // Copies len (at least 1) pixels from earlier output or kLiterals. Far
+    // from the end it copies in 8-byte steps and may write up to 7 bytes past
+    // the string; later strings overwrite that, and when the data stops there
+    // the caller restores them.
     const auto copyFrom = [&](const uint8_t* src, size_t len) {
         uint8_t* dst = out + outPos;
         if (outPos + len + 8 <= count) [[likely]] {
-            for (size_t i = 0; i < len; i += 8) {
-                uint64_t v;
+            uint64_t v;
+            std::memcpy(&v, src, 8);
+            std::memcpy(dst, &v, 8);
+            for (size_t i = 8; i < len; i += 8) {
                 std::memcpy(&v, src + i, 8);
                 std::memcpy(dst + i, &v, 8);
             }
@@ -212,11 +214,11 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count)
         }
     };
 
+    // The previous code; the next entry is its string and one pixel more.
     int old = 0;
-    uint8_t firstPixel = 0; // first pixel of the string of old
-    bool oldCopied = false; // the string of old stands at oldPos in the output
-    size_t oldPos = 0;
-    uint32_t oldLen = 0;
+    uint8_t firstPixel = 0;      // first pixel of the string of old
+    const uint8_t* oldSrc = out; // where the string of old stands in the output
+    uint32_t nextLen = 0;        // its length + 1, the next entry's; 0: it does not stand there
     int code = clear; // the data begins as after a clear code
     while (outPos < count) {
         if (code == clear) {
@@ -232,9 +234,8 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count)
             // it lies beyond the table.
             old = code;
             firstPixel = uint8_t(code);
-            oldCopied = code < clear;
-            oldPos = outPos;
-            oldLen = 1;
+            oldSrc = out + outPos;
+            nextLen = code < clear ? 2 : 0;
             out[outPos++] = uint8_t(code);
             code = readCode();
             if (code < 0)
@@ -242,26 +243,23 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count)
             continue;
         }
         const size_t curPos = outPos;
-        uint32_t curLen = 0;
         uint8_t curFirst;
-        bool curCopied;
+        uint32_t curNextLen;
         if (code < nextFree && table[code].len != 0) [[likely]] {
             // A literal or a string that stands in the output.
             const Entry& e = table[code];
-            curLen = e.len;
             curFirst = e.src[0];
-            copyFrom(e.src, curLen);
-            curCopied = true;
+            curNextLen = e.len + 1u;
+            copyFrom(e.src, e.len);
         } else if (code == end) {
             return outPos;
-        } else if (code >= nextFree && oldCopied) {
+        } else if (code >= nextFree && nextLen != 0) {
             // The string of old followed by its own first pixel.
-            copyFrom(out + oldPos, oldLen);
+            copyFrom(oldSrc, nextLen - 1);
             if (outPos < count)
                 out[outPos++] = firstPixel;
             curFirst = firstPixel;
-            curLen = oldLen + 1;
-            curCopied = code == nextFree && nextFree < kTableSize;
+            curNextLen = code == nextFree && nextFree < kTableSize ? nextLen + 1 : 0;
         } else {
             if (code >= nextFree) {
                 // Unknown code: the string of old and the first pixel remembered.
@@ -272,11 +270,11 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count)
             } else {
                 curFirst = Walk(code, nextFree, out, outPos, count);
             }
-            curCopied = false;
+            curNextLen = 0;
         }
 
         if (nextFree < kTableSize) {
-            table[nextFree] = Entry{out + oldPos, uint16_t(oldCopied ? oldLen + 1 : 0), uint16_t(old), curFirst};
+            table[nextFree] = Entry{oldSrc, uint16_t(nextLen), uint16_t(old), curFirst};
             ++nextFree;
             if (nextFree >= limit && limit < kTableSize) {
                 limit *= 2;
@@ -285,9 +283,8 @@ size_t LzwDecoder::Decode(uint8_t* out, size_t count)
         }
         old = code;
         firstPixel = curFirst;
-        oldCopied = curCopied;
-        oldPos = curPos;
-        oldLen = curLen;
+        oldSrc = out + curPos;
+        nextLen = curNextLen;
         code = readCode();
         if (code < 0)
             return outPos;
