@@ -84,7 +84,7 @@ public:
     {
         for (const Cell& cell : row) {
             const auto i = size_t(cell.column);
-            m_need[i] = std::max(m_need[i], PdfListPages::fittedWidth(cell.units, kTextSize) + gap(i));
+            m_need[i] = std::max(m_need[i], cell.width + gap(i));
             const int oneLine = PdfListPages::fittedWidth(cell.units, m_smallestHeight) + gap(i);
             if (m_columns[i].lines >= 2)
                 m_onTwoLines[i].push_back({cell.text, oneLine});
@@ -122,7 +122,7 @@ public:
 
     void headings(int top)
     {
-        for (const Cell& heading : m_headings)
+        for (Cell heading : m_headings)
             put(heading, top, 1, true);
     }
 
@@ -130,7 +130,7 @@ public:
     int cells(Row row, int top)
     {
         int lines = 1;
-        for (const Cell& cell : row)
+        for (Cell& cell : row)
             lines = std::max(lines, cell.line + put(cell, top + cell.line * kLine,
                                                     m_columns[size_t(cell.column)].lines, false));
         return lines;
@@ -159,18 +159,18 @@ private:
     }
     int headingWidth(size_t column) const
     {
-        return PdfListPages::fittedWidth(m_headings[column].units, kTextSize) + gap(column);
+        return m_headings[column].width + gap(column);
     }
     // A text fitted into its column at `top`, on as many lines as it may take
-    // there; returns the lines it took.
-    int put(const Cell& cell, int top, int lines, bool isBold)
+    // there; returns the lines it took. The label takes the cell's text.
+    int put(Cell& cell, int top, int lines, bool isBold)
     {
         const auto column = size_t(cell.column);
         const int left = m_left[column] / 10;
         const int width = (m_room[column] + 9) / 10;
         // Most texts fit their column as they are.
-        if (PdfListPages::fittedWidth(cell.units, kTextSize) <= m_room[column]) {
-            m_pages.label(cell.text, left, width, top, kTextSize / 10.0f, isBold);
+        if (cell.width <= m_room[column]) {
+            m_pages.label(std::move(cell.text), left, width, top, kTextSize / 10.0f, isBold);
             return 1;
         }
         const FittedText fitted = fitLines(PrintItem::textAt(0, 0, {}, kTextSize, cell.text).styled(isBold),
@@ -226,7 +226,7 @@ public:
     }
 
     size_t size() const { return m_ends.size(); }
-    Row operator[](size_t row) const
+    Row operator[](size_t row)
     {
         const size_t begin = row == 0 ? 0 : m_ends[row - 1];
         return Row(m_cells).subspan(begin, m_ends[row] - begin);
@@ -358,7 +358,7 @@ void PdfListPages::PDFSeiteVorbereiten(bool landscape, const QString& turniernam
                        QDir::toNativeSeparators(folder));
 }
 
-TRepLabel& PdfListPages::PDFLabelSetzen(const QString& text, int left, int width, int top, float fontSize)
+TRepLabel& PdfListPages::PDFLabelSetzen(QString text, int left, int width, int top, float fontSize)
 {
     if (m_used == m_labels.size())
         m_labels.push_back(&PRLayoutPanel1.Create<TRepLabel>());
@@ -376,7 +376,7 @@ TRepLabel& PdfListPages::PDFLabelSetzen(const QString& text, int left, int width
     label.SetCharSpace(0);
     label.SetWordSpace(0);
     label.SetBounds(left, top, width, 10);
-    label.SetCaption(text);
+    label.SetCaption(std::move(text));
     aktlabel = &label;
     return label;
 }
@@ -384,7 +384,7 @@ TRepLabel& PdfListPages::PDFLabelSetzen(const QString& text, int left, int width
 PdfListPages::Cell PdfListPages::cell(QString text, int column, int line, bool isBold)
 {
     const int units = arialUnits(text, isBold);
-    return {std::move(text), units, column, line};
+    return {std::move(text), units, fittedWidth(units, kTextSize), column, line};
 }
 
 const TPdfType1Font& PdfListPages::arial(bool isBold)
@@ -435,12 +435,16 @@ double PdfListPages::scaled(int units, float size)
 
 int PdfListPages::fittedWidth(int units, int height)
 {
-    return int(std::ceil(scaled(units, float(height) / 10) * 10));
+    const double width = scaled(units, float(height) / 10) * 10;
+    // Rounded up as std::ceil does for a width, which is never below 0,
+    // without its call into the maths library for each of the list's texts.
+    const int whole = int(width);
+    return width > whole ? whole + 1 : whole;
 }
 
-TRepLabel& PdfListPages::label(const QString& text, int left, int width, int top, float size, bool isBold)
+TRepLabel& PdfListPages::label(QString text, int left, int width, int top, float size, bool isBold)
 {
-    TRepLabel& label = PDFLabelSetzen(text, left, width, top, size);
+    TRepLabel& label = PDFLabelSetzen(std::move(text), left, width, top, size);
     label.SetFontBold(isBold);
     return label;
 }

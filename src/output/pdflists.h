@@ -57,7 +57,7 @@ public:
     // A left-aligned Arial label of height 10; it becomes aktlabel. The labels
     // of a printed page are taken again for the next one (making and freeing
     // one for every text costs more than a tenth of writing it), each set anew.
-    pdf::TRepLabel& PDFLabelSetzen(const QString& text, int left, int width, int top, float fontSize);
+    pdf::TRepLabel& PDFLabelSetzen(QString text, int left, int width, int top, float fontSize);
 
     // Each writes its file into the folder and returns its path; the document
     // and the panel are left empty whatever happens.
@@ -79,11 +79,13 @@ private:
     struct Cell {
         QString text;
         int units = 0; // its width in Arial's units
+        int width = 0; // in tenths of a point at 10 points, rounded up
         int column = 0;
         int line = 0; // the line of its row it starts on
     };
-    // A row of a list: its texts that are not empty, in their columns.
-    using Row = std::span<const Cell>;
+    // A row of a list: its texts that are not empty, in their columns. Placing
+    // a row hands its texts to the labels.
+    using Row = std::span<Cell>;
     // A text of a list measured in Arial (bold).
     Cell cell(QString text, int column, int line, bool isBold);
     // A bold title of `size` points centred on a label of `width`; a text that
@@ -93,7 +95,7 @@ private:
     // A label of `size` points whose text is cut to `room` with "…".
     pdf::TRepLabel& textIn(const QString& text, int left, int room, int top, float size, bool isBold = false);
     // A label of `size` points, as it is.
-    pdf::TRepLabel& label(const QString& text, int left, int width, int top, float size, bool isBold);
+    pdf::TRepLabel& label(QString text, int left, int width, int top, float size, bool isBold);
     // The width in tenths of a point, rounded up, of a text `units` wide in
     // the font's units, set `height` tenths high: how the lists fit their texts.
     static int fittedWidth(int units, int height);

@@ -176,12 +176,12 @@ const char* TRepCustomLabel::FontAlias() const
     return aliases[int(m_fontName)][(m_fontBold ? 1 : 0) + (m_fontItalic ? 2 : 0)];
 }
 
-void TRepLabel::SetCaption(const QString& caption)
+void TRepLabel::SetCaption(QString caption)
 {
-    m_caption = caption;
+    m_caption = std::move(caption);
     // A label given one caption after another, as a page's labels taken again
     // for the next, keeps its buffer.
-    pdfText(caption, m_text);
+    pdfText(m_caption, m_text);
 }
 
 void TRepLabel::ApplyCanvasAttributes(TPdfCanvas& canvas) const

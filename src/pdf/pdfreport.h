@@ -210,7 +210,7 @@ class TRepLabel : public TRepCustomLabel {
 public:
 
     const QString& Caption() const { return m_caption; }
-    void SetCaption(const QString& caption);
+    void SetCaption(QString caption);
     // The caption as printed, in Windows-1252.
     const QByteArray& Text() const { return m_text; }
     TPdfAlignment Alignment = TPdfAlignment::taLeftJustify;
