@@ -294,18 +294,24 @@ private:
     int m_rowsAffected;
 };
 
-// The server connection under a PostgreSQL driver, when it is open and no
-// statement of the driver's still runs on it (a read whose rows are not all
-// fetched yet).
+// The server connection under a PostgreSQL driver, ready for a statement.
+// The driver fetches the rows of a read one at a time, and a read left before
+// its last row keeps the connection busy: like the driver before its next
+// statement, the rows not fetched are dropped (the read ends there).
 PGconn* idleServerConnection(const QSqlDatabase& db)
 {
+    // The driver names the handle's type by libpq's struct or by its typedef.
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
-    if (!connection || PQstatus(connection) != CONNECTION_OK || PQtransactionStatus(connection) == PQTRANS_ACTIVE)
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
         return nullptr;
-    return connection;
+    if (PQtransactionStatus(connection) == PQTRANS_ACTIVE) {
+        while (PGresult* rest = PQgetResult(connection))
+            PQclear(rest);
+    }
+    return PQtransactionStatus(connection) == PQTRANS_ACTIVE ? nullptr : connection;
 }
 
 // The PostgreSQL driver runs a statement with bound values as three round

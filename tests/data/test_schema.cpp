@@ -693,6 +693,27 @@ private slots:
                      .numRowsAffected(),
                  2);
         QCOMPARE(execute(db, rename, {{"t", QStringLiteral("none")}, {"at", at}, {"n", 99}}).numRowsAffected(), 0);
+        if (backend == Backend::PostgreSQL) {
+            // The server was sent the statement with its values apart, not
+            // prepared, run and dropped by name.
+            const QSqlDatabase monitor = tdb.open();
+            const int pid = scalar(db, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+            execute(db, rename, {{"t", QStringLiteral("none")}, {"at", at}, {"n", 99}});
+            QCOMPARE(scalar(monitor, QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid=:pid"), {{"pid", pid}})
+                         .toString(),
+                     QStringLiteral("UPDATE notes SET name=$1, at=$2 WHERE (n=$3 OR name=$1) AND name<>':k'"));
+            // So is one after a read left before its last row, as a reader of
+            // one row leaves it; the connection goes on as usual after it.
+            QSqlQuery left = execute(db, QStringLiteral("SELECT k FROM notes ORDER BY k"));
+            QVERIFY(left.next());
+            QCOMPARE(execute(db, QStringLiteral("UPDATE notes SET name=:t WHERE k=2"), {{"t", QStringLiteral("two")}})
+                         .numRowsAffected(),
+                     1);
+            QCOMPARE(scalar(monitor, QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid=:pid"), {{"pid", pid}})
+                         .toString(),
+                     QStringLiteral("UPDATE notes SET name=$1 WHERE k=2"));
+            QCOMPARE(scalar(db, QStringLiteral("SELECT name FROM notes WHERE k=2")).toString(), QStringLiteral("two"));
+        }
         QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM notes WHERE name='x' AND at=:at"),
                         {{"at", QDateTime(QDate(2026, 7, 1), QTime(0, 0))}})
                      .toInt(),
