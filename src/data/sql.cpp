@@ -244,9 +244,10 @@ std::optional<Numbered> numbered(const QString& sql, const SqlParams& params)
             if (found == params.cend())
                 return false;
             const QVariant value = toDbValue(found.value());
+            // A text that is null goes as Null, as the driver binds it.
+            const bool null = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull());
             QByteArray bytes;
-            if (value.isNull()) {
-                // Null of any kind
+            if (null) {
             } else if (const std::optional<qint64> integer = integerValue(value)) {
                 bytes = QByteArray::number(*integer);
             } else if (value.typeId() == QMetaType::QString) {
@@ -259,7 +260,7 @@ std::optional<Numbered> numbered(const QString& sql, const SqlParams& params)
             index = names.size();
             names.append(name.toString());
             out.values.push_back(bytes);
-            out.nulls.push_back(value.isNull());
+            out.nulls.push_back(null);
         }
         written += QLatin1Char('$') + QString::number(index + 1);
         return true;

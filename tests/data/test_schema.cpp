@@ -650,8 +650,8 @@ private slots:
         }
     }
 
-    // A statement that changes rows with texts, dates, fractions and Null
-    // among its values (on a server sent with its values apart, in one round
+    // A statement that changes rows with texts, dates, fractions and Null (a
+    // null text too) among its values (on a server sent with its values apart, in one round
     // trip) stores them as bound, counts the rows it changed and fails with
     // the server's message: in a transaction that is then broken off, on a
     // connection the server ended as a lost one that the next action opens
@@ -671,7 +671,7 @@ private slots:
         const QString odd = QStringLiteral("O'Brien :k $1 -- \\ Jürgen “ß” 😀");
         QCOMPARE(execute(db, insert, {{"k", 1}, {"name", odd}, {"at", at}, {"share", 0.25}, {"n", -3}}).numRowsAffected(),
                  1);
-        execute(db, insert, {{"k", 2}, {"name", QVariant()}, {"at", QDateTime()}, {"share", QVariant()}, {"n", 7}});
+        execute(db, insert, {{"k", 2}, {"name", QString()}, {"at", QDateTime()}, {"share", QVariant()}, {"n", 7}});
         execute(db, insert, {{"k", 3}, {"name", QStringLiteral("x")}, {"at", at}, {"share", 1e-300}, {"n", 7}});
         QSqlQuery q = execute(db, QStringLiteral("SELECT name, at, share, n FROM notes ORDER BY k"));
         QVERIFY(q.next());
