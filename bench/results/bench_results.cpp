@@ -176,7 +176,9 @@ void record(Backend backend, const char* backendName, const QString& name, const
     PlanPanel panel(nullptr);
     Tspielplaene spielplaene(nullptr);
     PlanLinks links = planLinks(boxes, [&] { return db; }, &reminders);
-    links.tabelleRechnen = [&](int k, int first, int count) { return Tabelle_Rechnen(db, k, first, count); };
+    links.tabelleRechnen = [&](int k, int first, int count, const QHash<int, QList<GroupMatch>>& outcomes) {
+        return Tabelle_Rechnen(db, k, first, count, outcomes);
+    };
     spielplaene.attach(&panel, links);
     panel.resize(1000, 700);
     panel.show();

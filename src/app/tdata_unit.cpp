@@ -58,9 +58,10 @@ void TData_Unit::Tabelle_Rechnen(int KID, int GID)
     bw::Tabelle_Rechnen(m_database.ADOConnection1(), KID, GID);
 }
 
-QList<StandingsRow> TData_Unit::Tabelle_Rechnen(int KID, int firstGID, int count)
+QList<StandingsRow> TData_Unit::Tabelle_Rechnen(int KID, int firstGID, int count,
+                                                const QHash<int, QList<GroupMatch>>& outcomes)
 {
-    return bw::Tabelle_Rechnen(m_database.ADOConnection1(), KID, firstGID, count);
+    return bw::Tabelle_Rechnen(m_database.ADOConnection1(), KID, firstGID, count, outcomes);
 }
 
 void TData_Unit::saveprintersetup(const QString& path)

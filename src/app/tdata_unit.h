@@ -33,9 +33,11 @@ public:
     void anmeldeformular_create();
     // Ranks group GID of class KID and stores its positions (results/standings.h).
     void Tabelle_Rechnen(int KID, int GID);
-    // The same for the groups firstGID .. firstGID + count - 1, read at once;
-    // gives their rows as stored afterwards.
-    QList<StandingsRow> Tabelle_Rechnen(int KID, int firstGID, int count);
+    // The same for the groups firstGID .. firstGID + count - 1, read at once,
+    // ranked by their finished matches as the caller read them; gives their
+    // rows as stored afterwards.
+    QList<StandingsRow> Tabelle_Rechnen(int KID, int firstGID, int count,
+                                        const QHash<int, QList<GroupMatch>>& outcomes);
 
     // Records the application's current printer in the set-up file; throws AppError.
     void saveprintersetup(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "data/dbvalue.h"
 #include "data/sql.h"
+#include "data/standingsrecords.h"
 #include "platform/germantext.h"
 
 #include <QSqlQuery>
@@ -100,8 +101,8 @@ QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
 {
     QSqlQuery q = execute(db,
                           s("SELECT spielnummer,SID1,spieler1,SID2,spieler2,phase,gruppe,beendet,in_planung,"
-                            "begonnen,geplanter_tisch,parentspiel1,parentspiel2,ergebnis,platz FROM Spielplan WHERE KID=:k "
-                            "ORDER BY spielnummer"),
+                            "begonnen,geplanter_tisch,parentspiel1,parentspiel2,ergebnis,platz,siegerSID,verliererSID "
+                            "FROM Spielplan WHERE KID=:k ORDER BY spielnummer"),
                           {{s("k"), kid}});
     QList<PlanMatchRow> rows;
     while (q.next()) {
@@ -126,9 +127,29 @@ QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
         r.ergebnis = q.value(13).toString();
         if (const QVariant platz = q.value(14); !platz.isNull())
             r.platz = platz.toInt();
+        r.siegerSID = intOr(q.value(15), -1);
+        r.verliererSID = intOr(q.value(16), -1);
         rows.append(std::move(r));
     }
     return rows;
+}
+
+QHash<int, QList<GroupMatch>> groupsOutcomes(const QList<PlanMatchRow>& matches, int first, int count)
+{
+    QHash<int, QList<GroupMatch>> groups;
+    for (const PlanMatchRow& r : matches) {
+        if (r.gruppeNull || r.gruppe < first || r.gruppe >= first + count || !r.beendet || r.siegerSID < 0 ||
+            r.verliererSID < 0)
+            continue;
+        GroupMatch match;
+        match.spielnummer = r.spielnummer;
+        match.gruppe = r.gruppe;
+        match.beendet = true;
+        match.siegerSID = r.siegerSID;
+        match.verliererSID = r.verliererSID;
+        groups[match.gruppe].append(match);
+    }
+    return groups;
 }
 
 namespace {

@@ -91,10 +91,17 @@ struct PlanMatchRow {
     int parentspiel1 = -1; // the match whose winner or loser fills slot 1; -1 for Null
     int parentspiel2 = -1;
     QString ergebnis; // the result "3:1"; empty for Null
+    int siegerSID = -1; // -1 for Null
+    int verliererSID = -1;
     bool operator==(const PlanMatchRow&) const = default;
 };
 // All match rows of the class ordered by match number, in one query.
 QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid);
+struct GroupMatch;
+// What readGroupsOutcomes reads of the groups first .. first + count - 1,
+// taken from the class's match rows instead: the plan ranks its groups by
+// the rows it read already.
+QHash<int, QList<GroupMatch>> groupsOutcomes(const QList<PlanMatchRow>& matches, int first, int count);
 
 // The tables each group may use (Platten), by group number, each in German
 // order with numbers by value (the same on both backends).

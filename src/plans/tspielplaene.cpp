@@ -309,7 +309,9 @@ bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& 
     in.pointsPerWin = infos.punkteprosieg + 1;
     // The ranking reads the groups' rows anyway: the page shows them as it stored them.
     if (m_links.tabelleRechnen && in.groups > 0)
-        in.standingRows = shownStandings(m_links.tabelleRechnen(kid, in.firstGroup, in.groups), phase);
+        in.standingRows = shownStandings(
+            m_links.tabelleRechnen(kid, in.firstGroup, in.groups, groupsOutcomes(matches, in.firstGroup, in.groups)),
+            phase);
     else
         in.standingRows = readPlanStandings(database, kid, phase);
     in.placeRows = rows.places.value(phase);

@@ -86,10 +86,13 @@ struct PlanLinks {
     std::function<void(bool shown)> busy;
     // The result dialogs in their modes; a click on a status icon opens them.
     MatchDialogs* dialogs = nullptr;
-    // Ranks the standings of the groups firstGid .. firstGid + count - 1,
-    // stores their positions and gives their rows as stored then, by group
-    // and position (TData_Unit::Tabelle_Rechnen).
-    std::function<QList<StandingsRow>(int kid, int firstGid, int count)> tabelleRechnen;
+    // Ranks the standings of the groups firstGid .. firstGid + count - 1 by
+    // their finished matches as the plan read them (groupsOutcomes), stores
+    // their positions and gives their rows as stored then, by group and
+    // position (TData_Unit::Tabelle_Rechnen).
+    std::function<QList<StandingsRow>(int kid, int firstGid, int count,
+                                      const QHash<int, QList<GroupMatch>>& outcomes)>
+        tabelleRechnen;
     // Fills the certificate dialog with an entrant's name and club and the plan's
     // title, and pops up "Urkunde drucken" at the pointer.
     std::function<void(const QString& name, const QString& club, const QString& planTitle, QPoint globalPos)>

@@ -270,7 +270,8 @@ struct Ranking {
     QHash<int, QList<StandingsRow>> rows;
 };
 
-Ranking rankGroups(const QSqlDatabase& db, int kid, int first, int count)
+Ranking rankGroups(const QSqlDatabase& db, int kid, int first, int count,
+                   const QHash<int, QList<GroupMatch>>* outcomes = nullptr)
 {
     GroupsToRank groups = readGroupsToRank(db, kid, first, count);
     Ranking ranking;
@@ -280,7 +281,8 @@ Ranking rankGroups(const QSqlDatabase& db, int kid, int first, int count)
             ranked.append(it.key());
     }
     if (!ranked.isEmpty()) {
-        const QHash<int, QList<GroupMatch>> matches = readGroupsOutcomes(db, kid, first, count);
+        const QHash<int, QList<GroupMatch>> matches =
+            outcomes ? *outcomes : readGroupsOutcomes(db, kid, first, count);
         for (const int gid : ranked) {
             const QList<StandingsRow>& rows = groups.rows[gid];
             Items entrants;
@@ -327,6 +329,26 @@ QList<StandingsRow> rankedRows(const Ranking& ranking)
     return all;
 }
 
+QList<StandingsRow> rankAndStore(const QSqlDatabase& db, int kid, int first, int count,
+                                 const QHash<int, QList<GroupMatch>>* outcomes)
+{
+    // Most rankings change nothing (every drawing of a plan ranks every
+    // group): those take no write lock.
+    if (!Transaction::active(db)) {
+        Ranking ranking = rankGroups(db, kid, first, count, outcomes);
+        if (ranking.changes.isEmpty())
+            return rankedRows(ranking);
+    }
+    Ranking ranking;
+    inTransaction(db, [&] {
+        lockClassMatches(db, kid);
+        ranking = rankGroups(db, kid, first, count);
+        for (auto it = ranking.changes.cbegin(); it != ranking.changes.cend(); ++it)
+            writePositions(db, kid, it.key(), *it);
+    });
+    return rankedRows(ranking);
+}
+
 } // namespace
 
 void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int GID)
@@ -336,21 +358,13 @@ void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int GID)
 
 QList<StandingsRow> Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count)
 {
-    // Most rankings change nothing (every drawing of a plan ranks every
-    // group): those take no write lock.
-    if (!Transaction::active(db)) {
-        Ranking ranking = rankGroups(db, KID, firstGID, count);
-        if (ranking.changes.isEmpty())
-            return rankedRows(ranking);
-    }
-    Ranking ranking;
-    inTransaction(db, [&] {
-        lockClassMatches(db, KID);
-        ranking = rankGroups(db, KID, firstGID, count);
-        for (auto it = ranking.changes.cbegin(); it != ranking.changes.cend(); ++it)
-            writePositions(db, KID, it.key(), *it);
-    });
-    return rankedRows(ranking);
+    return rankAndStore(db, KID, firstGID, count, nullptr);
+}
+
+QList<StandingsRow> Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count,
+                                    const QHash<int, QList<GroupMatch>>& outcomes)
+{
+    return rankAndStore(db, KID, firstGID, count, &outcomes);
 }
 
 Items checkedOrder(const Items& ranked, const Items& answer)

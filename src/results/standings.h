@@ -107,6 +107,12 @@ void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int GID);
 // row of those groups as stored afterwards, by group and position (rows of
 // one position by SID): the standings the plan shows, without reading them again.
 QList<StandingsRow> Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count);
+// The same ranked by the groups' finished matches the caller has just read
+// (as readGroupsOutcomes gives them), where no transaction is open: a plan
+// drawn ranks by the match rows it read. Where the ranking would store a
+// position, or in a transaction, they are read anew under the lock as above.
+QList<StandingsRow> Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count,
+                                    const QHash<int, QList<GroupMatch>>& outcomes);
 
 // Orders what a ranking left tied: the list as ranked with the tied entries
 // marked; the answer is the same entries in the order chosen (only marked

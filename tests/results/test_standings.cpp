@@ -5,6 +5,7 @@
 // the end of a group with an empty place.
 #include "standingsfixture.h"
 
+#include "data/planviewrecords.h"
 #include "results/standings.h"
 #include "support/testdatabase.h"
 
@@ -206,6 +207,48 @@ private slots:
         QCOMPARE(dumpTables(db, {QStringLiteral("Tabellen")}), before);
         // A group without ranked rows is left alone.
         Tabelle_Rechnen(db, kid, 7);
+    }
+
+    // A plan ranks its groups by the finished matches of the match rows it
+    // read: the same as the ranking would read, Null values and matches
+    // without a winner or a loser left out as there, and the same rows stored.
+    void outcomesFromTheMatchRows_data() { addBackendColumn(); addBackendRows(); }
+    void outcomesFromTheMatchRows()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const int kid = drawnClass(db, QStringLiteral("Gruppen"), {groupPhase(2, 4)}, 8);
+        const auto fromRows = [&](int first, int count) { return groupsOutcomes(readPlanMatches(db, kid), first, count); };
+        const auto same = [&] {
+            for (const auto& [first, count] : {std::pair{0, 2}, std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 1}}) {
+                if (fromRows(first, count) != readGroupsOutcomes(db, kid, first, count))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(same());
+        const char* const inGroup = "spielnummer=(SELECT %1(spielnummer) FROM Spielplan WHERE KID=:k AND gruppe=%2)";
+        for (const QString& change :
+             {s("UPDATE Spielplan SET beendet=1,siegerSID=SID1,verliererSID=SID2 WHERE KID=:k AND gruppe IS NOT NULL"),
+              s("UPDATE Spielplan SET beendet=0 WHERE KID=:k AND ") + s(inGroup).arg(s("MIN")).arg(0),
+              s("UPDATE Spielplan SET siegerSID=NULL WHERE KID=:k AND ") + s(inGroup).arg(s("MAX")).arg(0),
+              s("UPDATE Spielplan SET verliererSID=-1 WHERE KID=:k AND ") + s(inGroup).arg(s("MIN")).arg(1),
+              s("UPDATE Spielplan SET beendet=NULL WHERE KID=:k AND ") + s(inGroup).arg(s("MAX")).arg(1)}) {
+            execute(db, change, {{s("k"), kid}});
+            QVERIFY2(same(), qPrintable(change));
+        }
+        QCOMPARE(fromRows(0, 2).value(0).size(), 4);
+        QCOMPARE(fromRows(0, 2).value(1).size(), 4);
+        const QList<StandingsRow> ranked = Tabelle_Rechnen(db, kid, 0, 2, fromRows(0, 2));
+        QCOMPARE(ranked, readGroupStandings(db, kid, 0) + readGroupStandings(db, kid, 1));
+        QCOMPARE(Tabelle_Rechnen(db, kid, 0, 2), ranked);
+        QCOMPARE(Tabelle_Rechnen(db, kid, 0, 2, fromRows(0, 2)), ranked);
+        execute(db, s("UPDATE Spielplan SET gruppe=NULL WHERE KID=:k AND gruppe=1"), {{s("k"), kid}});
+        QVERIFY(same());
+        QVERIFY(!fromRows(0, 2).contains(1));
     }
 
     // A group of 4 with 3 entrants and the empty place at draw position 2:
