@@ -296,9 +296,10 @@ private:
 };
 
 // The server connection under a PostgreSQL driver, ready for a statement.
-// The driver fetches the rows of a read one at a time, and a read left before
-// its last row keeps the connection busy: like the driver before its next
-// statement, the rows not fetched are dropped (the read ends there).
+// The reads of execute() take their whole result at once (wholeResults), but
+// a query the driver fetches a row at a time keeps the connection busy until
+// its last row: like the driver before its next statement, the rows not
+// fetched are dropped then.
 PGconn* idleServerConnection(const QSqlDatabase& db)
 {
     // The driver names the handle's type by libpq's struct or by its typedef.
@@ -347,11 +348,22 @@ std::optional<QSqlQuery> runCommand(const QSqlDatabase& db, const QString& sql, 
                        QSqlError::StatementError, code));
 }
 
+// Whether a read takes its whole result from the server when it runs. The
+// PostgreSQL driver fetches a forward-only read a row at a time, and any other
+// statement run before its last row -- a write or a read for each row read --
+// silently ends it: the loop over its rows stops early as if there were no
+// more. So every read there takes its whole result at once, as a SQLite
+// statement reads on while others run.
+bool wholeResults(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
 QSqlQuery run(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
     FaultInjection::beforeStatement(db);
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(!wholeResults(db));
     if (params.isEmpty()) {
         // Without parameters the statement runs directly: the PostgreSQL driver
         // could not prepare statements such as BEGIN or CREATE TABLE.
@@ -509,7 +521,7 @@ QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const SqlParams& p
 PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql)
     : m_db(reopened(db)), m_query(m_db)
 {
-    m_query.setForwardOnly(true);
+    m_query.setForwardOnly(!wholeResults(m_db));
     if (m_query.prepare(sql))
         return;
     const DbError error = dbError(m_db, m_query.lastError());
@@ -519,7 +531,7 @@ PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql)
         throw error;
     reopenIfLost(m_db);
     m_query = QSqlQuery(m_db);
-    m_query.setForwardOnly(true);
+    m_query.setForwardOnly(!wholeResults(m_db));
     if (!m_query.prepare(sql))
         fail(m_db, m_query.lastError());
 }

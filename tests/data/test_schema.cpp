@@ -748,6 +748,39 @@ private slots:
         }
     }
 
+    // A loop over a read's rows that writes and reads again for each row
+    // sees every row, on the server as in the file.
+    void readGoesOnWhileOtherStatementsRun_data() { addBackendColumn(); addBackendRows(); }
+    void readGoesOnWhileOtherStatementsRun()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        execute(db, QStringLiteral("CREATE TEMPORARY TABLE notes (k INTEGER PRIMARY KEY, name VARCHAR(40))"));
+        for (int k = 1; k <= 5; ++k)
+            execute(db, QStringLiteral("INSERT INTO notes (k, name) VALUES (:k, 'new')"), {{"k", k}});
+        PreparedStatement mark(db, QStringLiteral("UPDATE notes SET name=:t WHERE k=:k"));
+        QList<int> seen;
+        QSqlQuery rows = execute(db, QStringLiteral("SELECT k FROM notes WHERE name=:t ORDER BY k"),
+                                 {{"t", QStringLiteral("new")}});
+        while (rows.next()) {
+            const int k = rows.value(0).toInt();
+            seen << k;
+            execute(db, QStringLiteral("UPDATE notes SET name=:t WHERE k=:k"), {{"t", QStringLiteral("seen")}, {"k", k}});
+            QCOMPARE(scalar(db, QStringLiteral("SELECT name FROM notes WHERE k=:k"), {{"k", k}}).toString(),
+                     QStringLiteral("seen"));
+            PreparedStatement one(db, QStringLiteral("SELECT COUNT(*) FROM notes WHERE name=:t"));
+            QSqlQuery& count = one.exec({{"t", QStringLiteral("seen")}});
+            QVERIFY(count.next());
+            QCOMPARE(count.value(0).toInt(), 1);
+            mark.exec({{"t", QStringLiteral("marked")}, {"k", k}});
+        }
+        QCOMPARE(seen, (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM notes WHERE name='marked'")).toInt(), 5);
+    }
+
     // The server ends the connection while the desk is idle; the next
     // statement that changes rows with a text is told so and the one after
     // it runs on a new connection.
