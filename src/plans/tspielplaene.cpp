@@ -410,7 +410,7 @@ void Tspielplaene::showIcons(PlanCanvas* canvas)
     for (qsizetype i = 0; i < controls.size(); ++i) {
         const plan::ControlSpec& spec = controls[i];
         if (spec.kind == plan::ControlKind::StatusIcon)
-            showIcon(static_cast<PlanIcon*>(canvas->control(i)), m_session.states.state(getid(spec.name)),
+            showIcon(qobject_cast<PlanIcon*>(canvas->control(i)), m_session.states.state(getid(spec.name)),
                      spec.name.startsWith(QLatin1String("statusx")));
     }
 }
