@@ -9,12 +9,14 @@ namespace bw {
 namespace {
 
 // A side whose group (parentGID) still has a match to play between two named
-// sides, as the group end counts it.
+// sides, as the group end counts it. The groups still playing are found once
+// for the statement, not once for each of its rows: a class of 32 groups has a
+// slot from a group on each side of every first-round match of its bracket.
 QString awaitsGroup(const char* side)
 {
-    const QString parent = s("Spielplan.parentGID") + QLatin1String(side);
-    return s("(") + parent + s(">=0 AND EXISTS (SELECT 1 FROM Spielplan g WHERE g.KID=Spielplan.KID AND g.gruppe=") +
-           parent + s(" AND g.beendet=0 AND g.spieler1<>'' AND g.spieler2<>''))");
+    const QString parent = s("parentGID") + QLatin1String(side);
+    return s("(") + parent + s(">=0 AND ") + parent + s(" IN (SELECT g.gruppe FROM Spielplan g WHERE g.KID=:k AND g.gruppe>=0 AND "
+                                                     "g.beendet=0 AND g.spieler1<>'' AND g.spieler2<>''))");
 }
 
 const QString kColumns = QStringLiteral(
@@ -68,6 +70,14 @@ QList<MatchStateRow> readOpenMatchRows(const QSqlDatabase& db, int kid, std::opt
     QSqlQuery q = phase ? execute(db, kColumns + open + s(" AND phase=:p ORDER BY spielnummer"),
                                   {{s("k"), kid}, {s("p"), *phase}})
                         : execute(db, kColumns + open + s(" ORDER BY spielnummer"), {{s("k"), kid}});
+    return readRows(q);
+}
+
+QList<MatchStateRow> readUnfinishedMatchRows(const QSqlDatabase& db, int kid, int spielnummer)
+{
+    QSqlQuery q = execute(db, kColumns + s("WHERE KID=:k AND (beendet IS NULL OR beendet=0 OR spielnummer=:n) "
+                            "ORDER BY spielnummer"),
+                          {{s("k"), kid}, {s("n"), spielnummer}});
     return readRows(q);
 }
 

@@ -45,6 +45,9 @@ QList<MatchStateRow> readMatchStateRows(const QSqlDatabase& db, int kid);
 // The class's matches neither called, running nor finished; of one phase when
 // it is given.
 QList<MatchStateRow> readOpenMatchRows(const QSqlDatabase& db, int kid, std::optional<int> phase = std::nullopt);
+// The class's matches that are not finished, and match `spielnummer` whatever
+// its state.
+QList<MatchStateRow> readUnfinishedMatchRows(const QSqlDatabase& db, int kid, int spielnummer);
 // One match; nothing when the class has no such match.
 std::optional<MatchStateRow> readMatchStateRow(const QSqlDatabase& db, int kid, int spielnummer);
 

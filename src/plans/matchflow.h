@@ -8,6 +8,7 @@
 #include "data/matchstaterecords.h"
 #include "plans/plansession.h"
 
+#include <QMap>
 #include <QSqlDatabase>
 
 #include <functional>
@@ -47,6 +48,15 @@ public:
     // Beforehand what the hall held at the last rebuild comes back to the
     // pools, afterwards what it holds now leaves them (hallUpdate).
     bool statusladen(const QSqlDatabase& db, bool team = false);
+    // The same after this desk recorded match `spielnummer`: a recording
+    // finishes matches and sets none back, so the matches the last rebuild
+    // found finished keep their rows, and only the others and the recorded
+    // one are read again. Without such a rebuild of the class, or when a match
+    // it found unfinished is finished now besides the recorded one (a bye
+    // decided it, or another desk recorded it), every row is read.
+    bool resultRecorded(const QSqlDatabase& db, int spielnummer, bool team = false);
+    // The rows of the last rebuild no longer tell the class (it was drawn anew).
+    void forgetRows() { m_rows.clear(); }
     // The hall's share of the pools alone, for the class start and after a
     // call-up: tables and umpires of the called and running matches of every
     // class of the tournament leave the pools, and so do their players as
@@ -60,6 +70,12 @@ public:
 
 private:
     void takeHall(const QSqlDatabase& db);
+    bool applyRows(const QSqlDatabase& db, bool team);
+
+    // The class's match rows by number as the last rebuild read them or, for
+    // the matches it found finished, as an earlier one did.
+    QMap<int, MatchStateRow> m_rows;
+    int m_rowsKid = 0;
 
     PlanSession& m_session;
     std::function<void(int)> m_changed;

@@ -250,6 +250,7 @@ void Tspielplaene::planshow(int kid)
     const PagesScrolled scrolled(*m_panel);
     m_groupPages = {};
     m_session.pools.clear();
+    m_flow.forgetRows();
     // The class's match rows, read once for all its pages; a page that shows
     // nothing now is emptied.
     const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
@@ -759,6 +760,16 @@ void Tspielplaene::rebuildStates(int kid)
 {
     if (shows(kid) || classRunning())
         statusladen(m_session.kid);
+}
+
+void Tspielplaene::resultRecorded(int kid, int spielnummer)
+{
+    if (!shows(kid)) {
+        rebuildStates(kid);
+        return;
+    }
+    if (m_flow.resultRecorded(db(), spielnummer, teamClass()))
+        m_panel->turniergo->setEnabled(false);
 }
 
 bool Tspielplaene::classRunning() const

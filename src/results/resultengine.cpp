@@ -462,7 +462,7 @@ bool finish(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter, int 
         plan.redraw(kid);
         return false;
     }
-    plan.rebuildStates(kid);
+    plan.resultRecorded(kid, engine.lastRecorded().spielnummer);
     close();
     if (next)
         plan.offerNextMatches(kid, engine.lastRecorded().phase);

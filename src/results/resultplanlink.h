@@ -40,6 +40,10 @@ public:
     // database (a shown class that runs rebuilds after any class's change: it
     // shares the hall's tables, umpires and players).
     virtual void rebuildStates(int kid) = 0;
+    // The same after this desk recorded match `spielnummer` of class `kid`
+    // and its transaction committed: the plan may bring up to date only what
+    // a recording can have changed, as long as it shows what a rebuild shows.
+    virtual void resultRecorded(int kid, int /*spielnummer*/) { rebuildStates(kid); }
     // planshow: the class's plans drawn anew (every page keeps where it is
     // scrolled to).
     virtual void redraw(int kid) = 0;

@@ -1,0 +1,212 @@
+// The plan panel after every result recorded on it shows what a desk that
+// opens the class afresh then shows: every match's state, the pools, the slot
+// labels and status icons of every page. Classes played to their end on both
+// backends: groups whose two best go on into a knock-out, and a knock-out with
+// byes. Matches are started as another desk starts them, a whole round at a
+// time, so the results of a round follow one another on the plan without a
+// rebuild in between.
+#include "planfixture.h"
+#include "planlinks.h"
+
+#include "data/matchstaterecords.h"
+#include "data/sql.h"
+#include "platform/clock.h"
+#include "platform/prompter.h"
+#include "plans/plancanvas.h"
+#include "plans/planpanel.h"
+#include "plans/tspielplaene.h"
+#include "results/resultrecorder.h"
+#include "results/standings.h"
+#include "support/testdatabase.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QSet>
+#include <QTest>
+
+using namespace bw;
+using namespace bw::test;
+
+namespace {
+
+class KeepTies : public TieResolver {
+public:
+    QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) override { return ranked; }
+};
+
+// "Gruppe beendet" and "Phase beendet" confirmed at once.
+class NoBoxes : public Prompter {
+public:
+    PromptAnswer prompt(PromptKind, const QString&, PromptButtons, const QString&) override
+    {
+        return PromptAnswer::Ok;
+    }
+};
+
+// A plan panel showing the class.
+struct Desk {
+    PlanPanel panel{nullptr};
+    Tspielplaene spielplaene{nullptr};
+
+    Desk(Prompter& prompter, const QSqlDatabase& db)
+    {
+        PlanLinks links = planLinks(prompter, [db] { return db; }, nullptr);
+        links.tabelleRechnen = [db](int kid, int first, int count, const QHash<int, QList<GroupMatch>>& outcomes) {
+            return Tabelle_Rechnen(db, kid, first, count, outcomes);
+        };
+        spielplaene.attach(&panel, links);
+        panel.resize(1000, 700);
+        spielplaene.openClass(kPlanTid, QStringLiteral("U18 (Einzel)"));
+    }
+
+    // What the panel shows, a line each: the states of the matches, the
+    // pools, the name labels and status icons of every page.
+    QStringList shown(const QList<int>& matches, const QList<int>& playedGroups)
+    {
+        QStringList lines;
+        for (int n : matches) {
+            const MatchState state = spielplaene.session().states.state(n);
+            QStringList sets;
+            for (const Satzwert& set : state.saetze)
+                sets << (set ? QString::number(*set) : QStringLiteral("-"));
+            lines << QStringLiteral("state %1: %2 %3 [%4] %5/%6")
+                         .arg(n)
+                         .arg(state.tag)
+                         .arg(state.ergebnis, sets.join(u','))
+                         .arg(state.sides.sid1)
+                         .arg(state.sides.sid2);
+        }
+        // The pools' texts in order, as the dialogs offer them; but for the
+        // pools of a group whose matches are all played: they offer nothing
+        // any more, and a fresh view makes them anew from the group's rows.
+        QSet<QString> ended;
+        for (int g : playedGroups)
+            ended << QStringLiteral("sliste%1").arg(g) << QStringLiteral("platte%1").arg(g);
+        const ResourcePools& pools = spielplaene.session().pools;
+        for (const QString& name : pools.names())
+            if (!ended.contains(name))
+                lines << QStringLiteral("pool %1: %2").arg(name, pools.texts(name).join(u' '));
+        for (int i = 0; i < 4; ++i) {
+            const QWidget* page = panel.page(i)->widget();
+            if (!page)
+                continue;
+            QStringList controls;
+            for (const QLabel* label : page->findChildren<QLabel*>())
+                controls << QStringLiteral("page %1 label %2: %3 %4")
+                                .arg(i)
+                                .arg(label->objectName(), label->text())
+                                .arg(label->property("Tag").toInt());
+            for (const PlanIcon* icon : page->findChildren<PlanIcon*>())
+                controls << QStringLiteral("page %1 icon %2: %3 %4 %5")
+                                .arg(i)
+                                .arg(icon->objectName())
+                                .arg(icon->Tag)
+                                .arg(icon->text(), icon->hint());
+            controls.sort();
+            lines += controls;
+        }
+        return lines;
+    }
+};
+
+// The result of match n: 3:1 for the first side, every third match 1:3.
+ResultEntry entryOf(int kid, const MatchStateRow& m)
+{
+    ResultEntry entry;
+    entry.kid = kid;
+    entry.spielnummer = m.spielnummer;
+    entry.gruppe = m.gruppe;
+    const bool firstWins = m.spielnummer % 3 != 0;
+    entry.ergebnis = firstWins ? QStringLiteral("3:1") : QStringLiteral("1:3");
+    const QString sign = firstWins ? QStringLiteral("+") : QStringLiteral("-");
+    const QString other = firstWins ? QStringLiteral("-") : QStringLiteral("+");
+    entry.saetze = {sign + QStringLiteral("5"), other + QStringLiteral("8"), sign + QStringLiteral("11"),
+                    sign + QStringLiteral("3")};
+    return entry;
+}
+
+} // namespace
+
+class TestPlanAfterResults : public QObject {
+    Q_OBJECT
+private slots:
+    void likeAFreshView_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<QList<PhaseSettings>>("phases");
+        QTest::addColumn<int>("entrants");
+        for (const auto& [backend, name] :
+             {std::pair(Backend::SQLite, "SQLite"), std::pair(Backend::PostgreSQL, "PostgreSQL")}) {
+            QTest::addRow("%s, 4 groups of 4 into a knock-out", name)
+                << backend << QList<PhaseSettings>{groupPhase(4, 4, 2), knockOut()} << 16;
+            QTest::addRow("%s, knock-out of 12", name) << backend << QList<PhaseSettings>{knockOut()} << 12;
+        }
+    }
+    void likeAFreshView()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(QList<PhaseSettings>, phases);
+        QFETCH(int, entrants);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const int kid = drawnClass(db, QStringLiteral("U18"), phases, entrants);
+        NoBoxes boxes;
+        KeepTies ties;
+        FixedClock clock(QDateTime(QDate(2026, 6, 6), QTime(10, 0)));
+        Desk desk(boxes, db);
+        ResultRecorder recorder({.prompter = boxes,
+                                 .clock = clock,
+                                 .database = [&] { return db; },
+                                 .tid = [] { return kPlanTid; },
+                                 .tieResolver = ties,
+                                 .plan = desk.spielplaene});
+        QList<int> numbers;
+        for (const MatchStateRow& m : readMatchStateRows(db, kid))
+            numbers << m.spielnummer;
+
+        int recorded = 0;
+        for (;;) {
+            // The round: every match between two known entrants not finished.
+            QList<MatchStateRow> round;
+            for (const MatchStateRow& m : readMatchStateRows(db, kid))
+                if (!m.beendet && m.sid1 > 0 && m.sid2 > 0)
+                    round << m;
+            if (round.isEmpty())
+                break;
+            for (const MatchStateRow& m : round)
+                execute(db, s("UPDATE Spielplan SET begonnen=1, an_platte='T1' WHERE KID=:k AND spielnummer=:n"),
+                        {{s("k"), kid}, {s("n"), m.spielnummer}});
+            desk.spielplaene.rebuildStates(kid);
+            for (const MatchStateRow& m : round) {
+                QVERIFY2(recorder.spielBeendet(entryOf(kid, m), false, [] {}),
+                         qPrintable(QStringLiteral("match %1").arg(m.spielnummer)));
+                ++recorded;
+                Desk fresh(boxes, db);
+                QSet<int> groups;
+                QSet<int> playing;
+                for (const MatchStateRow& r : readMatchStateRows(db, kid)) {
+                    groups << r.gruppe;
+                    if (!r.beendet)
+                        playing << r.gruppe;
+                }
+                const QList<int> played = (groups - playing).values();
+                const QStringList now = desk.shown(numbers, played);
+                const QStringList afresh = fresh.shown(numbers, played);
+                for (qsizetype i = 0; i < std::max(now.size(), afresh.size()); ++i)
+                    QVERIFY2(now.value(i) == afresh.value(i),
+                             qPrintable(QStringLiteral("after match %1: %2 / afresh %3")
+                                            .arg(m.spielnummer)
+                                            .arg(now.value(i), afresh.value(i))));
+            }
+        }
+        // Played to the end: the final too.
+        QVERIFY(recorded >= entrants / 2);
+        for (const MatchStateRow& m : readMatchStateRows(db, kid))
+            QVERIFY(m.beendet || m.sid1 <= 0 || m.sid2 <= 0);
+    }
+};
+
+QTEST_MAIN(TestPlanAfterResults)
+#include "test_planafterresults.moc"
