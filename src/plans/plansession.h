@@ -90,6 +90,8 @@ public:
     // Creates the pool with these entries unless it exists; returns whether it did.
     bool addIfAbsent(const QString& name, const QList<PoolItem>& items);
     QStringList names() const { return m_pools.keys(); }
+    // The pool is gone, to be created anew.
+    void remove(const QString& name) { m_pools.remove(name); }
     void clear()
     {
         m_pools.clear();

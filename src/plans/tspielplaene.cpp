@@ -804,6 +804,47 @@ void Tspielplaene::redrawStandings(int kid, int gid, const QList<StandingsRow>& 
     }
 }
 
+void Tspielplaene::redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& rows)
+{
+    if (!shows(kid))
+        return;
+    const auto group = std::find_if(m_groupPages.begin(), m_groupPages.end(), [&](const std::optional<GroupPage>& page) {
+        return page && gid >= page->settings.firstGroup && gid < page->settings.firstGroup + page->settings.groups;
+    });
+    const int phase = int(group - m_groupPages.begin()) + 1;
+    // Without the group's page, or with a later phase of groups its entrants
+    // may be sent into, the class is drawn anew.
+    bool laterGroups = false;
+    for (int p = phase + 1; p <= 3; ++p)
+        laterGroups |= m_session.klasseninfos.spielsystem(p) == 0;
+    if (group == m_groupPages.end() || laterGroups || !qobject_cast<PlanCanvas*>(m_panel->page(phase - 1)->widget())) {
+        planshow(kid);
+        return;
+    }
+    const BusyScope busy(*this);
+    const PagesScrolled scrolled(*m_panel);
+    // The group's page changes only in its standings.
+    redrawStandings(kid, gid, rows);
+    // The pages of the knock-out phases and the placement matches are drawn
+    // anew; so is the pool of their entrants, which the group's now stand
+    // in. The states follow with the rebuild after the result.
+    const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
+    const PlanClassRows classRows = readPlanClassRows(db(), kid, {});
+    m_session.pools.remove(QStringLiteral("allespieler"));
+    for (int p = 1; p <= 3; ++p) {
+        bool drawn = true;
+        switch (m_session.klasseninfos.spielsystem(p)) {
+        case 1: drawn = drawKnockOutPage(kid, p, 2, matches, &classRows); break;
+        case 2: drawn = drawDoubleKnockOutPage(kid, p, 2, matches, &classRows); break;
+        default: break;
+        }
+        if (!drawn)
+            clearPlanPage(m_panel->page(p - 1));
+    }
+    m_placement->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools, matches, classRows.groupTables);
+    scrolled.restore();
+}
+
 void Tspielplaene::offerNextMatches(int kid, int phase)
 {
     if (shows(kid))

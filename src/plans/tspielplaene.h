@@ -184,6 +184,7 @@ public:
     void resultRecorded(int kid, int spielnummer) override;
     void redraw(int kid) override;
     void redrawStandings(int kid, int gid, const QList<StandingsRow>& rows) override;
+    void redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& rows) override;
     void offerNextMatches(int kid, int phase) override;
 
     // What the match dialogs' stored actions change on the plan: those of the

@@ -52,15 +52,20 @@ void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, 
         writeStandings(db, result.kid, result.gruppe, result.phase, prepared ? m_decision : StandingsDecision{});
     const int kid = result.kid;
     after.add([this, outcome, kid] {
-        for (const QString& pool : m_plan.poolNames(kid)) {
+        // A group end that ends no phase draws the pools of the pages it
+        // sent entrants to anew.
+        const bool groupEndOnly = outcome.groupEnded && !outcome.phaseEnded;
+        for (const QString& pool : groupEndOnly ? QStringList() : m_plan.poolNames(kid)) {
             if (!pool.startsWith(QLatin1String("sliste")))
                 continue;
             for (const int sid : outcome.sentOn)
                 m_plan.addToPool(kid, pool, QString::number(sid), sid);
         }
         // Only an end sends entrants on into other slots and pages.
-        if (outcome.groupEnded || outcome.phaseEnded)
+        if (outcome.phaseEnded)
             m_plan.redraw(kid);
+        else if (outcome.groupEnded)
+            m_plan.redrawGroupEnd(kid, outcome.gid, outcome.standings);
         else
             m_plan.redrawStandings(kid, outcome.gid, outcome.standings);
         announceStandings(m_prompter, outcome);
