@@ -15,8 +15,9 @@ namespace {
 QString awaitsGroup(const char* side)
 {
     const QString parent = s("parentGID") + QLatin1String(side);
-    return s("(") + parent + s(">=0 AND ") + parent + s(" IN (SELECT g.gruppe FROM Spielplan g WHERE g.KID=:k AND g.gruppe>=0 AND "
-                                                     "g.beendet=0 AND g.spieler1<>'' AND g.spieler2<>''))");
+    return s("(") + parent + s(">=0 AND ") + parent +
+           s(" IN (SELECT g.gruppe FROM Spielplan g WHERE g.KID=:k AND g.gruppe>=0 AND g.beendet=0 AND "
+             "g.spieler1<>'' AND g.spieler2<>''))");
 }
 
 const QString kColumns = QStringLiteral(

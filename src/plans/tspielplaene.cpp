@@ -808,8 +808,8 @@ void Tspielplaene::redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& r
 {
     if (!shows(kid))
         return;
-    const auto group = std::find_if(m_groupPages.begin(), m_groupPages.end(), [&](const std::optional<GroupPage>& page) {
-        return page && gid >= page->settings.firstGroup && gid < page->settings.firstGroup + page->settings.groups;
+    const auto group = std::find_if(m_groupPages.begin(), m_groupPages.end(), [&](const std::optional<GroupPage>& p) {
+        return p && gid >= p->settings.firstGroup && gid < p->settings.firstGroup + p->settings.groups;
     });
     const int phase = int(group - m_groupPages.begin()) + 1;
     // Without the group's page, or with a later phase of groups its entrants
@@ -817,7 +817,8 @@ void Tspielplaene::redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& r
     bool laterGroups = false;
     for (int p = phase + 1; p <= 3; ++p)
         laterGroups |= m_session.klasseninfos.spielsystem(p) == 0;
-    if (group == m_groupPages.end() || laterGroups || !qobject_cast<PlanCanvas*>(m_panel->page(phase - 1)->widget())) {
+    if (group == m_groupPages.end() || laterGroups ||
+        !qobject_cast<PlanCanvas*>(m_panel->page(phase - 1)->widget())) {
         planshow(kid);
         return;
     }

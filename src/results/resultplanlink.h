@@ -56,11 +56,7 @@ public:
     // standings of group `gid` as for any result of the group, and the pages
     // its entrants were sent on to drawn anew; the plan may do less than a
     // redraw as long as it shows what a redraw shows.
-    virtual void redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& rows)
-    {
-        (void)gid, (void)rows;
-        redraw(kid);
-    }
+    virtual void redrawGroupEnd(int kid, int /*gid*/, const QList<StandingsRow>& /*rows*/) { redraw(kid); }
     // possiblegames: offers the next playable matches of the phase.
     virtual void offerNextMatches(int kid, int phase) = 0;
 };

@@ -11,7 +11,8 @@
 // group end, which fills it, or, when it was played before, keeps its sides
 // and tells the organiser. A group result of a class of 32 groups redraws
 // only its group's standings and leaves the page where it was scrolled to;
-// the group end and a take-back redraw the class and keep the page there.
+// the group end (also the knock-out it feeds) and a take-back (the class)
+// redraw and keep the page there.
 #include "../results/dialoglinks.h"
 #include "matchdialogwiring.h"
 #include "planfixture.h"
@@ -685,8 +686,9 @@ private slots:
     // A class of 32 groups in "Matrix", page 1 scrolled down to group Y: a
     // result of that group recorded through the dialog leaves the page where
     // it is and replaces only that group's standings (its labels and
-    // counters); every other label of the page stays. The group's end and a
-    // take-back draw the class anew and keep the page where it was.
+    // counters); every other label of the page stays. The group's end (its
+    // standings and the knock-out it sent its entrants to drawn anew) and a
+    // take-back (the class drawn anew) keep the page where it was.
     void groupResultKeepsThePage()
     {
         RecordingFixture f(Backend::SQLite);
@@ -756,8 +758,8 @@ private slots:
         QCOMPARE(named, 1);
         QCOMPARE(f.icon(page, matches[0].spielnummer)->Tag, int(kBeendet));
 
-        // The group's last result ends it: the class is drawn anew where it
-        // was, its knock-out naming the group's winner.
+        // The group's last result ends it: the page stays where it was, the
+        // knock-out names the group's winner.
         const auto knockOutNames = [&] {
             QStringList names;
             for (PlanNameLabel* label : f.panel.page(1)->widget()->findChildren<PlanNameLabel*>())
