@@ -46,20 +46,6 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-class KeepTies : public TieResolver {
-public:
-    QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) override { return ranked; }
-};
-
-// "Gruppe beendet" and "Phase beendet" confirmed at once.
-class NoBoxes : public Prompter {
-public:
-    PromptAnswer prompt(PromptKind, const QString&, PromptButtons, const QString&) override
-    {
-        return PromptAnswer::Ok;
-    }
-};
-
 // The rows of a table of the class, by key, each column as a variant.
 using Rows = QMap<QString, QVariantMap>;
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "platform/apppaths.h"
+#include "platform/prompter.h"
 #include "plans/tspielplaene.h"
+#include "results/standings.h"
 #include "support/tempprogramfolder.h"
 
 #include <QDate>
@@ -24,5 +26,20 @@ inline PlanLinks planLinks(Prompter& prompter, std::function<QSqlDatabase()> dat
     links.Timer1 = timer;
     return links;
 }
+
+// For results recorded one after another with nobody to ask: ties keep the
+// order the ranking gives them, and "Gruppe beendet" and "Phase beendet" are
+// confirmed at once.
+class KeepTies : public TieResolver {
+public:
+    QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) override { return ranked; }
+};
+class NoBoxes : public Prompter {
+public:
+    PromptAnswer prompt(PromptKind, const QString&, PromptButtons, const QString&) override
+    {
+        return PromptAnswer::Ok;
+    }
+};
 
 } // namespace bw::test

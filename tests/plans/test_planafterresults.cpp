@@ -29,20 +29,6 @@ using namespace bw::test;
 
 namespace {
 
-class KeepTies : public TieResolver {
-public:
-    QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) override { return ranked; }
-};
-
-// "Gruppe beendet" and "Phase beendet" confirmed at once.
-class NoBoxes : public Prompter {
-public:
-    PromptAnswer prompt(PromptKind, const QString&, PromptButtons, const QString&) override
-    {
-        return PromptAnswer::Ok;
-    }
-};
-
 // A plan panel showing the class.
 struct Desk {
     PlanPanel panel{nullptr};
