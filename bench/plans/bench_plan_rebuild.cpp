@@ -55,8 +55,8 @@ void bench(Backend backend, const char* backendName)
     PlanPanel panel(nullptr);
     Tspielplaene spielplaene(nullptr);
     PlanLinks links = planLinks(prompter, [&] { return db; }, &timer);
-    links.tabelleRechnen = [&](int k, int first, int count, const QHash<int, QList<GroupMatch>>& outcomes) {
-        return Tabelle_Rechnen(db, k, first, count, outcomes);
+    links.tabelleRechnen = [&](int k, int first, int count, const KnownOfGroups& known) {
+        return Tabelle_Rechnen(db, k, first, count, known);
     };
     spielplaene.attach(&panel, links);
     panel.resize(830, 600);

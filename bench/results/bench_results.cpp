@@ -162,8 +162,8 @@ void record(Backend backend, const char* backendName, const QString& name, const
     PlanPanel panel(nullptr);
     Tspielplaene spielplaene(nullptr);
     PlanLinks links = planLinks(boxes, [&] { return db; }, &reminders);
-    links.tabelleRechnen = [&](int k, int first, int count, const QHash<int, QList<GroupMatch>>& outcomes) {
-        return Tabelle_Rechnen(db, k, first, count, outcomes);
+    links.tabelleRechnen = [&](int k, int first, int count, const KnownOfGroups& known) {
+        return Tabelle_Rechnen(db, k, first, count, known);
     };
     spielplaene.attach(&panel, links);
     panel.resize(1000, 700);

@@ -478,8 +478,8 @@ void Program::addPlanPanel()
     links.ergebnis_team = forms.ergebnis_team;
     links.Timer1 = main->Timer1;
     links.dialogs = m_dialogs.get();
-    links.tabelleRechnen = [this](int kid, int firstGid, int count, const QHash<int, QList<GroupMatch>>& outcomes) {
-        return forms.Data_Unit->Tabelle_Rechnen(kid, firstGid, count, outcomes);
+    links.tabelleRechnen = [this](int kid, int firstGid, int count, const KnownOfGroups& known) {
+        return forms.Data_Unit->Tabelle_Rechnen(kid, firstGid, count, known);
     };
     links.prepareCertificate = [this, main](const QString& name, const QString& club, const QString& title,
                                             QPoint at) {

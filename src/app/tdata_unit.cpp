@@ -58,10 +58,9 @@ void TData_Unit::Tabelle_Rechnen(int KID, int GID)
     bw::Tabelle_Rechnen(m_database.ADOConnection1(), KID, GID);
 }
 
-QList<StandingsRow> TData_Unit::Tabelle_Rechnen(int KID, int firstGID, int count,
-                                                const QHash<int, QList<GroupMatch>>& outcomes)
+QList<StandingsRow> TData_Unit::Tabelle_Rechnen(int KID, int firstGID, int count, const KnownOfGroups& known)
 {
-    return bw::Tabelle_Rechnen(m_database.ADOConnection1(), KID, firstGID, count, outcomes);
+    return bw::Tabelle_Rechnen(m_database.ADOConnection1(), KID, firstGID, count, known);
 }
 
 void TData_Unit::saveprintersetup(const QString& path)

@@ -34,10 +34,9 @@ public:
     // Ranks group GID of class KID and stores its positions (results/standings.h).
     void Tabelle_Rechnen(int KID, int GID);
     // The same for the groups firstGID .. firstGID + count - 1, read at once,
-    // ranked by their finished matches as the caller read them; gives their
-    // rows as stored afterwards.
-    QList<StandingsRow> Tabelle_Rechnen(int KID, int firstGID, int count,
-                                        const QHash<int, QList<GroupMatch>>& outcomes);
+    // ranked by their finished matches and draw orders as the caller read
+    // them; gives their rows as stored afterwards.
+    QList<StandingsRow> Tabelle_Rechnen(int KID, int firstGID, int count, const KnownOfGroups& known);
 
     // Records the application's current printer in the set-up file; throws AppError.
     void saveprintersetup(const QString& path);

@@ -152,6 +152,16 @@ QHash<int, QList<GroupMatch>> groupsOutcomes(const QList<PlanMatchRow>& matches,
     return groups;
 }
 
+QHash<int, QHash<int, int>> groupsDrawOrder(const QList<PlanPlaceRow>& places, int first, int count)
+{
+    QHash<int, QHash<int, int>> order;
+    for (const PlanPlaceRow& place : places) {
+        if (place.sid > -1 && place.gid >= first && place.gid < first + count)
+            order[place.gid].insert(place.sid, place.pos);
+    }
+    return order;
+}
+
 namespace {
 
 // The groups' tables from Platten rows (group, table) as the query gives them.

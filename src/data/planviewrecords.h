@@ -102,6 +102,10 @@ struct GroupMatch;
 // taken from the class's match rows instead: the plan ranks its groups by
 // the rows it read already.
 QHash<int, QList<GroupMatch>> groupsOutcomes(const QList<PlanMatchRow>& matches, int first, int count);
+// Where the draw put each entrant of the groups first .. first + count - 1, by
+// group id and entrant, as ranking reads it, taken from the phase's places
+// (readPlanPlaces) instead.
+QHash<int, QHash<int, int>> groupsDrawOrder(const QList<PlanPlaceRow>& places, int first, int count);
 
 // The tables each group may use (Platten), by group number, each in German
 // order with numbers by value (the same on both backends).

@@ -116,6 +116,20 @@ GroupsToRank readGroupsToRank(const QSqlDatabase& db, int kid, int first, int co
     return read;
 }
 
+QHash<int, QList<StandingsRow>> readGroupsRows(const QSqlDatabase& db, int kid, int first, int count)
+{
+    QSqlQuery q = execute(db,
+                          s("SELECT ") + s(kStandingsColumns) +
+                              s(" FROM Tabellen WHERE KID=:k AND GID>=:a AND GID<:b ORDER BY GID,pos,SID"),
+                          {{s("k"), kid}, {s("a"), first}, {s("b"), first + count}});
+    QHash<int, QList<StandingsRow>> rows;
+    while (q.next()) {
+        StandingsRow row = standingsRow(q);
+        rows[row.gid].append(std::move(row));
+    }
+    return rows;
+}
+
 QList<StandingsRow> readPlacedAt(const QSqlDatabase& db, int kid, int phase, int pos)
 {
     QSqlQuery q = execute(db,

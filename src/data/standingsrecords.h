@@ -62,6 +62,9 @@ struct GroupsToRank {
     bool team = false;
 };
 GroupsToRank readGroupsToRank(const QSqlDatabase& db, int kid, int first, int count);
+// Only their rows, as readGroupsToRank reads them: for a caller that knows
+// the draw orders and the kind of class already (the plan drawn).
+QHash<int, QList<StandingsRow>> readGroupsRows(const QSqlDatabase& db, int kid, int first, int count);
 // The rows of the phase that stand at position `pos` and name an entrant, by group.
 QList<StandingsRow> readPlacedAt(const QSqlDatabase& db, int kid, int phase, int pos);
 
@@ -101,6 +104,15 @@ QList<GroupMatch> readGroupMatches(const QSqlDatabase& db, int kid, int gid);
 // winner and a loser, by group id and number; only their number, group,
 // winner and loser are read.
 QHash<int, QList<GroupMatch>> readGroupsOutcomes(const QSqlDatabase& db, int kid, int first, int count);
+// What ranking the groups first .. first + count - 1 reads besides their rows,
+// known to a caller that read the class's rows already (the plan drawn): their
+// outcomes as readGroupsOutcomes gives them, and the draw orders and the kind
+// of class as readGroupsToRank gives them.
+struct KnownOfGroups {
+    QHash<int, QList<GroupMatch>> outcomes;
+    QHash<int, QHash<int, int>> drawOrder;
+    bool team = false;
+};
 // The games of the group's team matches given to their matches in `matches`.
 void readGroupGames(const QSqlDatabase& db, int kid, int gid, QList<GroupMatch>& matches);
 // The games of one team match, by number.

@@ -308,14 +308,15 @@ bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& 
     in.kind = m_panel->GruppeDarBox->currentIndex() == 0 ? plan::GroupLayoutKind::Matrix : plan::GroupLayoutKind::Liste;
     in.team = infos.team();
     in.pointsPerWin = infos.punkteprosieg + 1;
-    // The ranking reads the groups' rows anyway: the page shows them as it stored them.
-    if (m_links.tabelleRechnen && in.groups > 0)
-        in.standingRows = shownStandings(
-            m_links.tabelleRechnen(kid, in.firstGroup, in.groups, groupsOutcomes(matches, in.firstGroup, in.groups)),
-            phase);
-    else
-        in.standingRows = readPlanStandings(database, kid, phase);
     in.placeRows = rows.places.value(phase);
+    // The ranking reads the groups' rows anyway: the page shows them as it stored them.
+    if (m_links.tabelleRechnen && in.groups > 0) {
+        const KnownOfGroups known{groupsOutcomes(matches, in.firstGroup, in.groups),
+                                  groupsDrawOrder(in.placeRows, in.firstGroup, in.groups), in.team};
+        in.standingRows = shownStandings(m_links.tabelleRechnen(kid, in.firstGroup, in.groups, known), phase);
+    } else {
+        in.standingRows = readPlanStandings(database, kid, phase);
+    }
     in.matches = matches;
     in.tables = rows.groupTables;
     plan::GroupPlan plan = plan::gruppenplanLayout(in);

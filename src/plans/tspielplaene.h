@@ -87,12 +87,11 @@ struct PlanLinks {
     // The result dialogs in their modes; a click on a status icon opens them.
     MatchDialogs* dialogs = nullptr;
     // Ranks the standings of the groups firstGid .. firstGid + count - 1 by
-    // their finished matches as the plan read them (groupsOutcomes), stores
-    // their positions and gives their rows as stored then, by group and
-    // position (TData_Unit::Tabelle_Rechnen).
-    std::function<QList<StandingsRow>(int kid, int firstGid, int count,
-                                      const QHash<int, QList<GroupMatch>>& outcomes)>
-        tabelleRechnen;
+    // their finished matches and draw orders as the plan read them
+    // (groupsOutcomes, groupsDrawOrder), stores their positions and gives
+    // their rows as stored then, by group and position
+    // (TData_Unit::Tabelle_Rechnen).
+    std::function<QList<StandingsRow>(int kid, int firstGid, int count, const KnownOfGroups& known)> tabelleRechnen;
     // Fills the certificate dialog with an entrant's name and club and the plan's
     // title, and pops up "Urkunde drucken" at the pointer.
     std::function<void(const QString& name, const QString& club, const QString& planTitle, QPoint globalPos)>

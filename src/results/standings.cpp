@@ -270,10 +270,16 @@ struct Ranking {
     QHash<int, QList<StandingsRow>> rows;
 };
 
-Ranking rankGroups(const QSqlDatabase& db, int kid, int first, int count,
-                   const QHash<int, QList<GroupMatch>>* outcomes = nullptr)
+Ranking rankGroups(const QSqlDatabase& db, int kid, int first, int count, const KnownOfGroups* known = nullptr)
 {
-    GroupsToRank groups = readGroupsToRank(db, kid, first, count);
+    GroupsToRank groups;
+    if (known) {
+        groups.rows = readGroupsRows(db, kid, first, count);
+        groups.drawOrder = known->drawOrder;
+        groups.team = known->team;
+    } else {
+        groups = readGroupsToRank(db, kid, first, count);
+    }
     Ranking ranking;
     QList<int> ranked;
     for (auto it = groups.rows.cbegin(); it != groups.rows.cend(); ++it) {
@@ -282,7 +288,7 @@ Ranking rankGroups(const QSqlDatabase& db, int kid, int first, int count,
     }
     if (!ranked.isEmpty()) {
         const QHash<int, QList<GroupMatch>> matches =
-            outcomes ? *outcomes : readGroupsOutcomes(db, kid, first, count);
+            known ? known->outcomes : readGroupsOutcomes(db, kid, first, count);
         for (const int gid : ranked) {
             const QList<StandingsRow>& rows = groups.rows[gid];
             Items entrants;
@@ -329,13 +335,12 @@ QList<StandingsRow> rankedRows(const Ranking& ranking)
     return all;
 }
 
-QList<StandingsRow> rankAndStore(const QSqlDatabase& db, int kid, int first, int count,
-                                 const QHash<int, QList<GroupMatch>>* outcomes)
+QList<StandingsRow> rankAndStore(const QSqlDatabase& db, int kid, int first, int count, const KnownOfGroups* known)
 {
     // Most rankings change nothing (every drawing of a plan ranks every
     // group): those take no write lock.
     if (!Transaction::active(db)) {
-        Ranking ranking = rankGroups(db, kid, first, count, outcomes);
+        Ranking ranking = rankGroups(db, kid, first, count, known);
         if (ranking.changes.isEmpty())
             return rankedRows(ranking);
     }
@@ -362,9 +367,9 @@ QList<StandingsRow> Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGI
 }
 
 QList<StandingsRow> Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count,
-                                    const QHash<int, QList<GroupMatch>>& outcomes)
+                                    const KnownOfGroups& known)
 {
-    return rankAndStore(db, KID, firstGID, count, &outcomes);
+    return rankAndStore(db, KID, firstGID, count, &known);
 }
 
 Items checkedOrder(const Items& ranked, const Items& answer)

@@ -37,8 +37,8 @@ struct Desk {
     Desk(Prompter& prompter, const QSqlDatabase& db)
     {
         PlanLinks links = planLinks(prompter, [db] { return db; }, nullptr);
-        links.tabelleRechnen = [db](int kid, int first, int count, const QHash<int, QList<GroupMatch>>& outcomes) {
-            return Tabelle_Rechnen(db, kid, first, count, outcomes);
+        links.tabelleRechnen = [db](int kid, int first, int count, const KnownOfGroups& known) {
+            return Tabelle_Rechnen(db, kid, first, count, known);
         };
         spielplaene.attach(&panel, links);
         panel.resize(1000, 700);

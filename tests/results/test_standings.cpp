@@ -209,9 +209,10 @@ private slots:
         Tabelle_Rechnen(db, kid, 7);
     }
 
-    // A plan ranks its groups by the finished matches of the match rows it
-    // read: the same as the ranking would read, Null values and matches
-    // without a winner or a loser left out as there, and the same rows stored.
+    // A plan ranks its groups by the finished matches of the match rows and
+    // the draw orders of the places it read: the same as the ranking would
+    // read, Null values and matches without a winner or a loser left out as
+    // there, and the same rows stored.
     void outcomesFromTheMatchRows_data() { addBackendColumn(); addBackendRows(); }
     void outcomesFromTheMatchRows()
     {
@@ -222,9 +223,15 @@ private slots:
         const QSqlDatabase db = tdb.db();
         const int kid = drawnClass(db, QStringLiteral("Gruppen"), {groupPhase(2, 4)}, 8);
         const auto fromRows = [&](int first, int count) { return groupsOutcomes(readPlanMatches(db, kid), first, count); };
+        const auto known = [&](int first, int count) {
+            return KnownOfGroups{fromRows(first, count), groupsDrawOrder(readPlanPlaces(db, kid, 1), first, count), false};
+        };
         const auto same = [&] {
             for (const auto& [first, count] : {std::pair{0, 2}, std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 1}}) {
-                if (fromRows(first, count) != readGroupsOutcomes(db, kid, first, count))
+                const GroupsToRank read = readGroupsToRank(db, kid, first, count);
+                const KnownOfGroups plan = known(first, count);
+                if (plan.outcomes != readGroupsOutcomes(db, kid, first, count) || plan.drawOrder != read.drawOrder ||
+                    plan.team != read.team || readGroupsRows(db, kid, first, count) != read.rows)
                     return false;
             }
             return true;
@@ -236,16 +243,17 @@ private slots:
               s("UPDATE Spielplan SET beendet=0 WHERE KID=:k AND ") + s(inGroup).arg(s("MIN")).arg(0),
               s("UPDATE Spielplan SET siegerSID=NULL WHERE KID=:k AND ") + s(inGroup).arg(s("MAX")).arg(0),
               s("UPDATE Spielplan SET verliererSID=-1 WHERE KID=:k AND ") + s(inGroup).arg(s("MIN")).arg(1),
-              s("UPDATE Spielplan SET beendet=NULL WHERE KID=:k AND ") + s(inGroup).arg(s("MAX")).arg(1)}) {
+              s("UPDATE Spielplan SET beendet=NULL WHERE KID=:k AND ") + s(inGroup).arg(s("MAX")).arg(1),
+              s("UPDATE Gruppen SET pos=3-pos WHERE KID=:k AND GID=0")}) {
             execute(db, change, {{s("k"), kid}});
             QVERIFY2(same(), qPrintable(change));
         }
         QCOMPARE(fromRows(0, 2).value(0).size(), 4);
         QCOMPARE(fromRows(0, 2).value(1).size(), 4);
-        const QList<StandingsRow> ranked = Tabelle_Rechnen(db, kid, 0, 2, fromRows(0, 2));
+        const QList<StandingsRow> ranked = Tabelle_Rechnen(db, kid, 0, 2, known(0, 2));
         QCOMPARE(ranked, readGroupStandings(db, kid, 0) + readGroupStandings(db, kid, 1));
         QCOMPARE(Tabelle_Rechnen(db, kid, 0, 2), ranked);
-        QCOMPARE(Tabelle_Rechnen(db, kid, 0, 2, fromRows(0, 2)), ranked);
+        QCOMPARE(Tabelle_Rechnen(db, kid, 0, 2, known(0, 2)), ranked);
         execute(db, s("UPDATE Spielplan SET gruppe=NULL WHERE KID=:k AND gruppe=1"), {{s("k"), kid}});
         QVERIFY(same());
         QVERIFY(!fromRows(0, 2).contains(1));
