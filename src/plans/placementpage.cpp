@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -174,7 +175,10 @@ void PlacementPage::platzierungsspiele(int kid, const gruppeninfos& infos, Resou
     caption->adjustSize();
     auto* count = new QComboBox(page);
     count->setObjectName(QStringLiteral("anzahl"));
-    count->setEditable(true);
+    // Editable through a line edit of its own: setEditable(true) would make
+    // the list it pops up as well, which waits here until it is first opened
+    // (the page is made anew with every drawing of the plan).
+    count->setLineEdit(new QLineEdit(count));
     count->setInsertPolicy(QComboBox::NoInsert);
     count->addItems(plan::countItems());
     // At 150 as laid out for the small font of old, further right when the caption needs it.

@@ -222,6 +222,10 @@ private slots:
         f.show(drawnClass(f.db(), QStringLiteral("KO"), {knockOut()}, 8));
         // No phase-4 rows: "2" and one row, the final with its sides.
         QCOMPARE(f.page.countBox()->currentText(), QStringLiteral("2"));
+        // The count is typed or chosen from 0 to 16.
+        QVERIFY(f.page.countBox()->isEditable());
+        QCOMPARE(f.page.countBox()->count(), 17);
+        QCOMPARE(f.page.countBox()->itemText(16), QStringLiteral("16"));
         QCOMPARE(f.rowCaptions(), QStringList{QStringLiteral("Spiel um 1. Platz")});
         QCOMPARE(f.label(QStringLiteral("platz11"))->text(), QStringLiteral("Sieger Spiel 5"));
         QCOMPARE(f.label(QStringLiteral("platz21"))->text(), QStringLiteral("Sieger Spiel 6"));
