@@ -274,7 +274,8 @@ void lockBoard(const QSqlDatabase& db, int tid)
     if (!Transaction::active(db))
         throw AppError(QStringLiteral("Sperre des Spieleplaners außerhalb einer Transaktion"));
     if (backendOf(db) == Backend::PostgreSQL)
-        execute(db, s("SELECT pg_advisory_xact_lock(:space, :tid)"), {{s("space"), kBoardLockSpace}, {s("tid"), tid}});
+        executeUnread(db, s("SELECT pg_advisory_xact_lock(:space, :tid)"),
+                      {{s("space"), kBoardLockSpace}, {s("tid"), tid}});
 }
 
 void storeBoardWrite(const QSqlDatabase& db, const BoardWrite& write)

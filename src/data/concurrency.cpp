@@ -27,8 +27,8 @@ void lockTable(const QSqlDatabase& db, const QString& tableName)
     if (backendOf(db) != Backend::PostgreSQL)
         return;
     const auto& tables = schemaTables();
-    execute(db, QStringLiteral("SELECT pg_advisory_xact_lock(:space, :object)"),
-            {{QStringLiteral("space"), kLockSpace}, {QStringLiteral("object"), int(&t - tables.data())}});
+    executeUnread(db, QStringLiteral("SELECT pg_advisory_xact_lock(:space, :object)"),
+                  {{QStringLiteral("space"), kLockSpace}, {QStringLiteral("object"), int(&t - tables.data())}});
 }
 
 bool lockRow(const QSqlDatabase& db, const QString& tableName, int key, RowLock lock)

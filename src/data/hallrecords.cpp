@@ -390,7 +390,8 @@ void lockHallOf(const QSqlDatabase& db, const std::function<int()>& tid)
         throw AppError(QStringLiteral("Sperre der Tische und Schiedsrichter außerhalb einer Transaktion"));
     if (backendOf(db) != Backend::PostgreSQL)
         return;
-    execute(db, s("SELECT pg_advisory_xact_lock(:space, :tid)"), {{s("space"), kHallLockSpace}, {s("tid"), tid()}});
+    executeUnread(db, s("SELECT pg_advisory_xact_lock(:space, :tid)"),
+                  {{s("space"), kHallLockSpace}, {s("tid"), tid()}});
 }
 
 } // namespace

@@ -158,7 +158,8 @@ void lockClassMatches(const QSqlDatabase& db, int kid)
         throw AppError(QStringLiteral("Sperre der Spiele einer Klasse außerhalb einer Transaktion"));
     // Taken once per transaction: the steps of one action each lock the class.
     if (backendOf(db) == Backend::PostgreSQL && Transaction::takesLock(db, kClassLockSpace, kid))
-        execute(db, s("SELECT pg_advisory_xact_lock(:space, :kid)"), {{s("space"), kClassLockSpace}, {s("kid"), kid}});
+        executeUnread(db, s("SELECT pg_advisory_xact_lock(:space, :kid)"),
+                      {{s("space"), kClassLockSpace}, {s("kid"), kid}});
 }
 
 MatchSlotWriter::MatchSlotWriter(const QSqlDatabase& db, int kid) : m_db(db), m_kid(kid)

@@ -1,6 +1,7 @@
 #include "data/resultrecords.h"
 
 #include "data/dbvalue.h"
+#include "data/matchrecords.h"
 #include "data/sql.h"
 
 namespace bw {
@@ -12,8 +13,8 @@ QVariant setValue(const std::optional<int>& v)
     return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int));
 }
 
-int fillSlots(const QSqlDatabase& db, const char* table, const char* idColumn, int kid, const WaitingSlotEntrant& a,
-              const WaitingSlotEntrant& b)
+FilledSlots fillSlots(const QSqlDatabase& db, const char* table, const char* idColumn, int kid,
+                      const WaitingSlotEntrant& a, const WaitingSlotEntrant& b)
 {
     // Every expression reads the row as it was; each placeholder takes its
     // own parameters. Only a slot that still waits: a team of its own may bear
@@ -43,11 +44,18 @@ int fillSlots(const QSqlDatabase& db, const char* table, const char* idColumn, i
         sets << name + s("=") + nameCase + s(" ELSE ") + name + s(" END");
         waits << s("(") + name + s(" IN (") + texts.join(u',') + s(") AND ") + waiting + s(")");
     }
-    return execute(db,
-                   s("UPDATE ") + s(table) + s(" SET ") + sets.join(u',') + s(" WHERE KID=:kid AND (") +
-                       waits.join(s(" OR ")) + s(")"),
-                   params)
-        .numRowsAffected();
+    params.insert(s("bye"), Freilos);
+    QSqlQuery q = execute(db,
+                          s("UPDATE ") + s(table) + s(" SET ") + sets.join(u',') + s(" WHERE KID=:kid AND (") +
+                              waits.join(s(" OR ")) + s(") RETURNING CASE WHEN ") + s(idColumn) + s("1=:bye OR ") +
+                              s(idColumn) + s("2=:bye THEN 1 ELSE 0 END"),
+                          params);
+    FilledSlots filled;
+    while (q.next()) {
+        ++filled.rows;
+        filled.besideBye += q.value(0).toInt();
+    }
+    return filled;
 }
 
 } // namespace
@@ -130,12 +138,14 @@ void storeGameResult(const QSqlDatabase& db, int kid, int spielnummer, int numme
             params);
 }
 
-int fillWaitingSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a, const WaitingSlotEntrant& b)
+FilledSlots fillWaitingSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a,
+                             const WaitingSlotEntrant& b)
 {
     return fillSlots(db, "Spielplan", "SID", kid, a, b);
 }
 
-int fillWaitingGameSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a, const WaitingSlotEntrant& b)
+FilledSlots fillWaitingGameSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a,
+                                 const WaitingSlotEntrant& b)
 {
     return fillSlots(db, "Teamspiele", "MID", kid, a, b);
 }

@@ -77,10 +77,16 @@ struct WaitingSlotEntrant {
 // the class, in every phase, on either side, that still waits (its id is
 // leererPlatz) and whose text is exactly his placeholder, in one statement. A
 // slot that holds an entrant keeps him, whatever his name reads. Returns the
-// rows changed.
-int fillWaitingSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a, const WaitingSlotEntrant& b);
+// rows changed and how many of them have a bye on a side: only those became
+// bye matches with a side to settle.
+struct FilledSlots {
+    int rows = 0;
+    int besideBye = 0;
+};
+FilledSlots fillWaitingSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a, const WaitingSlotEntrant& b);
 // The same for the games of the class's team matches (MID1/MID2).
-int fillWaitingGameSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a, const WaitingSlotEntrant& b);
+FilledSlots fillWaitingGameSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a,
+                                 const WaitingSlotEntrant& b);
 
 // A player as a referee would be made of him: names, club, birth date,
 // associations, country and class; none when there is no such player.

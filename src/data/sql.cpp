@@ -6,6 +6,8 @@
 #include "data/transaction.h"
 
 #include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QSqlError>
 #include <QSqlResult>
 
@@ -80,6 +82,17 @@ void dropConnection(const QSqlDatabase& db)
 [[noreturn]] void fail(const QSqlDatabase& db, const QSqlError& error)
 {
     throw dbError(db, error);
+}
+
+// Opens a server connection again that broke off, also inside a transaction.
+void reopenServer(const QSqlDatabase& db)
+{
+    // A copy of the handle shares the connection: opening it opens the program's.
+    QSqlDatabase connection = db;
+    QString reason;
+    if (!openServer(connection, 0, &reason))
+        throw DbError(kConnectionLost + QStringLiteral("\rSie konnte nicht wieder aufgebaut werden: ") + reason,
+                      DbError::Kind::ConnectionLost);
 }
 
 const QSqlDatabase& reopened(const QSqlDatabase& db)
@@ -212,14 +225,13 @@ QString withIntegerLiterals(const QString& sql, const SqlParams& params)
 
 namespace {
 
-// A statement that changes rows and hands none back.
-bool changesRowsOnly(const QString& sql)
+// A statement that changes rows (and may hand back values of them).
+bool changesRows(const QString& sql)
 {
     const QStringView text = QStringView(sql).trimmed();
     const auto begins = [&](QLatin1StringView word) { return text.startsWith(word, Qt::CaseInsensitive); };
-    return (begins(QLatin1StringView("UPDATE")) || begins(QLatin1StringView("INSERT")) ||
-            begins(QLatin1StringView("DELETE"))) &&
-           !text.contains(QLatin1StringView("RETURNING"), Qt::CaseInsensitive);
+    return begins(QLatin1StringView("UPDATE")) || begins(QLatin1StringView("INSERT")) ||
+           begins(QLatin1StringView("DELETE"));
 }
 
 // A statement with its placeholders numbered ($1, $2, ...; a name used twice
@@ -271,28 +283,97 @@ std::optional<Numbered> numbered(const QString& sql, const SqlParams& params)
     return out;
 }
 
-// What execute() hands back for a statement sent by runCommand(): no rows,
-// the number changed.
-class CommandResult : public QSqlResult {
+// The rows of a statement that went to the server through libpq here (a
+// command with its values bound apart, or statements sent together), as
+// execute() hands them back: each value of the type the PostgreSQL driver
+// gives it, Null as a null value of that type.
+class ServerRows : public QSqlResult {
 public:
-    CommandResult(const QSqlDriver* driver, int rowsAffected) : QSqlResult(driver), m_rowsAffected(rowsAffected)
+    ServerRows(const QSqlDriver* driver, PGresult* result) : QSqlResult(driver), m_result(result, PQclear)
     {
-        setSelect(false);
+        setSelect(PQresultStatus(result) == PGRES_TUPLES_OK);
         setActive(true);
+        m_rowsAffected = QByteArray(PQcmdTuples(result)).toInt();
     }
 
 protected:
-    QVariant data(int) override { return {}; }
-    bool isNull(int) override { return true; }
+    QVariant data(int field) override
+    {
+        PGresult* r = m_result.get();
+        const QMetaType type(typeOf(PQftype(r, field)));
+        if (PQgetisnull(r, at(), field))
+            return QVariant(type);
+        const char* text = PQgetvalue(r, at(), field);
+        switch (type.id()) {
+        case QMetaType::Bool: return QVariant(text[0] == 't');
+        case QMetaType::Int: return QVariant(QByteArray(text).toInt());
+        case QMetaType::UInt: return QVariant(QByteArray(text).toUInt());
+        case QMetaType::LongLong: return QVariant(QByteArray(text).toLongLong());
+        case QMetaType::Double: return QVariant(QByteArray(text).toDouble());
+        case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(text), Qt::ISODate));
+        case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs));
+        case QMetaType::QDateTime: {
+            QString value = QString::fromLatin1(text);
+            if (value.size() > 10 && value.at(10) == QLatin1Char(' '))
+                value[10] = QLatin1Char('T');
+            return QVariant(QDateTime::fromString(value, Qt::ISODateWithMs).toLocalTime());
+        }
+        case QMetaType::QByteArray: {
+            size_t length = 0;
+            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+            const QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(length));
+            PQfreemem(bytes);
+            return QVariant(value);
+        }
+        default: return QVariant(QString::fromUtf8(text));
+        }
+    }
+    bool isNull(int field) override { return PQgetisnull(m_result.get(), at(), field); }
     bool reset(const QString&) override { return false; }
-    bool fetch(int) override { return false; }
-    bool fetchFirst() override { return false; }
-    bool fetchLast() override { return false; }
-    int size() override { return -1; }
+    bool fetch(int row) override
+    {
+        if (!isSelect() || row < 0 || row >= PQntuples(m_result.get()))
+            return false;
+        setAt(row);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(PQntuples(m_result.get()) - 1); }
+    int size() override { return isSelect() ? PQntuples(m_result.get()) : -1; }
     int numRowsAffected() override { return m_rowsAffected; }
+    QSqlRecord record() const override
+    {
+        QSqlRecord columns;
+        PGresult* r = m_result.get();
+        for (int field = 0; field < PQnfields(r); ++field)
+            columns.append(QSqlField(QString::fromUtf8(PQfname(r, field)), QMetaType(typeOf(PQftype(r, field)))));
+        return columns;
+    }
 
 private:
-    int m_rowsAffected;
+    // The type of a column by the server's type number, as the driver makes it.
+    static int typeOf(Oid type)
+    {
+        switch (type) {
+        case 16: return QMetaType::Bool;
+        case 21:
+        case 23: return QMetaType::Int;
+        case 26: return QMetaType::UInt;
+        case 20: return QMetaType::LongLong;
+        case 700:
+        case 701:
+        case 1700: return QMetaType::Double;
+        case 1082: return QMetaType::QDate;
+        case 1083: return QMetaType::QTime;
+        case 1114:
+        case 1184: return QMetaType::QDateTime;
+        case 17: return QMetaType::QByteArray;
+        default: return QMetaType::QString;
+        }
+    }
+
+    std::unique_ptr<PGresult, void (*)(PGresult*)> m_result;
+    int m_rowsAffected = 0;
 };
 
 // The server connection under a PostgreSQL driver, ready for a statement.
@@ -316,13 +397,36 @@ PGconn* idleServerConnection(const QSqlDatabase& db)
     return PQtransactionStatus(connection) == PQTRANS_ACTIVE ? nullptr : connection;
 }
 
+// A statement's failure on the server (or of the connection: no result)
+// as the driver would report it.
+[[noreturn]] void failOnServer(const QSqlDatabase& db, PGconn* connection, const PGresult* result)
+{
+    // The server's message and code; none when the connection broke off.
+    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection));
+    const QString code = result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString();
+    fail(db, QSqlError(QStringLiteral("Die Anweisung konnte nicht ausgeführt werden."), message.trimmed(),
+                       QSqlError::StatementError, code));
+}
+
+// The result libpq gave back as execute() hands it over; throws DbError for
+// a failure.
+QSqlQuery serverResult(const QSqlDatabase& db, PGconn* connection, PGresult* result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+        return QSqlQuery(new ServerRows(db.driver(), result));
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> failed(result, PQclear);
+    failOnServer(db, connection, result);
+}
+
 // The PostgreSQL driver runs a statement with bound values as three round
-// trips (PREPARE, EXECUTE, DEALLOCATE). A statement that only changes rows
-// -- a result stored, a slot filled, with texts, dates and Null among its
-// values -- goes to the server here as one: libpq sends it with its values
-// apart from the text (an unnamed statement parsed, bound and run at once),
-// so every value stays a bound parameter. Empty when it cannot go so (the
-// driver then runs it as usual); throws DbError when the server refused it.
+// trips (PREPARE, EXECUTE, DEALLOCATE). A statement that changes rows -- a
+// result stored, a slot filled, with texts, dates and Null among its values,
+// perhaps handing back values of the rows it changed -- goes to the server
+// here as one: libpq sends it with its values apart from the text (an unnamed
+// statement parsed, bound and run at once), so every value stays a bound
+// parameter. Empty when it cannot go so (the driver then runs it as usual);
+// throws DbError when the server refused it.
 std::optional<QSqlQuery> runCommand(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
     PGconn* connection = idleServerConnection(db);
@@ -334,18 +438,51 @@ std::optional<QSqlQuery> runCommand(const QSqlDatabase& db, const QString& sql, 
     std::vector<const char*> values;
     for (size_t i = 0; i < statement->values.size(); ++i)
         values.push_back(statement->nulls[i] ? nullptr : statement->values[i].constData());
-    const std::unique_ptr<PGresult, void (*)(PGresult*)> result(
-        PQexecParams(connection, statement->sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
-                     nullptr, 0),
-        PQclear);
-    const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return QSqlQuery(new CommandResult(db.driver(), QByteArray(PQcmdTuples(result.get())).toInt()));
-    // The server's message and code; none when the connection broke off.
-    const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(connection));
-    const QString code = result ? QString::fromLatin1(PQresultErrorField(result.get(), PG_DIAG_SQLSTATE)) : QString();
-    fail(db, QSqlError(QStringLiteral("Die Anweisung konnte nicht ausgeführt werden."), message.trimmed(),
-                       QSqlError::StatementError, code));
+    return serverResult(db, connection,
+                        PQexecParams(connection, statement->sql.constData(), int(values.size()), nullptr,
+                                     values.data(), nullptr, nullptr, 0));
+}
+
+// Statements without bound values sent as one text, in one round trip; the
+// server runs them in order, each with its own view of the data (read
+// committed), and stops at the first that fails. Returns what the last one
+// gave.
+QSqlQuery sendTogether(const QSqlDatabase& db, const QStringList& statements)
+{
+    PGconn* connection = idleServerConnection(db);
+    if (!connection) {
+        // A connection that does not answer: the driver runs them and tells why.
+        QSqlQuery q(db);
+        for (const QString& statement : statements) {
+            if (!q.exec(statement))
+                fail(db, q.lastError());
+        }
+        return q;
+    }
+    return serverResult(db, connection, PQexec(connection, statements.join(QLatin1String("; ")).toUtf8().constData()));
+}
+
+// Sends what waits for the first statement of the transaction open on this
+// connection (its BEGIN, its locks: transaction.h), with `text` -- a
+// statement without bound values -- after it when given, in one round trip,
+// and returns what the last statement gave. None when nothing waits. As
+// nothing of the action had reached the server, a connection that broke
+// while it was idle is opened again and they go once more.
+std::optional<QSqlQuery> sendDeferred(const QSqlDatabase& db, const QString& text)
+{
+    QStringList statements = Transaction::takeDeferred(db);
+    if (statements.isEmpty())
+        return std::nullopt;
+    if (!text.isEmpty())
+        statements.append(text);
+    try {
+        return sendTogether(db, statements);
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::ConnectionLost)
+            throw;
+    }
+    reopenServer(db);
+    return sendTogether(db, statements);
 }
 
 // Whether a read takes its whole result from the server when it runs. The
@@ -367,17 +504,24 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const SqlParams& param
     if (params.isEmpty()) {
         // Without parameters the statement runs directly: the PostgreSQL driver
         // could not prepare statements such as BEGIN or CREATE TABLE.
+        if (db.driverName() == QLatin1String("QPSQL")) {
+            if (std::optional<QSqlQuery> done = sendDeferred(db, sql))
+                return std::move(*done);
+        }
         if (!q.exec(sql))
             fail(db, q.lastError());
         return q;
     }
     if (db.driverName() == QLatin1String("QPSQL")) {
         if (const QString direct = withIntegerLiterals(sql, params); !direct.isEmpty()) {
+            if (std::optional<QSqlQuery> done = sendDeferred(db, direct))
+                return std::move(*done);
             if (!q.exec(direct))
                 fail(db, q.lastError());
             return q;
         }
-        if (changesRowsOnly(sql)) {
+        sendDeferred(db, {});
+        if (changesRows(sql)) {
             if (std::optional<QSqlQuery> done = runCommand(db, sql, params))
                 return std::move(*done);
         }
@@ -495,12 +639,7 @@ void reopenIfLost(const QSqlDatabase& db)
         return;
     if (Transaction::active(db))
         throw lostError(db);
-    // A copy of the handle shares the connection: opening it opens the program's.
-    QSqlDatabase connection = db;
-    QString reason;
-    if (!openServer(connection, 0, &reason))
-        throw DbError(kConnectionLost + QStringLiteral("\rSie konnte nicht wieder aufgebaut werden: ") + reason,
-                      DbError::Kind::ConnectionLost);
+    reopenServer(db);
 }
 
 QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
@@ -555,9 +694,46 @@ void PreparedStatement::bindAt(int position, const QVariant& value)
 QSqlQuery& PreparedStatement::exec()
 {
     FaultInjection::beforeStatement(m_db);
+    if (m_db.driverName() == QLatin1String("QPSQL"))
+        sendDeferred(m_db, {});
     if (!m_query.exec())
         fail(m_db, m_query.lastError());
     return m_query;
+}
+
+void executeUnread(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
+{
+    if (db.driverName() == QLatin1String("QPSQL")) {
+        const QString text = params.isEmpty() ? sql : withIntegerLiterals(sql, params);
+        if (!text.isEmpty() && Transaction::defer(db, text))
+            return;
+    }
+    execute(db, sql, params);
+}
+
+void executeAll(const QSqlDatabase& db, const QList<Statement>& statements)
+{
+    QStringList texts;
+    if (statements.size() > 1 && db.driverName() == QLatin1String("QPSQL")) {
+        for (const Statement& statement : statements) {
+            const QString text =
+                statement.params.isEmpty() ? statement.sql : withIntegerLiterals(statement.sql, statement.params);
+            if (text.isEmpty())
+                break;
+            texts.append(text);
+        }
+    }
+    if (texts.size() != statements.size() || texts.size() < 2) {
+        for (const Statement& statement : statements)
+            execute(db, statement.sql, statement.params);
+        return;
+    }
+    reopenIfLost(db);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        FaultInjection::beforeStatement(db);
+    const QString text = texts.join(QLatin1String("; "));
+    if (!sendDeferred(db, text))
+        sendTogether(db, {text});
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params)

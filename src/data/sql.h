@@ -114,11 +114,22 @@ QString withIntegerLiterals(const QString& sql, const SqlParams& params);
 // Runs one statement and returns the positioned-before-first query. Throws DbError.
 QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
 
+// Runs a statement whose result nobody reads, such as a lock held to the end
+// of the transaction. On a server, before the first statement of a
+// transaction, it waits to go to the server with that one (transaction.h).
+// Throws DbError (perhaps only with the statement it went with).
+void executeUnread(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
+
 // A statement with its parameters, as a reader that names what it runs gives it.
 struct Statement {
     QString sql;
     SqlParams params;
 };
+
+// Runs statements whose results nobody reads, in order. On a server they go
+// in one round trip when every value is an integer (withIntegerLiterals), the
+// first that fails stopping the rest. Throws DbError.
+void executeAll(const QSqlDatabase& db, const QList<Statement>& statements);
 
 // The first column of the first row, or a null QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});

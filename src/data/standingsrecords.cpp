@@ -277,8 +277,7 @@ void writePositions(const QSqlDatabase& db, int kid, int gid, const QList<Positi
     });
 }
 
-void writeCounters(const QSqlDatabase& db, int kid, int gid, int sid, const StandingsCounters& c,
-                   std::optional<int> pos)
+Statement countersWrite(int kid, int gid, int sid, const StandingsCounters& c, std::optional<int> pos)
 {
     SqlParams params{{s("n"), c.spielanzahl},
                      {s("mg"), c.matchegewonnen},
@@ -294,11 +293,17 @@ void writeCounters(const QSqlDatabase& db, int kid, int gid, int sid, const Stan
                      {s("s"), sid}};
     if (pos)
         params.insert(s("p"), *pos);
-    execute(db,
-            s("UPDATE Tabellen SET spielanzahl=:n,matchegewonnen=:mg,matcheverloren=:mv,spielegewonnen=:sg,"
+    return {s("UPDATE Tabellen SET spielanzahl=:n,matchegewonnen=:mg,matcheverloren=:mv,spielegewonnen=:sg,"
               "spieleverloren=:sv,saetzegewonnen=:ag,saetzeverloren=:av,punktegewonnen=:pg,punkteverloren=:pv") +
                 (pos ? s(",pos=:p") : QString()) + s(" WHERE KID=:k AND GID=:g AND SID=:s"),
-            params);
+            params};
+}
+
+void writeCounters(const QSqlDatabase& db, int kid, int gid, int sid, const StandingsCounters& c,
+                   std::optional<int> pos)
+{
+    const Statement write = countersWrite(kid, gid, sid, c, pos);
+    execute(db, write.sql, write.params);
 }
 
 namespace {

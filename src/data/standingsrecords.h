@@ -143,6 +143,8 @@ void writePositions(const QSqlDatabase& db, int kid, int gid, const QList<Positi
 // With `pos`, the row takes that position in the same write.
 void writeCounters(const QSqlDatabase& db, int kid, int gid, int sid, const StandingsCounters& counters,
                    std::optional<int> pos = {});
+// The statement writeCounters runs, for a writer of several rows (executeAll).
+Statement countersWrite(int kid, int gid, int sid, const StandingsCounters& counters, std::optional<int> pos = {});
 
 // What fills a slot fed by a group's place or a rank of the best-placed list.
 struct PlaceEntrant {

@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <utility>
+
 namespace bw {
 
 namespace {
@@ -18,6 +20,7 @@ struct State {
     int depth = 0;
     bool doomed = false;
     QSet<QPair<int, int>> locks; // taken in the transaction, held until it ends
+    QStringList deferred;        // the BEGIN and what follows it, not sent yet
 };
 
 // Open transactions by connection name. Connections may live on other threads
@@ -55,20 +58,17 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
             return;
         }
     }
-    const QString begin =
-        backendOf(db) == Backend::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-    try {
-        run(db, begin);
-    } catch (const DbError& e) {
-        if (e.kind() != DbError::Kind::ConnectionLost)
-            throw;
-        // The connection broke while it was idle (the server ended it or was
-        // restarted): nothing of the action has run yet, so it begins on a new one.
-        reopenIfLost(db);
-        run(db, begin);
+    if (backendOf(db) == Backend::PostgreSQL) {
+        // The BEGIN goes with the first statement (sql.cpp), which also opens
+        // a connection again that broke while it was idle.
+        QMutexLocker lock(&g_lock);
+        g_states.insert(db.connectionName(), State{1, false, {}, {QStringLiteral("BEGIN")}});
+        m_outermost = true;
+        return;
     }
+    run(db, QStringLiteral("BEGIN IMMEDIATE"));
     QMutexLocker lock(&g_lock);
-    g_states.insert(db.connectionName(), State{1, false, {}});
+    g_states.insert(db.connectionName(), State{1, false, {}, {}});
     m_outermost = true;
 }
 
@@ -97,6 +97,25 @@ bool Transaction::takesLock(const QSqlDatabase& db, int space, int key)
     return true;
 }
 
+bool Transaction::defer(const QSqlDatabase& db, const QString& statement)
+{
+    QMutexLocker lock(&g_lock);
+    const auto open = g_states.find(db.connectionName());
+    if (open == g_states.end() || open->depth == 0 || open->deferred.isEmpty())
+        return false;
+    open->deferred.append(statement);
+    return true;
+}
+
+QStringList Transaction::takeDeferred(const QSqlDatabase& db)
+{
+    QMutexLocker lock(&g_lock);
+    const auto open = g_states.find(db.connectionName());
+    if (open == g_states.end())
+        return {};
+    return std::exchange(open->deferred, {});
+}
+
 void Transaction::commit()
 {
     finish(true);
@@ -113,6 +132,7 @@ void Transaction::finish(bool commit)
         return;
     m_done = true;
     bool doomed = false;
+    bool begun = true;
     {
         QMutexLocker lock(&g_lock);
         State& state = g_states[m_db.connectionName()];
@@ -123,7 +143,14 @@ void Transaction::finish(bool commit)
             --state.depth;
             return;
         }
+        begun = state.deferred.isEmpty();
         g_states.remove(m_db.connectionName());
+    }
+    if (!begun) {
+        // Nothing of it reached the server: nothing to commit or roll back.
+        if (commit && doomed)
+            throw DbError(QStringLiteral("Die Änderungen wurden zurückgenommen, weil ein Teilschritt fehlschlug."));
+        return;
     }
     if (commit && !doomed) {
         try {

@@ -5,7 +5,11 @@
 // SQLite begins with BEGIN IMMEDIATE, taking the write lock at once: two desks
 // then queue at the start instead of failing half-way with "database is locked".
 // PostgreSQL runs at read committed; concurrency.h says how the records keep
-// other desks' transactions from slipping between a check and a write.
+// other desks' transactions from slipping between a check and a write. There
+// the BEGIN, and the statements after it whose results nobody reads (the
+// locks), wait for the transaction's first statement and go to the server
+// with it in one round trip (sql.cpp); a transaction that runs nothing sends
+// nothing.
 #pragma once
 
 #include "data/sql.h"
@@ -34,6 +38,13 @@ public:
     // Notes that the transaction open on this connection takes the lock
     // (space, key), held until it ends; false when it took it already.
     static bool takesLock(const QSqlDatabase& db, int space, int key);
+    // Adds a statement whose result nobody reads to what waits for the first
+    // statement of the transaction open on this connection; false when there
+    // is none or it began on the server already (the caller runs it then).
+    static bool defer(const QSqlDatabase& db, const QString& statement);
+    // Takes what waits for the first statement, the BEGIN first; empty when
+    // nothing does.
+    static QStringList takeDeferred(const QSqlDatabase& db);
 
 private:
     void finish(bool commit);

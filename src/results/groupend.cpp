@@ -114,8 +114,10 @@ GroupStandings standingsOf(const QSqlDatabase& db, int kid, int gid, QList<Group
 {
     GroupStandings st;
     st.gid = gid;
-    st.rows = readGroupStandings(db, kid, gid);
-    const bool team = isTeamClass(db, kid);
+    // The rows, their places in the draw and the kind of class in one read.
+    GroupsToRank read = readGroupsToRank(db, kid, gid, 1);
+    st.rows = read.rows.take(gid);
+    const bool team = read.team;
     if (team)
         readGroupGames(db, kid, gid, matches);
     matches = withRecorded(std::move(matches), recorded);
@@ -127,7 +129,7 @@ GroupStandings standingsOf(const QSqlDatabase& db, int kid, int gid, QList<Group
         setCounters(item, team ? teamCountersOf(row.sid, matches) : countersOf(row.sid, matches, row.counters));
         entrants.append(item);
     }
-    st.ranked = rankGroup(entrants, team, directResults(matches), readDrawOrder(db, kid, gid));
+    st.ranked = rankGroup(entrants, team, directResults(matches), read.drawOrder.value(gid));
     st.ended = std::none_of(matches.begin(), matches.end(), [](const GroupMatch& m) { return m.open(); });
     return st;
 }
@@ -222,6 +224,7 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
             st.ended ? decided(st.ranked, decision.groupAsked, decision.groupOrder) : st.ranked;
         // A row whose counters change takes its new place in the same write.
         QList<PositionChange> moves = positionChanges(st.rows, order);
+        QList<Statement> counters;
         for (const tabellenitem& item : st.ranked) {
             const auto row = std::find_if(st.rows.begin(), st.rows.end(),
                                           [&](const StandingsRow& r) { return r.sid == item.SID; });
@@ -234,8 +237,9 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
                 pos = move->newPos;
                 moves.erase(move);
             }
-            writeCounters(db, kid, gid, item.SID, item.counters(), pos);
+            counters.append(countersWrite(kid, gid, item.SID, item.counters(), pos));
         }
+        executeAll(db, counters);
         writePositions(db, kid, gid, moves);
         outcome.standings = rowsInOrder(st.rows, order);
         for (qsizetype p = 0; p < outcome.standings.size(); ++p) {

@@ -269,12 +269,12 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
     // R7
     const WaitingSlotEntrant winner{winnerPlaceholder(entry.spielnummer), res.siegerSID, res.sieger};
     const WaitingSlotEntrant loser{loserPlaceholder(entry.spielnummer), res.verliererSID, res.verlierer};
-    int filled = fillWaitingSlots(db, entry.kid, winner, loser);
+    int besideBye = fillWaitingSlots(db, entry.kid, winner, loser).besideBye;
     if (parsed.team)
-        filled += fillWaitingGameSlots(db, entry.kid, winner, loser);
+        besideBye += fillWaitingGameSlots(db, entry.kid, winner, loser).besideBye;
     // A slot filled beside a bye decides that match at once; where no slot
-    // was filled, the recording left no match beside a bye.
-    if (filled > 0)
+    // beside a bye was filled, the recording left no bye match to settle.
+    if (besideBye > 0)
         freilosebearbeiten(db, entry.kid, byeWriter);
     // R8
     if (entry.gruppe >= 0 && groupStep)

@@ -14,6 +14,7 @@
 #include "data/classrecords.h"
 #include "data/concurrency.h"
 #include "data/connection.h"
+#include "data/matchrecords.h"
 #include "data/playerrecords.h"
 #include "data/refereerecords.h"
 #include "data/sql.h"
@@ -296,6 +297,26 @@ const QList<Race>& raceTable()
          QString(),
          [](const QSqlDatabase& db) {
              return expectCount(db, "SELECT gemeldet FROM Spieler_im_turnier WHERE SID=1 AND KID=1", 1);
+         }},
+        // On a server desk B's BEGIN, its lock and its read go as one text;
+        // the read, waiting behind the lock, still sees what A committed.
+        {"a read under the class's lock after the holder's change",
+         [](const QSqlDatabase& db, const Loaded&) {
+             lockClassMatches(db, kHerren);
+             execute(db, s("UPDATE Spieler_im_turnier SET gemeldet=1 WHERE SID=1 AND KID=:k"), {{s("k"), kHerren}});
+         },
+         [](const QSqlDatabase& db, const Loaded&) {
+             inTransaction(db, [&] {
+                 lockClassMatches(db, kHerren);
+                 const SqlParams row{{s("k"), kHerren}};
+                 if (scalar(db, s("SELECT gemeldet FROM Spieler_im_turnier WHERE SID=1 AND KID=:k"), row).toInt() != 1)
+                     throw AppError(s("desk B read the row as it was before desk A's change"));
+                 execute(db, s("UPDATE Spieler_im_turnier SET gemeldet=0 WHERE SID=1 AND KID=:k"), row);
+             });
+         },
+         QString(),
+         [](const QSqlDatabase& db) {
+             return expectCount(db, "SELECT COUNT(*) FROM Spieler_im_turnier WHERE SID=1 AND KID=1 AND gemeldet=1", 0);
          }},
         {"alle Spieler in opposite orders",
          [](const QSqlDatabase& db, const Loaded&) { setPlayersCheckIn(db, kTid, {1, 2, 3, 4, 5, 6}, true, 0); },
