@@ -446,8 +446,8 @@ std::optional<QSqlQuery> runCommand(const QSqlDatabase& db, const QString& sql, 
 // Statements without bound values sent as one text, in one round trip; the
 // server runs them in order, each with its own view of the data (read
 // committed), and stops at the first that fails. Returns what the last one
-// gave.
-QSqlQuery sendTogether(const QSqlDatabase& db, const QStringList& statements)
+// gave. A failure sets `ran` when a statement before it had run.
+QSqlQuery sendTogether(const QSqlDatabase& db, const QStringList& statements, bool* ran = nullptr)
 {
     PGconn* connection = idleServerConnection(db);
     if (!connection) {
@@ -456,18 +456,33 @@ QSqlQuery sendTogether(const QSqlDatabase& db, const QStringList& statements)
         for (const QString& statement : statements) {
             if (!q.exec(statement))
                 fail(db, q.lastError());
+            if (ran)
+                *ran = true;
         }
         return q;
     }
-    return serverResult(db, connection, PQexec(connection, statements.join(QLatin1String("; ")).toUtf8().constData()));
+    if (!PQsendQuery(connection, statements.join(QLatin1String("; ")).toUtf8().constData()))
+        failOnServer(db, connection, nullptr);
+    // A result for each statement that ran, the failure last.
+    PGresult* last = nullptr;
+    while (PGresult* next = PQgetResult(connection)) {
+        if (last) {
+            if (ran && PQresultStatus(last) != PGRES_FATAL_ERROR)
+                *ran = true;
+            PQclear(last);
+        }
+        last = next;
+    }
+    return serverResult(db, connection, last);
 }
 
 // Sends what waits for the first statement of the transaction open on this
 // connection (its BEGIN, its locks: transaction.h), with `text` -- a
 // statement without bound values -- after it when given, in one round trip,
-// and returns what the last statement gave. None when nothing waits. As
-// nothing of the action had reached the server, a connection that broke
-// while it was idle is opened again and they go once more.
+// and returns what the last statement gave. None when nothing waits. When the
+// connection turns out to have broken while it was idle (not even the BEGIN
+// ran), nothing of the action had reached the server: it is opened again and
+// they go once more.
 std::optional<QSqlQuery> sendDeferred(const QSqlDatabase& db, const QString& text)
 {
     QStringList statements = Transaction::takeDeferred(db);
@@ -475,10 +490,11 @@ std::optional<QSqlQuery> sendDeferred(const QSqlDatabase& db, const QString& tex
         return std::nullopt;
     if (!text.isEmpty())
         statements.append(text);
+    bool ran = false;
     try {
-        return sendTogether(db, statements);
+        return sendTogether(db, statements, &ran);
     } catch (const DbError& e) {
-        if (e.kind() != DbError::Kind::ConnectionLost)
+        if (e.kind() != DbError::Kind::ConnectionLost || ran)
             throw;
     }
     reopenServer(db);

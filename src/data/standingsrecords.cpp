@@ -308,68 +308,119 @@ void writeCounters(const QSqlDatabase& db, int kid, int gid, int sid, const Stan
 
 namespace {
 
-// The slots and places fed by (parentGID, parentpos), within `phase` when it
-// is above 0.
-SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, int parentpos, int phase,
-                    const PlaceEntrant& entrant)
+// The slots and places fed by the places of `parentGID` (places[pos] the
+// entrant of place pos), within `phase` when it is above 0. A few statements
+// for all of them: one read of the slots kept, one write per side and kind of
+// match (with their games in a team class), one per table of places.
+SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<PlaceEntrant>& places, int phase,
+                    bool team)
 {
-    const bool known = entrant.sid > -1;
+    SendOnResult result;
+    if (places.isEmpty())
+        return result;
     const QString phaseFilter = phase > 0 ? s(" AND phase=:ph") : QString();
-    SqlParams where{{s("k"), kid}, {s("g"), parentGID}, {s("p"), parentpos}};
+    SqlParams where{{s("k"), kid}, {s("g"), parentGID}};
     if (phase > 0)
         where.insert(s("ph"), phase);
-    SendOnResult result;
-    for (const int side : {1, 2}) {
-        const QString n = QString::number(side);
-        // Knock-out slots (gruppe below 0 or Null) and the slots of group matches.
+    QStringList positions;
+    for (int pos = 0; pos < places.size(); ++pos) {
+        positions << s(":p") + QString::number(pos);
+        where.insert(s("p") + QString::number(pos), pos);
+    }
+    const QString in = s(" IN (") + positions.join(u',') + s(")");
+    // What fills a slot of a knock-out match or of a group match.
+    const auto slotFor = [&](int pos, bool groupMatch) {
+        const PlaceEntrant& entrant = places[pos];
+        if (entrant.sid > -1)
+            return entrant;
+        return groupMatch ? PlaceEntrant{leererPlatz, QStringLiteral("")} : PlaceEntrant{Freilos, kFreilosText};
+    };
+    const QString open = s(" AND in_planung=0 AND begonnen=0 AND beendet=0");
+    const auto fed = [&](const QString& n) { return s("KID=:k AND parentGID") + n + s("=:g AND parentpos") + n + in; };
+
+    // A match called, running or finished keeps who plays or played it. The
+    // writes below change only open matches, so these are read first, in the
+    // order of place, side, knock-out before group match, and number.
+    QStringList keptReads;
+    for (const QString& n : {s("1"), s("2")}) {
+        keptReads << s("SELECT parentpos") + n + s(",") + n +
+                         s(",CASE WHEN gruppe>=0 THEN 1 ELSE 0 END,spielnummer,phase,SID") + n +
+                         s(" FROM Spielplan WHERE ") + fed(n) + phaseFilter +
+                         s(" AND NOT (in_planung=0 AND begonnen=0 AND beendet=0) AND SID") + n + s(" IS NOT NULL");
+    }
+    QSqlQuery kept = execute(db, keptReads.join(s(" UNION ALL ")) + s(" ORDER BY 1,2,3,4"), where);
+    while (kept.next()) {
+        const int pos = kept.value(0).toInt();
+        const PlaceEntrant slot = slotFor(pos, kept.value(2).toInt() == 1);
+        const int held = kept.value(5).toInt();
+        if (held != slot.sid)
+            result.kept.append({kept.value(3).toInt(), kept.value(4).toInt(), parentGID, pos, held, slot});
+    }
+
+    for (const QString& n : {s("1"), s("2")}) {
         for (const bool groupMatch : {false, true}) {
             const QString kind = groupMatch ? s(" AND gruppe>=0") : s(" AND (gruppe<0 OR gruppe IS NULL)");
-            const PlaceEntrant slot = known      ? entrant
-                                      : groupMatch ? PlaceEntrant{leererPlatz, QStringLiteral("")}
-                                                   : PlaceEntrant{Freilos, kFreilosText};
             SqlParams params = where;
-            params.insert(s("s"), slot.sid);
-            params.insert(s("b"), slot.bez);
-            const QString fed = s("KID=:k AND parentGID") + n + s("=:g AND parentpos") + n + s("=:p") + kind + phaseFilter;
-            // A match called, running or finished keeps who plays or played it.
-            QSqlQuery kept = execute(db,
-                                     s("SELECT spielnummer,phase,SID") + n + s(" FROM Spielplan WHERE ") + fed +
-                                         s(" AND NOT (in_planung=0 AND begonnen=0 AND beendet=0) AND SID") + n +
-                                         s("<>:s ORDER BY spielnummer"),
-                                     params);
-            while (kept.next())
-                result.kept.append(
-                    {kept.value(0).toInt(), kept.value(1).toInt(), parentGID, parentpos, kept.value(2).toInt(), slot});
-            const QString fedOpen = fed + s(" AND in_planung=0 AND begonnen=0 AND beendet=0");
-            const int changed =
-                execute(db, s("UPDATE Spielplan SET SID") + n + s("=:s,spieler") + n + s("=:b WHERE ") + fedOpen, params)
-                    .numRowsAffected();
+            QString ids = s("CASE parentpos") + n;
+            QString texts = ids;
+            for (int pos = 0; pos < places.size(); ++pos) {
+                const PlaceEntrant slot = slotFor(pos, groupMatch);
+                const QString p = QString::number(pos);
+                ids += s(" WHEN :p") + p + s(" THEN CAST(:s") + p + s(" AS INTEGER)");
+                texts += s(" WHEN :p") + p + s(" THEN :b") + p;
+                params.insert(s("s") + p, slot.sid);
+                params.insert(s("b") + p, slot.bez);
+            }
+            QSqlQuery changed = execute(db,
+                                        s("UPDATE Spielplan SET SID") + n + s("=") + ids + s(" ELSE SID") + n +
+                                            s(" END,spieler") + n + s("=") + texts + s(" ELSE spieler") + n +
+                                            s(" END WHERE ") + fed(n) + kind + phaseFilter + open +
+                                            s(" RETURNING spielnummer,SID1,SID2"),
+                                        params);
+            QList<int> numbers;
+            while (changed.next()) {
+                numbers << changed.value(0).toInt();
+                // A bye written, or an entrant written beside one: that
+                // match is decided now and the byes are to be settled.
+                if (!groupMatch && (changed.value(1).toInt() == Freilos || changed.value(2).toInt() == Freilos))
+                    result.byes = true;
+            }
+            result.written += int(numbers.size());
             // The games of every match fed, so that each of them can start.
-            if (changed > 0)
+            if (team && !numbers.isEmpty()) {
+                const QString match = s("(SELECT %1 FROM Spielplan p WHERE p.KID=Teamspiele.KID AND "
+                                        "p.spielnummer=Teamspiele.spielnummer)");
+                SqlParams games{{s("k"), kid}};
+                QStringList matches;
+                for (qsizetype i = 0; i < numbers.size(); ++i) {
+                    matches << s(":n") + QString::number(i);
+                    games.insert(s("n") + QString::number(i), numbers[i]);
+                }
                 execute(db,
-                        s("UPDATE Teamspiele SET MID") + n + s("=:s,spieler") + n +
-                            s("=:b WHERE KID=:k AND spielnummer IN (SELECT spielnummer FROM Spielplan WHERE ") + fedOpen +
-                            s(")"),
-                        params);
-            result.written += changed;
-            // A bye written, or an entrant written beside one: that match is
-            // decided now and the byes are to be settled.
-            const QString other = side == 1 ? s("2") : s("1");
-            if (changed > 0 && !groupMatch &&
-                (!known || scalar(db, s("SELECT COUNT(*) FROM Spielplan WHERE ") + fedOpen + s(" AND SID") + other +
-                                          s("=-2"),
-                                  where)
-                                   .toInt() > 0))
-                result.byes = true;
+                        s("UPDATE Teamspiele SET MID") + n + s("=") + match.arg(s("SID") + n) + s(",spieler") + n +
+                            s("=") + match.arg(s("spieler") + n) + s(" WHERE KID=:k AND spielnummer IN (") +
+                            matches.join(u',') + s(")"),
+                        games);
+            }
         }
     }
+
     SqlParams params = where;
-    params.insert(s("s"), known ? entrant.sid : leererPlatz);
-    params.insert(s("b"), known ? entrant.bez : QStringLiteral(""));
+    QString ids = s("CASE parentpos");
+    QString texts = ids;
+    for (int pos = 0; pos < places.size(); ++pos) {
+        const PlaceEntrant& entrant = places[pos];
+        const bool known = entrant.sid > -1;
+        const QString p = QString::number(pos);
+        ids += s(" WHEN :p") + p + s(" THEN CAST(:s") + p + s(" AS INTEGER)");
+        texts += s(" WHEN :p") + p + s(" THEN :b") + p;
+        params.insert(s("s") + p, known ? entrant.sid : leererPlatz);
+        params.insert(s("b") + p, known ? entrant.bez : QStringLiteral(""));
+    }
     for (const char* table : {"Gruppen", "Tabellen"}) {
         QSqlQuery q = execute(db,
-                              s("UPDATE ") + s(table) +
-                                  s(" SET SID=:s,bez=:b WHERE KID=:k AND parentGID=:g AND parentpos=:p") + phaseFilter,
+                              s("UPDATE ") + s(table) + s(" SET SID=") + ids + s(" ELSE SID END,bez=") + texts +
+                                  s(" ELSE bez END WHERE KID=:k AND parentGID=:g AND parentpos") + in + phaseFilter,
                               params);
         result.written += q.numRowsAffected();
     }
@@ -378,14 +429,14 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, int parentpo
 
 } // namespace
 
-SendOnResult sendOnPlace(const QSqlDatabase& db, int kid, int gid, int pos, const PlaceEntrant& entrant)
+SendOnResult sendOnPlaces(const QSqlDatabase& db, int kid, int gid, const QList<PlaceEntrant>& places, bool team)
 {
-    return sendOn(db, kid, gid, pos, 0, entrant);
+    return sendOn(db, kid, gid, places, 0, team);
 }
 
-SendOnResult sendOnBestPlaced(const QSqlDatabase& db, int kid, int phase, int rank, const PlaceEntrant& entrant)
+SendOnResult sendOnBestPlaced(const QSqlDatabase& db, int kid, int phase, const QList<PlaceEntrant>& ranks, bool team)
 {
-    return sendOn(db, kid, -3, rank, phase, entrant);
+    return sendOn(db, kid, -3, ranks, phase, team);
 }
 
 } // namespace bw

@@ -173,16 +173,19 @@ struct SendOnResult {
     QList<KeptSlot> kept;
 };
 
-// Sends the entrant of place `pos` of group `gid` on: into the match slots
-// (in a team class also into every game of each such match), group places and
-// standings rows that wait for that place. Without an
-// entrant (sid below 0) a knock-out slot gets a bye (Freilos) and a slot of a
-// group match or a group place becomes an empty place. The sides of a match
-// that is called, running or finished never change (KeptSlot).
-SendOnResult sendOnPlace(const QSqlDatabase& db, int kid, int gid, int pos, const PlaceEntrant& entrant);
+// Sends the entrants of the places of group `gid` on, places[pos] the one of
+// place pos: into the match slots (in a team class, `team`, also into every
+// game of each such match), group places and standings rows that wait for
+// those places. Without an entrant (sid below 0) a knock-out slot gets a bye
+// (Freilos) and a slot of a group match or a group place becomes an empty
+// place. The sides of a match that is called, running or finished never
+// change (KeptSlot; listed by place, side, knock-out match before group match
+// and number).
+SendOnResult sendOnPlaces(const QSqlDatabase& db, int kid, int gid, const QList<PlaceEntrant>& places, bool team);
 
-// The same for rank `rank` (from 0) of the best-placed list of the phase
-// before `phase`: the slots of `phase` that wait for it.
-SendOnResult sendOnBestPlaced(const QSqlDatabase& db, int kid, int phase, int rank, const PlaceEntrant& entrant);
+// The same for the ranks of the best-placed list of the phase before
+// `phase`, ranks[k] the entrant of rank k (from 0): the slots of `phase` that
+// wait for them.
+SendOnResult sendOnBestPlaced(const QSqlDatabase& db, int kid, int phase, const QList<PlaceEntrant>& ranks, bool team);
 
 } // namespace bw

@@ -118,6 +118,7 @@ GroupStandings standingsOf(const QSqlDatabase& db, int kid, int gid, QList<Group
     GroupsToRank read = readGroupsToRank(db, kid, gid, 1);
     st.rows = read.rows.take(gid);
     const bool team = read.team;
+    st.team = team;
     if (team)
         readGroupGames(db, kid, gid, matches);
     matches = withRecorded(std::move(matches), recorded);
@@ -254,15 +255,15 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
         bool byes = false;
         if (st.ended) {
             outcome.groupEnded = true;
-            const QList<StandingsRow> places = rowsInOrder(st.rows, order);
-            for (int pos = 0; pos < places.size(); ++pos) {
-                const StandingsRow& row = places[pos];
-                const SendOnResult sent = sendOnPlace(db, kid, gid, pos, {row.sid, row.bez});
-                byes |= sent.byes;
-                outcome.kept += sent.kept;
+            QList<PlaceEntrant> places;
+            for (const StandingsRow& row : rowsInOrder(st.rows, order)) {
+                places.append({row.sid, row.bez});
                 if (row.sid > -1)
                     outcome.sentOn.append(row.sid);
             }
+            const SendOnResult sent = sendOnPlaces(db, kid, gid, places, st.team);
+            byes |= sent.byes;
+            outcome.kept += sent.kept;
         }
         // A phase ends only with one of its groups.
         if (st.ended && openMatchesOfPhase(db, kid, phase).isEmpty()) {
@@ -271,16 +272,18 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
                 const QList<tabellenitem> ranked =
                     decided(bestPlacedRanking(db, kid, phase, best->besten), decision.bestAsked,
                             decision.bestOrder);
+                QList<PlaceEntrant> ranks;
                 for (int k = 0; k < best->bestplazierten; ++k) {
                     PlaceEntrant entrant;
                     if (k < ranked.size()) {
                         entrant = {ranked[k].SID, ranked[k].bez};
                         outcome.sentOn.append(ranked[k].SID);
                     }
-                    const SendOnResult sent = sendOnBestPlaced(db, kid, phase + 1, k, entrant);
-                    byes |= sent.byes;
-                    outcome.kept += sent.kept;
+                    ranks.append(entrant);
                 }
+                const SendOnResult sent = sendOnBestPlaced(db, kid, phase + 1, ranks, st.team);
+                byes |= sent.byes;
+                outcome.kept += sent.kept;
             }
         }
         if (byes)

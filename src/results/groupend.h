@@ -42,6 +42,7 @@ struct GroupStandings {
     QList<StandingsRow> rows;    // as stored, by position
     QList<tabellenitem> ranked;  // the entrants with their new counters, ranked
     bool ended = false;          // no match of the group is left to play
+    bool team = false;           // of a team class
 };
 
 // Works the group out from its stored matches; `recorded` (when given) stands

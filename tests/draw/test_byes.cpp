@@ -314,8 +314,8 @@ private slots:
         int runs = 0;
         const QString failure = checkAtomic(db(), [&] { freilosebearbeiten(db(), m_kid); }, {}, {}, &runs);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        // The reads, the class's lock on PostgreSQL and the 30 updates.
-        QCOMPARE(runs, (backend == Backend::PostgreSQL ? 3 : 2) + 30 + 1);
+        // The reads (on PostgreSQL the class's lock goes with the first) and the 30 updates.
+        QCOMPARE(runs, 2 + 30 + 1);
         QVERIFY(holds(db(), m_kid, chainSettled(chainOrder(false))));
     }
 
