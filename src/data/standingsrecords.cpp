@@ -251,30 +251,35 @@ std::optional<int> readClassSystem(const QSqlDatabase& db, int kid)
     return v.toInt();
 }
 
+QList<Statement> positionWrites(int kid, int gid, const QList<PositionChange>& changes)
+{
+    // Rows without an entrant are told apart by their old position; they pass
+    // through -1000 - new position so that none is found twice.
+    constexpr int kParked = -1000;
+    QList<Statement> writes;
+    bool parked = false;
+    for (const PositionChange& c : changes) {
+        if (c.sid > -1) {
+            writes.append({s("UPDATE Tabellen SET pos=:p WHERE KID=:k AND GID=:g AND SID=:s"),
+                           {{s("p"), c.newPos}, {s("k"), kid}, {s("g"), gid}, {s("s"), c.sid}}});
+        } else {
+            writes.append({s("UPDATE Tabellen SET pos=:p WHERE KID=:k AND GID=:g AND SID=:s AND pos=:old"),
+                           {{s("p"), kParked - c.newPos}, {s("k"), kid}, {s("g"), gid}, {s("s"), c.sid},
+                            {s("old"), c.oldPos}}});
+            parked = true;
+        }
+    }
+    if (parked)
+        writes.append({s("UPDATE Tabellen SET pos=:base-pos WHERE KID=:k AND GID=:g AND pos<=:base"),
+                       {{s("base"), kParked}, {s("k"), kid}, {s("g"), gid}}});
+    return writes;
+}
+
 void writePositions(const QSqlDatabase& db, int kid, int gid, const QList<PositionChange>& changes)
 {
     if (changes.isEmpty())
         return;
-    // Rows without an entrant are told apart by their old position; they pass
-    // through -1000 - new position so that none is found twice.
-    constexpr int kParked = -1000;
-    inTransaction(db, [&] {
-        bool parked = false;
-        for (const PositionChange& c : changes) {
-            if (c.sid > -1) {
-                execute(db, s("UPDATE Tabellen SET pos=:p WHERE KID=:k AND GID=:g AND SID=:s"),
-                        {{s("p"), c.newPos}, {s("k"), kid}, {s("g"), gid}, {s("s"), c.sid}});
-            } else {
-                execute(db, s("UPDATE Tabellen SET pos=:p WHERE KID=:k AND GID=:g AND SID=:s AND pos=:old"),
-                        {{s("p"), kParked - c.newPos}, {s("k"), kid}, {s("g"), gid}, {s("s"), c.sid},
-                         {s("old"), c.oldPos}});
-                parked = true;
-            }
-        }
-        if (parked)
-            execute(db, s("UPDATE Tabellen SET pos=:base-pos WHERE KID=:k AND GID=:g AND pos<=:base"),
-                    {{s("base"), kParked}, {s("k"), kid}, {s("g"), gid}});
-    });
+    inTransaction(db, [&] { executeAll(db, positionWrites(kid, gid, changes)); });
 }
 
 Statement countersWrite(int kid, int gid, int sid, const StandingsCounters& c, std::optional<int> pos)
@@ -310,8 +315,8 @@ namespace {
 
 // The slots and places fed by the places of `parentGID` (places[pos] the
 // entrant of place pos), within `phase` when it is above 0. A few statements
-// for all of them: one read of the slots kept, one write per side and kind of
-// match (with their games in a team class), one per table of places.
+// for all of them: one read of the slots kept, one write per side (with
+// their games in a team class), one per table of places.
 SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<PlaceEntrant>& places, int phase,
                     bool team)
 {
@@ -357,51 +362,59 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<
             result.kept.append({kept.value(3).toInt(), kept.value(4).toInt(), parentGID, pos, held, slot});
     }
 
+    // One write per side: a slot of a group match (gruppe 0 or above) takes
+    // the value for a group match, every other one that for a knock-out.
     for (const QString& n : {s("1"), s("2")}) {
+        SqlParams params = where;
+        QString ids[2];
+        QString texts[2];
         for (const bool groupMatch : {false, true}) {
-            const QString kind = groupMatch ? s(" AND gruppe>=0") : s(" AND (gruppe<0 OR gruppe IS NULL)");
-            SqlParams params = where;
-            QString ids = s("CASE parentpos") + n;
-            QString texts = ids;
+            const QString kind = groupMatch ? s("g") : s("k");
+            ids[groupMatch] = s("CASE parentpos") + n;
+            texts[groupMatch] = ids[groupMatch];
             for (int pos = 0; pos < places.size(); ++pos) {
                 const PlaceEntrant slot = slotFor(pos, groupMatch);
                 const QString p = QString::number(pos);
-                ids += s(" WHEN :p") + p + s(" THEN CAST(:s") + p + s(" AS INTEGER)");
-                texts += s(" WHEN :p") + p + s(" THEN :b") + p;
-                params.insert(s("s") + p, slot.sid);
-                params.insert(s("b") + p, slot.bez);
+                ids[groupMatch] += s(" WHEN :p") + p + s(" THEN CAST(:") + kind + s("s") + p + s(" AS INTEGER)");
+                texts[groupMatch] += s(" WHEN :p") + p + s(" THEN :") + kind + s("b") + p;
+                params.insert(kind + s("s") + p, slot.sid);
+                params.insert(kind + s("b") + p, slot.bez);
             }
-            QSqlQuery changed = execute(db,
-                                        s("UPDATE Spielplan SET SID") + n + s("=") + ids + s(" ELSE SID") + n +
-                                            s(" END,spieler") + n + s("=") + texts + s(" ELSE spieler") + n +
-                                            s(" END WHERE ") + fed(n) + kind + phaseFilter + open +
-                                            s(" RETURNING spielnummer,SID1,SID2"),
-                                        params);
-            QList<int> numbers;
-            while (changed.next()) {
-                numbers << changed.value(0).toInt();
-                // A bye written, or an entrant written beside one: that
-                // match is decided now and the byes are to be settled.
-                if (!groupMatch && (changed.value(1).toInt() == Freilos || changed.value(2).toInt() == Freilos))
-                    result.byes = true;
+            ids[groupMatch] += s(" ELSE SID") + n + s(" END");
+            texts[groupMatch] += s(" ELSE spieler") + n + s(" END");
+        }
+        QSqlQuery changed = execute(db,
+                                    s("UPDATE Spielplan SET SID") + n + s("=CASE WHEN gruppe>=0 THEN ") + ids[1] +
+                                        s(" ELSE ") + ids[0] + s(" END,spieler") + n + s("=CASE WHEN gruppe>=0 THEN ") +
+                                        texts[1] + s(" ELSE ") + texts[0] + s(" END WHERE ") + fed(n) + phaseFilter +
+                                        open +
+                                        s(" RETURNING spielnummer,SID1,SID2,CASE WHEN gruppe>=0 THEN 1 ELSE 0 END"),
+                                    params);
+        QList<int> numbers;
+        while (changed.next()) {
+            numbers << changed.value(0).toInt();
+            // A bye written, or an entrant written beside one: that knock-out
+            // match is decided now and the byes are to be settled.
+            if (changed.value(3).toInt() == 0 &&
+                (changed.value(1).toInt() == Freilos || changed.value(2).toInt() == Freilos))
+                result.byes = true;
+        }
+        result.written += int(numbers.size());
+        // The games of every match fed, so that each of them can start.
+        if (team && !numbers.isEmpty()) {
+            const QString match = s("(SELECT %1 FROM Spielplan p WHERE p.KID=Teamspiele.KID AND "
+                                    "p.spielnummer=Teamspiele.spielnummer)");
+            SqlParams games{{s("k"), kid}};
+            QStringList matches;
+            for (qsizetype i = 0; i < numbers.size(); ++i) {
+                matches << s(":n") + QString::number(i);
+                games.insert(s("n") + QString::number(i), numbers[i]);
             }
-            result.written += int(numbers.size());
-            // The games of every match fed, so that each of them can start.
-            if (team && !numbers.isEmpty()) {
-                const QString match = s("(SELECT %1 FROM Spielplan p WHERE p.KID=Teamspiele.KID AND "
-                                        "p.spielnummer=Teamspiele.spielnummer)");
-                SqlParams games{{s("k"), kid}};
-                QStringList matches;
-                for (qsizetype i = 0; i < numbers.size(); ++i) {
-                    matches << s(":n") + QString::number(i);
-                    games.insert(s("n") + QString::number(i), numbers[i]);
-                }
-                execute(db,
-                        s("UPDATE Teamspiele SET MID") + n + s("=") + match.arg(s("SID") + n) + s(",spieler") + n +
-                            s("=") + match.arg(s("spieler") + n) + s(" WHERE KID=:k AND spielnummer IN (") +
-                            matches.join(u',') + s(")"),
-                        games);
-            }
+            execute(db,
+                    s("UPDATE Teamspiele SET MID") + n + s("=") + match.arg(s("SID") + n) + s(",spieler") + n + s("=") +
+                        match.arg(s("spieler") + n) + s(" WHERE KID=:k AND spielnummer IN (") + matches.join(u',') +
+                        s(")"),
+                    games);
         }
     }
 

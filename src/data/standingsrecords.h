@@ -138,6 +138,8 @@ struct PositionChange {
 // the rows that leave a position another one takes are moved in two steps, so
 // no two rows are ever confused.
 void writePositions(const QSqlDatabase& db, int kid, int gid, const QList<PositionChange>& changes);
+// The statements writePositions runs, in their order (executeAll).
+QList<Statement> positionWrites(int kid, int gid, const QList<PositionChange>& changes);
 
 // Writes the counters of the entrant's row of the group.
 // With `pos`, the row takes that position in the same write.

@@ -225,7 +225,7 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
             st.ended ? decided(st.ranked, decision.groupAsked, decision.groupOrder) : st.ranked;
         // A row whose counters change takes its new place in the same write.
         QList<PositionChange> moves = positionChanges(st.rows, order);
-        QList<Statement> counters;
+        QList<Statement> writes; // the counters, then the positions
         for (const tabellenitem& item : st.ranked) {
             const auto row = std::find_if(st.rows.begin(), st.rows.end(),
                                           [&](const StandingsRow& r) { return r.sid == item.SID; });
@@ -238,10 +238,9 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
                 pos = move->newPos;
                 moves.erase(move);
             }
-            counters.append(countersWrite(kid, gid, item.SID, item.counters(), pos));
+            writes.append(countersWrite(kid, gid, item.SID, item.counters(), pos));
         }
-        executeAll(db, counters);
-        writePositions(db, kid, gid, moves);
+        executeAll(db, writes + positionWrites(kid, gid, moves));
         outcome.standings = rowsInOrder(st.rows, order);
         for (qsizetype p = 0; p < outcome.standings.size(); ++p) {
             StandingsRow& row = outcome.standings[p];
