@@ -20,10 +20,18 @@ QString awaitsGroup(const char* side)
              "g.spieler1<>'' AND g.spieler2<>''))");
 }
 
-const QString kColumns = QStringLiteral(
-    "SELECT spielnummer,phase,gruppe,SID1,SID2,spieler1,spieler2,in_planung,begonnen,beendet,an_platte,schiri,"
-    "ergebnis,satz1,satz2,satz3,satz4,satz5,satz6,satz7,satz8,satz9,CASE WHEN %1 OR %2 THEN 1 ELSE 0 END "
-    "FROM Spielplan ").arg(awaitsGroup("1"), awaitsGroup("2"));
+// The columns of a row, the sides' names as `names` gives them.
+QString columnsWith(const char* names)
+{
+    return QStringLiteral("SELECT spielnummer,phase,gruppe,SID1,SID2,%1,in_planung,begonnen,beendet,an_platte,schiri,"
+                          "ergebnis,satz1,satz2,satz3,satz4,satz5,satz6,satz7,satz8,satz9,"
+                          "CASE WHEN %2 OR %3 THEN 1 ELSE 0 END FROM Spielplan ")
+        .arg(QLatin1String(names), awaitsGroup("1"), awaitsGroup("2"));
+}
+
+const QString kColumns = columnsWith("spieler1,spieler2");
+// Without the names, which the states do not show: the most text of a row.
+const QString kStateColumns = columnsWith("NULL,NULL");
 
 int intOr(const QVariant& value, int fallback)
 {
@@ -76,7 +84,7 @@ QList<MatchStateRow> readOpenMatchRows(const QSqlDatabase& db, int kid, std::opt
 
 QList<MatchStateRow> readUnfinishedMatchRows(const QSqlDatabase& db, int kid, int spielnummer)
 {
-    QSqlQuery q = execute(db, kColumns + s("WHERE KID=:k AND (beendet IS NULL OR beendet=0 OR spielnummer=:n) "
+    QSqlQuery q = execute(db, kStateColumns + s("WHERE KID=:k AND (beendet IS NULL OR beendet=0 OR spielnummer=:n) "
                             "ORDER BY spielnummer"),
                           {{s("k"), kid}, {s("n"), spielnummer}});
     return readRows(q);

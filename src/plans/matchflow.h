@@ -73,7 +73,8 @@ private:
     bool applyRows(const QSqlDatabase& db, bool team);
 
     // The class's match rows by number as the last rebuild read them or, for
-    // the matches it found finished, as an earlier one did.
+    // the matches it found finished, as an earlier one did (the names of
+    // their sides left aside).
     QMap<int, MatchStateRow> m_rows;
     int m_rowsKid = 0;
 

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QMultiMap>
 #include <QPainter>
 #include <QScrollArea>
 
@@ -281,29 +282,45 @@ void PlanCanvas::replaceArea(const QRect& area, const plan::PlanLayout& part)
     const auto inside = [&](QPoint at) { return area.contains(at); };
     m_layout.fills.removeIf([&](const plan::PlanFill& fill) { return inside(fill.rect.topLeft()); });
     m_layout.texts.removeIf([&](const plan::PlanText& text) { return inside(text.at); });
-    // A label pressed right now may be one that goes: like a page torn down,
-    // it is taken off at once and deleted once its handler has returned.
-    QList<QWidget*> gone;
+    // The labels inside the area, by font size, first placed first.
+    QMultiMap<int, PlanNameLabel*> old;
     for (qsizetype i = m_layout.controls.size() - 1; i >= 0; --i) {
         const plan::ControlSpec& spec = m_layout.controls[i];
         if (spec.kind == plan::ControlKind::PlayerLabel && inside(spec.rect.topLeft())) {
-            gone.append(m_controls[i]);
+            old.insert(spec.fontSize, static_cast<PlanNameLabel*>(m_controls[i]));
             m_layout.controls.removeAt(i);
             m_controls.removeAt(i);
         }
     }
-    discard(gone);
     m_layout.fills += part.fills;
     m_layout.texts += part.texts;
     for (const plan::ControlSpec& spec : part.controls) {
         if (spec.kind != plan::ControlKind::PlayerLabel)
             continue;
         m_layout.controls.append(spec);
+        // A label of the same font takes the control's name, text, key and
+        // place, as one made for it has them: taking a child off a page of
+        // thousands costs more than changing it.
+        const auto same = old.find(spec.fontSize);
+        if (same != old.end()) {
+            PlanNameLabel* label = same.value();
+            old.erase(same);
+            label->setObjectName(spec.name);
+            label->setText(spec.caption);
+            label->setToolTip(QString());
+            label->Tag = spec.tag;
+            label->setGeometry(spec.rect);
+            m_controls.append(label);
+            continue;
+        }
         QWidget* label = makeControl(spec, {});
         // A child made after the page was shown shows with it only when told to.
         label->show();
         m_controls.append(label);
     }
+    // A label pressed right now may be one that goes: like a page torn down,
+    // it is taken off at once and deleted once its handler has returned.
+    discard({old.begin(), old.end()});
     update(area.adjusted(-1, -1, 1, 1));
 }
 

@@ -122,7 +122,9 @@ public:
 
     // Draws part of the page anew: the fills, texts and name labels that start
     // inside `area` give way to those of `part` (its lines and icons are not
-    // used); the rest of the page, its lines and its icons stay as they are.
+    // used; a label of the same font there takes a new one's name, text, key
+    // and place); the rest of the page, its lines and its icons stay as they
+    // are.
     void replaceArea(const QRect& area, const plan::PlanLayout& part);
 
 signals:

@@ -52,6 +52,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace bw;
 using namespace bw::test;
 
@@ -734,15 +736,17 @@ private slots:
         QCOMPARE(scroll->value(), scrolled);
         QVERIFY(f.bracket() == page);
         const QHash<PlanNameLabel*, QRect> after = labels();
-        int replaced = 0;
-        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            if (standings.contains(it.value().topLeft()))
-                QVERIFY(!after.contains(it.key()));
-            else
-                QVERIFY(after.contains(it.key()));
-            replaced += standings.contains(it.value().topLeft()) ? 1 : 0;
-        }
-        QCOMPARE(replaced, 4);
+        // The labels outside the standings stay where they were; the four
+        // inside show the standings anew.
+        const auto inStandings = [&](const QHash<PlanNameLabel*, QRect>& shown) {
+            return std::count_if(shown.cbegin(), shown.cend(),
+                                 [&](const QRect& at) { return standings.contains(at.topLeft()); });
+        };
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (!standings.contains(it.value().topLeft()))
+                QCOMPARE(after.value(it.key()), it.value());
+        QCOMPARE(inStandings(before), 4);
+        QCOMPARE(inStandings(after), 4);
         QCOMPARE(after.size(), before.size());
         // The winner leads the group with one match won.
         const StandingsRow leader = readGroupStandings(f.db(), f.kid, kGroup).value(0);
