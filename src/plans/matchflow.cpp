@@ -1,5 +1,6 @@
 #include "plans/matchflow.h"
 
+#include "data/classkind.h"
 #include "data/hallrecords.h"
 #include "data/teammatchrecords.h"
 
@@ -124,7 +125,10 @@ void MatchFlow::takeHall(const QSqlDatabase& db)
     QStringList people = schiris;
     for (const int sid : std::as_const(spieler))
         people << names.value(sid);
-    const EntrantPlayers players = readEntrantPlayers(db, m_session.kid);
+    // A singles entrant is his player: only pairs and teams are read.
+    const EntrantPlayers players = m_session.klasseninfos.system == int(ClassKind::Einzel)
+                                       ? EntrantPlayers{}
+                                       : readEntrantPlayers(db, m_session.kid);
     pools.takeElsewhere(tische, people, [&](int entrant) {
         const QList<int> own = players.of(entrant);
         return std::any_of(own.begin(), own.end(), [&](int sid) {

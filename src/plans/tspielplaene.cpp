@@ -831,7 +831,11 @@ void Tspielplaene::redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& r
     // anew; so is the pool of their entrants, which the group's now stand
     // in. The states follow with the rebuild after the result.
     const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
-    const PlanClassRows classRows = readPlanClassRows(db(), kid, {});
+    // The pools of tables and referees stay; only a plan drawn without them
+    // reads what makes them.
+    const bool poolsKept = m_session.pools.contains(QStringLiteral("alleplatten")) &&
+                           m_session.pools.contains(QStringLiteral("schiri"));
+    const PlanClassRows classRows = poolsKept ? PlanClassRows{} : readPlanClassRows(db(), kid, {});
     m_session.pools.remove(QStringLiteral("allespieler"));
     for (int p = 1; p <= 3; ++p) {
         bool drawn = true;
