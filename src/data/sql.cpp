@@ -445,60 +445,78 @@ std::optional<QSqlQuery> runCommand(const QSqlDatabase& db, const QString& sql, 
 
 // Statements without bound values sent as one text, in one round trip; the
 // server runs them in order, each with its own view of the data (read
-// committed), and stops at the first that fails. Returns what the last one
-// gave. A failure sets `ran` when a statement before it had run.
-QSqlQuery sendTogether(const QSqlDatabase& db, const QStringList& statements, bool* ran = nullptr)
+// committed), and stops at the first that fails. Returns what the last
+// `wanted` of them gave, in their order. A failure sets `ran` when a statement
+// before it had run.
+std::vector<QSqlQuery> sendTogether(const QSqlDatabase& db, const QStringList& statements, qsizetype wanted,
+                                    bool* ran = nullptr)
 {
+    std::vector<QSqlQuery> results;
     PGconn* connection = idleServerConnection(db);
     if (!connection) {
         // A connection that does not answer: the driver runs them and tells why.
-        QSqlQuery q(db);
         for (const QString& statement : statements) {
+            QSqlQuery q(db);
+            q.setForwardOnly(false);
             if (!q.exec(statement))
                 fail(db, q.lastError());
             if (ran)
                 *ran = true;
+            results.push_back(std::move(q));
         }
-        return q;
+        results.erase(results.begin(), results.end() - std::min<qsizetype>(wanted, qsizetype(results.size())));
+        return results;
     }
     if (!PQsendQuery(connection, statements.join(QLatin1String("; ")).toUtf8().constData()))
         failOnServer(db, connection, nullptr);
-    // A result for each statement that ran, the failure last.
-    PGresult* last = nullptr;
-    while (PGresult* next = PQgetResult(connection)) {
-        if (last) {
-            if (ran && PQresultStatus(last) != PGRES_FATAL_ERROR)
+    // A result for each statement that ran, a failure last.
+    using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+    std::vector<Result> got;
+    while (PGresult* next = PQgetResult(connection))
+        got.emplace_back(next, PQclear);
+    if (got.empty() || PQresultStatus(got.back().get()) == PGRES_FATAL_ERROR) {
+        // A connection ended while idle may give more than one failure.
+        for (const Result& result : got) {
+            if (ran && PQresultStatus(result.get()) != PGRES_FATAL_ERROR)
                 *ran = true;
-            PQclear(last);
         }
-        last = next;
+        failOnServer(db, connection, got.empty() ? nullptr : got.back().get());
     }
-    return serverResult(db, connection, last);
+    for (size_t i = got.size() > size_t(wanted) ? got.size() - size_t(wanted) : 0; i < got.size(); ++i)
+        results.push_back(serverResult(db, connection, got[i].release()));
+    return results;
 }
 
 // Sends what waits for the first statement of the transaction open on this
-// connection (its BEGIN, its locks: transaction.h), with `text` -- a
-// statement without bound values -- after it when given, in one round trip,
-// and returns what the last statement gave. None when nothing waits. When the
-// connection turns out to have broken while it was idle (not even the BEGIN
-// ran), nothing of the action had reached the server: it is opened again and
-// they go once more.
-std::optional<QSqlQuery> sendDeferred(const QSqlDatabase& db, const QString& text)
+// connection (its BEGIN, its locks: transaction.h), with `texts` -- statements
+// without bound values -- after it, in one round trip, and returns what
+// `texts` gave. None when nothing waits. When the connection turns out to
+// have broken while it was idle (not even the BEGIN ran), nothing of the
+// action had reached the server: it is opened again and they go once more.
+std::optional<std::vector<QSqlQuery>> sendDeferred(const QSqlDatabase& db, const QStringList& texts)
 {
     QStringList statements = Transaction::takeDeferred(db);
     if (statements.isEmpty())
         return std::nullopt;
-    if (!text.isEmpty())
-        statements.append(text);
+    statements += texts;
     bool ran = false;
     try {
-        return sendTogether(db, statements, &ran);
+        return sendTogether(db, statements, texts.size(), &ran);
     } catch (const DbError& e) {
         if (e.kind() != DbError::Kind::ConnectionLost || ran)
             throw;
     }
     reopenServer(db);
-    return sendTogether(db, statements);
+    return sendTogether(db, statements, texts.size());
+}
+
+// The same for a single statement.
+std::optional<QSqlQuery> sendDeferred(const QSqlDatabase& db, const QString& text)
+{
+    std::optional<std::vector<QSqlQuery>> done = sendDeferred(db, QStringList{text});
+    if (!done)
+        return std::nullopt;
+    return std::move(done->back());
 }
 
 // Whether a read takes its whole result from the server when it runs. The
@@ -536,7 +554,7 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const SqlParams& param
                 fail(db, q.lastError());
             return q;
         }
-        sendDeferred(db, {});
+        sendDeferred(db, QStringList());
         if (changesRows(sql)) {
             if (std::optional<QSqlQuery> done = runCommand(db, sql, params))
                 return std::move(*done);
@@ -711,7 +729,7 @@ QSqlQuery& PreparedStatement::exec()
 {
     FaultInjection::beforeStatement(m_db);
     if (m_db.driverName() == QLatin1String("QPSQL"))
-        sendDeferred(m_db, {});
+        sendDeferred(m_db, QStringList());
     if (!m_query.exec())
         fail(m_db, m_query.lastError());
     return m_query;
@@ -747,9 +765,43 @@ void executeAll(const QSqlDatabase& db, const QList<Statement>& statements)
     reopenIfLost(db);
     for (qsizetype i = 0; i < statements.size(); ++i)
         FaultInjection::beforeStatement(db);
-    const QString text = texts.join(QLatin1String("; "));
-    if (!sendDeferred(db, text))
-        sendTogether(db, {text});
+    if (!sendDeferred(db, texts))
+        sendTogether(db, texts, 1);
+}
+
+std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statement>& statements)
+{
+    QStringList texts;
+    if (statements.size() > 1 && db.driverName() == QLatin1String("QPSQL")) {
+        for (const Statement& statement : statements) {
+            const QString text =
+                statement.params.isEmpty() ? statement.sql : withIntegerLiterals(statement.sql, statement.params);
+            if (text.isEmpty())
+                break;
+            texts.append(text);
+        }
+    }
+    if (texts.size() != statements.size() || texts.size() < 2) {
+        std::vector<QSqlQuery> results;
+        for (const Statement& statement : statements)
+            results.push_back(execute(db, statement.sql, statement.params));
+        return results;
+    }
+    reopenIfLost(db);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        FaultInjection::beforeStatement(db);
+    if (std::optional<std::vector<QSqlQuery>> done = sendDeferred(db, texts))
+        return std::move(*done);
+    try {
+        return sendTogether(db, texts, texts.size());
+    } catch (const DbError& e) {
+        // Reads outside a transaction on a connection that broke while it was
+        // idle run once more on a new one, as execute() runs a read.
+        if (e.kind() != DbError::Kind::ConnectionLost || Transaction::active(db))
+            throw;
+    }
+    reopenIfLost(db);
+    return sendTogether(db, texts, texts.size());
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params)

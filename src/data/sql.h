@@ -43,6 +43,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace bw {
 
@@ -130,6 +131,10 @@ struct Statement {
 // in one round trip when every value is an integer (withIntegerLiterals), the
 // first that fails stopping the rest. Throws DbError.
 void executeAll(const QSqlDatabase& db, const QList<Statement>& statements);
+// Runs reads and returns their queries in their order. On a server they go in
+// one round trip when every value is an integer, each read with its own view
+// of the data. Throws DbError.
+std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statement>& statements);
 
 // The first column of the first row, or a null QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});

@@ -92,20 +92,26 @@ QHash<int, int> readDrawOrder(const QSqlDatabase& db, int kid, int gid)
     return order;
 }
 
-GroupsToRank readGroupsToRank(const QSqlDatabase& db, int kid, int first, int count)
+namespace {
+
+// The statement of readGroupsToRank and what it reads.
+Statement groupsToRankRead(int kid, int first, int count)
 {
     // An entrant has one place in his group's draw; rows without one join none.
     QStringList columns;
     for (const QString& column : s(kStandingsColumns).split(u','))
         columns << s("t.") + column;
-    QSqlQuery q = execute(db,
-                          s("SELECT ") + columns.join(u',') +
-                              s(",g.pos,(SELECT system FROM Turnierklassen WHERE KID=:c) FROM Tabellen t "
-                                "LEFT JOIN Gruppen g ON g.KID=t.KID AND g.GID=t.GID AND g.SID=t.SID AND t.SID>-1 "
-                                "WHERE t.KID=:k AND t.GID>=:a AND t.GID<:b ORDER BY t.GID,t.pos,t.SID"),
-                          {{s("c"), kid}, {s("k"), kid}, {s("a"), first}, {s("b"), first + count}});
+    return {s("SELECT ") + columns.join(u',') +
+                s(",g.pos,(SELECT system FROM Turnierklassen WHERE KID=:c) FROM Tabellen t "
+                  "LEFT JOIN Gruppen g ON g.KID=t.KID AND g.GID=t.GID AND g.SID=t.SID AND t.SID>-1 "
+                  "WHERE t.KID=:k AND t.GID>=:a AND t.GID<:b ORDER BY t.GID,t.pos,t.SID"),
+            {{s("c"), kid}, {s("k"), kid}, {s("a"), first}, {s("b"), first + count}}};
+}
+
+GroupsToRank groupsToRankOf(QSqlQuery q)
+{
     GroupsToRank read;
-    const int drawn = int(columns.size());
+    const int drawn = int(s(kStandingsColumns).count(u',') + 1);
     while (q.next()) {
         const StandingsRow row = standingsRow(q);
         read.rows[row.gid].append(row);
@@ -114,6 +120,14 @@ GroupsToRank readGroupsToRank(const QSqlDatabase& db, int kid, int first, int co
         read.team = classKindOf(q.value(drawn + 1)) == ClassKind::Team;
     }
     return read;
+}
+
+} // namespace
+
+GroupsToRank readGroupsToRank(const QSqlDatabase& db, int kid, int first, int count)
+{
+    const Statement read = groupsToRankRead(kid, first, count);
+    return groupsToRankOf(execute(db, read.sql, read.params));
 }
 
 QHash<int, QList<StandingsRow>> readGroupsRows(const QSqlDatabase& db, int kid, int first, int count)
@@ -142,16 +156,34 @@ QList<StandingsRow> readPlacedAt(const QSqlDatabase& db, int kid, int phase, int
     return rows;
 }
 
-QList<GroupMatch> readGroupMatches(const QSqlDatabase& db, int kid, int gid)
+namespace {
+
+Statement groupMatchesRead(int kid, int gid)
 {
-    QSqlQuery q = execute(db,
-                          s("SELECT ") + s(kMatchColumns) +
-                              s(" FROM Spielplan WHERE KID=:k AND gruppe=:g ORDER BY spielnummer"),
-                          {{s("k"), kid}, {s("g"), gid}});
+    return {s("SELECT ") + s(kMatchColumns) + s(" FROM Spielplan WHERE KID=:k AND gruppe=:g ORDER BY spielnummer"),
+            {{s("k"), kid}, {s("g"), gid}}};
+}
+
+QList<GroupMatch> groupMatchesOf(QSqlQuery q)
+{
     QList<GroupMatch> matches;
     while (q.next())
         matches.append(groupMatch(q));
     return matches;
+}
+
+} // namespace
+
+QList<GroupMatch> readGroupMatches(const QSqlDatabase& db, int kid, int gid)
+{
+    const Statement read = groupMatchesRead(kid, gid);
+    return groupMatchesOf(execute(db, read.sql, read.params));
+}
+
+GroupToRank readGroupToRank(const QSqlDatabase& db, int kid, int gid)
+{
+    std::vector<QSqlQuery> read = executeReads(db, {groupMatchesRead(kid, gid), groupsToRankRead(kid, gid, 1)});
+    return {groupMatchesOf(std::move(read[0])), groupsToRankOf(std::move(read[1]))};
 }
 
 QHash<int, QList<GroupMatch>> readGroupsOutcomes(const QSqlDatabase& db, int kid, int first, int count)

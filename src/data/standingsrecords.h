@@ -100,6 +100,14 @@ struct GroupMatch {
 
 // The group's matches by number.
 QList<GroupMatch> readGroupMatches(const QSqlDatabase& db, int kid, int gid);
+// The group's matches as readGroupMatches reads them and its rows, draw
+// orders and kind of class as readGroupsToRank reads them, in one round trip
+// on a server.
+struct GroupToRank {
+    QList<GroupMatch> matches;
+    GroupsToRank rank;
+};
+GroupToRank readGroupToRank(const QSqlDatabase& db, int kid, int gid);
 // The finished matches of the groups first .. first + count - 1 that have a
 // winner and a loser, by group id and number; only their number, group,
 // winner and loser are read.

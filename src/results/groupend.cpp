@@ -108,14 +108,13 @@ QList<GroupMatch> withRecorded(QList<GroupMatch> matches, const std::optional<Gr
     return matches;
 }
 
-// groupStandings with the group's matches as read already.
-GroupStandings standingsOf(const QSqlDatabase& db, int kid, int gid, QList<GroupMatch> matches,
+// groupStandings with the group's matches, and its rows, draw places and
+// kind of class, as read already.
+GroupStandings standingsOf(const QSqlDatabase& db, int kid, int gid, QList<GroupMatch> matches, GroupsToRank read,
                            const std::optional<GroupMatch>& recorded)
 {
     GroupStandings st;
     st.gid = gid;
-    // The rows, their places in the draw and the kind of class in one read.
-    GroupsToRank read = readGroupsToRank(db, kid, gid, 1);
     st.rows = read.rows.take(gid);
     const bool team = read.team;
     st.team = team;
@@ -139,7 +138,8 @@ GroupStandings standingsOf(const QSqlDatabase& db, int kid, int gid, QList<Group
 
 GroupStandings groupStandings(const QSqlDatabase& db, int kid, int gid, const std::optional<GroupMatch>& recorded)
 {
-    return standingsOf(db, kid, gid, readGroupMatches(db, kid, gid), recorded);
+    GroupToRank read = readGroupToRank(db, kid, gid);
+    return standingsOf(db, kid, gid, std::move(read.matches), std::move(read.rank), recorded);
 }
 
 QList<tabellenitem> bestPlacedRanking(const QSqlDatabase& db, int kid, int phase, int besten,
@@ -184,7 +184,8 @@ StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMa
     const QList<GroupMatch> after = withRecorded(matches, recorded);
     if (std::any_of(after.begin(), after.end(), [](const GroupMatch& m) { return m.open(); }))
         return decision;
-    const GroupStandings st = standingsOf(db, kid, recorded.gruppe, matches, recorded);
+    const GroupStandings st =
+        standingsOf(db, kid, recorded.gruppe, matches, readGroupsToRank(db, kid, recorded.gruppe, 1), recorded);
     if (st.ended)
         ask(resolver, st.ranked, decision.groupAsked, decision.groupOrder);
     QList<int> open = openMatchesOfPhase(db, kid, recorded.phase);
