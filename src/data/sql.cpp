@@ -745,63 +745,59 @@ void executeUnread(const QSqlDatabase& db, const QString& sql, const SqlParams& 
     execute(db, sql, params);
 }
 
-void executeAll(const QSqlDatabase& db, const QList<Statement>& statements)
-{
-    QStringList texts;
-    if (statements.size() > 1 && db.driverName() == QLatin1String("QPSQL")) {
-        for (const Statement& statement : statements) {
-            const QString text =
-                statement.params.isEmpty() ? statement.sql : withIntegerLiterals(statement.sql, statement.params);
-            if (text.isEmpty())
-                break;
-            texts.append(text);
-        }
-    }
-    if (texts.size() != statements.size() || texts.size() < 2) {
-        for (const Statement& statement : statements)
-            execute(db, statement.sql, statement.params);
-        return;
-    }
-    reopenIfLost(db);
-    for (qsizetype i = 0; i < statements.size(); ++i)
-        FaultInjection::beforeStatement(db);
-    if (!sendDeferred(db, texts))
-        sendTogether(db, texts, 1);
-}
+namespace {
 
-std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statement>& statements)
+// Statements of executeAll() and executeReads() sent together in one round
+// trip, and what each gave; none when they cannot go so (fewer than two, not
+// on a server, a value that is no integer). Reads outside a transaction on a
+// connection that broke while it was idle go once more on a new one, as
+// execute() runs a read again.
+std::optional<std::vector<QSqlQuery>> runTogether(const QSqlDatabase& db, const QList<Statement>& statements,
+                                                  bool reads)
 {
+    if (statements.size() < 2 || db.driverName() != QLatin1String("QPSQL"))
+        return std::nullopt;
     QStringList texts;
-    if (statements.size() > 1 && db.driverName() == QLatin1String("QPSQL")) {
-        for (const Statement& statement : statements) {
-            const QString text =
-                statement.params.isEmpty() ? statement.sql : withIntegerLiterals(statement.sql, statement.params);
-            if (text.isEmpty())
-                break;
-            texts.append(text);
-        }
-    }
-    if (texts.size() != statements.size() || texts.size() < 2) {
-        std::vector<QSqlQuery> results;
-        for (const Statement& statement : statements)
-            results.push_back(execute(db, statement.sql, statement.params));
-        return results;
+    for (const Statement& statement : statements) {
+        const QString text =
+            statement.params.isEmpty() ? statement.sql : withIntegerLiterals(statement.sql, statement.params);
+        if (text.isEmpty())
+            return std::nullopt;
+        texts.append(text);
     }
     reopenIfLost(db);
     for (qsizetype i = 0; i < statements.size(); ++i)
         FaultInjection::beforeStatement(db);
     if (std::optional<std::vector<QSqlQuery>> done = sendDeferred(db, texts))
-        return std::move(*done);
+        return done;
     try {
         return sendTogether(db, texts, texts.size());
     } catch (const DbError& e) {
-        // Reads outside a transaction on a connection that broke while it was
-        // idle run once more on a new one, as execute() runs a read.
-        if (e.kind() != DbError::Kind::ConnectionLost || Transaction::active(db))
+        if (!reads || e.kind() != DbError::Kind::ConnectionLost || Transaction::active(db))
             throw;
     }
     reopenIfLost(db);
     return sendTogether(db, texts, texts.size());
+}
+
+} // namespace
+
+void executeAll(const QSqlDatabase& db, const QList<Statement>& statements)
+{
+    if (runTogether(db, statements, false))
+        return;
+    for (const Statement& statement : statements)
+        execute(db, statement.sql, statement.params);
+}
+
+std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statement>& statements)
+{
+    if (std::optional<std::vector<QSqlQuery>> done = runTogether(db, statements, true))
+        return std::move(*done);
+    std::vector<QSqlQuery> results;
+    for (const Statement& statement : statements)
+        results.push_back(execute(db, statement.sql, statement.params));
+    return results;
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
