@@ -38,7 +38,9 @@ int intOr(const QVariant& value, int fallback)
     return value.isNull() ? fallback : value.toInt();
 }
 
-QList<MatchStateRow> readRows(QSqlQuery& q)
+// The rows read; with `resultsOfFinished` the result and sets only of a
+// finished match, which alone shows them.
+QList<MatchStateRow> readRows(QSqlQuery& q, bool resultsOfFinished = false)
 {
     QList<MatchStateRow> rows;
     while (q.next()) {
@@ -55,10 +57,14 @@ QList<MatchStateRow> readRows(QSqlQuery& q)
         r.beendet = intOr(q.value(9), 0) != 0;
         r.anPlatte = q.value(10).toString();
         r.schiri = q.value(11).toString();
-        r.ergebnis = q.value(12).toString();
-        for (int k = 0; k < 9; ++k)
-            if (!q.value(13 + k).isNull())
-                r.saetze[size_t(k)] = q.value(13 + k).toInt();
+        if (!resultsOfFinished || r.beendet) {
+            r.ergebnis = q.value(12).toString();
+            for (int k = 0; k < 9; ++k) {
+                const QVariant set = q.value(13 + k);
+                if (!set.isNull())
+                    r.saetze[size_t(k)] = set.toInt();
+            }
+        }
         r.awaitsGroup = q.value(22).toInt() != 0;
         rows.append(r);
     }
@@ -87,7 +93,7 @@ QList<MatchStateRow> readUnfinishedMatchRows(const QSqlDatabase& db, int kid, in
     QSqlQuery q = execute(db, kStateColumns + s("WHERE KID=:k AND (beendet IS NULL OR beendet=0 OR spielnummer=:n) "
                             "ORDER BY spielnummer"),
                           {{s("k"), kid}, {s("n"), spielnummer}});
-    return readRows(q);
+    return readRows(q, true);
 }
 
 std::optional<MatchStateRow> readMatchStateRow(const QSqlDatabase& db, int kid, int spielnummer)

@@ -46,7 +46,8 @@ QList<MatchStateRow> readMatchStateRows(const QSqlDatabase& db, int kid);
 // it is given.
 QList<MatchStateRow> readOpenMatchRows(const QSqlDatabase& db, int kid, std::optional<int> phase = std::nullopt);
 // The class's matches that are not finished, and match `spielnummer` whatever
-// its state; without the sides' names (spieler1 and spieler2 empty).
+// its state; without the sides' names (spieler1 and spieler2 empty), and with
+// a result and sets only for a finished match.
 QList<MatchStateRow> readUnfinishedMatchRows(const QSqlDatabase& db, int kid, int spielnummer);
 // One match; nothing when the class has no such match.
 std::optional<MatchStateRow> readMatchStateRow(const QSqlDatabase& db, int kid, int spielnummer);

@@ -145,38 +145,43 @@ void MatchFlow::hallUpdate(const QSqlDatabase& db)
 
 bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
 {
-    m_rows.clear();
-    for (const MatchStateRow& row : readMatchStateRows(db, m_session.kid))
-        m_rows.insert(row.spielnummer, row);
-    m_rowsKid = m_session.kid;
-    return applyRows(db, team);
+    const QList<MatchStateRow> rows = readMatchStateRows(db, m_session.kid);
+    keepUnfinished(rows);
+    return applyRows(db, rows, team);
 }
 
 bool MatchFlow::resultRecorded(const QSqlDatabase& db, int spielnummer, bool team)
 {
-    if (m_rows.isEmpty() || m_rowsKid != m_session.kid)
+    if (m_unfinishedKid != m_session.kid || m_unfinishedKid == 0)
         return statusladen(db, team);
     const QList<MatchStateRow> read = readUnfinishedMatchRows(db, m_session.kid, spielnummer);
     QSet<int> seen;
     for (const MatchStateRow& row : read)
         seen.insert(row.spielnummer);
-    for (const MatchStateRow& row : std::as_const(m_rows)) {
-        if (!row.beendet && !seen.contains(row.spielnummer))
-            return statusladen(db, team);
-    }
-    for (const MatchStateRow& row : read)
-        m_rows.insert(row.spielnummer, row);
-    return applyRows(db, team);
+    if (!seen.contains(m_unfinished))
+        return statusladen(db, team);
+    keepUnfinished(read);
+    // The matches finished before keep their states, and hold nothing.
+    return applyRows(db, read, team);
 }
 
-bool MatchFlow::applyRows(const QSqlDatabase& db, bool team)
+void MatchFlow::keepUnfinished(const QList<MatchStateRow>& rows)
+{
+    m_unfinished.clear();
+    for (const MatchStateRow& row : rows)
+        if (!row.beendet)
+            m_unfinished.insert(row.spielnummer);
+    m_unfinishedKid = m_session.kid;
+}
+
+bool MatchFlow::applyRows(const QSqlDatabase& db, const QList<MatchStateRow>& rows, bool team)
 {
     ResourcePools& pools = m_session.pools;
     bool started = false;
     // What the hall held at the last rebuild comes back first; what this
     // class and the hall hold now is taken out below.
     pools.releaseElsewhere();
-    for (const MatchStateRow& row : std::as_const(m_rows)) {
+    for (const MatchStateRow& row : rows) {
         if (!row.inPlanung && !row.begonnen)
             continue;
         if (!team) {
@@ -189,7 +194,7 @@ bool MatchFlow::applyRows(const QSqlDatabase& db, bool team)
             pools.takeRunning({row.gruppe, row.sid1, row.sid2, game.geplanterTisch, {}});
     }
     takeHall(db);
-    for (const MatchStateRow& row : std::as_const(m_rows)) {
+    for (const MatchStateRow& row : rows) {
         if (row.open()) {
             // Waiting unless it is playable, each state set once.
             if (!row.sidesDecided() || !spielmoeglich(row.phase, row.gruppe, row.spielnummer, row.sid1, row.sid2))

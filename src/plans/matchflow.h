@@ -8,7 +8,7 @@
 #include "data/matchstaterecords.h"
 #include "plans/plansession.h"
 
-#include <QMap>
+#include <QSet>
 #include <QSqlDatabase>
 
 #include <functional>
@@ -50,13 +50,13 @@ public:
     bool statusladen(const QSqlDatabase& db, bool team = false);
     // The same after this desk recorded match `spielnummer`: a recording
     // finishes matches and sets none back, so the matches the last rebuild
-    // found finished keep their rows, and only the others and the recorded
+    // found finished keep their states, and only the others and the recorded
     // one are read again. Without such a rebuild of the class, or when a match
     // it found unfinished is finished now besides the recorded one (a bye
-    // decided it, or another desk recorded it), every row is read.
+    // decided it, or another desk recorded it) or gone, every row is read.
     bool resultRecorded(const QSqlDatabase& db, int spielnummer, bool team = false);
-    // The rows of the last rebuild no longer tell the class (it was drawn anew).
-    void forgetRows() { m_rows.clear(); }
+    // The last rebuild no longer tells the class (it was drawn anew).
+    void forgetRows() { m_unfinishedKid = 0; }
     // The hall's share of the pools alone, for the class start and after a
     // call-up: tables and umpires of the called and running matches of every
     // class of the tournament leave the pools, and so do their players as
@@ -70,13 +70,16 @@ public:
 
 private:
     void takeHall(const QSqlDatabase& db);
-    bool applyRows(const QSqlDatabase& db, bool team);
+    // The pools and states of the matches of these rows as statusladen
+    // makes them; whether one of them is called, running or finished.
+    bool applyRows(const QSqlDatabase& db, const QList<MatchStateRow>& rows, bool team);
 
-    // The class's match rows by number as the last rebuild read them or, for
-    // the matches it found finished, as an earlier one did (the names of
-    // their sides left aside).
-    QMap<int, MatchStateRow> m_rows;
-    int m_rowsKid = 0;
+    void keepUnfinished(const QList<MatchStateRow>& rows);
+
+    // The matches of class m_unfinishedKid the last rebuild found unfinished
+    // (none read yet: 0).
+    QSet<int> m_unfinished;
+    int m_unfinishedKid = 0;
 
     PlanSession& m_session;
     std::function<void(int)> m_changed;
