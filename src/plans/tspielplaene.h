@@ -2,7 +2,8 @@
 // panel and runs the panel's operations on the class of its PlanSession. Every
 // page is rebuilt from the database whenever the plans are shown again, where
 // it was scrolled to; a group result that ends nothing redraws only its
-// group's standings.
+// group's standings, and one that ends its group but not its phase those and
+// the pages the group sent its entrants to.
 #pragma once
 
 #include "plans/groupplanlayout.h"
