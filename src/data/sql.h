@@ -4,9 +4,12 @@
 // booleans to the stored forms (dbvalue.h) and turn a failure into a DbError.
 // On PostgreSQL execute() writes integer values into the statement instead of
 // binding them, which spares two round trips (withIntegerLiterals); a statement
-// that only changes rows with a text, a date or Null among its values goes to
-// the server through libpq with its values bound apart from the text, one
-// round trip too.
+// that changes rows (and perhaps hands back values of them) with a text, a date
+// or Null among its values goes to the server through libpq with its values
+// bound apart from the text, one round trip too. The first statement of a
+// transaction carries its BEGIN and its locks along (transaction.h), and
+// statements whose values are all integers may go together (executeAll,
+// executeReads).
 //
 // A DbError carries the database's own text, except for the failures a user
 // can act on, which get a German message of their own (failureKind, the table
