@@ -2,6 +2,7 @@
 
 #include "data/dbvalue.h"
 #include "data/matchrecords.h"
+#include "data/schema.h"
 #include "data/sql.h"
 
 namespace bw {
@@ -13,8 +14,10 @@ QVariant setValue(const std::optional<int>& v)
     return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int));
 }
 
-FilledSlots fillSlots(const QSqlDatabase& db, const char* table, const char* idColumn, int kid,
-                      const WaitingSlotEntrant& a, const WaitingSlotEntrant& b)
+// The write of fillSlots(): it hands back for each slot filled whether a bye
+// stands on a side.
+Statement slotsWrite(const char* table, const char* idColumn, int kid, const WaitingSlotEntrant& a,
+                     const WaitingSlotEntrant& b)
 {
     // Every expression reads the row as it was; each placeholder takes its
     // own parameters. Only a slot that still waits: a team of its own may bear
@@ -45,17 +48,47 @@ FilledSlots fillSlots(const QSqlDatabase& db, const char* table, const char* idC
         waits << s("(") + name + s(" IN (") + texts.join(u',') + s(") AND ") + waiting + s(")");
     }
     params.insert(s("bye"), Freilos);
-    QSqlQuery q = execute(db,
-                          s("UPDATE ") + s(table) + s(" SET ") + sets.join(u',') + s(" WHERE KID=:kid AND (") +
-                              waits.join(s(" OR ")) + s(") RETURNING CASE WHEN ") + s(idColumn) + s("1=:bye OR ") +
-                              s(idColumn) + s("2=:bye THEN 1 ELSE 0 END"),
-                          params);
+    return {s("UPDATE ") + s(table) + s(" SET ") + sets.join(u',') + s(" WHERE KID=:kid AND (") +
+                waits.join(s(" OR ")) + s(") RETURNING CASE WHEN ") + s(idColumn) + s("1=:bye OR ") + s(idColumn) +
+                s("2=:bye THEN 1 ELSE 0 END"),
+            params};
+}
+
+FilledSlots fillSlots(const QSqlDatabase& db, const char* table, const char* idColumn, int kid,
+                      const WaitingSlotEntrant& a, const WaitingSlotEntrant& b)
+{
+    const Statement write = slotsWrite(table, idColumn, kid, a, b);
+    QSqlQuery q = execute(db, write.sql, write.params);
     FilledSlots filled;
     while (q.next()) {
         ++filled.rows;
         filled.besideBye += q.value(0).toInt();
     }
     return filled;
+}
+
+Statement resultWrite(int kid, int spielnummer, const MatchResultRow& row, ResultOver over, int sid1, int sid2)
+{
+    const QString guard = over == ResultOver::Running    ? s("beendet=0 AND begonnen=1")
+                          : over == ResultOver::Finished ? s("beendet<>0")
+                                                         : s("beendet=0");
+    SqlParams params{{s("se"), row.spielende},
+                     {s("erg"), row.ergebnis},
+                     {s("ssid"), row.siegerSID},
+                     {s("vsid"), row.verliererSID},
+                     {s("kid"), kid},
+                     {s("snr"), spielnummer},
+                     {s("sid1"), sid1},
+                     {s("sid2"), sid2}};
+    for (int i = 0; i < 9; ++i)
+        params.insert(s("s") + QString::number(i + 1), setValue(row.saetze[size_t(i)]));
+    return {s("UPDATE Spielplan SET spielende=:se,beendet=1,begonnen=0,satz1=:s1,satz2=:s2,satz3=:s3,"
+              "satz4=:s4,satz5=:s5,satz6=:s6,satz7=:s7,satz8=:s8,satz9=:s9,ergebnis=:erg,"
+              "siegerSID=:ssid,verliererSID=:vsid "
+              "WHERE KID=:kid AND spielnummer=:snr AND SID1=:sid1 AND SID2=:sid2 AND SID1>0 AND SID2>0 "
+              "AND ") +
+                guard,
+            params};
 }
 
 } // namespace
@@ -103,27 +136,39 @@ int readPlattensystem(const QSqlDatabase& db, int kid, int gid)
 bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over,
                       int sid1, int sid2)
 {
-    const QString guard = over == ResultOver::Running    ? s("beendet=0 AND begonnen=1")
-                          : over == ResultOver::Finished ? s("beendet<>0")
-                                                         : s("beendet=0");
-    SqlParams params{{s("se"), row.spielende},
-                     {s("erg"), row.ergebnis},
-                     {s("ssid"), row.siegerSID},
-                     {s("vsid"), row.verliererSID},
-                     {s("kid"), kid},
-                     {s("snr"), spielnummer},
-                     {s("sid1"), sid1},
-                     {s("sid2"), sid2}};
-    for (int i = 0; i < 9; ++i)
-        params.insert(s("s") + QString::number(i + 1), setValue(row.saetze[size_t(i)]));
+    const Statement write = resultWrite(kid, spielnummer, row, over, sid1, sid2);
+    return execute(db, write.sql, write.params).numRowsAffected() > 0;
+}
+
+std::optional<FilledSlots> storeMatchResultFillingSlots(const QSqlDatabase& db, int kid, int spielnummer,
+                                                        const MatchResultRow& row, ResultOver over, int sid1,
+                                                        int sid2, const WaitingSlotEntrant& winner,
+                                                        const WaitingSlotEntrant& loser)
+{
+    if (backendOf(db) != Backend::PostgreSQL) {
+        if (!storeMatchResult(db, kid, spielnummer, row, over, sid1, sid2))
+            return std::nullopt;
+        return fillWaitingSlots(db, kid, winner, loser);
+    }
+    // One statement, one round trip: the slots are written only when the
+    // result row was. Both writes see the rows as they were before either; they
+    // change different rows, for a slot that still waits has no entrant on
+    // that side and the match recorded has two.
+    const Statement result = resultWrite(kid, spielnummer, row, over, sid1, sid2);
+    const Statement fill = slotsWrite("Spielplan", "SID", kid, winner, loser);
+    SqlParams params = result.params;
+    for (auto it = fill.params.cbegin(); it != fill.params.cend(); ++it)
+        params.insert(it.key(), it.value());
+    const qsizetype where = fill.sql.indexOf(s(" RETURNING "));
     QSqlQuery q = execute(db,
-                          s("UPDATE Spielplan SET spielende=:se,beendet=1,begonnen=0,satz1=:s1,satz2=:s2,satz3=:s3,"
-                            "satz4=:s4,satz5=:s5,satz6=:s6,satz7=:s7,satz8=:s8,satz9=:s9,ergebnis=:erg,"
-                            "siegerSID=:ssid,verliererSID=:vsid "
-                            "WHERE KID=:kid AND spielnummer=:snr AND SID1=:sid1 AND SID2=:sid2 AND SID1>0 AND SID2>0 "
-                            "AND ") + guard,
+                          s("WITH stored AS (") + result.sql + s(" RETURNING 1), filled AS (") +
+                              fill.sql.left(where) + s(" AND EXISTS (SELECT 1 FROM stored)") + fill.sql.mid(where) +
+                              s(" AS bye) SELECT (SELECT COUNT(*) FROM stored),(SELECT COUNT(*) FROM filled),"
+                                "(SELECT COALESCE(SUM(bye),0) FROM filled)"),
                           params);
-    return q.numRowsAffected() > 0;
+    if (!q.next() || q.value(0).toInt() == 0)
+        return std::nullopt;
+    return FilledSlots{q.value(1).toInt(), q.value(2).toInt()};
 }
 
 void storeGameResult(const QSqlDatabase& db, int kid, int spielnummer, int nummer,

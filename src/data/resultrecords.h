@@ -84,6 +84,13 @@ struct FilledSlots {
     int besideBye = 0;
 };
 FilledSlots fillWaitingSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a, const WaitingSlotEntrant& b);
+// storeMatchResult() and then fillWaitingSlots() for its winner and loser,
+// on a server in one round trip. None when the result was not stored: then
+// no slot was written either.
+std::optional<FilledSlots> storeMatchResultFillingSlots(const QSqlDatabase& db, int kid, int spielnummer,
+                                                        const MatchResultRow& row, ResultOver over, int sid1,
+                                                        int sid2, const WaitingSlotEntrant& winner,
+                                                        const WaitingSlotEntrant& loser);
 // The same for the games of the class's team matches (MID1/MID2).
 FilledSlots fillWaitingGameSlots(const QSqlDatabase& db, int kid, const WaitingSlotEntrant& a,
                                  const WaitingSlotEntrant& b);

@@ -225,13 +225,14 @@ QString withIntegerLiterals(const QString& sql, const SqlParams& params)
 
 namespace {
 
-// A statement that changes rows (and may hand back values of them).
+// A statement that changes rows (and may hand back values of them); one
+// beginning with WITH changes them in its parts and reads what they handed back.
 bool changesRows(const QString& sql)
 {
     const QStringView text = QStringView(sql).trimmed();
     const auto begins = [&](QLatin1StringView word) { return text.startsWith(word, Qt::CaseInsensitive); };
     return begins(QLatin1StringView("UPDATE")) || begins(QLatin1StringView("INSERT")) ||
-           begins(QLatin1StringView("DELETE"));
+           begins(QLatin1StringView("DELETE")) || begins(QLatin1StringView("WITH"));
 }
 
 // A statement with its placeholders numbered ($1, $2, ...; a name used twice

@@ -247,18 +247,32 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
     res.sieger = side1Won ? match->spieler1 : match->spieler2;
     res.verliererSID = side1Won ? match->sid2 : match->sid1;
     res.verlierer = side1Won ? match->spieler2 : match->spieler1;
-    // R4
+    // R4 and R7: the result, and the slots that wait for its winner and its
+    // loser, written only with it
     MatchResultRow row;
     row.spielende = spielende;
     row.saetze = parsed.saetze;
     row.ergebnis = entry.ergebnis;
     row.siegerSID = res.siegerSID;
     row.verliererSID = res.verliererSID;
-    if (!storeMatchResult(db, entry.kid, entry.spielnummer, row, over, stored.sid1, stored.sid2))
-        return false;
+    const WaitingSlotEntrant winner{winnerPlaceholder(entry.spielnummer), res.siegerSID, res.sieger};
+    const WaitingSlotEntrant loser{loserPlaceholder(entry.spielnummer), res.verliererSID, res.verlierer};
+    int besideBye = 0;
+    if (parsed.team) {
+        if (!storeMatchResult(db, entry.kid, entry.spielnummer, row, over, stored.sid1, stored.sid2))
+            return false;
+        for (const GameScore& game : parsed.spiele)
+            storeGameResult(db, entry.kid, entry.spielnummer, game.nummer, game.saetze, game.ergebnis);
+        besideBye = fillWaitingSlots(db, entry.kid, winner, loser).besideBye +
+                    fillWaitingGameSlots(db, entry.kid, winner, loser).besideBye;
+    } else {
+        const std::optional<FilledSlots> filled = storeMatchResultFillingSlots(
+            db, entry.kid, entry.spielnummer, row, over, stored.sid1, stored.sid2, winner, loser);
+        if (!filled)
+            return false;
+        besideBye = filled->besideBye;
+    }
     r.stored = true;
-    for (const GameScore& game : parsed.spiele)
-        storeGameResult(db, entry.kid, entry.spielnummer, game.nummer, game.saetze, game.ergebnis);
     // R6
     if (entry.verliererAlsSchiri) {
         for (const int sid : losingPlayers(db, res, parsed.team)) {
@@ -266,12 +280,6 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
                 r.referees.push_back(*referee);
         }
     }
-    // R7
-    const WaitingSlotEntrant winner{winnerPlaceholder(entry.spielnummer), res.siegerSID, res.sieger};
-    const WaitingSlotEntrant loser{loserPlaceholder(entry.spielnummer), res.verliererSID, res.verlierer};
-    int besideBye = fillWaitingSlots(db, entry.kid, winner, loser).besideBye;
-    if (parsed.team)
-        besideBye += fillWaitingGameSlots(db, entry.kid, winner, loser).besideBye;
     // A slot filled beside a bye decides that match at once; where no slot
     // beside a bye was filled, the recording left no bye match to settle.
     if (besideBye > 0)

@@ -4,7 +4,8 @@
 // transaction, the resources back to the pools after the commit, the loser as
 // umpire, the group step, entries refused before anything is written (sets
 // that disagree with the result as a table of cases), every statement failing
-// in turn, and two desks recording one match.
+// in turn, two desks recording one match, and a match another desk took off
+// its table: no result and no slot written.
 #include "../draw/matchfixture.h"
 #include "agreedtakeback.h"
 #include "fakeresultplan.h"
@@ -500,6 +501,28 @@ private slots:
         QCOMPARE(resultConflictMessage(),
                  QStringLiteral("Das Spiel wurde inzwischen an einem anderen Arbeitsplatz geändert."));
         QCOMPARE(matchRow(db(), m_kid, 1).value("ergebnis").toString(), QStringLiteral("3:0"));
+    }
+
+    // The result is written with the slots waiting for its winner and loser:
+    // a match another desk took off its table meanwhile keeps no result, and
+    // no slot takes its winner or loser either (nor a settled bye beyond).
+    void notStoredFillsNoSlot_data() { backends(); }
+    void notStoredFillsNoSlot()
+    {
+        if (!makeFixture())
+            return;
+        const QSqlDatabase other = m_tdb->open();
+        FakePlan plan = planWithPools();
+        ResultEngine engine(db(), kTid, m_clock, plan);
+        execute(other, QStringLiteral("UPDATE Spielplan SET begonnen=0 WHERE KID=:kid AND spielnummer=1"),
+                {{"kid", m_kid}});
+        const QStringList before = dumpTables(db());
+        QCOMPARE(engine.recordResult(entryOf(m_kid, 1, QStringLiteral("3:0"), {"1", "2", "3"})),
+                 RecordOutcome::Conflict);
+        QCOMPARE(dumpTables(db()), before);
+        QCOMPARE(sideOf(db(), m_kid, 5, 1).text, winnerPlaceholder(1));
+        QCOMPARE(sideOf(db(), m_kid, 6, 1).text, loserPlaceholder(1));
+        QCOMPARE(plan.pools, planWithPools().pools);
     }
 
     // "Spiel beendet" with what follows it: recorded, the plan rebuilt, the
