@@ -499,12 +499,15 @@ std::optional<std::vector<QSqlQuery>> sendDeferred(const QSqlDatabase& db, const
     QStringList statements = Transaction::takeDeferred(db);
     if (statements.isEmpty())
         return std::nullopt;
+    // Writes that wait in a transaction begun on the server went with it when
+    // the connection broke.
+    const bool opens = statements.constFirst() == QLatin1String("BEGIN");
     statements += texts;
     bool ran = false;
     try {
         return sendTogether(db, statements, texts.size(), &ran);
     } catch (const DbError& e) {
-        if (e.kind() != DbError::Kind::ConnectionLost || ran)
+        if (e.kind() != DbError::Kind::ConnectionLost || ran || !opens)
             throw;
     }
     reopenServer(db);
@@ -781,10 +784,40 @@ std::optional<std::vector<QSqlQuery>> runTogether(const QSqlDatabase& db, const 
     return sendTogether(db, texts, texts.size());
 }
 
+// Statements of executeAll() in a transaction on a server left to go with its
+// next statement or its COMMIT; false when they cannot (not on a server, no
+// transaction, a value that is no integer).
+bool deferTogether(const QSqlDatabase& db, const QList<Statement>& statements)
+{
+    if (statements.isEmpty() || db.driverName() != QLatin1String("QPSQL") || !Transaction::active(db))
+        return false;
+    QStringList texts;
+    for (const Statement& statement : statements) {
+        const QString text =
+            statement.params.isEmpty() ? statement.sql : withIntegerLiterals(statement.sql, statement.params);
+        if (text.isEmpty())
+            return false;
+        texts.append(text);
+    }
+    reopenIfLost(db);
+    if (!Transaction::deferWrites(db, texts))
+        return false;
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        FaultInjection::beforeStatement(db);
+    return true;
+}
+
 } // namespace
+
+void sendWrites(const QSqlDatabase& db, const QStringList& statements)
+{
+    sendTogether(db, statements, 0);
+}
 
 void executeAll(const QSqlDatabase& db, const QList<Statement>& statements)
 {
+    if (deferTogether(db, statements))
+        return;
     if (runTogether(db, statements, false))
         return;
     for (const Statement& statement : statements)

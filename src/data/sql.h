@@ -132,8 +132,13 @@ struct Statement {
 
 // Runs statements whose results nobody reads, in order. On a server they go
 // in one round trip when every value is an integer (withIntegerLiterals), the
-// first that fails stopping the rest. Throws DbError.
+// first that fails stopping the rest; inside a transaction they wait for its
+// next statement or its COMMIT then and go with it (transaction.h), and a
+// failure fails that. Throws DbError.
 void executeAll(const QSqlDatabase& db, const QList<Statement>& statements);
+// Statements without values, run in order, on a server in one round trip; the
+// first that fails stops the rest. Throws DbError.
+void sendWrites(const QSqlDatabase& db, const QStringList& statements);
 // Runs reads and returns their queries in their order. On a server they go in
 // one round trip when every value is an integer, each read with its own view
 // of the data. Throws DbError.

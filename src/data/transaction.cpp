@@ -19,8 +19,10 @@ namespace {
 struct State {
     int depth = 0;
     bool doomed = false;
+    bool begun = true;           // the BEGIN reached the server
+    bool writes = false;         // writes wait in `deferred`
     QSet<QPair<int, int>> locks; // taken in the transaction, held until it ends
-    QStringList deferred;        // the BEGIN and what follows it, not sent yet
+    QStringList deferred;        // not sent yet: the BEGIN and what follows it, or writes
 };
 
 // Open transactions by connection name. Connections may live on other threads
@@ -62,13 +64,13 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
         // The BEGIN goes with the first statement (sql.cpp), which also opens
         // a connection again that broke while it was idle.
         QMutexLocker lock(&g_lock);
-        g_states.insert(db.connectionName(), State{1, false, {}, {QStringLiteral("BEGIN")}});
+        g_states.insert(db.connectionName(), State{1, false, false, false, {}, {QStringLiteral("BEGIN")}});
         m_outermost = true;
         return;
     }
     run(db, QStringLiteral("BEGIN IMMEDIATE"));
     QMutexLocker lock(&g_lock);
-    g_states.insert(db.connectionName(), State{1, false, {}, {}});
+    g_states.insert(db.connectionName(), State{1, false, true, false, {}, {}});
     m_outermost = true;
 }
 
@@ -101,9 +103,20 @@ bool Transaction::defer(const QSqlDatabase& db, const QString& statement)
 {
     QMutexLocker lock(&g_lock);
     const auto open = g_states.find(db.connectionName());
-    if (open == g_states.end() || open->depth == 0 || open->deferred.isEmpty())
+    if (open == g_states.end() || open->depth == 0 || open->begun)
         return false;
     open->deferred.append(statement);
+    return true;
+}
+
+bool Transaction::deferWrites(const QSqlDatabase& db, const QStringList& statements)
+{
+    QMutexLocker lock(&g_lock);
+    const auto open = g_states.find(db.connectionName());
+    if (open == g_states.end() || open->depth == 0)
+        return false;
+    open->deferred.append(statements);
+    open->writes = true;
     return true;
 }
 
@@ -111,8 +124,10 @@ QStringList Transaction::takeDeferred(const QSqlDatabase& db)
 {
     QMutexLocker lock(&g_lock);
     const auto open = g_states.find(db.connectionName());
-    if (open == g_states.end())
+    if (open == g_states.end() || open->deferred.isEmpty())
         return {};
+    open->begun = true;
+    open->writes = false;
     return std::exchange(open->deferred, {});
 }
 
@@ -133,6 +148,8 @@ void Transaction::finish(bool commit)
     m_done = true;
     bool doomed = false;
     bool begun = true;
+    bool writes = false;
+    QStringList deferred;
     {
         QMutexLocker lock(&g_lock);
         State& state = g_states[m_db.connectionName()];
@@ -143,18 +160,24 @@ void Transaction::finish(bool commit)
             --state.depth;
             return;
         }
-        begun = state.deferred.isEmpty();
+        begun = state.begun;
+        writes = state.writes;
+        deferred = std::move(state.deferred);
         g_states.remove(m_db.connectionName());
     }
-    if (!begun) {
+    const bool sent = commit && !doomed;
+    if (!begun && !(sent && writes)) {
         // Nothing of it reached the server: nothing to commit or roll back.
         if (commit && doomed)
             throw DbError(QStringLiteral("Die Änderungen wurden zurückgenommen, weil ein Teilschritt fehlschlug."));
         return;
     }
-    if (commit && !doomed) {
+    if (sent) {
         try {
-            run(m_db, QStringLiteral("COMMIT"));
+            if (writes)
+                sendWrites(m_db, deferred << QStringLiteral("COMMIT"));
+            else
+                run(m_db, QStringLiteral("COMMIT"));
             return;
         } catch (const DbError& e) {
             rollBack(m_db);

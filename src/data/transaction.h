@@ -9,7 +9,9 @@
 // the BEGIN, and the statements after it whose results nobody reads (the
 // locks), wait for the transaction's first statement and go to the server
 // with it in one round trip (sql.cpp); a transaction that runs nothing sends
-// nothing.
+// nothing. Writes whose results nobody reads (executeAll) wait likewise for
+// the next statement, or go with the COMMIT; a failure of one of them fails
+// that statement or the commit, and the transaction is rolled back.
 #pragma once
 
 #include "data/sql.h"
@@ -42,8 +44,13 @@ public:
     // statement of the transaction open on this connection; false when there
     // is none or it began on the server already (the caller runs it then).
     static bool defer(const QSqlDatabase& db, const QString& statement);
-    // Takes what waits for the first statement, the BEGIN first; empty when
-    // nothing does.
+    // Adds writes whose results nobody reads to what waits for the next
+    // statement of the transaction open on this connection (on a server),
+    // sent at the latest with its COMMIT; false when there is none.
+    static bool deferWrites(const QSqlDatabase& db, const QStringList& statements);
+    // Takes what waits for the next statement: the BEGIN first while the
+    // transaction has not reached the server, else writes; empty when nothing
+    // does.
     static QStringList takeDeferred(const QSqlDatabase& db);
 
 private:

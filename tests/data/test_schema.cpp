@@ -382,6 +382,63 @@ private slots:
         QVERIFY(!Transaction::active(db));
     }
 
+    // Writes whose results nobody reads go together, on a server with the
+    // transaction's next statement or with its COMMIT: a read after them sees
+    // them, and one that fails -- at that read or at the commit -- fails the
+    // action, which keeps nothing.
+    void writesTogetherStayInTheirTransaction_data() { addBackendColumn(); addBackendRows(); }
+    void writesTogetherStayInTheirTransaction()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        execute(db, QStringLiteral("CREATE TEMPORARY TABLE notes (k INTEGER PRIMARY KEY, n INTEGER)"));
+        execute(db, QStringLiteral("INSERT INTO notes (k, n) VALUES (1, 0)"));
+        const Statement add{QStringLiteral("UPDATE notes SET n=n+:d WHERE k=1"), {{"d", 5}}};
+        const Statement taken{QStringLiteral("INSERT INTO notes (k, n) VALUES (:k, 0)"), {{"k", 1}}};
+        struct Case {
+            const char* name;
+            bool afterAWrite; // the transaction reached the server before them
+            QList<Statement> writes;
+            bool readAfter;
+            bool fails;
+            int stored; // n afterwards
+        };
+        const QList<Case> cases{
+            {"after a write, with the commit", true, {add, add}, false, false, 11},
+            {"first of the transaction, with the commit", false, {add}, false, false, 5},
+            {"seen by a read after them", true, {add}, true, false, 6},
+            {"failing at the commit", true, {add, taken}, false, true, 0},
+            {"failing as the first, at the commit", false, {taken}, false, true, 0},
+            {"failing at the read after them", true, {add, taken}, true, true, 0},
+        };
+        for (const Case& c : cases) {
+            execute(db, QStringLiteral("UPDATE notes SET n=0 WHERE k=1"));
+            int seen = -1;
+            bool failed = false;
+            try {
+                inTransaction(db, [&] {
+                    if (c.afterAWrite)
+                        execute(db, QStringLiteral("UPDATE notes SET n=n+1 WHERE k=1"));
+                    executeAll(db, c.writes);
+                    if (c.readAfter)
+                        seen = scalar(db, QStringLiteral("SELECT n FROM notes WHERE k=1")).toInt();
+                });
+            } catch (const DbError& e) {
+                failed = true;
+                QCOMPARE(e.kind(), DbError::Kind::Other);
+            }
+            QVERIFY2(failed == c.fails, c.name);
+            QVERIFY2(!Transaction::active(db), c.name);
+            QVERIFY2(scalar(db, QStringLiteral("SELECT n FROM notes WHERE k=1")).toInt() == c.stored, c.name);
+            QVERIFY2(count(db, QStringLiteral("SELECT COUNT(*) FROM notes")) == 1, c.name);
+            if (c.readAfter && !c.fails)
+                QVERIFY2(seen == c.stored, c.name);
+        }
+    }
+
     void deletingATournamentRemovesOnlyItsRows_data() { addBackendColumn(); addBackendRows(); }
     void deletingATournamentRemovesOnlyItsRows()
     {
