@@ -130,15 +130,26 @@ QString HallMatch::heldUmpire(const QString& person) const
     return nameIn(schiris, person);
 }
 
+Statement hallMatchesRead(int kid)
+{
+    return {s("SELECT p.KID,k.kbezeichnung,k.system,p.spielnummer,p.SID1,p.SID2,p.an_platte,p.schiri,"
+              "p.spieler1,p.spieler2 FROM Spielplan p ") +
+                s(kHeld) + s(" ORDER BY p.KID,p.spielnummer"),
+            {{s("k"), kid}}};
+}
+
 QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid)
+{
+    const Statement read = hallMatchesRead(kid);
+    QSqlQuery q = execute(db, read.sql, read.params);
+    return readHallMatches(db, kid, q);
+}
+
+QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid, QSqlQuery& q)
 {
     const SqlParams k{{s("k"), kid}};
     QList<HallMatch> matches;
     QHash<QPair<int, int>, qsizetype> index;
-    QSqlQuery q = execute(db,
-                          s("SELECT p.KID,k.kbezeichnung,k.system,p.spielnummer,p.SID1,p.SID2,p.an_platte,p.schiri,"
-                            "p.spieler1,p.spieler2 FROM Spielplan p ") + s(kHeld) + s(" ORDER BY p.KID,p.spielnummer"),
-                          k);
     while (q.next()) {
         HallMatch m;
         m.kid = q.value(0).toInt();

@@ -20,6 +20,8 @@
 // calling matches of two classes to one table are served one after the other.
 #pragma once
 
+#include "data/sql.h"
+
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -74,6 +76,10 @@ struct HallMatch {
 // Every called or running match of the tournament that class `kid` belongs
 // to, by class and match number.
 QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid);
+// The read of those matches, to go to the server with other reads
+// (executeReads), and the matches of its rows.
+Statement hallMatchesRead(int kid);
+QList<HallMatch> readHallMatches(const QSqlDatabase& db, int kid, QSqlQuery& rows);
 
 // The names of the players of the tournament of class `kid` (personName).
 QHash<int, QString> readPlayerNames(const QSqlDatabase& db, int kid);

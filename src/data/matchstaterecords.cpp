@@ -88,12 +88,15 @@ QList<MatchStateRow> readOpenMatchRows(const QSqlDatabase& db, int kid, std::opt
     return readRows(q);
 }
 
-QList<MatchStateRow> readUnfinishedMatchRows(const QSqlDatabase& db, int kid, int spielnummer)
+Statement unfinishedMatchRowsRead(int kid, int spielnummer)
 {
-    QSqlQuery q = execute(db, kStateColumns + s("WHERE KID=:k AND (beendet IS NULL OR beendet=0 OR spielnummer=:n) "
-                            "ORDER BY spielnummer"),
-                          {{s("k"), kid}, {s("n"), spielnummer}});
-    return readRows(q, true);
+    return {kStateColumns + s("WHERE KID=:k AND (beendet IS NULL OR beendet=0 OR spielnummer=:n) ORDER BY spielnummer"),
+            {{s("k"), kid}, {s("n"), spielnummer}}};
+}
+
+QList<MatchStateRow> unfinishedMatchRows(QSqlQuery& rows)
+{
+    return readRows(rows, true);
 }
 
 std::optional<MatchStateRow> readMatchStateRow(const QSqlDatabase& db, int kid, int spielnummer)

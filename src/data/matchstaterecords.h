@@ -5,6 +5,8 @@
 // backends.
 #pragma once
 
+#include "data/sql.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -47,8 +49,10 @@ QList<MatchStateRow> readMatchStateRows(const QSqlDatabase& db, int kid);
 QList<MatchStateRow> readOpenMatchRows(const QSqlDatabase& db, int kid, std::optional<int> phase = std::nullopt);
 // The class's matches that are not finished, and match `spielnummer` whatever
 // its state; without the sides' names (spieler1 and spieler2 empty), and with
-// a result and sets only for a finished match.
-QList<MatchStateRow> readUnfinishedMatchRows(const QSqlDatabase& db, int kid, int spielnummer);
+// a result and sets only for a finished match: the read, to go to the server
+// with others (executeReads), and the rows it gave.
+Statement unfinishedMatchRowsRead(int kid, int spielnummer);
+QList<MatchStateRow> unfinishedMatchRows(QSqlQuery& rows);
 // One match; nothing when the class has no such match.
 std::optional<MatchStateRow> readMatchStateRow(const QSqlDatabase& db, int kid, int spielnummer);
 

@@ -98,12 +98,12 @@ void MatchFlow::possiblegames(const QSqlDatabase& db, int phase, MatchDialogs& d
     }
 }
 
-void MatchFlow::takeHall(const QSqlDatabase& db)
+void MatchFlow::takeHall(const QSqlDatabase& db, const QList<HallMatch>& hall)
 {
     QStringList tische;
     QStringList schiris;
     QSet<int> spieler;
-    for (const HallMatch& m : readHallMatches(db, m_session.kid)) {
+    for (const HallMatch& m : hall) {
         tische << m.tische;
         schiris << m.schiris;
         for (const int sid : m.spieler)
@@ -140,21 +140,24 @@ void MatchFlow::takeHall(const QSqlDatabase& db)
 void MatchFlow::hallUpdate(const QSqlDatabase& db)
 {
     m_session.pools.releaseElsewhere();
-    takeHall(db);
+    takeHall(db, readHallMatches(db, m_session.kid));
 }
 
 bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
 {
     const QList<MatchStateRow> rows = readMatchStateRows(db, m_session.kid);
     keepUnfinished(rows);
-    return applyRows(db, rows, team);
+    return applyRows(db, rows, readHallMatches(db, m_session.kid), team);
 }
 
 bool MatchFlow::resultRecorded(const QSqlDatabase& db, int spielnummer, bool team)
 {
     if (m_unfinishedKid != m_session.kid || m_unfinishedKid == 0)
         return statusladen(db, team);
-    const QList<MatchStateRow> read = readUnfinishedMatchRows(db, m_session.kid, spielnummer);
+    // The class's rows and the hall go to the server together.
+    std::vector<QSqlQuery> reads =
+        executeReads(db, {unfinishedMatchRowsRead(m_session.kid, spielnummer), hallMatchesRead(m_session.kid)});
+    const QList<MatchStateRow> read = unfinishedMatchRows(reads[0]);
     QSet<int> seen;
     for (const MatchStateRow& row : read)
         seen.insert(row.spielnummer);
@@ -162,7 +165,7 @@ bool MatchFlow::resultRecorded(const QSqlDatabase& db, int spielnummer, bool tea
         return statusladen(db, team);
     keepUnfinished(read);
     // The matches finished before keep their states, and hold nothing.
-    return applyRows(db, read, team);
+    return applyRows(db, read, readHallMatches(db, m_session.kid, reads[1]), team);
 }
 
 void MatchFlow::keepUnfinished(const QList<MatchStateRow>& rows)
@@ -174,7 +177,8 @@ void MatchFlow::keepUnfinished(const QList<MatchStateRow>& rows)
     m_unfinishedKid = m_session.kid;
 }
 
-bool MatchFlow::applyRows(const QSqlDatabase& db, const QList<MatchStateRow>& rows, bool team)
+bool MatchFlow::applyRows(const QSqlDatabase& db, const QList<MatchStateRow>& rows, const QList<HallMatch>& hall,
+                          bool team)
 {
     ResourcePools& pools = m_session.pools;
     bool started = false;
@@ -193,7 +197,7 @@ bool MatchFlow::applyRows(const QSqlDatabase& db, const QList<MatchStateRow>& ro
         for (const TeamGameRow& game : readTeamGames(db, m_session.kid, row.spielnummer))
             pools.takeRunning({row.gruppe, row.sid1, row.sid2, game.geplanterTisch, {}});
     }
-    takeHall(db);
+    takeHall(db, hall);
     for (const MatchStateRow& row : rows) {
         if (row.open()) {
             // Waiting unless it is playable, each state set once.

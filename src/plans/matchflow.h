@@ -5,6 +5,7 @@
 // (`changed`), which show it on every icon of the match.
 #pragma once
 
+#include "data/hallrecords.h"
 #include "data/matchstaterecords.h"
 #include "plans/plansession.h"
 
@@ -69,10 +70,13 @@ public:
     void setState(int spielnummer, const MatchState& state);
 
 private:
-    void takeHall(const QSqlDatabase& db);
+    // The hall's share taken out of the pools; `hall` as readHallMatches
+    // gives it.
+    void takeHall(const QSqlDatabase& db, const QList<HallMatch>& hall);
     // The pools and states of the matches of these rows as statusladen
-    // makes them; whether one of them is called, running or finished.
-    bool applyRows(const QSqlDatabase& db, const QList<MatchStateRow>& rows, bool team);
+    // makes them, the hall as `hall`; whether one of them is called, running
+    // or finished.
+    bool applyRows(const QSqlDatabase& db, const QList<MatchStateRow>& rows, const QList<HallMatch>& hall, bool team);
 
     void keepUnfinished(const QList<MatchStateRow>& rows);
 

@@ -100,6 +100,10 @@ bool ResourcePools::holds(const QString& name, const QString& text) const
     const auto pool = m_pools.constFind(name);
     if (pool == m_pools.constEnd())
         return false;
+    // The text itself first: entrants are looked up by their numbers, which
+    // only that finds.
+    if (std::any_of(pool->items.begin(), pool->items.end(), [&](const PoolItem& item) { return item.text == text; }))
+        return true;
     const QString key = hallName(text);
     return std::any_of(pool->items.begin(), pool->items.end(),
                        [&](const PoolItem& item) { return isEntry(item.text, text, key); });
@@ -235,15 +239,21 @@ void ResourcePools::takeElsewhere(const QStringList& tische, const QStringList& 
     };
     const QSet<QString> tables = keys(tische);
     const QSet<QString> people = keys(schiris);
-    const auto table = [&](const PoolItem& item) { return tables.contains(hallName(item.text)); };
-    for (const QString& name : groupPools(QStringLiteral("platte")))
-        takeWhere(name, table);
-    takeWhere(QStringLiteral("alleplatten"), table);
-    takeWhere(QStringLiteral("schiri"), [&](const PoolItem& item) { return people.contains(hallName(item.text)); });
+    // A pool nothing of the hall can be in is not gone through.
+    if (!tables.isEmpty()) {
+        const auto table = [&](const PoolItem& item) { return tables.contains(hallName(item.text)); };
+        for (const QString& name : groupPools(QStringLiteral("platte")))
+            takeWhere(name, table);
+        takeWhere(QStringLiteral("alleplatten"), table);
+    }
+    if (!people.isEmpty())
+        takeWhere(QStringLiteral("schiri"), [&](const PoolItem& item) { return people.contains(hallName(item.text)); });
+    if (!busy)
+        return;
     const auto entrant = [&](const PoolItem& item) {
         bool number = false;
         const int id = item.text.toInt(&number);
-        return number && busy && busy(id);
+        return number && busy(id);
     };
     for (const QString& name : groupPools(QStringLiteral("sliste")))
         takeWhere(name, entrant);

@@ -102,7 +102,11 @@ public:
     // name (sameName: blanks and letter case set aside), as the hall tells
     // tables and people.
     bool holds(const QString& name, const QString& text) const;
-    bool isEmpty(const QString& name) const { return m_pools.value(name).items.isEmpty(); }
+    bool isEmpty(const QString& name) const
+    {
+        const auto pool = m_pools.constFind(name);
+        return pool == m_pools.constEnd() || pool->items.isEmpty();
+    }
     // Takes the text (a table by its name, as holds() tells it) out of the
     // pool; a pool or text that is not there is no change.
     void take(const QString& name, const QString& text);
