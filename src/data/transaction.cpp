@@ -165,14 +165,14 @@ void Transaction::finish(bool commit)
         deferred = std::move(state.deferred);
         g_states.remove(m_db.connectionName());
     }
-    const bool sent = commit && !doomed;
-    if (!begun && !(sent && writes)) {
+    const bool committing = commit && !doomed;
+    if (!begun && !(committing && writes)) {
         // Nothing of it reached the server: nothing to commit or roll back.
         if (commit && doomed)
             throw DbError(QStringLiteral("Die Änderungen wurden zurückgenommen, weil ein Teilschritt fehlschlug."));
         return;
     }
-    if (sent) {
+    if (committing) {
         try {
             if (writes)
                 sendWrites(m_db, deferred << QStringLiteral("COMMIT"));
