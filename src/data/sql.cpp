@@ -5,6 +5,7 @@
 #include "data/faultinjection.h"
 #include "data/transaction.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -13,6 +14,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -420,14 +422,170 @@ QSqlQuery serverResult(const QSqlDatabase& db, PGconn* connection, PGresult* res
     failOnServer(db, connection, result);
 }
 
+// The statements prepared on the server connections of this thread, by their
+// text: a command the desk runs again and again (a result stored with its
+// slots filled) is parsed and planned by the server once per connection
+// instead of each time. A connection opened anew, even at the same address,
+// is another server process that holds none of them. A prepared statement
+// outlives the transaction it was prepared in, also one rolled back; its name
+// is never given twice in the program, so one left on a connection whose list
+// was dropped here is in nobody's way.
+struct ServerStatements {
+    int backend = 0; // the server process of the connection
+    QHash<QByteArray, QByteArray> names;
+};
+constexpr qsizetype kStatementsKept = 200; // of one connection; beyond, they run unprepared
+constexpr qsizetype kConnectionsKept = 16; // lists of this thread's connections, also closed ones
+
+// The list of `connection`, empty for one new to it.
+ServerStatements& statementsOf(PGconn* connection)
+{
+    thread_local QHash<PGconn*, ServerStatements> prepared;
+    const int backend = PQbackendPID(connection);
+    auto mine = prepared.find(connection);
+    if (mine == prepared.end() || mine->backend != backend) {
+        if (mine == prepared.end() && prepared.size() >= kConnectionsKept)
+            prepared.clear();
+        mine = prepared.insert(connection, ServerStatements{backend, {}});
+    }
+    return *mine;
+}
+
+QByteArray newStatementName()
+{
+    thread_local quint64 last = 0;
+    return "bw_statement_" + QByteArray::number(++last);
+}
+
+// The values of a numbered statement as libpq takes them.
+std::vector<const char*> valuesOf(const Numbered& statement)
+{
+    std::vector<const char*> values;
+    for (size_t i = 0; i < statement.values.size(); ++i)
+        values.push_back(statement.nulls[i] ? nullptr : statement.values[i].constData());
+    return values;
+}
+
+// The name `statement` is prepared under on `connection`, prepared first when
+// needed; none when the connection holds as many as are kept. Throws DbError
+// when the server refused it.
+std::optional<QByteArray> preparedName(const QSqlDatabase& db, PGconn* connection, const Numbered& statement)
+{
+    ServerStatements& mine = statementsOf(connection);
+    if (const auto found = mine.names.constFind(statement.sql); found != mine.names.cend())
+        return *found;
+    if (mine.names.size() >= kStatementsKept)
+        return std::nullopt;
+    const QByteArray name = newStatementName();
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> done(
+        PQprepare(connection, name.constData(), statement.sql.constData(), int(statement.values.size()), nullptr),
+        PQclear);
+    if (!done || PQresultStatus(done.get()) != PGRES_COMMAND_OK)
+        failOnServer(db, connection, done.get());
+    mine.names.insert(statement.sql, name);
+    return name;
+}
+
+// Reads outside a transaction sent together in one round trip (libpq's
+// pipeline), each as a statement prepared on the connection, those new to it
+// prepared in the same round trip: the server parses and plans each once per
+// connection instead of each time. Like statements sent as one text, each
+// reads with its own view of the data, and the first that fails ends them.
+// None when they cannot go so (not on an idle server connection, a value of a
+// kind that has no text here, the connection's list full); throws DbError
+// when the server refused one.
+std::optional<std::vector<QSqlQuery>> readPrepared(const QSqlDatabase& db, const QList<Statement>& statements)
+{
+    PGconn* connection = idleServerConnection(db);
+    if (!connection || PQtransactionStatus(connection) != PQTRANS_IDLE)
+        return std::nullopt;
+    std::vector<Numbered> reads;
+    for (const Statement& statement : statements) {
+        std::optional<Numbered> read = numbered(statement.sql, statement.params);
+        if (!read)
+            return std::nullopt;
+        reads.push_back(std::move(*read));
+    }
+    ServerStatements& mine = statementsOf(connection);
+    struct Named {
+        QByteArray name;
+        bool fresh; // prepared in this round trip
+    };
+    std::vector<Named> names;
+    for (const Numbered& read : reads) {
+        const auto found = mine.names.constFind(read.sql);
+        names.push_back(found != mine.names.cend() ? Named{*found, false} : Named{newStatementName(), true});
+    }
+    const auto fresh = std::count_if(names.begin(), names.end(), [](const Named& n) { return n.fresh; });
+    if (mine.names.size() + fresh > kStatementsKept)
+        return std::nullopt;
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        FaultInjection::beforeStatement(db);
+    if (!PQenterPipelineMode(connection))
+        failOnServer(db, connection, nullptr);
+    bool sent = true;
+    for (size_t i = 0; i < reads.size() && sent; ++i) {
+        const Numbered& read = reads[i];
+        const std::vector<const char*> values = valuesOf(read);
+        if (names[i].fresh)
+            sent = PQsendPrepare(connection, names[i].name.constData(), read.sql.constData(), int(values.size()),
+                                 nullptr);
+        sent = sent && PQsendQueryPrepared(connection, names[i].name.constData(), int(values.size()), values.data(),
+                                           nullptr, nullptr, 0);
+    }
+    sent = sent && PQpipelineSync(connection);
+    // The first result of each step (a statement prepared, a read), in their
+    // order; null where the connection gave none.
+    using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+    std::vector<Result> got;
+    if (sent) {
+        for (size_t step = 0; step < reads.size() + size_t(fresh); ++step) {
+            Result first(nullptr, PQclear);
+            while (PGresult* next = PQgetResult(connection)) {
+                if (!first)
+                    first.reset(next);
+                else
+                    PQclear(next);
+            }
+            got.push_back(std::move(first));
+        }
+        while (PGresult* rest = PQgetResult(connection)) // the end of the pipeline
+            PQclear(rest);
+    }
+    const bool ended = PQexitPipelineMode(connection) != 0;
+    std::vector<QSqlQuery> results;
+    const PGresult* failure = nullptr;
+    size_t step = 0;
+    for (size_t i = 0; i < reads.size() && step < got.size(); ++i) {
+        if (names[i].fresh) {
+            const PGresult* prepared = got[step++].get();
+            if (!prepared || PQresultStatus(prepared) != PGRES_COMMAND_OK) {
+                failure = prepared;
+                break;
+            }
+            mine.names.insert(reads[i].sql, names[i].name);
+        }
+        const PGresult* read = got[step].get();
+        if (!read || PQresultStatus(read) != PGRES_TUPLES_OK) {
+            failure = read;
+            break;
+        }
+        results.push_back(serverResult(db, connection, got[step++].release()));
+    }
+    if (!sent || !ended || results.size() != reads.size())
+        failOnServer(db, connection, failure);
+    return results;
+}
+
 // The PostgreSQL driver runs a statement with bound values as three round
 // trips (PREPARE, EXECUTE, DEALLOCATE). A statement that changes rows -- a
 // result stored, a slot filled, with texts, dates and Null among its values,
 // perhaps handing back values of the rows it changed -- goes to the server
 // here as one: libpq sends it with its values apart from the text (an unnamed
 // statement parsed, bound and run at once), so every value stays a bound
-// parameter. Empty when it cannot go so (the driver then runs it as usual);
-// throws DbError when the server refused it.
+// parameter; it is prepared on the connection the first time. Empty when it
+// cannot go so (the driver then runs it as usual); throws DbError when the
+// server refused it.
 std::optional<QSqlQuery> runCommand(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
     PGconn* connection = idleServerConnection(db);
@@ -436,9 +594,11 @@ std::optional<QSqlQuery> runCommand(const QSqlDatabase& db, const QString& sql, 
     const std::optional<Numbered> statement = numbered(sql, params);
     if (!statement)
         return std::nullopt;
-    std::vector<const char*> values;
-    for (size_t i = 0; i < statement->values.size(); ++i)
-        values.push_back(statement->nulls[i] ? nullptr : statement->values[i].constData());
+    const std::vector<const char*> values = valuesOf(*statement);
+    if (const std::optional<QByteArray> name = preparedName(db, connection, *statement))
+        return serverResult(db, connection,
+                            PQexecPrepared(connection, name->constData(), int(values.size()), values.data(), nullptr,
+                                           nullptr, 0));
     return serverResult(db, connection,
                         PQexecParams(connection, statement->sql.constData(), int(values.size()), nullptr,
                                      values.data(), nullptr, nullptr, 0));
@@ -826,6 +986,20 @@ void executeAll(const QSqlDatabase& db, const QList<Statement>& statements)
 
 std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statement>& statements)
 {
+    if (statements.size() >= 2 && db.driverName() == QLatin1String("QPSQL") && !Transaction::active(db)) {
+        // A connection that broke while it was idle reads once more on a new one.
+        reopenIfLost(db);
+        try {
+            if (std::optional<std::vector<QSqlQuery>> done = readPrepared(db, statements))
+                return std::move(*done);
+        } catch (const DbError& e) {
+            if (e.kind() != DbError::Kind::ConnectionLost)
+                throw;
+            reopenIfLost(db);
+            if (std::optional<std::vector<QSqlQuery>> done = readPrepared(db, statements))
+                return std::move(*done);
+        }
+    }
     if (std::optional<std::vector<QSqlQuery>> done = runTogether(db, statements, true))
         return std::move(*done);
     std::vector<QSqlQuery> results;

@@ -752,7 +752,7 @@ private slots:
         QCOMPARE(execute(db, rename, {{"t", QStringLiteral("none")}, {"at", at}, {"n", 99}}).numRowsAffected(), 0);
         if (backend == Backend::PostgreSQL) {
             // The server was sent the statement with its values apart, not
-            // prepared, run and dropped by name.
+            // prepared, run and dropped by the driver each time.
             const QSqlDatabase monitor = tdb.open();
             const int pid = scalar(db, QStringLiteral("SELECT pg_backend_pid()")).toInt();
             execute(db, rename, {{"t", QStringLiteral("none")}, {"at", at}, {"n", 99}});
@@ -862,6 +862,83 @@ private slots:
         QCOMPARE(execute(db, rename, {{"n", QStringLiteral("C")}}).numRowsAffected(), 1);
         QCOMPARE(scalar(monitor, QStringLiteral("SELECT nachname FROM Spielerdaten WHERE SID=1")).toString(),
                  QStringLiteral("C"));
+    }
+
+    // On the server a statement that changes rows with its values apart, and
+    // reads sent together outside a transaction, are prepared once on the
+    // connection and run by name after that: also after the transaction that
+    // prepared one was rolled back, and again on the new connection after the
+    // server ended the old one. Reads together give what each gives alone; a
+    // failing one gives the server's message and the connection goes on.
+    void serverPreparesStatementsOnce()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const QSqlDatabase monitor = tdb.open();
+        execute(db, QStringLiteral("CREATE TABLE notes (k INTEGER PRIMARY KEY, name VARCHAR(40))"));
+        const QString insert = QStringLiteral("INSERT INTO notes (k, name) VALUES (:k, :t)");
+        const QString rename = QStringLiteral("UPDATE notes SET name=:t WHERE k=:k");
+        const QList<Statement> reads{{QStringLiteral("SELECT name FROM notes WHERE k=:k"), {{"k", 1}}},
+                                     {QStringLiteral("SELECT COUNT(*) FROM notes WHERE name<>:t"), {{"t", QStringLiteral("b")}}}};
+        const auto prepared = [&](const char* text) {
+            return count(db, QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement=:s"),
+                         {{"s", QString::fromLatin1(text)}});
+        };
+        const auto readsGive = [&](const QString& name, int others) {
+            std::vector<QSqlQuery> read = executeReads(db, reads);
+            return read.size() == 2 && read[0].next() && read[0].value(0).toString() == name && !read[0].next() &&
+                   read[1].next() && read[1].value(0).toInt() == others;
+        };
+        {
+            Transaction transaction(db);
+            execute(db, insert, {{"k", 1}, {"t", QStringLiteral("a")}});
+            execute(db, rename, {{"k", 1}, {"t", QStringLiteral("b")}});
+            transaction.rollback();
+        }
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM notes")), 0);
+        for (const char* name : {"a", "b"}) {
+            execute(db, insert, {{"k", name[0] == 'a' ? 1 : 2}, {"t", QString::fromLatin1(name)}});
+            QCOMPARE(execute(db, rename, {{"k", 1}, {"t", QString::fromLatin1(name)}}).numRowsAffected(), 1);
+            QVERIFY(readsGive(QString::fromLatin1(name), name[0] == 'a' ? 1 : 0));
+        }
+        execute(db, insert, {{"k", 3}, {"t", QStringLiteral("c")}});
+        QVERIFY(readsGive(QStringLiteral("b"), 1));
+        QCOMPARE(prepared("INSERT INTO notes (k, name) VALUES ($1, $2)"), 1);
+        QCOMPARE(prepared("UPDATE notes SET name=$1 WHERE k=$2"), 1);
+        QCOMPARE(prepared("SELECT name FROM notes WHERE k=$1"), 1);
+        QCOMPARE(prepared("SELECT COUNT(*) FROM notes WHERE name<>$1"), 1);
+
+        // A read that fails among others: its message, nothing kept of it.
+        try {
+            executeReads(db, {reads[0], {QStringLiteral("SELECT nothing FROM notes WHERE k=:k"), {{"k", 1}}}, reads[1]});
+            QFAIL("no failure");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::Other);
+            QVERIFY2(e.message().contains(QLatin1String("nothing")), e.what());
+        }
+        QCOMPARE(prepared("SELECT nothing FROM notes WHERE k=$1"), 0);
+        QVERIFY(readsGive(QStringLiteral("b"), 1));
+
+        // Inside a transaction the reads go as before and see its changes.
+        {
+            Transaction transaction(db);
+            execute(db, rename, {{"k", 1}, {"t", QStringLiteral("d")}});
+            QVERIFY(readsGive(QStringLiteral("d"), 2));
+        }
+        QVERIFY(readsGive(QStringLiteral("b"), 1));
+
+        // The server ends the connection while the desk is idle: the reads go
+        // once more on a new one, where the statements are prepared anew.
+        const int pid = scalar(db, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        QVERIFY(scalar(monitor, QStringLiteral("SELECT pg_terminate_backend(:pid, 10000)"), {{"pid", pid}}).toBool());
+        QVERIFY(readsGive(QStringLiteral("b"), 1));
+        QVERIFY(scalar(db, QStringLiteral("SELECT pg_backend_pid()")).toInt() != pid);
+        QCOMPARE(execute(db, rename, {{"k", 2}, {"t", QStringLiteral("e")}}).numRowsAffected(), 1);
+        QVERIFY(readsGive(QStringLiteral("b"), 2));
+        QCOMPARE(prepared("UPDATE notes SET name=$1 WHERE k=$2"), 1);
+        QCOMPARE(prepared("SELECT name FROM notes WHERE k=$1"), 1);
     }
 
     // Texts read through TextColumns are the stored texts, whatever their
