@@ -5,6 +5,8 @@
 #include "data/schema.h"
 #include "data/sql.h"
 
+#include <algorithm>
+
 namespace bw {
 
 namespace {
@@ -93,14 +95,19 @@ Statement resultWrite(int kid, int spielnummer, const MatchResultRow& row, Resul
 
 } // namespace
 
-std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer)
+namespace {
+
+Statement matchToRecordRead(int kid, int spielnummer)
 {
-    QSqlQuery q = execute(db,
-                          s("SELECT manuell,spieler1,spieler2,SID1,SID2,an_platte,schiri,phase,gruppe,beendet,"
-                            "begonnen,in_planung,(SELECT MAX(g.plattensystem) FROM Gruppen g "
-                            "WHERE g.KID=Spielplan.KID AND g.GID=Spielplan.gruppe) "
-                            "FROM Spielplan WHERE KID=:kid AND spielnummer=:snr"),
-                          {{s("kid"), kid}, {s("snr"), spielnummer}});
+    return {s("SELECT manuell,spieler1,spieler2,SID1,SID2,an_platte,schiri,phase,gruppe,beendet,"
+              "begonnen,in_planung,(SELECT MAX(g.plattensystem) FROM Gruppen g "
+              "WHERE g.KID=Spielplan.KID AND g.GID=Spielplan.gruppe) "
+              "FROM Spielplan WHERE KID=:kid AND spielnummer=:snr"),
+            {{s("kid"), kid}, {s("snr"), spielnummer}}};
+}
+
+std::optional<MatchToRecord> matchToRecordOf(QSqlQuery q, int spielnummer)
+{
     if (!q.next())
         return std::nullopt;
     const auto intOr = [&q](int column, int null) { return q.value(column).isNull() ? null : q.value(column).toInt(); };
@@ -122,6 +129,21 @@ std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, 
     return m;
 }
 
+} // namespace
+
+std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer)
+{
+    const Statement read = matchToRecordRead(kid, spielnummer);
+    return matchToRecordOf(execute(db, read.sql, read.params), spielnummer);
+}
+
+GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid)
+{
+    std::vector<QSqlQuery> read = executeReads(db, QList<Statement>{matchToRecordRead(kid, spielnummer)} +
+                                                       groupToRankReads(kid, gid));
+    return {matchToRecordOf(std::move(read[0]), spielnummer), groupToRankOf(std::move(read[1]), std::move(read[2]))};
+}
+
 int readPlattensystem(const QSqlDatabase& db, int kid, int gid)
 {
     // A match outside the groups has no table system of its own.
@@ -138,6 +160,26 @@ bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const Ma
 {
     const Statement write = resultWrite(kid, spielnummer, row, over, sid1, sid2);
     return execute(db, write.sql, write.params).numRowsAffected() > 0;
+}
+
+bool withStoredResult(QList<GroupMatch>& matches, int spielnummer, const MatchResultRow& row,
+                      const QStringList& placeholders)
+{
+    const auto waits = [&](const GroupMatch& m) {
+        return placeholders.contains(m.spieler1) || placeholders.contains(m.spieler2);
+    };
+    if (std::any_of(matches.begin(), matches.end(), waits))
+        return false;
+    for (GroupMatch& m : matches) {
+        if (m.spielnummer != spielnummer)
+            continue;
+        m.beendet = true;
+        m.saetze = row.saetze;
+        m.ergebnis = row.ergebnis;
+        m.siegerSID = row.siegerSID;
+        m.verliererSID = row.verliererSID;
+    }
+    return true;
 }
 
 std::optional<FilledSlots> storeMatchResultFillingSlots(const QSqlDatabase& db, int kid, int spielnummer,

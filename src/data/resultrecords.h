@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/refereerecords.h"
+#include "data/standingsrecords.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -33,6 +34,13 @@ struct MatchToRecord {
     int plattensystem = 0; // of its group, as readPlattensystem reads it
 };
 std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer);
+// The same for a match of group `gid`, with the group as its standings count
+// it (readGroupToRank), in one round trip on a server.
+struct GroupMatchToRecord {
+    std::optional<MatchToRecord> match;
+    GroupToRank group;
+};
+GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid);
 
 // The table system of group `gid`: 1 each group has its own tables, 0 the
 // tables are shared; 0 when the group has no rows (a knock-out match).
@@ -59,6 +67,13 @@ enum class ResultOver {
 // corrected it, took it back or set one of its sides back meanwhile.
 bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over,
                       int sid1, int sid2);
+// The group's matches `matches`, read before the result `row` of match
+// `spielnummer` was stored, as the storing left them: that match finished
+// with its sets, result, winner and loser. False, and nothing changed, when a
+// side of one of them bears one of `placeholders` (the match's "Sieger Spiel
+// n" and "Verlierer Spiel n"), which the storing may have filled too.
+bool withStoredResult(QList<GroupMatch>& matches, int spielnummer, const MatchResultRow& row,
+                      const QStringList& placeholders);
 
 // Stores the sets and the result of game `nummer` of a team match (an empty
 // result as it is).

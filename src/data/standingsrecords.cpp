@@ -182,8 +182,18 @@ QList<GroupMatch> readGroupMatches(const QSqlDatabase& db, int kid, int gid)
 
 GroupToRank readGroupToRank(const QSqlDatabase& db, int kid, int gid)
 {
-    std::vector<QSqlQuery> read = executeReads(db, {groupMatchesRead(kid, gid), groupsToRankRead(kid, gid, 1)});
-    return {groupMatchesOf(std::move(read[0])), groupsToRankOf(std::move(read[1]))};
+    std::vector<QSqlQuery> read = executeReads(db, groupToRankReads(kid, gid));
+    return groupToRankOf(std::move(read[0]), std::move(read[1]));
+}
+
+QList<Statement> groupToRankReads(int kid, int gid)
+{
+    return {groupMatchesRead(kid, gid), groupsToRankRead(kid, gid, 1)};
+}
+
+GroupToRank groupToRankOf(QSqlQuery matches, QSqlQuery rows)
+{
+    return {groupMatchesOf(std::move(matches)), groupsToRankOf(std::move(rows))};
 }
 
 QHash<int, QList<GroupMatch>> readGroupsOutcomes(const QSqlDatabase& db, int kid, int first, int count)

@@ -108,6 +108,10 @@ struct GroupToRank {
     GroupsToRank rank;
 };
 GroupToRank readGroupToRank(const QSqlDatabase& db, int kid, int gid);
+// The reads of readGroupToRank, for a reader that sends them with another one
+// (executeReads), and what their queries give.
+QList<Statement> groupToRankReads(int kid, int gid);
+GroupToRank groupToRankOf(QSqlQuery matches, QSqlQuery rows);
 // The finished matches of the groups first .. first + count - 1 that have a
 // winner and a loser, by group id and number; only their number, group,
 // winner and loser are read.

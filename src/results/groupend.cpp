@@ -73,8 +73,9 @@ void ask(TieResolver& resolver, const QList<tabellenitem>& ranked, QList<tabelle
 // The order to store: the order the user chose when he was asked about
 // exactly this list, else `ranked` when it holds no tie. A list that changed
 // since he was asked, or a tie he was not asked about, means another desk
-// changed the group or the phase meanwhile.
-QList<tabellenitem> decided(const QList<tabellenitem>& ranked, const QList<tabellenitem>& asked,
+// changed the group or the phase meanwhile; a tie met before anybody was
+// asked is for him to order first (StandingsUndecided).
+QList<tabellenitem> decided(const QList<tabellenitem>& ranked, bool made, const QList<tabellenitem>& asked,
                             const QList<tabellenitem>& order)
 {
     if (!asked.isEmpty()) {
@@ -82,8 +83,11 @@ QList<tabellenitem> decided(const QList<tabellenitem>& ranked, const QList<tabel
             throw AppError(kStandingsChanged);
         return order;
     }
-    if (hasTies(ranked))
+    if (hasTies(ranked)) {
+        if (!made)
+            throw StandingsUndecided{};
         throw AppError(kStandingsChanged);
+    }
     return ranked;
 }
 
@@ -166,6 +170,7 @@ StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMa
 {
     if (recorded.gruppe < 0) {
         StandingsDecision decision;
+        decision.made = true;
         decision.gid = recorded.gruppe;
         return decision;
     }
@@ -176,6 +181,7 @@ StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMa
                                   const QList<GroupMatch>& matches, TieResolver& resolver)
 {
     StandingsDecision decision;
+    decision.made = true;
     decision.gid = recorded.gruppe;
     if (recorded.gruppe < 0)
         return decision;
@@ -212,7 +218,8 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int spielnummer
     });
 }
 
-StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int phase, const StandingsDecision& decision)
+StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int phase, const StandingsDecision& decision,
+                                const GroupToRank* group)
 {
     return inTransaction(db, [&] {
         StandingsOutcome outcome;
@@ -221,9 +228,10 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
         lockClassMatches(db, kid);
         outcome.gid = gid;
         outcome.phase = phase;
-        const GroupStandings st = groupStandings(db, kid, gid);
+        const GroupStandings st =
+            group ? standingsOf(db, kid, gid, group->matches, group->rank, {}) : groupStandings(db, kid, gid);
         const QList<tabellenitem> order =
-            st.ended ? decided(st.ranked, decision.groupAsked, decision.groupOrder) : st.ranked;
+            st.ended ? decided(st.ranked, decision.made, decision.groupAsked, decision.groupOrder) : st.ranked;
         // A row whose counters change takes its new place in the same write.
         QList<PositionChange> moves = positionChanges(st.rows, order);
         QList<Statement> writes; // the counters, then the positions
@@ -270,7 +278,7 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
             outcome.phaseEnded = true;
             if (const std::optional<BestPlaced> best = bestPlacedOf(db, kid, phase)) {
                 const QList<tabellenitem> ranked =
-                    decided(bestPlacedRanking(db, kid, phase, best->besten), decision.bestAsked,
+                    decided(bestPlacedRanking(db, kid, phase, best->besten), decision.made, decision.bestAsked,
                             decision.bestOrder);
                 QList<PlaceEntrant> ranks;
                 for (int k = 0; k < best->bestplazierten; ++k) {

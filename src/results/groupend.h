@@ -52,6 +52,7 @@ GroupStandings groupStandings(const QSqlDatabase& db, int kid, int gid, const st
 
 // What the user decided before the transaction.
 struct StandingsDecision {
+    bool made = false; // by decideStandings; not made, nobody was asked yet
     int gid = -1;
     QList<tabellenitem> groupAsked; // the group's ranking the resolver was given; empty: not asked
     QList<tabellenitem> groupOrder; // its answer
@@ -76,13 +77,19 @@ struct StandingsOutcome {
     QList<KeptSlot> kept; // slots of matches already called or played, left alone
 };
 
+// Thrown by writeStandings when a decision not made meets a tie to ask about
+// (the transaction rolls back; decideStandings asks, and it runs again).
+struct StandingsUndecided {};
+
 // Step 2 for the match `spielnummer` of group `gid`, stored already; in the
 // caller's transaction (or in one of its own) under the class's match lock.
 // Byes that a send-on leaves are settled in it.
 StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int spielnummer, const StandingsDecision& decision);
 // The same for a match of group `gid` of `phase`, as the caller read them in
-// its transaction.
-StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int phase, const StandingsDecision& decision);
+// its transaction; `group` (when given) is the group's matches and rows as
+// they stand in it, read by the caller.
+StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int phase, const StandingsDecision& decision,
+                                const GroupToRank* group = nullptr);
 
 // Both steps at once, for a caller with nobody to ask (a tie keeps the order
 // the ranking gives it).

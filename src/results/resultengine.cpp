@@ -219,8 +219,16 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
                     const ResultEntry& entry, const Parsed& parsed, const QDateTime& spielende, ResultOver over,
                     MatchSlotWriter& byeWriter)
 {
-    // R1
-    const std::optional<MatchToRecord> match = readMatchToRecord(db, entry.kid, entry.spielnummer);
+    // R1; of a group match with its group as the standings count it
+    std::optional<MatchToRecord> match;
+    std::optional<GroupToRank> group;
+    if (entry.gruppe >= 0 && groupStep) {
+        GroupMatchToRecord read = readGroupMatchToRecord(db, entry.kid, entry.spielnummer, entry.gruppe);
+        match = std::move(read.match);
+        group = std::move(read.group);
+    } else {
+        match = readMatchToRecord(db, entry.kid, entry.spielnummer);
+    }
     if (!match)
         return false;
     // Only between two entrants, and only between those the dialog showed: a
@@ -284,9 +292,13 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
     // beside a bye was filled, the recording left no bye match to settle.
     if (besideBye > 0)
         freilosebearbeiten(db, entry.kid, byeWriter);
-    // R8
-    if (entry.gruppe >= 0 && groupStep)
-        groupStep->write(db, res, r.afterCommit);
+    // R8, with the group as read when nothing but the result changed it
+    if (entry.gruppe >= 0 && groupStep) {
+        const bool known = group && match->gruppe == entry.gruppe && besideBye == 0 &&
+                           withStoredResult(group->matches, entry.spielnummer, row,
+                                            {winner.placeholder, loser.placeholder});
+        groupStep->write(db, res, known ? &*group : nullptr, r.afterCommit);
+    }
     return true;
 }
 
@@ -315,19 +327,28 @@ RecordOutcome ResultEngine::recordTeamResult(const TeamResultEntry& entry)
 RecordOutcome ResultEngine::record(const ResultEntry& entry, const QList<GameEntry>* games)
 {
     const Parsed parsed = parse(entry, games);
-    if (entry.gruppe >= 0 && m_groupStep)
-        m_groupStep->prepare(m_db, entry, parsed.ergebnis, parsed.saetze, parsed.spiele);
     const QDateTime spielende = m_clock.now();
 
     Recording rec;
     try {
-        MatchSlotWriter byeWriter(m_db, entry.kid); // prepared before the transaction it writes in
-        rec = inTransaction(m_db, [&] {
-            Recording r;
-            lockClassMatches(m_db, entry.kid);
-            storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::Running, byeWriter);
-            return r;
-        });
+        MatchSlotWriter byeWriter(m_db, entry.kid); // prepared before the transactions it writes in
+        const auto store = [&] {
+            return inTransaction(m_db, [&] {
+                Recording r;
+                lockClassMatches(m_db, entry.kid);
+                storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::Running,
+                               byeWriter);
+                return r;
+            });
+        };
+        try {
+            rec = store();
+        } catch (const GroupStepUndecided&) {
+            // A tie to order: the user is asked with nothing locked, and the
+            // recording runs again with his decision.
+            m_groupStep->prepare(m_db, entry, parsed.ergebnis, parsed.saetze, parsed.spiele);
+            rec = store();
+        }
     } catch (...) {
         rebuildAfterFailure(m_plan, entry.kid);
         throw;

@@ -103,18 +103,26 @@ private:
 };
 
 // The step a group match goes on with (standings, group end, phase end).
-// `prepare` runs before the recording's transaction (the standings ask about
-// ties there, so nobody waits for a person while the class is locked), with
-// the entry, its result and sets as read and a team match's games as they
-// will be stored; `write` runs inside the transaction and adds what it has to
-// show afterwards to the AfterCommit.
+// `write` runs inside the recording's transaction, with the group's matches
+// and standings rows as the recording left them when it read them with the
+// match (else null: the step reads them), and adds what it has to show
+// afterwards to the AfterCommit. What the user must decide (the order of a
+// tie that ends a group or a phase) is asked by `prepare`, outside any
+// transaction, so nobody waits for a person while the class is locked: a
+// correction prepares before its transactions; a recording does not, and
+// `write` throws GroupStepUndecided when it meets something to ask, which
+// rolls the recording back, has `prepare` ask and runs it again. `prepare`
+// gets the entry, its result and sets as read and a team match's games as
+// they will be stored.
 class GroupResultStep {
 public:
     virtual ~GroupResultStep() = default;
     virtual void prepare(const QSqlDatabase& db, const ResultEntry& entry, const Ergebnis& ergebnis,
                          const Saetze& saetze, const QList<GameScore>& spiele) = 0;
-    virtual void write(const QSqlDatabase& db, const RecordedResult& result, AfterCommit& after) = 0;
+    virtual void write(const QSqlDatabase& db, const RecordedResult& result, const GroupToRank* group,
+                       AfterCommit& after) = 0;
 };
+struct GroupStepUndecided {};
 
 enum class RecordOutcome {
     Recorded,

@@ -14,8 +14,12 @@ StandingsStep::StandingsStep(TieResolver& resolver, Prompter& prompter, ResultPl
 void StandingsStep::prepare(const QSqlDatabase& db, const ResultEntry& entry, const Ergebnis& ergebnis,
                             const Saetze& saetze, const QList<GameScore>& spiele)
 {
-    m_prepared = -1;
+    // Decided for this match even when it is no longer in the group: then
+    // nothing is asked, and a tie its recording meets refuses it.
+    m_prepared = entry.spielnummer;
+    m_preparedClass = entry.kid;
     m_decision = {};
+    m_decision.made = true;
     // The group's matches, the recorded one among them.
     const QList<GroupMatch> groupMatches = readGroupMatches(db, entry.kid, entry.gruppe);
     const auto stored = std::find_if(groupMatches.begin(), groupMatches.end(),
@@ -41,15 +45,19 @@ void StandingsStep::prepare(const QSqlDatabase& db, const ResultEntry& entry, co
     match->siegerSID = side1Won ? match->sid1 : match->sid2;
     match->verliererSID = side1Won ? match->sid2 : match->sid1;
     m_decision = decideStandings(db, entry.kid, *match, groupMatches, m_resolver);
-    m_prepared = entry.spielnummer;
-    m_preparedClass = entry.kid;
 }
 
-void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, AfterCommit& after)
+void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, const GroupToRank* group,
+                          AfterCommit& after)
 {
     const bool prepared = m_prepared == result.spielnummer && m_preparedClass == result.kid;
-    const StandingsOutcome outcome =
-        writeStandings(db, result.kid, result.gruppe, result.phase, prepared ? m_decision : StandingsDecision{});
+    StandingsOutcome outcome;
+    try {
+        outcome = writeStandings(db, result.kid, result.gruppe, result.phase,
+                                 prepared ? m_decision : StandingsDecision{}, group);
+    } catch (const StandingsUndecided&) {
+        throw GroupStepUndecided{};
+    }
     const int kid = result.kid;
     after.add([this, outcome, kid] {
         // A group end that ends no phase draws the pools of the pages it

@@ -1,11 +1,11 @@
 // The standings as the result engine's step for a group match, handed to its
-// constructor: before the transaction the group and phase are worked out with
-// the new result and the tie resolver is asked (decideStandings); in the
-// transaction they are written (writeStandings); after the commit the
-// entrants sent on go into every player pool of a group, the group's
-// standings are drawn anew on the plan (the whole class when the group or the
-// phase ended, as entrants went on into other slots) and "Gruppe beendet" and
-// "Phase beendet" are shown.
+// constructor: in the transaction they are written (writeStandings); before
+// it, when the engine asks for it, the group and phase are worked out with
+// the new result and the tie resolver is asked (decideStandings); after the
+// commit the entrants sent on go into every player pool of a group, the
+// group's standings are drawn anew on the plan (the pages the group end fed
+// too, the whole class when the phase ended) and "Gruppe beendet" and "Phase
+// beendet" are shown.
 #pragma once
 
 #include "results/groupend.h"
@@ -21,7 +21,8 @@ public:
 
     void prepare(const QSqlDatabase& db, const ResultEntry& entry, const Ergebnis& ergebnis, const Saetze& saetze,
                  const QList<GameScore>& spiele) override;
-    void write(const QSqlDatabase& db, const RecordedResult& result, AfterCommit& after) override;
+    void write(const QSqlDatabase& db, const RecordedResult& result, const GroupToRank* group,
+               AfterCommit& after) override;
 
 private:
     TieResolver& m_resolver;

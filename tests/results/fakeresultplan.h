@@ -72,7 +72,7 @@ public:
                  const QList<GameScore>&) override
     {
     }
-    void write(const QSqlDatabase& db, const RecordedResult& result, AfterCommit& after) override
+    void write(const QSqlDatabase& db, const RecordedResult& result, const GroupToRank*, AfterCommit& after) override
     {
         m_write(db, result, after);
     }

@@ -316,6 +316,43 @@ private slots:
         QCOMPARE(inconsistency(db, kid), QString());
     }
 
+    // A tie among the best-placed that the recording of the phase's last
+    // match meets in its transaction: the user is asked once, with nothing
+    // locked, and the result goes in with his order.
+    void bestPlacedTieThroughTheEngine_data() { addBackendColumn(); addBackendRows(); }
+    void bestPlacedTieThroughTheEngine()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        fastCommits(db);
+        const int kid = threeGroups(db, 2);
+        NoTies none;
+        QList<Win> all = groupPlayedOut(QStringLiteral("AFGL")) +
+                         groupPlayedOut(QStringLiteral("CDIJ"), {5, -5, 5, -5, 5}) + groupPlayedOut(QStringLiteral("BEHK"));
+        const Win last = all.takeLast();
+        for (const Win& win : all)
+            recordWin(db, kid, win, none);
+        QVERIFY(!none.asked);
+        FixedClock clock(QDateTime(QDate(2026, 5, 2), QTime(10, 0)));
+        PlanStandIn plan;
+        OutsideTransaction resolver(db, QStringLiteral("HGI"));
+        FakePrompter prompter;
+        prompter.expect(PromptKind::Information, kGruppeBeendet).expect(PromptKind::Information, kPhaseBeendet);
+        StandingsStep standings(resolver, prompter, plan);
+        ResultEngine engine(db, kPlanTid, clock, plan, &standings);
+        QCOMPARE(engine.recordResult(startedWin(db, kid, last.winner, last.loser)), RecordOutcome::Recorded);
+        QVERIFY(prompter.verify());
+        QCOMPARE(resolver.asked.size(), 1);
+        QCOMPARE(letters(resolver.asked[0]), QStringLiteral("ghI"));
+        QVERIFY(!resolver.insideTransaction);
+        QCOMPARE(bestPlacedSlot(db, kid, 0), entrantText(u'H'));
+        QCOMPARE(bestPlacedSlot(db, kid, 1), entrantText(u'G'));
+        QCOMPARE(inconsistency(db, kid), QString());
+    }
+
     // Three groups of three, their winners into a knock-out of four whose
     // fourth slot is a bye: group B's winner goes in beside the bye, and in the
     // same recording that match is decided and he stands in the final.
