@@ -10,12 +10,25 @@
 
 namespace bw {
 
+namespace {
+
+// The pointer's shape over a control, given when the pointer first comes onto
+// it (Qt takes the shape of the widget entered once that had its Enter event):
+// the hundreds of controls of a page need not each carry a shape they may
+// never show.
+void showCursorOnEnter(QWidget* control, Qt::CursorShape shape)
+{
+    if (!control->testAttribute(Qt::WA_SetCursor))
+        control->setCursor(shape);
+}
+
+} // namespace
+
 PlanIcon::PlanIcon(const plan::ControlSpec& spec, const QPixmap& picture, QWidget* parent)
     : QWidget(parent), Tag(spec.tag), tool(spec.tool), m_picture(picture)
 {
     setObjectName(spec.name);
     setGeometry(spec.rect);
-    setCursor(Qt::PointingHandCursor);
     const QString hint = spec.kind == plan::ControlKind::GroupIcon ? QStringLiteral("Gruppenspielplan anzeigen")
                                                                    : plan::toolHint(spec.tool);
     if (!hint.isEmpty())
@@ -44,6 +57,8 @@ bool PlanIcon::event(QEvent* event)
     // A status icon's hint is its state's, shown as a tool's hint is.
     if (event->type() == QEvent::ToolTip && m_look)
         setToolTip(m_look->hint.text());
+    else if (event->type() == QEvent::Enter)
+        showCursorOnEnter(this, Qt::PointingHandCursor);
     return QWidget::event(event);
 }
 
@@ -86,7 +101,6 @@ PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent)
     if (!spec.name.isEmpty())
         setObjectName(spec.name);
     setGeometry(spec.rect);
-    setCursor(Qt::WhatsThisCursor);
     setAttribute(Qt::WA_TranslucentBackground);
     if (spec.fontSize > 0)
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -95,6 +109,13 @@ PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent)
 QString PlanNameLabel::shownText() const
 {
     return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+bool PlanNameLabel::event(QEvent* event)
+{
+    if (event->type() == QEvent::Enter)
+        showCursorOnEnter(this, Qt::WhatsThisCursor);
+    return QLabel::event(event);
 }
 
 void PlanNameLabel::paintEvent(QPaintEvent*)

@@ -129,7 +129,13 @@ private slots:
         QLabel* first = f.label(0, QStringLiteral("Spieler 000"));
         QVERIFY(first);
         QCOMPARE(first->font().pointSize(), 8);
-        QCOMPARE(first->cursor().shape(), Qt::WhatsThisCursor);
+        // The pointer over a name shows the question mark, over a match's icon the hand.
+        QTest::mouseMove(first, first->rect().center());
+        QTRY_COMPARE(first->cursor().shape(), Qt::WhatsThisCursor);
+        auto* icon = page->findChild<QWidget*>(QStringLiteral("status1"));
+        QVERIFY(icon);
+        QTest::mouseMove(icon, icon->rect().center());
+        QTRY_COMPARE(icon->cursor().shape(), Qt::PointingHandCursor);
         // In match order: the draw put entrant i and i + 4 into match i + 1.
         QCOMPARE(f.pool(QStringLiteral("allespieler")),
                  (QStringList{"100", "104", "101", "105", "102", "106", "103", "107"}));
