@@ -97,13 +97,18 @@ QList<PlanStandingsRow> readPlanStandings(const QSqlDatabase& db, int kid, int p
     return rows;
 }
 
-QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
+namespace {
+
+Statement planMatchesRead(int kid)
 {
-    QSqlQuery q = execute(db,
-                          s("SELECT spielnummer,SID1,spieler1,SID2,spieler2,phase,gruppe,beendet,in_planung,"
-                            "begonnen,geplanter_tisch,parentspiel1,parentspiel2,ergebnis,platz,siegerSID,verliererSID "
-                            "FROM Spielplan WHERE KID=:k ORDER BY spielnummer"),
-                          {{s("k"), kid}});
+    return {s("SELECT spielnummer,SID1,spieler1,SID2,spieler2,phase,gruppe,beendet,in_planung,"
+              "begonnen,geplanter_tisch,parentspiel1,parentspiel2,ergebnis,platz,siegerSID,verliererSID "
+              "FROM Spielplan WHERE KID=:k ORDER BY spielnummer"),
+            {{s("k"), kid}}};
+}
+
+QList<PlanMatchRow> planMatchesOf(QSqlQuery& q)
+{
     QList<PlanMatchRow> rows;
     while (q.next()) {
         PlanMatchRow r;
@@ -132,6 +137,15 @@ QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
         rows.append(std::move(r));
     }
     return rows;
+}
+
+} // namespace
+
+QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
+{
+    const Statement read = planMatchesRead(kid);
+    QSqlQuery q = execute(db, read.sql, read.params);
+    return planMatchesOf(q);
 }
 
 QHash<int, QList<GroupMatch>> groupsOutcomes(const QList<PlanMatchRow>& matches, int first, int count)
@@ -228,7 +242,9 @@ QList<PlanReferee> readPlanReferees(const QSqlDatabase& db, int kid)
     return rows;
 }
 
-PlanClassRows readPlanClassRows(const QSqlDatabase& db, int kid, const QList<int>& groupPhases)
+namespace {
+
+Statement planClassRowsRead(int kid, const QList<int>& groupPhases)
 {
     // Each part in its own read's order: the places by phase, group and
     // position, the referees by name and key, the tables in any (they are
@@ -236,15 +252,18 @@ PlanClassRows readPlanClassRows(const QSqlDatabase& db, int kid, const QList<int
     SqlParams params{{s("k1"), kid}, {s("k2"), kid}, {s("k3"), kid}};
     for (int i = 0; i < 3; ++i)
         params.insert(s("p%1").arg(i + 1), groupPhases.value(i, -1));
-    QSqlQuery q = execute(db,
-                          s("SELECT 0,GID,pos,SID,phase,bez,NULL,NULL,NULL FROM Gruppen "
-                            "WHERE KID=:k1 AND phase IN (:p1,:p2,:p3) "
-                            "UNION ALL SELECT 1,GID,NULL,NULL,NULL,platte,NULL,NULL,NULL FROM Platten WHERE KID=:k2 "
-                            "UNION ALL SELECT 2,s.SCHIRIID,NULL,NULL,NULL,s.snname,s.svname,s.snname,s.svname "
-                            "FROM Schiri s INNER JOIN Schiri_im_turnier st ON s.SCHIRIID=st.SCHIRIID "
-                            "WHERE st.KID=:k3 AND s.sangemeldet<>0 "
-                            "ORDER BY 1,8,9,5,2,3"),
-                          params);
+    return {s("SELECT 0,GID,pos,SID,phase,bez,NULL,NULL,NULL FROM Gruppen "
+              "WHERE KID=:k1 AND phase IN (:p1,:p2,:p3) "
+              "UNION ALL SELECT 1,GID,NULL,NULL,NULL,platte,NULL,NULL,NULL FROM Platten WHERE KID=:k2 "
+              "UNION ALL SELECT 2,s.SCHIRIID,NULL,NULL,NULL,s.snname,s.svname,s.snname,s.svname "
+              "FROM Schiri s INNER JOIN Schiri_im_turnier st ON s.SCHIRIID=st.SCHIRIID "
+              "WHERE st.KID=:k3 AND s.sangemeldet<>0 "
+              "ORDER BY 1,8,9,5,2,3"),
+            params};
+}
+
+PlanClassRows planClassRowsOf(QSqlQuery& q)
+{
     PlanClassRows rows;
     GroupTables tables;
     while (q.next()) {
@@ -259,6 +278,35 @@ PlanClassRows readPlanClassRows(const QSqlDatabase& db, int kid, const QList<int
     }
     rows.groupTables = tables.sorted();
     return rows;
+}
+
+} // namespace
+
+PlanClassRows readPlanClassRows(const QSqlDatabase& db, int kid, const QList<int>& groupPhases)
+{
+    const Statement read = planClassRowsRead(kid, groupPhases);
+    QSqlQuery q = execute(db, read.sql, read.params);
+    return planClassRowsOf(q);
+}
+
+PlanView readPlanView(const QSqlDatabase& db, int kid, const QList<PlanGroupPhase>& groupPhases)
+{
+    QList<int> phases;
+    QList<int> ranked;
+    QList<Statement> statements{planMatchesRead(kid)};
+    for (const PlanGroupPhase& phase : groupPhases) {
+        phases.append(phase.phase);
+        if (phase.count > 0) {
+            ranked.append(phase.phase);
+            statements.append(groupsRowsRead(kid, phase.first, phase.count));
+        }
+    }
+    statements.append(planClassRowsRead(kid, phases));
+    std::vector<QSqlQuery> read = executeReads(db, statements);
+    PlanView view{planMatchesOf(read.front()), planClassRowsOf(read.back())};
+    for (qsizetype i = 0; i < ranked.size(); ++i)
+        view.rows.groupsStandings.insert(ranked[i], groupsRowsOf(read[size_t(i) + 1]));
+    return view;
 }
 
 std::optional<PlayerCardRow> readPlayerCard(const QSqlDatabase& db, int sid)

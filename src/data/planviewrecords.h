@@ -6,6 +6,7 @@
 #pragma once
 
 #include "data/classkind.h"
+#include "data/standingsrow.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -125,16 +126,35 @@ struct PlanReferee {
 // The checked-in referees of the class, ordered by name and key.
 QList<PlanReferee> readPlanReferees(const QSqlDatabase& db, int kid);
 
+// A phase played in groups as its page is drawn: its number and the groups
+// whose standings rows are read for its ranking, first .. first + count - 1
+// (none when count is 0).
+struct PlanGroupPhase {
+    int phase = 0;
+    int first = 0;
+    int count = 0;
+};
 // What the pages of a class read besides its match rows, in one statement (a
 // server answers every statement after a round trip of its own): the group
 // places of the phases played in groups, the tables of each group and the
-// class's checked-in referees, each as its own read gives them.
+// class's checked-in referees, each as its own read gives them; with
+// readPlanView also the standings rows of those phases' groups, which their
+// ranking reads.
 struct PlanClassRows {
-    QHash<int, QList<PlanPlaceRow>> places; // by phase, as readPlanPlaces
-    QHash<int, QStringList> groupTables;    // as readGroupTableNames
-    QList<PlanReferee> referees;            // as readPlanReferees
+    QHash<int, QList<PlanPlaceRow>> places;                     // by phase, as readPlanPlaces
+    QHash<int, QStringList> groupTables;                        // as readGroupTableNames
+    QList<PlanReferee> referees;                                // as readPlanReferees
+    QHash<int, QHash<int, QList<StandingsRow>>> groupsStandings; // by phase, as readGroupsRows
 };
 PlanClassRows readPlanClassRows(const QSqlDatabase& db, int kid, const QList<int>& groupPhases);
+// The class's match rows (readPlanMatches) and what its pages read besides
+// (readPlanClassRows of the group phases, and the standings rows of their
+// groups given), read together: one round trip on a server.
+struct PlanView {
+    QList<PlanMatchRow> matches;
+    PlanClassRows rows;
+};
+PlanView readPlanView(const QSqlDatabase& db, int kid, const QList<PlanGroupPhase>& groupPhases);
 
 // What a player card shows of a player: nothing when there is no such player.
 struct PlayerCardRow {

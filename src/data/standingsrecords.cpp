@@ -130,18 +130,28 @@ GroupsToRank readGroupsToRank(const QSqlDatabase& db, int kid, int first, int co
     return groupsToRankOf(execute(db, read.sql, read.params));
 }
 
-QHash<int, QList<StandingsRow>> readGroupsRows(const QSqlDatabase& db, int kid, int first, int count)
+Statement groupsRowsRead(int kid, int first, int count)
 {
-    QSqlQuery q = execute(db,
-                          s("SELECT ") + s(kStandingsColumns) +
-                              s(" FROM Tabellen WHERE KID=:k AND GID>=:a AND GID<:b ORDER BY GID,pos,SID"),
-                          {{s("k"), kid}, {s("a"), first}, {s("b"), first + count}});
+    return {s("SELECT ") + s(kStandingsColumns) +
+                s(" FROM Tabellen WHERE KID=:k AND GID>=:a AND GID<:b ORDER BY GID,pos,SID"),
+            {{s("k"), kid}, {s("a"), first}, {s("b"), first + count}}};
+}
+
+QHash<int, QList<StandingsRow>> groupsRowsOf(QSqlQuery& q)
+{
     QHash<int, QList<StandingsRow>> rows;
     while (q.next()) {
         StandingsRow row = standingsRow(q);
         rows[row.gid].append(std::move(row));
     }
     return rows;
+}
+
+QHash<int, QList<StandingsRow>> readGroupsRows(const QSqlDatabase& db, int kid, int first, int count)
+{
+    const Statement read = groupsRowsRead(kid, first, count);
+    QSqlQuery q = execute(db, read.sql, read.params);
+    return groupsRowsOf(q);
 }
 
 QList<StandingsRow> readPlacedAt(const QSqlDatabase& db, int kid, int phase, int pos)

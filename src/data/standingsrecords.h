@@ -15,6 +15,7 @@
 #pragma once
 
 #include "data/sql.h"
+#include "data/standingsrow.h"
 
 #include <QHash>
 #include <QList>
@@ -25,29 +26,6 @@
 #include <optional>
 
 namespace bw {
-
-// The counters of a standings row; Null reads as 0.
-struct StandingsCounters {
-    int spielanzahl = 0;
-    int matchegewonnen = 0, matcheverloren = 0;
-    int spielegewonnen = 0, spieleverloren = 0;
-    int saetzegewonnen = 0, saetzeverloren = 0;
-    int punktegewonnen = 0, punkteverloren = 0;
-    bool operator==(const StandingsCounters&) const = default;
-};
-
-// One Tabellen row.
-struct StandingsRow {
-    int gid = 0;
-    int pos = 0;
-    int sid = -1;
-    QString bez; // empty for Null
-    StandingsCounters counters;
-    int parentGID = -1;
-    int parentpos = -1;
-    int phase = 0;
-    bool operator==(const StandingsRow&) const = default;
-};
 
 // Every row of the group, by position (rows of one position by SID).
 QList<StandingsRow> readGroupStandings(const QSqlDatabase& db, int kid, int gid);
@@ -65,6 +43,10 @@ GroupsToRank readGroupsToRank(const QSqlDatabase& db, int kid, int first, int co
 // Only their rows, as readGroupsToRank reads them: for a caller that knows
 // the draw orders and the kind of class already (the plan drawn).
 QHash<int, QList<StandingsRow>> readGroupsRows(const QSqlDatabase& db, int kid, int first, int count);
+// The same as a statement and what it gives, for a reader that sends it with
+// others (executeReads).
+Statement groupsRowsRead(int kid, int first, int count);
+QHash<int, QList<StandingsRow>> groupsRowsOf(QSqlQuery& rows);
 // The rows of the phase that stand at position `pos` and name an entrant, by group.
 QList<StandingsRow> readPlacedAt(const QSqlDatabase& db, int kid, int phase, int pos);
 
@@ -124,6 +106,9 @@ struct KnownOfGroups {
     QHash<int, QList<GroupMatch>> outcomes;
     QHash<int, QHash<int, int>> drawOrder;
     bool team = false;
+    // Their rows as readGroupsRows gives them, when the caller read them along
+    // with the class's rows; else the ranking reads them.
+    std::optional<QHash<int, QList<StandingsRow>>> rows;
 };
 // The games of the group's team matches given to their matches in `matches`.
 void readGroupGames(const QSqlDatabase& db, int kid, int gid, QList<GroupMatch>& matches);

@@ -251,15 +251,16 @@ void Tspielplaene::planshow(int kid)
     m_groupPages = {};
     m_session.pools.clear();
     m_flow.forgetRows();
-    // The class's match rows, read once for all its pages; a page that shows
+    // The class's match rows and what the pools and group pages read
+    // besides, read together once for all its pages; a page that shows
     // nothing now is emptied.
-    const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
-    // What the pools and group pages read besides, read once for them all.
     QList<int> groupPhases;
     for (int p = 1; p <= 3; ++p)
         if (m_session.klasseninfos.spielsystem(p) == 0)
             groupPhases.append(p);
-    const PlanClassRows rows = readPlanClassRows(db(), kid, groupPhases);
+    const PlanView view = readPlanView(db(), kid, groupPhasesDrawn(groupPhases));
+    const QList<PlanMatchRow>& matches = view.matches;
+    const PlanClassRows& rows = view.rows;
     // A class not started shows every match waiting; a started class keeps
     // the states it showed until they are rebuilt below, so its icons change
     // only where the states do.
@@ -289,9 +290,21 @@ void Tspielplaene::planshow(int kid)
     scrolled.restore();
 }
 
+QList<PlanGroupPhase> Tspielplaene::groupPhasesDrawn(const QList<int>& phases) const
+{
+    // The standings rows are read for the ranking, which drawGroupPage runs
+    // where it is linked.
+    QList<PlanGroupPhase> drawn;
+    const gruppeninfos& infos = m_session.klasseninfos;
+    for (const int phase : phases)
+        drawn.append({phase, infos.gruppenOffset(phase), m_links.tabelleRechnen ? std::max(0, infos.gruppenanzahl(phase)) : 0});
+    return drawn;
+}
+
 void Tspielplaene::gruppenplanerstellen(int kid, int phase)
 {
-    drawGroupPage(kid, phase, readPlanMatches(db(), kid), readPlanClassRows(db(), kid, {phase}));
+    const PlanView view = readPlanView(db(), kid, groupPhasesDrawn({phase}));
+    drawGroupPage(kid, phase, view.matches, view.rows);
 }
 
 bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& matches, const PlanClassRows& rows)
@@ -311,8 +324,10 @@ bool Tspielplaene::drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& 
     in.placeRows = rows.places.value(phase);
     // The ranking reads the groups' rows anyway: the page shows them as it stored them.
     if (m_links.tabelleRechnen && in.groups > 0) {
-        const KnownOfGroups known{groupsOutcomes(matches, in.firstGroup, in.groups),
-                                  groupsDrawOrder(in.placeRows, in.firstGroup, in.groups), in.team};
+        KnownOfGroups known{groupsOutcomes(matches, in.firstGroup, in.groups),
+                            groupsDrawOrder(in.placeRows, in.firstGroup, in.groups), in.team, std::nullopt};
+        if (const auto standings = rows.groupsStandings.constFind(phase); standings != rows.groupsStandings.cend())
+            known.rows = *standings;
         in.standingRows = shownStandings(m_links.tabelleRechnen(kid, in.firstGroup, in.groups, known), phase);
     } else {
         in.standingRows = readPlanStandings(database, kid, phase);

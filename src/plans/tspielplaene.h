@@ -218,6 +218,9 @@ private:
     // rows as read (a bracket's pools read what they need when not given);
     // false when the phase's page shows nothing.
     bool drawGroupPage(int kid, int phase, const QList<PlanMatchRow>& matches, const PlanClassRows& rows);
+    // The phases of groups `phases` as the plan's reads take them: with the
+    // groups whose standings rows their ranking reads.
+    QList<PlanGroupPhase> groupPhasesDrawn(const QList<int>& phases) const;
     bool drawKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches,
                           const PlanClassRows* rows = nullptr);
     bool drawDoubleKnockOutPage(int kid, int phase, int zoom, const QList<PlanMatchRow>& matches,

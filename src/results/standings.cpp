@@ -274,7 +274,7 @@ Ranking rankGroups(const QSqlDatabase& db, int kid, int first, int count, const 
 {
     GroupsToRank groups;
     if (known) {
-        groups.rows = readGroupsRows(db, kid, first, count);
+        groups.rows = known->rows ? *known->rows : readGroupsRows(db, kid, first, count);
         groups.drawOrder = known->drawOrder;
         groups.team = known->team;
     } else {

@@ -107,9 +107,9 @@ void Tabelle_Rechnen(const QSqlDatabase& db, int KID, int GID);
 // row of those groups as stored afterwards, by group and position (rows of
 // one position by SID): the standings the plan shows, without reading them again.
 QList<StandingsRow> Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count);
-// The same ranked by what the caller has just read of the groups besides
-// their rows (their finished matches, draw orders and kind of class), where no
-// transaction is open: a plan drawn ranks by the rows it read. Where the
+// The same ranked by what the caller has just read of the groups (their
+// finished matches, draw orders and kind of class, perhaps their rows too),
+// where no transaction is open: a plan drawn ranks by the rows it read. Where the
 // ranking would store a position, or in a transaction, they are read anew
 // under the lock as above.
 QList<StandingsRow> Tabelle_Rechnen(const QSqlDatabase& db, int KID, int firstGID, int count,

@@ -5,6 +5,7 @@
 
 #include "data/planrecords.h"
 #include "data/planviewrecords.h"
+#include "data/standingsrecords.h"
 #include "data/sql.h"
 #include "plans/groupplanlayout.h"
 #include "plans/plansession.h"
@@ -132,6 +133,17 @@ private slots:
         QVERIFY(!readPlanClassRows(db, kid, {2}).places.contains(1));
 
         const gruppeninfos infos = loadKlasseninfos(db, kid, QDate(2026, 6, 6));
+        // Read with the match rows at once the same, and the standings rows of
+        // the groups given, for their ranking.
+        const PlanView view = readPlanView(db, kid, {{1, infos.gruppenOffset(1), 4}, {2, infos.gruppenOffset(2), 0}});
+        QCOMPARE(view.matches, matches);
+        QCOMPARE(view.rows.places, rows.places);
+        QCOMPARE(view.rows.groupTables, rows.groupTables);
+        QCOMPARE(view.rows.referees, rows.referees);
+        QCOMPARE(view.rows.groupsStandings.keys(), QList<int>{1});
+        QCOMPARE(view.rows.groupsStandings.value(1).size(), 4);
+        QCOMPARE(view.rows.groupsStandings.value(1), readGroupsRows(db, kid, infos.gruppenOffset(1), 4));
+        QVERIFY(readPlanView(db, kid, {{2, infos.gruppenOffset(2), 0}}).rows.groupsStandings.isEmpty());
         for (int phase : {1, 2}) {
             QCOMPARE(rows.places.value(phase), readPlanPlaces(db, kid, phase));
             plan::GroupPlanInput in;

@@ -224,7 +224,8 @@ private slots:
         const int kid = drawnClass(db, QStringLiteral("Gruppen"), {groupPhase(2, 4)}, 8);
         const auto fromRows = [&](int first, int count) { return groupsOutcomes(readPlanMatches(db, kid), first, count); };
         const auto known = [&](int first, int count) {
-            return KnownOfGroups{fromRows(first, count), groupsDrawOrder(readPlanPlaces(db, kid, 1), first, count), false};
+            return KnownOfGroups{fromRows(first, count), groupsDrawOrder(readPlanPlaces(db, kid, 1), first, count), false,
+                                 std::nullopt};
         };
         const auto same = [&] {
             for (const auto& [first, count] : {std::pair{0, 2}, std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 1}}) {
@@ -254,6 +255,10 @@ private slots:
         QCOMPARE(ranked, readGroupStandings(db, kid, 0) + readGroupStandings(db, kid, 1));
         QCOMPARE(Tabelle_Rechnen(db, kid, 0, 2), ranked);
         QCOMPARE(Tabelle_Rechnen(db, kid, 0, 2, known(0, 2)), ranked);
+        // The same with the groups' rows read along with the plan's.
+        KnownOfGroups withRows = known(0, 2);
+        withRows.rows = readGroupsRows(db, kid, 0, 2);
+        QCOMPARE(Tabelle_Rechnen(db, kid, 0, 2, withRows), ranked);
         execute(db, s("UPDATE Spielplan SET gruppe=NULL WHERE KID=:k AND gruppe=1"), {{s("k"), kid}});
         QVERIFY(same());
         QVERIFY(!fromRows(0, 2).contains(1));
