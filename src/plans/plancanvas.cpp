@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <utility>
 
 namespace bw {
 
@@ -175,6 +176,17 @@ QString sameness(const plan::ControlSpec& spec, const QWidget* child)
            caption;
 }
 
+// sameness(was, child) == sameness(spec, nullptr), without making the keys.
+bool sameControl(const plan::ControlSpec& was, const QWidget* child, const plan::ControlSpec& spec)
+{
+    if (was.kind != spec.kind || was.name != spec.name || was.rect != spec.rect || was.tool != spec.tool ||
+        was.fontSize != spec.fontSize)
+        return false;
+    if (const auto* label = qobject_cast<const PlanNameLabel*>(child))
+        return label->text() == spec.caption && label->Tag == spec.tag;
+    return was.caption == spec.caption && (spec.kind == plan::ControlKind::StatusIcon || was.tag == spec.tag);
+}
+
 } // namespace
 
 PlanCanvas::PlanCanvas(const QString& name, plan::PlanLayout layout, const QHash<QString, QPixmap>& pictures,
@@ -268,29 +280,56 @@ void PlanCanvas::discard(const QList<QWidget*>& children)
 
 void PlanCanvas::showLayout(plan::PlanLayout layout, const QHash<QString, QPixmap>& pictures)
 {
-    QMultiHash<QString, QWidget*> kept;
-    for (qsizetype i = 0; i < m_layout.controls.size(); ++i)
-        kept.insert(sameness(m_layout.controls[i], m_controls[i]), m_controls[i]);
-    m_layout = std::move(layout);
+    const plan::PlanLayout was = std::exchange(m_layout, std::move(layout));
+    const QList<QWidget*> children = std::exchange(m_controls, {});
+    const qsizetype count = m_layout.controls.size();
     m_statusIcons.clear();
-    QList<QWidget*> controls;
-    controls.reserve(m_layout.controls.size());
-    for (const plan::ControlSpec& spec : m_layout.controls) {
-        const QString key = sameness(spec, nullptr);
-        // A label is kept when it shows what the control says; icons by place.
-        QWidget* child = nullptr;
-        const auto found = kept.find(key);
-        if (found != kept.end()) {
-            child = found.value();
-            kept.erase(found);
-            if (auto* icon = qobject_cast<PlanIcon*>(child); icon && spec.kind == plan::ControlKind::StatusIcon)
-                m_statusIcons.insert(spec.name, icon);
-        } else {
-            child = makeControl(spec, pictures);
-            // A child made after the page was shown shows with it only when told to.
-            child->show();
+    // A drawing anew mostly has the controls of the one before in the same
+    // order: a child stays where the control in its place is the same, and
+    // a label whose place and font stay takes the new name, text, key and
+    // place there, as one made for it has them (taking a child off a page of
+    // thousands and making a new one costs more than changing it).
+    QList<QWidget*> controls(count, nullptr);
+    QMultiHash<QString, QWidget*> kept;
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        QWidget* child = children[i];
+        if (i >= count) {
+            kept.insert(sameness(was.controls[i], child), child);
+            continue;
         }
-        controls.append(child);
+        const plan::ControlSpec& spec = m_layout.controls[i];
+        if (sameControl(was.controls[i], child, spec)) {
+            controls[i] = child;
+            continue;
+        }
+        auto* label = qobject_cast<PlanNameLabel*>(child);
+        if (label && spec.kind == plan::ControlKind::PlayerLabel && spec.fontSize == was.controls[i].fontSize) {
+            label->setObjectName(spec.name);
+            label->setText(spec.caption);
+            label->setToolTip(QString());
+            label->Tag = spec.tag;
+            label->setGeometry(spec.rect);
+            controls[i] = label;
+            continue;
+        }
+        kept.insert(sameness(was.controls[i], child), child);
+    }
+    // The others: a label is kept when it shows what a control says; icons by place.
+    for (qsizetype i = 0; i < count; ++i) {
+        const plan::ControlSpec& spec = m_layout.controls[i];
+        if (!controls[i]) {
+            const auto found = kept.find(sameness(spec, nullptr));
+            if (found != kept.end()) {
+                controls[i] = found.value();
+                kept.erase(found);
+            } else {
+                controls[i] = makeControl(spec, pictures);
+                // A child made after the page was shown shows with it only when told to.
+                controls[i]->show();
+            }
+        }
+        if (auto* icon = qobject_cast<PlanIcon*>(controls[i]); icon && spec.kind == plan::ControlKind::StatusIcon)
+            m_statusIcons.insert(spec.name, icon);
     }
     discard(kept.values());
     m_controls = std::move(controls);

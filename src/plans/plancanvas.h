@@ -116,9 +116,11 @@ public:
     void nameReleased();
 
     // Shows another layout: a control that stays as it is (an icon at its
-    // place, a label with its caption and key) keeps its child; the others
-    // are made, and the children of controls that are gone leave like a page
-    // torn down. A status icon kept keeps the look it had.
+    // place, a label with its caption and key) keeps its child; a label in
+    // the same place of the order with the same font takes the new one's
+    // name, text, key and place; the others are made, and the children of
+    // controls that are gone leave like a page torn down. A status icon kept
+    // keeps the look it had.
     void showLayout(plan::PlanLayout layout, const QHash<QString, QPixmap>& pictures);
 
     // Draws part of the page anew: the fills, texts and name labels that start

@@ -165,9 +165,10 @@ private slots:
     }
 
     // The plan drawn anew on the page it shows keeps every control that stays
-    // as it is and makes the others: a slot label that a result named shows
-    // its placeholder again when the stored slot is empty once more, a name
-    // changed in the database is a new label, everything else is kept.
+    // as it is, and a label in its place takes what changed: a slot label
+    // that a result named shows its placeholder again, with its key, when the
+    // stored slot is empty once more, a name changed in the database shows
+    // the new one; no child comes or goes.
     void aRedrawKeepsWhatStays()
     {
         PagesFixture f;
@@ -186,25 +187,28 @@ private slots:
         f.spielplaene.relabelSlots(kid, 1, QStringLiteral("Sieger Spiel 1"), QStringLiteral("Meier"), 42);
         QCOMPARE(slot->text(), QStringLiteral("Meier"));
 
+        const QRect place = slot->geometry();
         f.spielplaene.planshow(kid);
         QCOMPARE(f.canvas(0), page);
         QVERIFY(!f.label(0, QStringLiteral("Meier")));
         QLabel* again = f.label(0, QStringLiteral("Sieger Spiel 1"));
-        QVERIFY(again && again != slot && again->isVisible());
+        QVERIFY(again && again->isVisible());
         QCOMPARE(again->property("Tag").toInt(), -1);
-        QCOMPARE(children() - before, (QSet<QWidget*>{again}));
-        QCOMPARE(before - children(), (QSet<QWidget*>{slot}));
+        QCOMPARE(again->geometry(), place);
+        QCOMPARE(children(), before);
 
         QLabel* first = f.label(0, QStringLiteral("Spieler 000"));
         QVERIFY(first);
+        const QString name = first->objectName();
         const QSet<QWidget*> shown = children();
         execute(f.db(), s("UPDATE Spielplan SET spieler1='Neu, Nina' WHERE KID=:k AND spieler1='Spieler 000'"),
                 {{s("k"), kid}});
         f.spielplaene.planshow(kid);
+        QVERIFY(!f.label(0, QStringLiteral("Spieler 000")));
         QLabel* renamed = f.label(0, QStringLiteral("Neu, Nina"));
         QVERIFY(renamed && renamed->isVisible());
-        QCOMPARE(children() - shown, (QSet<QWidget*>{renamed}));
-        QCOMPARE(shown - children(), (QSet<QWidget*>{first}));
+        QCOMPARE(renamed->objectName(), name);
+        QCOMPARE(children(), shown);
         QVERIFY(f.prompter.verify());
     }
 
