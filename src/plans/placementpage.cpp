@@ -167,33 +167,22 @@ void PlacementPage::platzierungsspiele(int kid, const gruppeninfos& infos, Resou
         m_listed = Listed{numbers.maxMatch, numbers.maxGroup, list->count()};
     }
 
-    clearPlanPage(m_panel->sp_ScrollBox4);
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("sp_platzierungen"));
-    auto* caption = new QLabel(QStringLiteral("Anzahl der Platzierungen"), page);
-    caption->move(10, 10);
-    caption->adjustSize();
-    auto* count = new QComboBox(page);
-    count->setObjectName(QStringLiteral("anzahl"));
-    // Editable through a line edit of its own: setEditable(true) would make
-    // the list it pops up as well, which waits here until it is first opened
-    // (the page is made anew with every drawing of the plan).
-    count->setLineEdit(new QLineEdit(count));
-    count->setInsertPolicy(QComboBox::NoInsert);
-    count->addItems(plan::countItems());
-    // At 150 as laid out for the small font of old, further right when the caption needs it.
-    count->setGeometry(std::max(150, caption->x() + caption->width() + 8), 6, 64, count->sizeHint().height());
     const int shown = m_class.shownCount(numbers.storedPlatz);
-    m_shownCount = shown == 0 ? QString() : QString::number(shown);
-    if (!m_shownCount.isEmpty() && count->findText(m_shownCount) < 0)
-        count->addItem(m_shownCount);
-    count->setCurrentIndex(count->findText(m_shownCount));
-    count->setEditText(m_shownCount);
-    // Attached only now: setting the count runs no change.
-    connectGuarded(count, &QComboBox::textActivated, this, *m_prompter, [this] { anzahlchange(); });
-    m_panel->sp_ScrollBox4->setWidget(page);
-    buildRows(plan::placementRows(shown), 57);
-    fillSlots(placementSlots(matches, m_class));
+    const Built built{pageWidget(), kid, m_class.knockOut, m_class.m, shown};
+    if (QComboBox* count = countBox(); count && m_built == built) {
+        // The rows stay; the count shows what is stored, every slot what its
+        // match holds (a row without one empty, as a row built is).
+        m_shownCount = shown == 0 ? QString() : QString::number(shown);
+        count->setCurrentIndex(count->findText(m_shownCount));
+        count->setEditText(m_shownCount);
+        QList<PlacementSlots> rows = placementSlots(matches, m_class);
+        while (rows.size() < plan::placementRows(shown))
+            rows.append(PlacementSlots{});
+        fillSlots(rows);
+        emit rowsBuilt();
+    } else {
+        buildPage(shown, matches);
+    }
 
     if (!pools.contains(QStringLiteral("allespieler"))) {
         QList<PoolItem> players;
@@ -212,6 +201,37 @@ void PlacementPage::platzierungsspiele(int kid, const gruppeninfos& infos, Resou
             items << PoolItem{table, 0};
         pools.addIfAbsent(QStringLiteral("alleplatten"), items);
     }
+}
+
+void PlacementPage::buildPage(int shown, const QList<PlanMatchRow>& matches)
+{
+    clearPlanPage(m_panel->sp_ScrollBox4);
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("sp_platzierungen"));
+    auto* caption = new QLabel(QStringLiteral("Anzahl der Platzierungen"), page);
+    caption->move(10, 10);
+    caption->adjustSize();
+    auto* count = new QComboBox(page);
+    count->setObjectName(QStringLiteral("anzahl"));
+    // Editable through a line edit of its own: setEditable(true) would make
+    // the list it pops up as well, which waits here until it is first opened
+    // (the page is made anew with every drawing of the plan).
+    count->setLineEdit(new QLineEdit(count));
+    count->setInsertPolicy(QComboBox::NoInsert);
+    count->addItems(plan::countItems());
+    // At 150 as laid out for the small font of old, further right when the caption needs it.
+    count->setGeometry(std::max(150, caption->x() + caption->width() + 8), 6, 64, count->sizeHint().height());
+    m_shownCount = shown == 0 ? QString() : QString::number(shown);
+    if (!m_shownCount.isEmpty() && count->findText(m_shownCount) < 0)
+        count->addItem(m_shownCount);
+    count->setCurrentIndex(count->findText(m_shownCount));
+    count->setEditText(m_shownCount);
+    // Attached only now: setting the count runs no change.
+    connectGuarded(count, &QComboBox::textActivated, this, *m_prompter, [this] { anzahlchange(); });
+    m_panel->sp_ScrollBox4->setWidget(page);
+    buildRows(plan::placementRows(shown), 57);
+    fillSlots(placementSlots(matches, m_class));
+    m_built = Built{page, m_kid, m_class.knockOut, m_class.m, shown};
 }
 
 void PlacementPage::buildRows(int rows, int top)
@@ -333,6 +353,7 @@ void PlacementPage::anzahlchange()
     m_class.m = readPlacementNumbers(database, m_kid).m;
     removeRows();
     buildRows(plan::placementRows(*count), 60);
+    m_built.reset();
     platzierungsspielefuellen();
     emit countReplaced();
 }

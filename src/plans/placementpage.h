@@ -16,6 +16,7 @@
 #include "plans/plansession.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSqlDatabase>
 
 #include <functional>
@@ -36,7 +37,9 @@ public:
     PlacementPage(PlanPanel* panel, Prompter* prompter, std::function<QSqlDatabase()> database, QObject* parent);
 
     // Builds the page of the class anew (its page and the list were emptied);
-    // creates the pools "allespieler" and "alleplatten" when missing.
+    // a page built for the same class, numbers and count, still shown, keeps
+    // its rows and takes the slots as stored and the count as shown. Creates
+    // the pools "allespieler" and "alleplatten" when missing.
     void platzierungsspiele(int kid, const gruppeninfos& infos, ResourcePools& pools);
     // The same from the class's match rows and the groups' tables as the plan
     // read them just now.
@@ -62,8 +65,9 @@ signals:
     // A status icon of the page was clicked, or a mouse button pressed on it.
     void statusClicked(const QString& name, int tag);
     void statusMouseDown(const QString& name, int tag, Qt::MouseButton button, QPoint globalPos);
-    // The rows were built (with the page, or after a change of the count):
-    // their status icons are to show the states of their matches.
+    // The rows were built (with the page, or after a change of the count),
+    // or kept for the page drawn anew: their status icons are to show the
+    // states of their matches.
     void rowsBuilt();
     // A write found the placement matches changed by another desk: the plan
     // is to be drawn anew from the database.
@@ -87,6 +91,8 @@ private:
     // Writes the slots of the rows in order (the knock-out's final first,
     // then every placement match) into the slot labels.
     void fillSlots(const QList<PlacementSlots>& rows);
+    // Makes the page with its count box and the rows of `shown` places.
+    void buildPage(int shown, const QList<PlanMatchRow>& matches);
     void buildRows(int rows, int top);
     void removeRows();
     // The row's match, or nothing when its slots may not change: the final of
@@ -114,6 +120,18 @@ private:
         bool operator==(const Listed&) const = default;
     };
     std::optional<Listed> m_listed;
+    // The page as platzierungsspiele built it: for which class, its numbers
+    // and its count shown; a page drawn anew for the same takes the slots
+    // only (a new count builds its rows afresh).
+    struct Built {
+        QPointer<QWidget> page;
+        int kid = 0;
+        bool knockOut = false;
+        int m = 0;
+        int shown = 0;
+        bool operator==(const Built&) const = default;
+    };
+    std::optional<Built> m_built;
 };
 
 } // namespace bw

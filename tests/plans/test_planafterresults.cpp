@@ -1,24 +1,28 @@
 // The plan panel after every result recorded on it shows what a desk that
 // opens the class afresh then shows: every match's state, the pools, the slot
 // labels and status icons of every page. Classes played to their end on both
-// backends: groups whose two best go on into a knock-out, and a knock-out with
-// byes. Matches are started as another desk starts them, a whole round at a
+// backends: groups whose two best go on into a knock-out, once with a match
+// for a place between the thirds of two groups on the placement page, and a
+// knock-out with byes. Matches are started as another desk starts them, a whole round at a
 // time, so the results of a round follow one another on the plan without a
 // rebuild in between.
 #include "planfixture.h"
 #include "planlinks.h"
 
+#include "data/matchrecords.h"
 #include "data/matchstaterecords.h"
 #include "data/sql.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "plans/plancanvas.h"
+#include "plans/placementpage.h"
 #include "plans/planpanel.h"
 #include "plans/tspielplaene.h"
 #include "results/resultrecorder.h"
 #include "results/standings.h"
 #include "support/testdatabase.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
 #include <QSet>
@@ -121,11 +125,16 @@ private slots:
         QTest::addColumn<Backend>("backend");
         QTest::addColumn<QList<PhaseSettings>>("phases");
         QTest::addColumn<int>("entrants");
+        QTest::addColumn<QStringList>("placed"); // dropped on the match for place 3, side 1 and 2
         for (const auto& [backend, name] :
              {std::pair(Backend::SQLite, "SQLite"), std::pair(Backend::PostgreSQL, "PostgreSQL")}) {
             QTest::addRow("%s, 4 groups of 4 into a knock-out", name)
-                << backend << QList<PhaseSettings>{groupPhase(4, 4, 2), knockOut()} << 16;
-            QTest::addRow("%s, knock-out of 12", name) << backend << QList<PhaseSettings>{knockOut()} << 12;
+                << backend << QList<PhaseSettings>{groupPhase(4, 4, 2), knockOut()} << 16 << QStringList();
+            QTest::addRow("%s, 4 groups of 4 into a knock-out, the thirds of A and B for a place", name)
+                << backend << QList<PhaseSettings>{groupPhase(4, 4, 2), knockOut()} << 16
+                << QStringList{QStringLiteral("Dritter Gruppe A"), QStringLiteral("Dritter Gruppe B")};
+            QTest::addRow("%s, knock-out of 12", name)
+                << backend << QList<PhaseSettings>{knockOut()} << 12 << QStringList();
         }
     }
     void likeAFreshView()
@@ -133,6 +142,7 @@ private slots:
         QFETCH(Backend, backend);
         QFETCH(QList<PhaseSettings>, phases);
         QFETCH(int, entrants);
+        QFETCH(QStringList, placed);
         TestDatabase tdb(backend);
         if (!tdb.ready())
             return;
@@ -148,6 +158,15 @@ private slots:
                                  .tid = [] { return kPlanTid; },
                                  .tieResolver = ties,
                                  .plan = desk.spielplaene});
+        if (!placed.isEmpty()) {
+            // Two places: the final, and the match for place 3 in row 2.
+            PlacementPage* page = desk.spielplaene.placement();
+            page->countBox()->setEditText(QStringLiteral("4"));
+            page->anzahlchange();
+            for (int side = 1; side <= 2; ++side)
+                page->feldDragDrop(QStringLiteral("platz%1%2").arg(side).arg(2), {placed[side - 1], 0});
+            QCOMPARE(readMatchSlots(db, kid).last().sides[1].text, placed[1]);
+        }
         QList<int> numbers;
         for (const MatchStateRow& m : readMatchStateRows(db, kid))
             numbers << m.spielnummer;
