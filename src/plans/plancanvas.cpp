@@ -1,5 +1,6 @@
 #include "plans/plancanvas.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QMultiMap>
@@ -23,11 +24,48 @@ void showCursorOnEnter(QWidget* control, Qt::CursorShape shape)
         control->setCursor(shape);
 }
 
+// What a name label is to assistive tools: a text, its name, as Qt tells a
+// label.
+class PlanNameAccessible : public QAccessibleWidget {
+public:
+    explicit PlanNameAccessible(PlanNameLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    QString text(QAccessible::Text kind) const override
+    {
+        const QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty())
+            return static_cast<const QLabel*>(widget())->text();
+        return text;
+    }
+};
+
+// Qt asks for every widget it shows what it is to assistive tools, whether
+// one listens or not, and looks for the answer among the classes of the
+// widget and of its bases; the page's hundreds of controls are answered at
+// once.
+QAccessibleInterface* planControlAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1StringView(PlanNameLabel::staticMetaObject.className()))
+        return new PlanNameAccessible(static_cast<PlanNameLabel*>(object));
+    if (className == QLatin1StringView(PlanIcon::staticMetaObject.className()))
+        return new QAccessibleWidget(static_cast<PlanIcon*>(object));
+    return nullptr;
+}
+
+void answerForPlanControls()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(planControlAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 PlanIcon::PlanIcon(const plan::ControlSpec& spec, const QPixmap& picture, QWidget* parent)
     : QWidget(parent), Tag(spec.tag), tool(spec.tool), m_picture(picture)
 {
+    answerForPlanControls();
     setObjectName(spec.name);
     setGeometry(spec.rect);
     const QString hint = spec.kind == plan::ControlKind::GroupIcon ? QStringLiteral("Gruppenspielplan anzeigen")
@@ -96,9 +134,11 @@ void PlanIcon::mouseReleaseEvent(QMouseEvent* event)
         page->iconClicked(this);
 }
 
-PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent)
-    : QLabel(spec.caption, parent), Tag(spec.tag)
+PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent) : QLabel(parent), Tag(spec.tag)
 {
+    // The text given once the label is one, so that it is answered for as one.
+    answerForPlanControls();
+    setText(spec.caption);
     if (!spec.name.isEmpty())
         setObjectName(spec.name);
     setGeometry(spec.rect);

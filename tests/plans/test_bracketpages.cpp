@@ -15,6 +15,7 @@
 #include "support/fakeprompter.h"
 #include "support/testdatabase.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -136,6 +137,16 @@ private slots:
         QVERIFY(icon);
         QTest::mouseMove(icon, icon->rect().center());
         QTRY_COMPARE(icon->cursor().shape(), Qt::PointingHandCursor);
+        // Assistive tools take a name for the text it shows, an icon for a part of the page.
+        QAccessibleInterface* name = QAccessible::queryAccessibleInterface(first);
+        QVERIFY(name);
+        QCOMPARE(name->role(), QAccessible::StaticText);
+        QCOMPARE(name->text(QAccessible::Name), QStringLiteral("Spieler 000"));
+        QCOMPARE(name->parent()->object(), page);
+        QAccessibleInterface* part = QAccessible::queryAccessibleInterface(icon);
+        QVERIFY(part);
+        QCOMPARE(part->role(), QAccessible::Client);
+        QCOMPARE(part->parent()->object(), page);
         // In match order: the draw put entrant i and i + 4 into match i + 1.
         QCOMPARE(f.pool(QStringLiteral("allespieler")),
                  (QStringList{"100", "104", "101", "105", "102", "106", "103", "107"}));
