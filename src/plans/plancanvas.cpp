@@ -237,10 +237,6 @@ PlanCanvas::PlanCanvas(const QString& name, plan::PlanLayout layout, const QHash
     setFixedSize(m_layout.size);
     setAutoFillBackground(false);
     m_controls.reserve(m_layout.controls.size());
-    m_statusIcons.reserve(std::count_if(m_layout.controls.cbegin(), m_layout.controls.cend(),
-                                        [](const plan::ControlSpec& spec) {
-                                            return spec.kind == plan::ControlKind::StatusIcon;
-                                        }));
     for (const plan::ControlSpec& spec : m_layout.controls)
         m_controls.append(makeControl(spec, pictures));
 }
@@ -265,10 +261,23 @@ QWidget* PlanCanvas::makeControl(const plan::ControlSpec& spec, const QHash<QStr
     }
     // A status icon shows its match's state, no tool's picture.
     const QPixmap picture = spec.tool == plan::PlanTool::None ? QPixmap() : pictures.value(plan::toolPicture(spec.tool));
-    auto* icon = new PlanIcon(spec, picture, this);
-    if (spec.kind == plan::ControlKind::StatusIcon)
-        m_statusIcons.insert(spec.name, icon);
-    return icon;
+    return new PlanIcon(spec, picture, this);
+}
+
+PlanIcon* PlanCanvas::statusIcon(const QString& name) const
+{
+    // Looked up by name only once a match's state changes or an icon is
+    // clicked: found then, not with every drawing of the page.
+    if (!m_statusIconsFound) {
+        m_statusIcons.clear();
+        for (qsizetype i = 0; i < m_layout.controls.size(); ++i) {
+            const plan::ControlSpec& spec = m_layout.controls[i];
+            if (auto* icon = qobject_cast<PlanIcon*>(m_controls[i]); icon && spec.kind == plan::ControlKind::StatusIcon)
+                m_statusIcons.insert(spec.name, icon);
+        }
+        m_statusIconsFound = true;
+    }
+    return m_statusIcons.value(name);
 }
 
 QList<QLabel*> PlanCanvas::labelsShowing(const QString& text) const
@@ -287,13 +296,13 @@ QList<QLabel*> PlanCanvas::labelsShowing(const QString& text) const
 
 void PlanCanvas::iconPressed(PlanIcon* icon, Qt::MouseButton button, QPoint globalPos)
 {
-    if (m_statusIcons.value(icon->objectName()) == icon)
+    if (statusIcon(icon->objectName()) == icon)
         emit statusMouseDown(icon->objectName(), icon->Tag, button, globalPos);
 }
 
 void PlanCanvas::iconClicked(PlanIcon* icon)
 {
-    if (m_statusIcons.value(icon->objectName()) == icon)
+    if (statusIcon(icon->objectName()) == icon)
         emit statusClicked(icon->objectName(), icon->Tag);
     else
         emit toolClicked(icon->tool, icon->Tag);
@@ -323,7 +332,7 @@ void PlanCanvas::showLayout(plan::PlanLayout layout, const QHash<QString, QPixma
     const plan::PlanLayout was = std::exchange(m_layout, std::move(layout));
     const QList<QWidget*> children = std::exchange(m_controls, {});
     const qsizetype count = m_layout.controls.size();
-    m_statusIcons.clear();
+    m_statusIconsFound = false;
     // A drawing anew mostly has the controls of the one before in the same
     // order: a child stays where the control in its place is the same, and
     // a label whose place and font stay takes the new name, text, key and
@@ -368,8 +377,6 @@ void PlanCanvas::showLayout(plan::PlanLayout layout, const QHash<QString, QPixma
                 controls[i]->show();
             }
         }
-        if (auto* icon = qobject_cast<PlanIcon*>(controls[i]); icon && spec.kind == plan::ControlKind::StatusIcon)
-            m_statusIcons.insert(spec.name, icon);
     }
     discard(kept.values());
     m_controls = std::move(controls);

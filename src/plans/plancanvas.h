@@ -104,7 +104,7 @@ public:
     // The child of the layout's control i.
     QWidget* control(qsizetype i) const { return m_controls.at(i); }
     // The status icon of that name on this page; nullptr when none.
-    PlanIcon* statusIcon(const QString& name) const { return m_statusIcons.value(name); }
+    PlanIcon* statusIcon(const QString& name) const;
     // The name labels that show that text now.
     QList<QLabel*> labelsShowing(const QString& text) const;
 
@@ -154,7 +154,10 @@ private:
     plan::PlanLayout m_layout;
     QList<QWidget*> m_controls; // the child of each of m_layout.controls
     QHash<int, QFont> m_fonts;  // the names' font by point size
-    QHash<QString, PlanIcon*> m_statusIcons;
+    // The status icons by name, found when first looked for after the
+    // controls changed.
+    mutable QHash<QString, PlanIcon*> m_statusIcons;
+    mutable bool m_statusIconsFound = false;
 };
 
 // Empties a page: the widget it shows is hidden, taken off the page and deleted
