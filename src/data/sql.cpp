@@ -15,6 +15,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -309,9 +310,9 @@ protected:
         const char* text = PQgetvalue(r, at(), field);
         switch (type.id()) {
         case QMetaType::Bool: return QVariant(text[0] == 't');
-        case QMetaType::Int: return QVariant(QByteArray(text).toInt());
-        case QMetaType::UInt: return QVariant(QByteArray(text).toUInt());
-        case QMetaType::LongLong: return QVariant(QByteArray(text).toLongLong());
+        case QMetaType::Int: return QVariant(integerOf<int>(r, field, text));
+        case QMetaType::UInt: return QVariant(integerOf<uint>(r, field, text));
+        case QMetaType::LongLong: return QVariant(integerOf<qlonglong>(r, field, text));
         case QMetaType::Double: return QVariant(QByteArray(text).toDouble());
         case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(text), Qt::ISODate));
         case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs));
@@ -354,6 +355,18 @@ protected:
     }
 
 private:
+    // An integer as the server writes it, read in place: a plan's reads
+    // give thousands of them. 0 for a text that is none, as the driver gives.
+    template <typename T>
+    T integerOf(PGresult* r, int field, const char* text) const
+    {
+        T value = 0;
+        const char* end = text + PQgetlength(r, at(), field);
+        if (std::from_chars(text, end, value).ptr != end)
+            return 0;
+        return value;
+    }
+
     // The type of a column by the server's type number, as the driver makes it.
     static int typeOf(Oid type)
     {
