@@ -133,8 +133,8 @@ std::optional<MatchToRecord> matchToRecordOf(QSqlQuery q, int spielnummer)
 
 std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer)
 {
-    const Statement read = matchToRecordRead(kid, spielnummer);
-    return matchToRecordOf(execute(db, read.sql, read.params), spielnummer);
+    // Read at every result: on a server prepared once (executeReads).
+    return matchToRecordOf(std::move(executeReads(db, {matchToRecordRead(kid, spielnummer)}).front()), spielnummer);
 }
 
 GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid)

@@ -499,60 +499,91 @@ std::optional<QByteArray> preparedName(const QSqlDatabase& db, PGconn* connectio
     return name;
 }
 
-// Reads outside a transaction sent together in one round trip (libpq's
-// pipeline), each as a statement prepared on the connection, those new to it
-// prepared in the same round trip: the server parses and plans each once per
-// connection instead of each time. Like statements sent as one text, each
-// reads with its own view of the data, and the first that fails ends them.
-// None when they cannot go so (not on an idle server connection, a value of a
-// kind that has no text here, the connection's list full); throws DbError
-// when the server refused one.
-std::optional<std::vector<QSqlQuery>> readPrepared(const QSqlDatabase& db, const QList<Statement>& statements)
+// Reads that go to the server as statements prepared on the connection
+// (preparedReads), each with its name there.
+struct PreparedReads {
+    PGconn* connection = nullptr;
+    struct Read {
+        Numbered statement;
+        QByteArray name;
+        bool fresh = false; // to be prepared with it
+    };
+    std::vector<Read> reads;
+};
+
+// The reads ready to go as prepared statements; none when they cannot go so
+// (not on a server connection that is idle or in the transaction open on it,
+// a value of a kind that has no text here, the connection's list full, a
+// statement waiting for them that is more than one).
+std::optional<PreparedReads> preparedReads(const QSqlDatabase& db, const QList<Statement>& statements)
 {
     PGconn* connection = idleServerConnection(db);
-    if (!connection || PQtransactionStatus(connection) != PQTRANS_IDLE)
+    if (!connection)
         return std::nullopt;
-    std::vector<Numbered> reads;
+    const PGTransactionStatusType status = PQtransactionStatus(connection);
+    if (Transaction::active(db)) {
+        if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS)
+            return std::nullopt;
+        const QStringList waiting = Transaction::deferred(db);
+        if (std::any_of(waiting.begin(), waiting.end(), [](const QString& text) { return text.contains(u';'); }))
+            return std::nullopt;
+    } else if (status != PQTRANS_IDLE) {
+        return std::nullopt;
+    }
+    PreparedReads out{connection, {}};
+    const ServerStatements& mine = statementsOf(connection);
+    qsizetype fresh = 0;
     for (const Statement& statement : statements) {
         std::optional<Numbered> read = numbered(statement.sql, statement.params);
         if (!read)
             return std::nullopt;
-        reads.push_back(std::move(*read));
+        const auto found = mine.names.constFind(read->sql);
+        const bool known = found != mine.names.cend();
+        fresh += known ? 0 : 1;
+        out.reads.push_back({std::move(*read), known ? *found : newStatementName(), !known});
     }
-    ServerStatements& mine = statementsOf(connection);
-    struct Named {
-        QByteArray name;
-        bool fresh; // prepared in this round trip
-    };
-    std::vector<Named> names;
-    for (const Numbered& read : reads) {
-        const auto found = mine.names.constFind(read.sql);
-        names.push_back(found != mine.names.cend() ? Named{*found, false} : Named{newStatementName(), true});
-    }
-    const auto fresh = std::count_if(names.begin(), names.end(), [](const Named& n) { return n.fresh; });
     if (mine.names.size() + fresh > kStatementsKept)
         return std::nullopt;
-    for (qsizetype i = 0; i < statements.size(); ++i)
-        FaultInjection::beforeStatement(db);
+    return out;
+}
+
+// Sends the reads in one round trip (libpq's pipeline), those new to the
+// connection prepared in it, after `before` (what waited in the transaction
+// for them: its BEGIN and locks, or writes), each of those on its own: the
+// server parses and plans each read once per connection instead of each time.
+// Like statements sent as one text, each reads with its own view of the data,
+// and the first that fails ends them. Returns what the reads gave; throws
+// DbError when the server refused one, setting `ran` when a statement before
+// the failure had run.
+std::vector<QSqlQuery> sendPrepared(const QSqlDatabase& db, PreparedReads& prepared, const QStringList& before,
+                                    bool* ran)
+{
+    PGconn* connection = prepared.connection;
+    std::vector<PreparedReads::Read>& reads = prepared.reads;
     if (!PQenterPipelineMode(connection))
         failOnServer(db, connection, nullptr);
     bool sent = true;
-    for (size_t i = 0; i < reads.size() && sent; ++i) {
-        const Numbered& read = reads[i];
-        const std::vector<const char*> values = valuesOf(read);
-        if (names[i].fresh)
-            sent = PQsendPrepare(connection, names[i].name.constData(), read.sql.constData(), int(values.size()),
-                                 nullptr);
-        sent = sent && PQsendQueryPrepared(connection, names[i].name.constData(), int(values.size()), values.data(),
+    std::vector<QByteArray> texts;
+    for (const QString& text : before) {
+        texts.push_back(text.toUtf8());
+        sent = sent && PQsendQueryParams(connection, texts.back().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    }
+    for (const PreparedReads::Read& read : reads) {
+        const std::vector<const char*> values = valuesOf(read.statement);
+        if (read.fresh)
+            sent = sent && PQsendPrepare(connection, read.name.constData(), read.statement.sql.constData(),
+                                         int(values.size()), nullptr);
+        sent = sent && PQsendQueryPrepared(connection, read.name.constData(), int(values.size()), values.data(),
                                            nullptr, nullptr, 0);
     }
     sent = sent && PQpipelineSync(connection);
-    // The first result of each step (a statement prepared, a read), in their
-    // order; null where the connection gave none.
+    // The first result of each step (a statement before them, a statement
+    // prepared, a read), in their order; null where the connection gave none.
     using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
     std::vector<Result> got;
     if (sent) {
-        for (size_t step = 0; step < reads.size() + size_t(fresh); ++step) {
+        const auto fresh = std::count_if(reads.begin(), reads.end(), [](const auto& read) { return read.fresh; });
+        for (size_t step = 0; step < size_t(before.size()) + reads.size() + size_t(fresh); ++step) {
             Result first(nullptr, PQclear);
             while (PGresult* next = PQgetResult(connection)) {
                 if (!first)
@@ -566,23 +597,36 @@ std::optional<std::vector<QSqlQuery>> readPrepared(const QSqlDatabase& db, const
             PQclear(rest);
     }
     const bool ended = PQexitPipelineMode(connection) != 0;
+    const auto done = [](const PGresult* result, ExecStatusType wanted) {
+        return result && (PQresultStatus(result) == wanted || PQresultStatus(result) == PGRES_TUPLES_OK);
+    };
+    ServerStatements& mine = statementsOf(connection);
     std::vector<QSqlQuery> results;
     const PGresult* failure = nullptr;
     size_t step = 0;
-    for (size_t i = 0; i < reads.size() && step < got.size(); ++i) {
-        if (names[i].fresh) {
-            const PGresult* prepared = got[step++].get();
-            if (!prepared || PQresultStatus(prepared) != PGRES_COMMAND_OK) {
-                failure = prepared;
-                break;
-            }
-            mine.names.insert(reads[i].sql, names[i].name);
-        }
-        const PGresult* read = got[step].get();
-        if (!read || PQresultStatus(read) != PGRES_TUPLES_OK) {
-            failure = read;
+    for (; step < got.size() && step < size_t(before.size()); ++step) {
+        if (!done(got[step].get(), PGRES_COMMAND_OK)) {
+            failure = got[step].get();
             break;
         }
+        if (ran)
+            *ran = true;
+    }
+    for (size_t i = 0; !failure && i < reads.size() && step < got.size(); ++i) {
+        if (reads[i].fresh) {
+            const PGresult* statement = got[step++].get();
+            if (!done(statement, PGRES_COMMAND_OK)) {
+                failure = statement;
+                break;
+            }
+            mine.names.insert(reads[i].statement.sql, reads[i].name);
+        }
+        if (!done(got[step].get(), PGRES_TUPLES_OK)) {
+            failure = got[step].get();
+            break;
+        }
+        if (ran)
+            *ran = true;
         results.push_back(serverResult(db, connection, got[step++].release()));
     }
     if (!sent || !ended || results.size() != reads.size())
@@ -999,18 +1043,33 @@ void executeAll(const QSqlDatabase& db, const QList<Statement>& statements)
 
 std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statement>& statements)
 {
-    if (statements.size() >= 2 && db.driverName() == QLatin1String("QPSQL") && !Transaction::active(db)) {
-        // A connection that broke while it was idle reads once more on a new one.
+    if (!statements.isEmpty() && db.driverName() == QLatin1String("QPSQL")) {
         reopenIfLost(db);
-        try {
-            if (std::optional<std::vector<QSqlQuery>> done = readPrepared(db, statements))
-                return std::move(*done);
-        } catch (const DbError& e) {
-            if (e.kind() != DbError::Kind::ConnectionLost)
-                throw;
-            reopenIfLost(db);
-            if (std::optional<std::vector<QSqlQuery>> done = readPrepared(db, statements))
-                return std::move(*done);
+        if (std::optional<PreparedReads> reads = preparedReads(db, statements)) {
+            for (qsizetype i = 0; i < statements.size(); ++i)
+                FaultInjection::beforeStatement(db);
+            const QStringList before = Transaction::takeDeferred(db);
+            bool ran = false;
+            try {
+                return sendPrepared(db, *reads, before, &ran);
+            } catch (const DbError& e) {
+                // A connection that broke while it was idle, before anything
+                // of them ran: outside a transaction the reads go once more on
+                // a new one, and so does a transaction not begun on the
+                // server yet, its BEGIN with them.
+                const bool again = before.isEmpty() ? !Transaction::active(db)
+                                                    : before.constFirst() == QLatin1String("BEGIN");
+                if (e.kind() != DbError::Kind::ConnectionLost || ran || !again)
+                    throw;
+            }
+            if (before.isEmpty())
+                reopenIfLost(db);
+            else
+                reopenServer(db);
+            reads = preparedReads(db, statements);
+            if (!reads)
+                throw lostError(db);
+            return sendPrepared(db, *reads, before, nullptr);
         }
     }
     if (std::optional<std::vector<QSqlQuery>> done = runTogether(db, statements, true))

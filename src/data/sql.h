@@ -140,8 +140,9 @@ void executeAll(const QSqlDatabase& db, const QList<Statement>& statements);
 // first that fails stops the rest. Throws DbError.
 void sendWrites(const QSqlDatabase& db, const QStringList& statements);
 // Runs reads and returns their queries in their order. On a server they go in
-// one round trip when every value is an integer, each read with its own view
-// of the data. Throws DbError.
+// one round trip, with what waits in the transaction for its next statement,
+// each read with its own view of the data; prepared on the connection the
+// first time, for reads that run again and again. Throws DbError.
 std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statement>& statements);
 
 // The first column of the first row, or a null QVariant when there is no row.

@@ -131,6 +131,13 @@ QStringList Transaction::takeDeferred(const QSqlDatabase& db)
     return std::exchange(open->deferred, {});
 }
 
+QStringList Transaction::deferred(const QSqlDatabase& db)
+{
+    QMutexLocker lock(&g_lock);
+    const auto open = g_states.find(db.connectionName());
+    return open == g_states.end() ? QStringList() : open->deferred;
+}
+
 void Transaction::commit()
 {
     finish(true);

@@ -52,6 +52,8 @@ public:
     // transaction has not reached the server, else writes; empty when nothing
     // does.
     static QStringList takeDeferred(const QSqlDatabase& db);
+    // What takeDeferred() would take, left waiting.
+    static QStringList deferred(const QSqlDatabase& db);
 
 private:
     void finish(bool commit);

@@ -4,6 +4,7 @@
 // rollback, the stored forms of dates and yes/no values, integer values written
 // into a statement, and brackwell-mkdb.
 #include "data/cascades.h"
+#include "data/concurrency.h"
 #include "data/connection.h"
 #include "data/dbvalue.h"
 #include "data/faultinjection.h"
@@ -865,11 +866,11 @@ private slots:
     }
 
     // On the server a statement that changes rows with its values apart, and
-    // reads sent together outside a transaction, are prepared once on the
-    // connection and run by name after that: also after the transaction that
-    // prepared one was rolled back, and again on the new connection after the
-    // server ended the old one. Reads together give what each gives alone; a
-    // failing one gives the server's message and the connection goes on.
+    // the reads of executeReads, are prepared once on the connection and run
+    // by name after that: also after the transaction that prepared one was
+    // rolled back, and again on the new connection after the server ended the
+    // old one. Reads together give what each gives alone; a failing one gives
+    // the server's message and the connection goes on.
     void serverPreparesStatementsOnce()
     {
         TestDatabase tdb(Backend::PostgreSQL);
@@ -938,6 +939,33 @@ private slots:
         QCOMPARE(execute(db, rename, {{"k", 2}, {"t", QStringLiteral("e")}}).numRowsAffected(), 1);
         QVERIFY(readsGive(QStringLiteral("b"), 2));
         QCOMPARE(prepared("UPDATE notes SET name=$1 WHERE k=$2"), 1);
+        QCOMPARE(prepared("SELECT name FROM notes WHERE k=$1"), 1);
+
+        // The first read of a transaction takes its BEGIN and lock along, and
+        // after a connection ended while idle the transaction goes once more
+        // on a new one, the lock held to its end.
+        const Statement one{QStringLiteral("SELECT name FROM notes WHERE k=:k"), {{"k", 2}}};
+        const auto locks = [&] {
+            return count(monitor, QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype='advisory' AND pid=:p"),
+                         {{"p", scalar(db, QStringLiteral("SELECT pg_backend_pid()")).toInt()}});
+        };
+        for (const bool ended : {false, true}) {
+            if (ended) {
+                const int before = scalar(db, QStringLiteral("SELECT pg_backend_pid()")).toInt();
+                QVERIFY(scalar(monitor, QStringLiteral("SELECT pg_terminate_backend(:pid, 10000)"), {{"pid", before}})
+                            .toBool());
+            }
+            Transaction transaction(db);
+            lockTable(db, QStringLiteral("Spielerdaten"));
+            std::vector<QSqlQuery> read = executeReads(db, {one});
+            QVERIFY(read.front().next());
+            QCOMPARE(read.front().value(0).toString(), QStringLiteral("e"));
+            QCOMPARE(locks(), 1);
+            execute(db, rename, {{"k", 2}, {"t", ended ? QStringLiteral("g") : QStringLiteral("f")}});
+            transaction.commit();
+            QCOMPARE(locks(), 0);
+            execute(db, rename, {{"k", 2}, {"t", QStringLiteral("e")}});
+        }
         QCOMPARE(prepared("SELECT name FROM notes WHERE k=$1"), 1);
     }
 
