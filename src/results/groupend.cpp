@@ -178,7 +178,7 @@ StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMa
 }
 
 StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMatch& recorded,
-                                  const QList<GroupMatch>& matches, TieResolver& resolver)
+                                  const QList<GroupMatch>& matches, TieResolver& resolver, const GroupsToRank* rank)
 {
     StandingsDecision decision;
     decision.made = true;
@@ -190,8 +190,8 @@ StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMa
     const QList<GroupMatch> after = withRecorded(matches, recorded);
     if (std::any_of(after.begin(), after.end(), [](const GroupMatch& m) { return m.open(); }))
         return decision;
-    const GroupStandings st =
-        standingsOf(db, kid, recorded.gruppe, matches, readGroupsToRank(db, kid, recorded.gruppe, 1), recorded);
+    const GroupStandings st = standingsOf(db, kid, recorded.gruppe, matches,
+                                          rank ? *rank : readGroupsToRank(db, kid, recorded.gruppe, 1), recorded);
     if (st.ended)
         ask(resolver, st.ranked, decision.groupAsked, decision.groupOrder);
     QList<int> open = openMatchesOfPhase(db, kid, recorded.phase);

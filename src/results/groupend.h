@@ -63,9 +63,11 @@ struct StandingsDecision {
 // Step 1 for the group match `recorded` as it will be stored (finished, its
 // sets, result, winner and loser); reads only.
 StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMatch& recorded, TieResolver& resolver);
-// The same with the group's matches as stored, read already.
+// The same with the group's matches as stored, read already, and its rows,
+// draw orders and kind of class when `rank` is given.
 StandingsDecision decideStandings(const QSqlDatabase& db, int kid, const GroupMatch& recorded,
-                                  const QList<GroupMatch>& groupMatches, TieResolver& resolver);
+                                  const QList<GroupMatch>& groupMatches, TieResolver& resolver,
+                                  const GroupsToRank* rank = nullptr);
 
 struct StandingsOutcome {
     bool groupEnded = false;

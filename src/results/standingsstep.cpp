@@ -20,8 +20,14 @@ void StandingsStep::prepare(const QSqlDatabase& db, const ResultEntry& entry, co
     m_preparedClass = entry.kid;
     m_decision = {};
     m_decision.made = true;
-    // The group's matches, the recorded one among them.
-    const QList<GroupMatch> groupMatches = readGroupMatches(db, entry.kid, entry.gruppe);
+    // The group as the recording read it when it met the tie (its matches,
+    // the recorded one among them, and its rows), else read now.
+    std::optional<GroupToRank> read;
+    if (m_undecided && m_undecidedMatch == entry.spielnummer && m_undecidedClass == entry.kid &&
+        m_undecided->matches.value(0).gruppe == entry.gruppe)
+        read = std::move(m_undecided);
+    m_undecided.reset();
+    const QList<GroupMatch> groupMatches = read ? read->matches : readGroupMatches(db, entry.kid, entry.gruppe);
     const auto stored = std::find_if(groupMatches.begin(), groupMatches.end(),
                                      [&](const GroupMatch& m) { return m.spielnummer == entry.spielnummer; });
     if (stored == groupMatches.end())
@@ -44,7 +50,7 @@ void StandingsStep::prepare(const QSqlDatabase& db, const ResultEntry& entry, co
     match->ergebnis = ergebnis.text();
     match->siegerSID = side1Won ? match->sid1 : match->sid2;
     match->verliererSID = side1Won ? match->sid2 : match->sid1;
-    m_decision = decideStandings(db, entry.kid, *match, groupMatches, m_resolver);
+    m_decision = decideStandings(db, entry.kid, *match, groupMatches, m_resolver, read ? &read->rank : nullptr);
 }
 
 void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, const GroupToRank* group,
@@ -56,6 +62,11 @@ void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, 
         outcome = writeStandings(db, result.kid, result.gruppe, result.phase,
                                  prepared ? m_decision : StandingsDecision{}, group);
     } catch (const StandingsUndecided&) {
+        if (group) {
+            m_undecided = *group;
+            m_undecidedMatch = result.spielnummer;
+            m_undecidedClass = result.kid;
+        }
         throw GroupStepUndecided{};
     }
     const int kid = result.kid;

@@ -33,6 +33,11 @@ private:
     int m_prepared = -1;
     int m_preparedClass = -1;
     StandingsDecision m_decision;
+    // The group as the recording read it in the transaction that met a tie
+    // to ask about, for the preparation that asks it.
+    std::optional<GroupToRank> m_undecided;
+    int m_undecidedMatch = -1;
+    int m_undecidedClass = -1;
 };
 
 } // namespace bw
