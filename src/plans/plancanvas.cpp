@@ -42,11 +42,14 @@ public:
 // one listens or not, and looks for the answer among the classes of the
 // widget and of its bases; the page's hundreds of controls are answered at
 // once.
-QAccessibleInterface* planControlAccessible(const QString& className, QObject* object)
+QAccessibleInterface* planControlAccessible(const QString&, QObject* object)
 {
-    if (className == QLatin1StringView(PlanNameLabel::staticMetaObject.className()))
+    // Asked for each class of every object looked up: told by its own class
+    // at once, without comparing names.
+    const QMetaObject* type = object ? object->metaObject() : nullptr;
+    if (type == &PlanNameLabel::staticMetaObject)
         return new PlanNameAccessible(static_cast<PlanNameLabel*>(object));
-    if (className == QLatin1StringView(PlanIcon::staticMetaObject.className()))
+    if (type == &PlanIcon::staticMetaObject)
         return new QAccessibleWidget(static_cast<PlanIcon*>(object));
     return nullptr;
 }
