@@ -5,7 +5,10 @@
 #include "data/schema.h"
 #include "data/sql.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <functional>
 
 namespace bw {
 
@@ -16,44 +19,61 @@ QVariant setValue(const std::optional<int>& v)
     return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int));
 }
 
+// The text of a write made at every result, made the first time and kept:
+// `make` makes it, `key` tells it from the others.
+const QString& madeOnce(const QString& key, const std::function<QString()>& make)
+{
+    thread_local QHash<QString, QString> texts;
+    auto found = texts.find(key);
+    if (found == texts.end())
+        found = texts.insert(key, make());
+    return *found;
+}
+
 // The write of fillSlots(): it hands back for each slot filled whether a bye
 // stands on a side.
 Statement slotsWrite(const char* table, const char* idColumn, int kid, const WaitingSlotEntrant& a,
                      const WaitingSlotEntrant& b)
 {
-    // Every expression reads the row as it was; each placeholder takes its
-    // own parameters. Only a slot that still waits: a team of its own may bear
-    // the text of a placeholder.
-    QStringList sets;
-    QStringList waits;
-    SqlParams params{{s("kid"), kid}};
-    for (const QString& side : {s("1"), s("2")}) {
-        const QString id = s(idColumn) + side;
-        const QString name = s("spieler") + side;
-        const QString waiting = s("COALESCE(") + id + s(",-1)=-1");
-        QString idCase = s("CASE WHEN NOT ") + waiting + s(" THEN ") + id;
-        QString nameCase = s("CASE WHEN NOT ") + waiting + s(" THEN ") + name;
-        QStringList texts;
-        for (const auto& [key, entrant] : {std::pair{s("a"), &a}, std::pair{s("b"), &b}}) {
-            const QString p = key + side;
-            idCase += s(" WHEN ") + name + s("=:ti") + p + s(" THEN :id") + p;
-            nameCase += s(" WHEN ") + name + s("=:tn") + p + s(" THEN :name") + p;
-            texts << s(":tw") + p;
+    SqlParams params{{s("kid"), kid}, {s("bye"), Freilos}};
+    for (const char* side : {"1", "2"}) {
+        for (const auto& [key, entrant] : {std::pair{"a", &a}, std::pair{"b", &b}}) {
+            const QString p = QLatin1String(key) + QLatin1String(side);
             params.insert(s("ti") + p, entrant->placeholder);
             params.insert(s("tn") + p, entrant->placeholder);
             params.insert(s("tw") + p, entrant->placeholder);
             params.insert(s("id") + p, entrant->id);
             params.insert(s("name") + p, entrant->name);
         }
-        sets << id + s("=") + idCase + s(" ELSE ") + id + s(" END");
-        sets << name + s("=") + nameCase + s(" ELSE ") + name + s(" END");
-        waits << s("(") + name + s(" IN (") + texts.join(u',') + s(") AND ") + waiting + s(")");
     }
-    params.insert(s("bye"), Freilos);
-    return {s("UPDATE ") + s(table) + s(" SET ") + sets.join(u',') + s(" WHERE KID=:kid AND (") +
-                waits.join(s(" OR ")) + s(") RETURNING CASE WHEN ") + s(idColumn) + s("1=:bye OR ") + s(idColumn) +
-                s("2=:bye THEN 1 ELSE 0 END"),
-            params};
+    // Every expression reads the row as it was; each placeholder takes its
+    // own parameters. Only a slot that still waits: a team of its own may bear
+    // the text of a placeholder.
+    const QString& text = madeOnce(s(table) + u'.' + s(idColumn), [&] {
+        QStringList sets;
+        QStringList waits;
+        for (const QString& side : {s("1"), s("2")}) {
+            const QString id = s(idColumn) + side;
+            const QString name = s("spieler") + side;
+            const QString waiting = s("COALESCE(") + id + s(",-1)=-1");
+            QString idCase = s("CASE WHEN NOT ") + waiting + s(" THEN ") + id;
+            QString nameCase = s("CASE WHEN NOT ") + waiting + s(" THEN ") + name;
+            QStringList texts;
+            for (const QString& key : {s("a"), s("b")}) {
+                const QString p = key + side;
+                idCase += s(" WHEN ") + name + s("=:ti") + p + s(" THEN :id") + p;
+                nameCase += s(" WHEN ") + name + s("=:tn") + p + s(" THEN :name") + p;
+                texts << s(":tw") + p;
+            }
+            sets << id + s("=") + idCase + s(" ELSE ") + id + s(" END");
+            sets << name + s("=") + nameCase + s(" ELSE ") + name + s(" END");
+            waits << s("(") + name + s(" IN (") + texts.join(u',') + s(") AND ") + waiting + s(")");
+        }
+        return s("UPDATE ") + s(table) + s(" SET ") + sets.join(u',') + s(" WHERE KID=:kid AND (") +
+               waits.join(s(" OR ")) + s(") RETURNING CASE WHEN ") + s(idColumn) + s("1=:bye OR ") + s(idColumn) +
+               s("2=:bye THEN 1 ELSE 0 END");
+    });
+    return {text, params};
 }
 
 FilledSlots fillSlots(const QSqlDatabase& db, const char* table, const char* idColumn, int kid,
@@ -201,13 +221,14 @@ std::optional<FilledSlots> storeMatchResultFillingSlots(const QSqlDatabase& db, 
     SqlParams params = result.params;
     for (auto it = fill.params.cbegin(); it != fill.params.cend(); ++it)
         params.insert(it.key(), it.value());
-    const qsizetype where = fill.sql.indexOf(s(" RETURNING "));
-    QSqlQuery q = execute(db,
-                          s("WITH stored AS (") + result.sql + s(" RETURNING 1), filled AS (") +
-                              fill.sql.left(where) + s(" AND EXISTS (SELECT 1 FROM stored)") + fill.sql.mid(where) +
-                              s(" AS bye) SELECT (SELECT COUNT(*) FROM stored),(SELECT COUNT(*) FROM filled),"
-                                "(SELECT COALESCE(SUM(bye),0) FROM filled)"),
-                          params);
+    const QString& text = madeOnce(s("with ") + result.sql, [&] {
+        const qsizetype where = fill.sql.indexOf(s(" RETURNING "));
+        return s("WITH stored AS (") + result.sql + s(" RETURNING 1), filled AS (") + fill.sql.left(where) +
+               s(" AND EXISTS (SELECT 1 FROM stored)") + fill.sql.mid(where) +
+               s(" AS bye) SELECT (SELECT COUNT(*) FROM stored),(SELECT COUNT(*) FROM filled),"
+                 "(SELECT COALESCE(SUM(bye),0) FROM filled)");
+    });
+    QSqlQuery q = execute(db, text, params);
     if (!q.next() || q.value(0).toInt() == 0)
         return std::nullopt;
     return FilledSlots{q.value(1).toInt(), q.value(2).toInt()};

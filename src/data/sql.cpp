@@ -247,36 +247,26 @@ struct Numbered {
     std::vector<bool> nulls;
 };
 
-// Empty when a value is of a kind that has no such text here (it is bound by
-// the driver then) or the scan does not follow the statement.
-std::optional<Numbered> numbered(const QString& sql, const SqlParams& params)
-{
-    Numbered out;
+// A statement's text with its placeholders numbered, and their names in the
+// order of their numbers; none when the scan does not follow the statement.
+// The desk runs the same few texts again and again: each is scanned once.
+struct NumberedText {
+    QByteArray sql;
     QStringList names;
+};
+constexpr qsizetype kNumberedTextsKept = 256;
+
+std::optional<NumberedText> numberedText(const QString& sql)
+{
+    thread_local QHash<QString, NumberedText> known;
+    if (const auto found = known.constFind(sql); found != known.cend())
+        return *found;
+    NumberedText out;
     const QString text = replacePlaceholders(sql, [&](QStringView name, QString& written) {
-        qsizetype index = names.indexOf(name);
+        qsizetype index = out.names.indexOf(name);
         if (index < 0) {
-            const auto found = params.constFind(name.toString());
-            if (found == params.cend())
-                return false;
-            const QVariant value = toDbValue(found.value());
-            // A text that is null goes as Null, as the driver binds it.
-            const bool null = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull());
-            QByteArray bytes;
-            if (null) {
-            } else if (const std::optional<qint64> integer = integerValue(value)) {
-                bytes = QByteArray::number(*integer);
-            } else if (value.typeId() == QMetaType::QString) {
-                bytes = value.toString().toUtf8();
-            } else if (value.typeId() == QMetaType::Double && qIsFinite(value.toDouble())) {
-                bytes = QByteArray::number(value.toDouble(), 'g', 17);
-            } else {
-                return false;
-            }
-            index = names.size();
-            names.append(name.toString());
-            out.values.push_back(bytes);
-            out.nulls.push_back(null);
+            index = out.names.size();
+            out.names.append(name.toString());
         }
         written += QLatin1Char('$') + QString::number(index + 1);
         return true;
@@ -284,6 +274,42 @@ std::optional<Numbered> numbered(const QString& sql, const SqlParams& params)
     if (text.isEmpty())
         return std::nullopt;
     out.sql = text.toUtf8();
+    if (known.size() >= kNumberedTextsKept)
+        known.clear();
+    known.insert(sql, out);
+    return out;
+}
+
+// Empty when a value is missing or of a kind that has no such text here (it
+// is bound by the driver then) or the scan does not follow the statement.
+std::optional<Numbered> numbered(const QString& sql, const SqlParams& params)
+{
+    const std::optional<NumberedText> text = numberedText(sql);
+    if (!text)
+        return std::nullopt;
+    Numbered out;
+    out.sql = text->sql;
+    for (const QString& name : text->names) {
+        const auto found = params.constFind(name);
+        if (found == params.cend())
+            return std::nullopt;
+        const QVariant value = toDbValue(found.value());
+        // A text that is null goes as Null, as the driver binds it.
+        const bool null = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull());
+        QByteArray bytes;
+        if (null) {
+        } else if (const std::optional<qint64> integer = integerValue(value)) {
+            bytes = QByteArray::number(*integer);
+        } else if (value.typeId() == QMetaType::QString) {
+            bytes = value.toString().toUtf8();
+        } else if (value.typeId() == QMetaType::Double && qIsFinite(value.toDouble())) {
+            bytes = QByteArray::number(value.toDouble(), 'g', 17);
+        } else {
+            return std::nullopt;
+        }
+        out.values.push_back(bytes);
+        out.nulls.push_back(null);
+    }
     return out;
 }
 
