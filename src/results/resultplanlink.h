@@ -52,10 +52,11 @@ public:
     // stored them, drawn anew on its page (at the group's offset); nothing
     // else of the plan moves.
     virtual void redrawStandings(int kid, int gid, const QList<StandingsRow>& rows) = 0;
-    // After a group result that ended its group but not its phase: the
+    // After a group result that ended its group (and perhaps its phase): the
     // standings of group `gid` as for any result of the group, and the pages
-    // its entrants were sent on to drawn anew; the plan may do less than a
-    // redraw as long as it shows what a redraw shows.
+    // its entrants (and the phase's best-placed) were sent on to drawn anew;
+    // the plan may do less than a redraw as long as it shows what a redraw
+    // shows.
     virtual void redrawGroupEnd(int kid, int /*gid*/, const QList<StandingsRow>& /*rows*/) { redraw(kid); }
     // possiblegames: offers the next playable matches of the phase.
     virtual void offerNextMatches(int kid, int phase) = 0;

@@ -80,10 +80,9 @@ void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, 
             for (const int sid : outcome.sentOn)
                 m_plan.addToPool(kid, pool, QString::number(sid), sid);
         }
-        // Only an end sends entrants on into other slots and pages.
-        if (outcome.phaseEnded)
-            m_plan.redraw(kid);
-        else if (outcome.groupEnded)
+        // Only an end sends entrants on into other slots and pages: a group's
+        // places, and with the phase the best-placed list.
+        if (outcome.groupEnded)
             m_plan.redrawGroupEnd(kid, outcome.gid, outcome.standings);
         else
             m_plan.redrawStandings(kid, outcome.gid, outcome.standings);

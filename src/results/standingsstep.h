@@ -3,9 +3,8 @@
 // it, when the engine asks for it, the group and phase are worked out with
 // the new result and the tie resolver is asked (decideStandings); after the
 // commit the entrants sent on go into every player pool of a group, the
-// group's standings are drawn anew on the plan (the pages the group end fed
-// too, the whole class when the phase ended) and "Gruppe beendet" and "Phase
-// beendet" are shown.
+// group's standings are drawn anew on the plan (the pages a group or phase
+// end fed too) and "Gruppe beendet" and "Phase beendet" are shown.
 #pragma once
 
 #include "results/groupend.h"
