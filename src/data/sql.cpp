@@ -573,6 +573,37 @@ std::optional<PreparedReads> preparedReads(const QSqlDatabase& db, const QList<S
     return out;
 }
 
+using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+
+// Ends a pipeline of `steps` steps that was `sent` (each step a statement or a
+// statement prepared) with its sync: takes the first result of each step into
+// `got`, in their order (null where the connection gave none; nothing when it
+// was not sent), and leaves pipeline mode. False when it could not.
+bool endPipeline(PGconn* connection, bool sent, size_t steps, std::vector<Result>& got)
+{
+    if (sent) {
+        for (size_t step = 0; step < steps; ++step) {
+            Result first(nullptr, PQclear);
+            while (PGresult* next = PQgetResult(connection)) {
+                if (!first)
+                    first.reset(next);
+                else
+                    PQclear(next);
+            }
+            got.push_back(std::move(first));
+        }
+        while (PGresult* rest = PQgetResult(connection)) // the end of the pipeline
+            PQclear(rest);
+    }
+    return PQexitPipelineMode(connection) != 0;
+}
+
+// Whether a step of a pipeline did what it was sent for: `wanted`, or rows.
+bool stepDone(const PGresult* result, ExecStatusType wanted)
+{
+    return result && (PQresultStatus(result) == wanted || PQresultStatus(result) == PGRES_TUPLES_OK);
+}
+
 // Sends the reads in one round trip (libpq's pipeline), those new to the
 // connection prepared in it, after `before` (what waited in the transaction
 // for them: its BEGIN and locks, or writes), each of those on its own: the
@@ -605,33 +636,15 @@ std::vector<QSqlQuery> sendPrepared(const QSqlDatabase& db, PreparedReads& prepa
     sent = sent && PQpipelineSync(connection);
     // The first result of each step (a statement before them, a statement
     // prepared, a read), in their order; null where the connection gave none.
-    using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+    const auto fresh = std::count_if(reads.begin(), reads.end(), [](const auto& read) { return read.fresh; });
     std::vector<Result> got;
-    if (sent) {
-        const auto fresh = std::count_if(reads.begin(), reads.end(), [](const auto& read) { return read.fresh; });
-        for (size_t step = 0; step < size_t(before.size()) + reads.size() + size_t(fresh); ++step) {
-            Result first(nullptr, PQclear);
-            while (PGresult* next = PQgetResult(connection)) {
-                if (!first)
-                    first.reset(next);
-                else
-                    PQclear(next);
-            }
-            got.push_back(std::move(first));
-        }
-        while (PGresult* rest = PQgetResult(connection)) // the end of the pipeline
-            PQclear(rest);
-    }
-    const bool ended = PQexitPipelineMode(connection) != 0;
-    const auto done = [](const PGresult* result, ExecStatusType wanted) {
-        return result && (PQresultStatus(result) == wanted || PQresultStatus(result) == PGRES_TUPLES_OK);
-    };
+    const bool ended = endPipeline(connection, sent, size_t(before.size()) + reads.size() + size_t(fresh), got);
     ServerStatements& mine = statementsOf(connection);
     std::vector<QSqlQuery> results;
     const PGresult* failure = nullptr;
     size_t step = 0;
     for (; step < got.size() && step < size_t(before.size()); ++step) {
-        if (!done(got[step].get(), PGRES_COMMAND_OK)) {
+        if (!stepDone(got[step].get(), PGRES_COMMAND_OK)) {
             failure = got[step].get();
             break;
         }
@@ -641,13 +654,13 @@ std::vector<QSqlQuery> sendPrepared(const QSqlDatabase& db, PreparedReads& prepa
     for (size_t i = 0; !failure && i < reads.size() && step < got.size(); ++i) {
         if (reads[i].fresh) {
             const PGresult* statement = got[step++].get();
-            if (!done(statement, PGRES_COMMAND_OK)) {
+            if (!stepDone(statement, PGRES_COMMAND_OK)) {
                 failure = statement;
                 break;
             }
             mine.names.insert(reads[i].statement.sql, reads[i].name);
         }
-        if (!done(got[step].get(), PGRES_TUPLES_OK)) {
+        if (!stepDone(got[step].get(), PGRES_TUPLES_OK)) {
             failure = got[step].get();
             break;
         }
@@ -714,7 +727,6 @@ std::vector<QSqlQuery> sendTogether(const QSqlDatabase& db, const QStringList& s
     if (!PQsendQuery(connection, statements.join(QLatin1String("; ")).toUtf8().constData()))
         failOnServer(db, connection, nullptr);
     // A result for each statement that ran, a failure last.
-    using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
     std::vector<Result> got;
     while (PGresult* next = PQgetResult(connection))
         got.emplace_back(next, PQclear);
@@ -765,6 +777,129 @@ std::optional<QSqlQuery> sendDeferred(const QSqlDatabase& db, const QString& tex
         return std::nullopt;
     return std::move(done->back());
 }
+
+// What waits in a transaction and its COMMIT as steps of one pipeline: the
+// statements without values as their texts, the writes numbered and run by
+// the names they are prepared under on the connection (prepared in the
+// pipeline the first time, a text once however often it comes), or with their
+// values alone when the connection holds as many as are kept. None when they
+// cannot go so (no idle server connection, a text of several statements, a
+// value of a kind that has no text here).
+struct CommitStep {
+    QByteArray text;    // without values; else:
+    Numbered statement; // with values
+    QByteArray name;    // prepared under; empty: run unprepared
+    bool fresh = false; // prepared in the pipeline
+};
+
+std::optional<std::vector<CommitStep>> commitSteps(PGconn* connection, const QList<Statement>& waiting)
+{
+    const ServerStatements& mine = statementsOf(connection);
+    QHash<QByteArray, QByteArray> fresh; // prepared in this pipeline
+    std::vector<CommitStep> steps;
+    for (const Statement& statement : waiting) {
+        CommitStep step;
+        if (statement.params.isEmpty()) {
+            if (statement.sql.contains(u';'))
+                return std::nullopt;
+            step.text = statement.sql.toUtf8();
+        } else {
+            std::optional<Numbered> write = numbered(statement.sql, statement.params);
+            if (!write)
+                return std::nullopt;
+            step.statement = std::move(*write);
+            if (const auto known = mine.names.constFind(step.statement.sql); known != mine.names.cend()) {
+                step.name = *known;
+            } else if (const auto again = fresh.constFind(step.statement.sql); again != fresh.cend()) {
+                step.name = *again;
+            } else if (mine.names.size() + fresh.size() < kStatementsKept) {
+                step.name = newStatementName();
+                step.fresh = true;
+                fresh.insert(step.statement.sql, step.name);
+            }
+        }
+        steps.push_back(std::move(step));
+    }
+    CommitStep commit;
+    commit.text = QByteArrayLiteral("COMMIT");
+    steps.push_back(std::move(commit));
+    return steps;
+}
+
+QString serverText(const Statement& statement)
+{
+    return statement.params.isEmpty() ? statement.sql : withIntegerLiterals(statement.sql, statement.params);
+}
+
+} // namespace
+
+QStringList serverTexts(const QList<Statement>& statements)
+{
+    QStringList texts;
+    for (const Statement& statement : statements)
+        texts.append(serverText(statement));
+    return texts;
+}
+
+void commitWith(const QSqlDatabase& db, const QList<Statement>& waiting)
+{
+    PGconn* connection = idleServerConnection(db);
+    std::optional<std::vector<CommitStep>> steps;
+    if (connection)
+        steps = commitSteps(connection, waiting);
+    if (!steps) {
+        sendWrites(db, serverTexts(waiting) << QStringLiteral("COMMIT"));
+        return;
+    }
+    if (!PQenterPipelineMode(connection))
+        failOnServer(db, connection, nullptr);
+    bool sent = true;
+    size_t results = 0;
+    for (const CommitStep& step : *steps) {
+        if (!step.text.isEmpty()) {
+            sent = sent &&
+                   PQsendQueryParams(connection, step.text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            ++results;
+            continue;
+        }
+        const std::vector<const char*> values = valuesOf(step.statement);
+        const int count = int(values.size());
+        if (step.fresh) {
+            sent = sent &&
+                   PQsendPrepare(connection, step.name.constData(), step.statement.sql.constData(), count, nullptr);
+            ++results;
+        }
+        if (step.name.isEmpty())
+            sent = sent && PQsendQueryParams(connection, step.statement.sql.constData(), count, nullptr, values.data(),
+                                             nullptr, nullptr, 0);
+        else
+            sent = sent &&
+                   PQsendQueryPrepared(connection, step.name.constData(), count, values.data(), nullptr, nullptr, 0);
+        ++results;
+    }
+    sent = sent && PQpipelineSync(connection);
+    std::vector<Result> got;
+    const bool ended = endPipeline(connection, sent, results, got);
+    // The first step that failed ends them: the server skipped the rest, the
+    // COMMIT too, and its transaction waits for the ROLLBACK.
+    ServerStatements& mine = statementsOf(connection);
+    size_t at = 0;
+    for (const CommitStep& step : *steps) {
+        if (step.fresh) {
+            if (at >= got.size() || !stepDone(got[at].get(), PGRES_COMMAND_OK))
+                failOnServer(db, connection, at < got.size() ? got[at].get() : nullptr);
+            mine.names.insert(step.statement.sql, step.name);
+            ++at;
+        }
+        if (at >= got.size() || !stepDone(got[at].get(), PGRES_COMMAND_OK))
+            failOnServer(db, connection, at < got.size() ? got[at].get() : nullptr);
+        ++at;
+    }
+    if (!sent || !ended)
+        failOnServer(db, connection, nullptr);
+}
+
+namespace {
 
 // Whether a read takes its whole result from the server when it runs. The
 // PostgreSQL driver fetches a forward-only read a row at a time, and any other
@@ -1006,8 +1141,7 @@ std::optional<std::vector<QSqlQuery>> runTogether(const QSqlDatabase& db, const 
         return std::nullopt;
     QStringList texts;
     for (const Statement& statement : statements) {
-        const QString text =
-            statement.params.isEmpty() ? statement.sql : withIntegerLiterals(statement.sql, statement.params);
+        const QString text = serverText(statement);
         if (text.isEmpty())
             return std::nullopt;
         texts.append(text);
@@ -1034,16 +1168,12 @@ bool deferTogether(const QSqlDatabase& db, const QList<Statement>& statements)
 {
     if (statements.isEmpty() || db.driverName() != QLatin1String("QPSQL") || !Transaction::active(db))
         return false;
-    QStringList texts;
-    for (const Statement& statement : statements) {
-        const QString text =
-            statement.params.isEmpty() ? statement.sql : withIntegerLiterals(statement.sql, statement.params);
-        if (text.isEmpty())
-            return false;
-        texts.append(text);
-    }
+    // They may go with a next statement as one text.
+    if (std::any_of(statements.begin(), statements.end(),
+                    [](const Statement& statement) { return serverText(statement).isEmpty(); }))
+        return false;
     reopenIfLost(db);
-    if (!Transaction::deferWrites(db, texts))
+    if (!Transaction::deferWrites(db, statements))
         return false;
     for (qsizetype i = 0; i < statements.size(); ++i)
         FaultInjection::beforeStatement(db);

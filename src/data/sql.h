@@ -130,6 +130,10 @@ struct Statement {
     SqlParams params;
 };
 
+// Statements as texts for a server, their integer values written into them
+// (withIntegerLiterals); an empty text for one with a value of another kind.
+QStringList serverTexts(const QList<Statement>& statements);
+
 // Runs statements whose results nobody reads, in order. On a server they go
 // in one round trip when every value is an integer (withIntegerLiterals), the
 // first that fails stopping the rest; inside a transaction they wait for its
@@ -139,6 +143,14 @@ void executeAll(const QSqlDatabase& db, const QList<Statement>& statements);
 // Statements without values, run in order, on a server in one round trip; the
 // first that fails stops the rest. Throws DbError.
 void sendWrites(const QSqlDatabase& db, const QStringList& statements);
+// Sends what waits in the transaction open on a server connection -- its
+// BEGIN and locks when it has not reached the server yet, then writes whose
+// results nobody reads (executeAll) -- and its COMMIT in one round trip. The
+// writes run by the names they are prepared under on the connection (in that
+// round trip the first time), their values bound: the server parses and plans
+// each text once per connection. The first that fails ends them, the COMMIT
+// too; the caller rolls the transaction back then. Throws DbError.
+void commitWith(const QSqlDatabase& db, const QList<Statement>& waiting);
 // Runs reads and returns their queries in their order. On a server they go in
 // one round trip, with what waits in the transaction for its next statement,
 // each read with its own view of the data; prepared on the connection the

@@ -22,7 +22,7 @@ struct State {
     bool begun = true;           // the BEGIN reached the server
     bool writes = false;         // writes wait in `deferred`
     QSet<QPair<int, int>> locks; // taken in the transaction, held until it ends
-    QStringList deferred;        // not sent yet: the BEGIN and what follows it, or writes
+    QList<Statement> deferred;   // not sent yet: the BEGIN and what follows it, or writes
 };
 
 // Open transactions by connection name. Connections may live on other threads
@@ -64,7 +64,7 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
         // The BEGIN goes with the first statement (sql.cpp), which also opens
         // a connection again that broke while it was idle.
         QMutexLocker lock(&g_lock);
-        g_states.insert(db.connectionName(), State{1, false, false, false, {}, {QStringLiteral("BEGIN")}});
+        g_states.insert(db.connectionName(), State{1, false, false, false, {}, {{QStringLiteral("BEGIN"), {}}}});
         m_outermost = true;
         return;
     }
@@ -105,11 +105,11 @@ bool Transaction::defer(const QSqlDatabase& db, const QString& statement)
     const auto open = g_states.find(db.connectionName());
     if (open == g_states.end() || open->depth == 0 || open->begun)
         return false;
-    open->deferred.append(statement);
+    open->deferred.append({statement, {}});
     return true;
 }
 
-bool Transaction::deferWrites(const QSqlDatabase& db, const QStringList& statements)
+bool Transaction::deferWrites(const QSqlDatabase& db, const QList<Statement>& statements)
 {
     QMutexLocker lock(&g_lock);
     const auto open = g_states.find(db.connectionName());
@@ -128,14 +128,14 @@ QStringList Transaction::takeDeferred(const QSqlDatabase& db)
         return {};
     open->begun = true;
     open->writes = false;
-    return std::exchange(open->deferred, {});
+    return serverTexts(std::exchange(open->deferred, {}));
 }
 
 QStringList Transaction::deferred(const QSqlDatabase& db)
 {
     QMutexLocker lock(&g_lock);
     const auto open = g_states.find(db.connectionName());
-    return open == g_states.end() ? QStringList() : open->deferred;
+    return open == g_states.end() ? QStringList() : serverTexts(open->deferred);
 }
 
 void Transaction::commit()
@@ -156,7 +156,7 @@ void Transaction::finish(bool commit)
     bool doomed = false;
     bool begun = true;
     bool writes = false;
-    QStringList deferred;
+    QList<Statement> deferred;
     {
         QMutexLocker lock(&g_lock);
         State& state = g_states[m_db.connectionName()];
@@ -182,7 +182,7 @@ void Transaction::finish(bool commit)
     if (committing) {
         try {
             if (writes)
-                sendWrites(m_db, deferred << QStringLiteral("COMMIT"));
+                commitWith(m_db, deferred);
             else
                 run(m_db, QStringLiteral("COMMIT"));
             return;

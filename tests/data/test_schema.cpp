@@ -384,9 +384,11 @@ private slots:
     }
 
     // Writes whose results nobody reads go together, on a server with the
-    // transaction's next statement or with its COMMIT: a read after them sees
-    // them, and one that fails -- at that read or at the commit -- fails the
-    // action, which keeps nothing.
+    // transaction's next statement or with its COMMIT (prepared there, a text
+    // once however often it comes): a read after them sees them, and one that
+    // fails -- at that read or at the commit, also as the server first reads
+    // its text -- fails the action with the database's message, and the
+    // action keeps nothing.
     void writesTogetherStayInTheirTransaction_data() { addBackendColumn(); addBackendRows(); }
     void writesTogetherStayInTheirTransaction()
     {
@@ -399,21 +401,27 @@ private slots:
         execute(db, QStringLiteral("INSERT INTO notes (k, n) VALUES (1, 0)"));
         const Statement add{QStringLiteral("UPDATE notes SET n=n+:d WHERE k=1"), {{"d", 5}}};
         const Statement taken{QStringLiteral("INSERT INTO notes (k, n) VALUES (:k, 0)"), {{"k", 1}}};
+        const Statement unknown{QStringLiteral("UPDATE notes SET nothere=:d WHERE k=1"), {{"d", 1}}};
         struct Case {
             const char* name;
             bool afterAWrite; // the transaction reached the server before them
             QList<Statement> writes;
             bool readAfter;
             bool fails;
-            int stored; // n afterwards
+            int stored;           // n afterwards
+            const char* mentions; // the failure's message
         };
         const QList<Case> cases{
-            {"after a write, with the commit", true, {add, add}, false, false, 11},
-            {"first of the transaction, with the commit", false, {add}, false, false, 5},
-            {"seen by a read after them", true, {add}, true, false, 6},
-            {"failing at the commit", true, {add, taken}, false, true, 0},
-            {"failing as the first, at the commit", false, {taken}, false, true, 0},
-            {"failing at the read after them", true, {add, taken}, true, true, 0},
+            {"after a write, with the commit", true, {add, add}, false, false, 11, ""},
+            {"first of the transaction, with the commit", false, {add}, false, false, 5, ""},
+            {"seen by a read after them", true, {add}, true, false, 6, ""},
+            {"failing at the commit", true, {add, taken}, false, true, 0, "notes"},
+            {"failing as the first, at the commit", false, {taken}, false, true, 0, "notes"},
+            {"failing at the read after them", true, {add, taken}, true, true, 0, "notes"},
+            {"refused as the server reads it, at the commit", true, {add, unknown, add}, false, true, 0, "nothere"},
+            {"refused again, at the commit", true, {unknown}, false, true, 0, "nothere"},
+            {"after those refused, with the commit", true, {add, taken}, false, true, 0, "notes"},
+            {"the same again, stored", false, {add, add, add}, false, false, 15, ""},
         };
         for (const Case& c : cases) {
             execute(db, QStringLiteral("UPDATE notes SET n=0 WHERE k=1"));
@@ -430,6 +438,7 @@ private slots:
             } catch (const DbError& e) {
                 failed = true;
                 QCOMPARE(e.kind(), DbError::Kind::Other);
+                QVERIFY2(e.message().contains(QLatin1String(c.mentions)), qPrintable(e.message()));
             }
             QVERIFY2(failed == c.fails, c.name);
             QVERIFY2(!Transaction::active(db), c.name);
