@@ -660,7 +660,7 @@ std::vector<QSqlQuery> sendPrepared(const QSqlDatabase& db, PreparedReads& prepa
             }
             mine.names.insert(reads[i].statement.sql, reads[i].name);
         }
-        if (!stepDone(got[step].get(), PGRES_TUPLES_OK)) {
+        if (!stepDone(got[step].get(), PGRES_COMMAND_OK)) {
             failure = got[step].get();
             break;
         }

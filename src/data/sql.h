@@ -151,10 +151,11 @@ void sendWrites(const QSqlDatabase& db, const QStringList& statements);
 // each text once per connection. The first that fails ends them, the COMMIT
 // too; the caller rolls the transaction back then. Throws DbError.
 void commitWith(const QSqlDatabase& db, const QList<Statement>& waiting);
-// Runs reads and returns their queries in their order. On a server they go in
+// Runs reads -- or writes whose results are read (rows handed back, rows
+// changed) -- and returns their queries in their order. On a server they go in
 // one round trip, with what waits in the transaction for its next statement,
-// each read with its own view of the data; prepared on the connection the
-// first time, for reads that run again and again. Throws DbError.
+// each with its own view of the data; prepared on the connection the first
+// time, for statements that run again and again. Throws DbError.
 std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statement>& statements);
 
 // The first column of the first row, or a null QVariant when there is no row.

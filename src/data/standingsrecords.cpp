@@ -405,14 +405,8 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<
                          s(" FROM Spielplan WHERE ") + fed(n) + phaseFilter +
                          s(" AND NOT (in_planung=0 AND begonnen=0 AND beendet=0) AND SID") + n + s(" IS NOT NULL");
     }
-    QSqlQuery kept = execute(db, keptReads.join(s(" UNION ALL ")) + s(" ORDER BY 1,2,3,4"), where);
-    while (kept.next()) {
-        const int pos = kept.value(0).toInt();
-        const PlaceEntrant slot = slotFor(pos, kept.value(2).toInt() == 1);
-        const int held = kept.value(5).toInt();
-        if (held != slot.sid)
-            result.kept.append({kept.value(3).toInt(), kept.value(4).toInt(), parentGID, pos, held, slot});
-    }
+    // Read and written together, on a server in one round trip.
+    QList<Statement> statements{{keptReads.join(s(" UNION ALL ")) + s(" ORDER BY 1,2,3,4"), where}};
 
     // One write per side: a slot of a group match (gruppe 0 or above) takes
     // the value for a group match, every other one that for a knock-out.
@@ -435,39 +429,11 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<
             ids[groupMatch] += s(" ELSE SID") + n + s(" END");
             texts[groupMatch] += s(" ELSE spieler") + n + s(" END");
         }
-        QSqlQuery changed = execute(db,
-                                    s("UPDATE Spielplan SET SID") + n + s("=CASE WHEN gruppe>=0 THEN ") + ids[1] +
-                                        s(" ELSE ") + ids[0] + s(" END,spieler") + n + s("=CASE WHEN gruppe>=0 THEN ") +
-                                        texts[1] + s(" ELSE ") + texts[0] + s(" END WHERE ") + fed(n) + phaseFilter +
-                                        open +
-                                        s(" RETURNING spielnummer,SID1,SID2,CASE WHEN gruppe>=0 THEN 1 ELSE 0 END"),
-                                    params);
-        QList<int> numbers;
-        while (changed.next()) {
-            numbers << changed.value(0).toInt();
-            // A bye written, or an entrant written beside one: that knock-out
-            // match is decided now and the byes are to be settled.
-            if (changed.value(3).toInt() == 0 &&
-                (changed.value(1).toInt() == Freilos || changed.value(2).toInt() == Freilos))
-                result.byes = true;
-        }
-        result.written += int(numbers.size());
-        // The games of every match fed, so that each of them can start.
-        if (team && !numbers.isEmpty()) {
-            const QString match = s("(SELECT %1 FROM Spielplan p WHERE p.KID=Teamspiele.KID AND "
-                                    "p.spielnummer=Teamspiele.spielnummer)");
-            SqlParams games{{s("k"), kid}};
-            QStringList matches;
-            for (qsizetype i = 0; i < numbers.size(); ++i) {
-                matches << s(":n") + QString::number(i);
-                games.insert(s("n") + QString::number(i), numbers[i]);
-            }
-            execute(db,
-                    s("UPDATE Teamspiele SET MID") + n + s("=") + match.arg(s("SID") + n) + s(",spieler") + n + s("=") +
-                        match.arg(s("spieler") + n) + s(" WHERE KID=:k AND spielnummer IN (") + matches.join(u',') +
-                        s(")"),
-                    games);
-        }
+        statements.append({s("UPDATE Spielplan SET SID") + n + s("=CASE WHEN gruppe>=0 THEN ") + ids[1] + s(" ELSE ") +
+                               ids[0] + s(" END,spieler") + n + s("=CASE WHEN gruppe>=0 THEN ") + texts[1] +
+                               s(" ELSE ") + texts[0] + s(" END WHERE ") + fed(n) + phaseFilter + open +
+                               s(" RETURNING spielnummer,SID1,SID2,CASE WHEN gruppe>=0 THEN 1 ELSE 0 END"),
+                           params});
     }
 
     SqlParams params = where;
@@ -483,12 +449,52 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<
         params.insert(s("b") + p, known ? entrant.bez : QStringLiteral(""));
     }
     for (const char* table : {"Gruppen", "Tabellen"}) {
-        QSqlQuery q = execute(db,
-                              s("UPDATE ") + s(table) + s(" SET SID=") + ids + s(" ELSE SID END,bez=") + texts +
-                                  s(" ELSE bez END WHERE KID=:k AND parentGID=:g AND parentpos") + in + phaseFilter,
-                              params);
-        result.written += q.numRowsAffected();
+        statements.append({s("UPDATE ") + s(table) + s(" SET SID=") + ids + s(" ELSE SID END,bez=") + texts +
+                               s(" ELSE bez END WHERE KID=:k AND parentGID=:g AND parentpos") + in + phaseFilter,
+                           params});
     }
+
+    std::vector<QSqlQuery> done = executeReads(db, statements);
+    QSqlQuery& kept = done[0];
+    while (kept.next()) {
+        const int pos = kept.value(0).toInt();
+        const PlaceEntrant slot = slotFor(pos, kept.value(2).toInt() == 1);
+        const int held = kept.value(5).toInt();
+        if (held != slot.sid)
+            result.kept.append({kept.value(3).toInt(), kept.value(4).toInt(), parentGID, pos, held, slot});
+    }
+    QList<Statement> games;
+    for (const int side : {1, 2}) {
+        QSqlQuery& changed = done[size_t(side)];
+        QList<int> numbers;
+        while (changed.next()) {
+            numbers << changed.value(0).toInt();
+            // A bye written, or an entrant written beside one: that knock-out
+            // match is decided now and the byes are to be settled.
+            if (changed.value(3).toInt() == 0 &&
+                (changed.value(1).toInt() == Freilos || changed.value(2).toInt() == Freilos))
+                result.byes = true;
+        }
+        result.written += int(numbers.size());
+        // The games of every match fed, so that each of them can start.
+        if (team && !numbers.isEmpty()) {
+            const QString n = QString::number(side);
+            const QString match = s("(SELECT %1 FROM Spielplan p WHERE p.KID=Teamspiele.KID AND "
+                                    "p.spielnummer=Teamspiele.spielnummer)");
+            SqlParams values{{s("k"), kid}};
+            QStringList matches;
+            for (qsizetype i = 0; i < numbers.size(); ++i) {
+                matches << s(":n") + QString::number(i);
+                values.insert(s("n") + QString::number(i), numbers[i]);
+            }
+            games.append({s("UPDATE Teamspiele SET MID") + n + s("=") + match.arg(s("SID") + n) + s(",spieler") + n +
+                              s("=") + match.arg(s("spieler") + n) + s(" WHERE KID=:k AND spielnummer IN (") +
+                              matches.join(u',') + s(")"),
+                          values});
+        }
+    }
+    executeAll(db, games);
+    result.written += done[3].numRowsAffected() + done[4].numRowsAffected();
     return result;
 }
 
