@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -287,12 +288,29 @@ QString serverConnectError(const QString& host, int port, const QString& databas
     return reason + QStringLiteral("\r(Meldung der Datenbankbibliothek: %1)").arg(library);
 }
 
+// The desk runs the same few statements, prepared once on the connection,
+// with values that change nothing in how they are best run (a class, a
+// match): the server plans each once instead of planning it anew for each of
+// its first runs. Servers before 12 know no such setting and plan as usual.
+static void planPreparedOnce(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    if (!connection || PQserverVersion(connection) < 120000)
+        return;
+    PQclear(PQexec(connection, "SET plan_cache_mode = force_generic_plan"));
+}
+
 bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason)
 {
     {
         const ClientMessagesInC english;
-        if (db.open())
+        if (db.open()) {
+            planPreparedOnce(db);
             return true;
+        }
     }
     const QString library = errorText(db.lastError());
     // A reason of the client's own is told by its text; otherwise the server

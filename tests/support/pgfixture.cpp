@@ -1,5 +1,7 @@
 #include "support/pgfixture.h"
 
+#include "data/connection.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QProcessEnvironment>
@@ -17,7 +19,8 @@ static QSqlDatabase openPg(const PgServer& server, const QString& database, cons
     db.setPort(server.port);
     db.setUserName(server.user);
     db.setDatabaseName(database);
-    db.open();
+    QString reason; // a connection that did not open tells it by isOpen()
+    openServer(db, 0, &reason);
     return db;
 }
 
