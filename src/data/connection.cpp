@@ -288,16 +288,22 @@ QString serverConnectError(const QString& host, int port, const QString& databas
     return reason + QStringLiteral("\r(Meldung der Datenbankbibliothek: %1)").arg(library);
 }
 
+PGconn* serverConnectionOf(const QSqlDatabase& db)
+{
+    // The driver names the handle's type by libpq's struct or by its typedef.
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
 // The desk runs the same few statements, prepared once on the connection,
 // with values that change nothing in how they are best run (a class, a
 // match): the server plans each once instead of planning it anew for each of
 // its first runs. Servers before 12 know no such setting and plan as usual.
 static void planPreparedOnce(const QSqlDatabase& db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return;
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* connection = serverConnectionOf(db);
     if (!connection || PQserverVersion(connection) < 120000)
         return;
     PQclear(PQexec(connection, "SET plan_cache_mode = force_generic_plan"));

@@ -425,11 +425,7 @@ private:
 // fetched are dropped then.
 PGconn* idleServerConnection(const QSqlDatabase& db)
 {
-    // The driver names the handle's type by libpq's struct or by its typedef.
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    PGconn* connection = serverConnectionOf(db);
     if (!connection || PQstatus(connection) != CONNECTION_OK)
         return nullptr;
     if (PQtransactionStatus(connection) == PQTRANS_ACTIVE) {
