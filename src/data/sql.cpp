@@ -786,23 +786,34 @@ struct CommitStep {
     Numbered statement; // with values
     QByteArray name;    // prepared under; empty: run unprepared
     bool fresh = false; // prepared in the pipeline
+    bool read = false;  // after the COMMIT, its rows wanted
 };
 
-std::optional<std::vector<CommitStep>> commitSteps(PGconn* connection, const QList<Statement>& waiting)
+// With `after`, the reads after the COMMIT, when they can all go so.
+std::optional<std::vector<CommitStep>> commitSteps(PGconn* connection, const QList<Statement>& waiting,
+                                                   const QList<Statement>& after)
 {
     const ServerStatements& mine = statementsOf(connection);
     QHash<QByteArray, QByteArray> fresh; // prepared in this pipeline
     std::vector<CommitStep> steps;
-    for (const Statement& statement : waiting) {
+    const qsizetype reads = after.size();
+    for (const Statement& statement : waiting + after) {
+        const bool read = steps.size() >= size_t(waiting.size());
+        if (read && steps.size() == size_t(waiting.size())) {
+            CommitStep commit;
+            commit.text = QByteArrayLiteral("COMMIT");
+            steps.push_back(std::move(commit));
+        }
         CommitStep step;
+        step.read = read;
         if (statement.params.isEmpty()) {
             if (statement.sql.contains(u';'))
-                return std::nullopt;
+                return read ? commitSteps(connection, waiting, {}) : std::nullopt;
             step.text = statement.sql.toUtf8();
         } else {
             std::optional<Numbered> write = numbered(statement.sql, statement.params);
             if (!write)
-                return std::nullopt;
+                return read ? commitSteps(connection, waiting, {}) : std::nullopt;
             step.statement = std::move(*write);
             if (const auto known = mine.names.constFind(step.statement.sql); known != mine.names.cend()) {
                 step.name = *known;
@@ -816,9 +827,11 @@ std::optional<std::vector<CommitStep>> commitSteps(PGconn* connection, const QLi
         }
         steps.push_back(std::move(step));
     }
-    CommitStep commit;
-    commit.text = QByteArrayLiteral("COMMIT");
-    steps.push_back(std::move(commit));
+    if (reads == 0) {
+        CommitStep commit;
+        commit.text = QByteArrayLiteral("COMMIT");
+        steps.push_back(std::move(commit));
+    }
     return steps;
 }
 
@@ -837,15 +850,16 @@ QStringList serverTexts(const QList<Statement>& statements)
     return texts;
 }
 
-void commitWith(const QSqlDatabase& db, const QList<Statement>& waiting)
+std::vector<QSqlQuery> commitWith(const QSqlDatabase& db, const QList<Statement>& waiting,
+                                  const QList<Statement>& after)
 {
     PGconn* connection = idleServerConnection(db);
     std::optional<std::vector<CommitStep>> steps;
     if (connection)
-        steps = commitSteps(connection, waiting);
+        steps = commitSteps(connection, waiting, after);
     if (!steps) {
         sendWrites(db, serverTexts(waiting) << QStringLiteral("COMMIT"));
-        return;
+        return {};
     }
     if (!PQenterPipelineMode(connection))
         failOnServer(db, connection, nullptr);
@@ -877,10 +891,26 @@ void commitWith(const QSqlDatabase& db, const QList<Statement>& waiting)
     std::vector<Result> got;
     const bool ended = endPipeline(connection, sent, results, got);
     // The first step that failed ends them: the server skipped the rest, the
-    // COMMIT too, and its transaction waits for the ROLLBACK.
+    // COMMIT too, and its transaction waits for the ROLLBACK. A read after the
+    // COMMIT that failed leaves the commit standing and the reads to the caller.
     ServerStatements& mine = statementsOf(connection);
+    std::vector<QSqlQuery> read;
     size_t at = 0;
     for (const CommitStep& step : *steps) {
+        if (step.read) {
+            if (!sent || !ended)
+                return {};
+            if (step.fresh) {
+                if (at >= got.size() || !stepDone(got[at].get(), PGRES_COMMAND_OK))
+                    return {};
+                mine.names.insert(step.statement.sql, step.name);
+                ++at;
+            }
+            if (at >= got.size() || !got[at] || PQresultStatus(got[at].get()) != PGRES_TUPLES_OK)
+                return {};
+            read.push_back(serverResult(db, connection, got[at++].release()));
+            continue;
+        }
         if (step.fresh) {
             if (at >= got.size() || !stepDone(got[at].get(), PGRES_COMMAND_OK))
                 failOnServer(db, connection, at < got.size() ? got[at].get() : nullptr);
@@ -893,6 +923,7 @@ void commitWith(const QSqlDatabase& db, const QList<Statement>& waiting)
     }
     if (!sent || !ended)
         failOnServer(db, connection, nullptr);
+    return read;
 }
 
 namespace {

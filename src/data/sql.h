@@ -149,8 +149,12 @@ void sendWrites(const QSqlDatabase& db, const QStringList& statements);
 // writes run by the names they are prepared under on the connection (in that
 // round trip the first time), their values bound: the server parses and plans
 // each text once per connection. The first that fails ends them, the COMMIT
-// too; the caller rolls the transaction back then. Throws DbError.
-void commitWith(const QSqlDatabase& db, const QList<Statement>& waiting);
+// too; the caller rolls the transaction back then. Throws DbError. `after`
+// are reads that go after the COMMIT in the same round trip, prepared like the
+// writes; returned is what they read, empty when they could not go so or one
+// of them failed (the commit stands; the caller reads them itself).
+std::vector<QSqlQuery> commitWith(const QSqlDatabase& db, const QList<Statement>& waiting,
+                                  const QList<Statement>& after = {});
 // Runs reads -- or writes whose results are read (rows handed back, rows
 // changed) -- and returns their queries in their order. On a server they go in
 // one round trip, with what waits in the transaction for its next statement,

@@ -23,12 +23,16 @@ struct State {
     bool writes = false;         // writes wait in `deferred`
     QSet<QPair<int, int>> locks; // taken in the transaction, held until it ends
     QList<Statement> deferred;   // not sent yet: the BEGIN and what follows it, or writes
+    QList<Statement> afterCommit; // reads to go with the COMMIT
 };
 
 // Open transactions by connection name. Connections may live on other threads
 // (tests race two desks), hence the lock.
 QMutex g_lock;
 QHash<QString, State> g_states;
+// What the reads that went with the last commit on a connection read, until
+// taken or the next transaction begins.
+QHash<QString, std::vector<QSqlQuery>> g_commitReads;
 
 void run(const QSqlDatabase& db, const QString& statement)
 {
@@ -59,18 +63,19 @@ Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
             ++open->depth;
             return;
         }
+        g_commitReads.remove(db.connectionName());
     }
     if (backendOf(db) == Backend::PostgreSQL) {
         // The BEGIN goes with the first statement (sql.cpp), which also opens
         // a connection again that broke while it was idle.
         QMutexLocker lock(&g_lock);
-        g_states.insert(db.connectionName(), State{1, false, false, false, {}, {{QStringLiteral("BEGIN"), {}}}});
+        g_states.insert(db.connectionName(), State{1, false, false, false, {}, {{QStringLiteral("BEGIN"), {}}}, {}});
         m_outermost = true;
         return;
     }
     run(db, QStringLiteral("BEGIN IMMEDIATE"));
     QMutexLocker lock(&g_lock);
-    g_states.insert(db.connectionName(), State{1, false, true, false, {}, {}});
+    g_states.insert(db.connectionName(), State{1, false, true, false, {}, {}, {}});
     m_outermost = true;
 }
 
@@ -138,6 +143,20 @@ QStringList Transaction::deferred(const QSqlDatabase& db)
     return open == g_states.end() ? QStringList() : serverTexts(open->deferred);
 }
 
+void Transaction::readWithCommit(const QSqlDatabase& db, const QList<Statement>& reads)
+{
+    QMutexLocker lock(&g_lock);
+    const auto open = g_states.find(db.connectionName());
+    if (open != g_states.end())
+        open->afterCommit += reads;
+}
+
+std::vector<QSqlQuery> Transaction::takeCommitReads(const QSqlDatabase& db)
+{
+    QMutexLocker lock(&g_lock);
+    return g_commitReads.take(db.connectionName());
+}
+
 void Transaction::commit()
 {
     finish(true);
@@ -157,6 +176,7 @@ void Transaction::finish(bool commit)
     bool begun = true;
     bool writes = false;
     QList<Statement> deferred;
+    QList<Statement> reads;
     {
         QMutexLocker lock(&g_lock);
         State& state = g_states[m_db.connectionName()];
@@ -170,6 +190,7 @@ void Transaction::finish(bool commit)
         begun = state.begun;
         writes = state.writes;
         deferred = std::move(state.deferred);
+        reads = std::move(state.afterCommit);
         g_states.remove(m_db.connectionName());
     }
     const bool committing = commit && !doomed;
@@ -181,9 +202,13 @@ void Transaction::finish(bool commit)
     }
     if (committing) {
         try {
-            if (writes)
-                commitWith(m_db, deferred);
-            else
+            if (writes || !reads.isEmpty()) {
+                std::vector<QSqlQuery> read = commitWith(m_db, deferred, reads);
+                if (!read.empty()) {
+                    QMutexLocker lock(&g_lock);
+                    g_commitReads.insert(m_db.connectionName(), std::move(read));
+                }
+            } else
                 run(m_db, QStringLiteral("COMMIT"));
             return;
         } catch (const DbError& e) {

@@ -20,6 +20,7 @@
 #include <QSqlDatabase>
 
 #include <type_traits>
+#include <vector>
 
 namespace bw {
 
@@ -55,6 +56,13 @@ public:
     static QStringList takeDeferred(const QSqlDatabase& db);
     // What takeDeferred() would take, left waiting.
     static QStringList deferred(const QSqlDatabase& db);
+    // Reads that the caller makes once the transaction open on this
+    // connection has committed: on a server they go with its COMMIT, in the
+    // same round trip, and see what it committed. takeCommitReads() gives
+    // what they read after the commit, empty when they did not go with it
+    // (the caller reads them itself then).
+    static void readWithCommit(const QSqlDatabase& db, const QList<Statement>& reads);
+    static std::vector<QSqlQuery> takeCommitReads(const QSqlDatabase& db);
 
 private:
     void finish(bool commit);

@@ -150,13 +150,22 @@ bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
     return applyRows(db, rows, readHallMatches(db, m_session.kid), team);
 }
 
-bool MatchFlow::resultRecorded(const QSqlDatabase& db, int spielnummer, bool team)
+QList<Statement> MatchFlow::readsAfterResult(int spielnummer) const
 {
     if (m_unfinishedKid != m_session.kid || m_unfinishedKid == 0)
+        return {};
+    return {unfinishedMatchRowsRead(m_session.kid, spielnummer), hallMatchesRead(m_session.kid)};
+}
+
+bool MatchFlow::resultRecorded(const QSqlDatabase& db, int spielnummer, bool team, std::vector<QSqlQuery> committed)
+{
+    const QList<Statement> wanted = readsAfterResult(spielnummer);
+    if (wanted.isEmpty())
         return statusladen(db, team);
-    // The class's rows and the hall go to the server together.
+    // The class's rows and the hall go to the server together, with the
+    // recording's COMMIT when they could.
     std::vector<QSqlQuery> reads =
-        executeReads(db, {unfinishedMatchRowsRead(m_session.kid, spielnummer), hallMatchesRead(m_session.kid)});
+        committed.size() == size_t(wanted.size()) ? std::move(committed) : executeReads(db, wanted);
     const QList<MatchStateRow> read = unfinishedMatchRows(reads[0]);
     QSet<int> seen;
     for (const MatchStateRow& row : read)

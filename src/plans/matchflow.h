@@ -55,7 +55,13 @@ public:
     // one are read again. Without such a rebuild of the class, or when a match
     // it found unfinished is finished now besides the recorded one (a bye
     // decided it, or another desk recorded it) or gone, every row is read.
-    bool resultRecorded(const QSqlDatabase& db, int spielnummer, bool team = false);
+    // `committed`: what readsAfterResult() gave, read already; empty: it
+    // reads them.
+    bool resultRecorded(const QSqlDatabase& db, int spielnummer, bool team = false,
+                        std::vector<QSqlQuery> committed = {});
+    // The reads resultRecorded() makes when it brings only the unfinished
+    // matches up to date; none when it rebuilds the states.
+    QList<Statement> readsAfterResult(int spielnummer) const;
     // The last rebuild no longer tells the class (it was drawn anew).
     void forgetRows() { m_unfinishedKid = 0; }
     // The hall's share of the pools alone, for the class start and after a

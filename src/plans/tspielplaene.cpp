@@ -778,14 +778,19 @@ void Tspielplaene::rebuildStates(int kid)
         statusladen(m_session.kid);
 }
 
-void Tspielplaene::resultRecorded(int kid, int spielnummer)
+void Tspielplaene::resultRecorded(int kid, int spielnummer, std::vector<QSqlQuery> read)
 {
     if (!shows(kid)) {
         rebuildStates(kid);
         return;
     }
-    if (m_flow.resultRecorded(db(), spielnummer, teamClass()))
+    if (m_flow.resultRecorded(db(), spielnummer, teamClass(), std::move(read)))
         m_panel->turniergo->setEnabled(false);
+}
+
+QList<Statement> Tspielplaene::readsAfterResult(int kid, int spielnummer)
+{
+    return shows(kid) ? m_flow.readsAfterResult(spielnummer) : QList<Statement>();
 }
 
 bool Tspielplaene::classRunning() const

@@ -181,7 +181,8 @@ public:
     void addToPool(int kid, const QString& name, const QString& text, int id) override;
     void relabelSlots(int kid, int phase, const QString& placeholder, const QString& text, int id) override;
     void rebuildStates(int kid) override;
-    void resultRecorded(int kid, int spielnummer) override;
+    void resultRecorded(int kid, int spielnummer, std::vector<QSqlQuery> read) override;
+    QList<Statement> readsAfterResult(int kid, int spielnummer) override;
     void redraw(int kid) override;
     void redrawStandings(int kid, int gid, const QList<StandingsRow>& rows) override;
     void redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& rows) override;

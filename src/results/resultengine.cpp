@@ -333,13 +333,16 @@ RecordOutcome ResultEngine::record(const ResultEntry& entry, const QList<GameEnt
     try {
         MatchSlotWriter byeWriter(m_db, entry.kid); // prepared before the transactions it writes in
         const auto store = [&] {
-            return inTransaction(m_db, [&] {
+            Recording stored = inTransaction(m_db, [&] {
                 Recording r;
                 lockClassMatches(m_db, entry.kid);
-                storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::Running,
-                               byeWriter);
+                if (storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::Running,
+                                   byeWriter))
+                    Transaction::readWithCommit(m_db, m_plan.readsAfterResult(entry.kid, entry.spielnummer));
                 return r;
             });
+            m_planReads = Transaction::takeCommitReads(m_db);
+            return stored;
         };
         try {
             rec = store();
@@ -491,7 +494,7 @@ bool finish(ResultEngine& engine, ResultPlanLink& plan, Prompter& prompter, int 
         plan.redraw(kid);
         return false;
     }
-    plan.resultRecorded(kid, engine.lastRecorded().spielnummer);
+    plan.resultRecorded(kid, engine.lastRecorded().spielnummer, engine.takePlanReads());
     close();
     if (next)
         plan.offerNextMatches(kid, engine.lastRecorded().phase);

@@ -197,6 +197,9 @@ public:
 
     // The result as stored by the last recording that succeeded.
     const RecordedResult& lastRecorded() const { return m_last; }
+    // What the plan's reads after the last recording read with its COMMIT
+    // (ResultPlanLink::readsAfterResult); empty when they did not go with it.
+    std::vector<QSqlQuery> takePlanReads() { return std::exchange(m_planReads, {}); }
     // Whether the last correction was made in place.
     bool lastCorrectionInPlace() const { return m_lastInPlace; }
     // What the last correction refused as MoreLost would have set back
@@ -214,6 +217,7 @@ private:
     ResultPlanLink& m_plan;
     GroupResultStep* m_groupStep;
     RecordedResult m_last;
+    std::vector<QSqlQuery> m_planReads;
     bool m_lastInPlace = false;
     QList<WorkedMatch> m_moreLost;
 };

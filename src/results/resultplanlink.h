@@ -11,8 +11,11 @@
 #include "data/standingsrecords.h"
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 namespace bw {
 
@@ -43,7 +46,12 @@ public:
     // The same after this desk recorded match `spielnummer` of class `kid`
     // and its transaction committed: the plan may bring up to date only what
     // a recording can have changed, as long as it shows what a rebuild shows.
-    virtual void resultRecorded(int kid, int /*spielnummer*/) { rebuildStates(kid); }
+    // `read` is what readsAfterResult() gave, read with the recording's
+    // COMMIT; empty when they did not go with it.
+    virtual void resultRecorded(int kid, int /*spielnummer*/, std::vector<QSqlQuery> /*read*/) { rebuildStates(kid); }
+    // The reads resultRecorded() will make for match `spielnummer` of class
+    // `kid`, to go with the recording's COMMIT; none when it reads otherwise.
+    virtual QList<Statement> readsAfterResult(int /*kid*/, int /*spielnummer*/) { return {}; }
     // planshow: the class's plans drawn anew (every page keeps where it is
     // scrolled to).
     virtual void redraw(int kid) = 0;

@@ -449,6 +449,73 @@ private slots:
         }
     }
 
+    // Reads made once a transaction commits go with its COMMIT on a server,
+    // in the same round trip, and see what it committed; when the commit
+    // fails nothing is read and nothing kept, and when a read fails the
+    // commit stands and the caller reads for itself. SQLite reads afterwards.
+    void readsWithTheCommit_data() { addBackendColumn(); addBackendRows(); }
+    void readsWithTheCommit()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const bool server = backend == Backend::PostgreSQL;
+        execute(db, QStringLiteral("CREATE TEMPORARY TABLE notes (k INTEGER PRIMARY KEY, n INTEGER)"));
+        execute(db, QStringLiteral("INSERT INTO notes (k, n) VALUES (1, 0)"));
+        const Statement add{QStringLiteral("UPDATE notes SET n=n+:d WHERE k=1"), {{"d", 5}}};
+        const Statement taken{QStringLiteral("INSERT INTO notes (k, n) VALUES (:k, 0)"), {{"k", 1}}};
+        const Statement read{QStringLiteral("SELECT n FROM notes WHERE k=:k"), {{"k", 1}}};
+        const Statement readAll{QStringLiteral("SELECT k FROM notes ORDER BY k"), {}};
+        const Statement unknown{QStringLiteral("SELECT nothere FROM notes WHERE k=:k"), {{"k", 1}}};
+        struct Case {
+            const char* name;
+            QList<Statement> waiting; // writes that wait for the commit
+            QList<Statement> reads;
+            bool throwsInside;        // the action fails before its commit
+            bool fails;
+            int stored;
+            bool readWithIt; // on a server
+        };
+        const QList<Case> cases{
+            {"after writes waiting", {add, add}, {read, readAll}, false, false, 11, true},
+            {"with nothing waiting", {}, {read}, false, false, 1, true},
+            {"the commit failing", {add, taken}, {read}, false, true, 0, false},
+            {"a read failing", {add}, {unknown, read}, false, false, 6, false},
+            {"the action failing", {add}, {read}, true, true, 0, false},
+            {"again after those", {add}, {read, readAll}, false, false, 6, true},
+        };
+        for (const Case& c : cases) {
+            execute(db, QStringLiteral("UPDATE notes SET n=0 WHERE k=1"));
+            bool failed = false;
+            try {
+                inTransaction(db, [&] {
+                    execute(db, QStringLiteral("UPDATE notes SET n=n+1 WHERE k=1"));
+                    executeAll(db, c.waiting);
+                    Transaction::readWithCommit(db, c.reads);
+                    if (c.throwsInside)
+                        throw DbError(QStringLiteral("Abbruch"));
+                });
+            } catch (const DbError&) {
+                failed = true;
+            }
+            std::vector<QSqlQuery> got = Transaction::takeCommitReads(db);
+            QVERIFY2(failed == c.fails, c.name);
+            QVERIFY2(!Transaction::active(db), c.name);
+            QVERIFY2(scalar(db, QStringLiteral("SELECT n FROM notes WHERE k=1")).toInt() == c.stored, c.name);
+            if (!(server && c.readWithIt)) {
+                QVERIFY2(got.empty(), c.name);
+                continue;
+            }
+            QVERIFY2(got.size() == size_t(c.reads.size()), c.name);
+            QSqlQuery first = std::move(got[0]);
+            QVERIFY2(first.next() && first.value(0).toInt() == c.stored, c.name);
+            QVERIFY2(!first.next(), c.name);
+            QVERIFY2(Transaction::takeCommitReads(db).empty(), c.name); // taken once
+        }
+    }
+
     void deletingATournamentRemovesOnlyItsRows_data() { addBackendColumn(); addBackendRows(); }
     void deletingATournamentRemovesOnlyItsRows()
     {
