@@ -795,42 +795,48 @@ std::optional<std::vector<CommitStep>> commitSteps(PGconn* connection, const QLi
 {
     const ServerStatements& mine = statementsOf(connection);
     QHash<QByteArray, QByteArray> fresh; // prepared in this pipeline
-    std::vector<CommitStep> steps;
-    const qsizetype reads = after.size();
-    for (const Statement& statement : waiting + after) {
-        const bool read = steps.size() >= size_t(waiting.size());
-        if (read && steps.size() == size_t(waiting.size())) {
-            CommitStep commit;
-            commit.text = QByteArrayLiteral("COMMIT");
-            steps.push_back(std::move(commit));
-        }
+    const auto stepOf = [&](const Statement& statement) -> std::optional<CommitStep> {
         CommitStep step;
-        step.read = read;
         if (statement.params.isEmpty()) {
             if (statement.sql.contains(u';'))
-                return read ? commitSteps(connection, waiting, {}) : std::nullopt;
+                return std::nullopt;
             step.text = statement.sql.toUtf8();
-        } else {
-            std::optional<Numbered> write = numbered(statement.sql, statement.params);
-            if (!write)
-                return read ? commitSteps(connection, waiting, {}) : std::nullopt;
-            step.statement = std::move(*write);
-            if (const auto known = mine.names.constFind(step.statement.sql); known != mine.names.cend()) {
-                step.name = *known;
-            } else if (const auto again = fresh.constFind(step.statement.sql); again != fresh.cend()) {
-                step.name = *again;
-            } else if (mine.names.size() + fresh.size() < kStatementsKept) {
-                step.name = newStatementName();
-                step.fresh = true;
-                fresh.insert(step.statement.sql, step.name);
-            }
+            return step;
         }
-        steps.push_back(std::move(step));
+        std::optional<Numbered> numberedStatement = numbered(statement.sql, statement.params);
+        if (!numberedStatement)
+            return std::nullopt;
+        step.statement = std::move(*numberedStatement);
+        if (const auto known = mine.names.constFind(step.statement.sql); known != mine.names.cend()) {
+            step.name = *known;
+        } else if (const auto again = fresh.constFind(step.statement.sql); again != fresh.cend()) {
+            step.name = *again;
+        } else if (mine.names.size() + fresh.size() < kStatementsKept) {
+            step.name = newStatementName();
+            step.fresh = true;
+            fresh.insert(step.statement.sql, step.name);
+        }
+        return step;
+    };
+    std::vector<CommitStep> steps;
+    for (const Statement& statement : waiting) {
+        std::optional<CommitStep> step = stepOf(statement);
+        if (!step)
+            return std::nullopt;
+        steps.push_back(std::move(*step));
     }
-    if (reads == 0) {
-        CommitStep commit;
-        commit.text = QByteArrayLiteral("COMMIT");
-        steps.push_back(std::move(commit));
+    CommitStep commit;
+    commit.text = QByteArrayLiteral("COMMIT");
+    steps.push_back(std::move(commit));
+    const auto committed = steps.size();
+    for (const Statement& statement : after) {
+        std::optional<CommitStep> step = stepOf(statement);
+        if (!step) { // the caller reads them itself
+            steps.erase(steps.begin() + qsizetype(committed), steps.end());
+            break;
+        }
+        step->read = true;
+        steps.push_back(std::move(*step));
     }
     return steps;
 }

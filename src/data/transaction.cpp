@@ -208,8 +208,9 @@ void Transaction::finish(bool commit)
                     QMutexLocker lock(&g_lock);
                     g_commitReads.insert(m_db.connectionName(), std::move(read));
                 }
-            } else
+            } else {
                 run(m_db, QStringLiteral("COMMIT"));
+            }
             return;
         } catch (const DbError& e) {
             rollBack(m_db);
