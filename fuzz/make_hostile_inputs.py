@@ -11,7 +11,10 @@ fuzz/crashes/<target>/ gets inputs that once crashed, ran away or read wrong:
                     one and two sheets claiming the whole grid up to IV65536,
                     row 2 five times, a cell A0 and one A1048577 after A2
                     (cells laid over others), two million filled cells in a
-                    small file, a NUL inside a name of an .xls
+                    small file, a NUL inside a name of an .xls; .xls files
+                    written here whose LABEL (BIFF8 and BIFF5) or FORMAT
+                    record claims more characters than it holds, whose cell
+                    A3 is written twice, whose DIMENSIONS record has 12 bytes
   live_soap         a result and a faultstring nested 100,000 elements deep
   registrationform  a club and a surname of one 512 KiB run, text nested deep;
                     as whole .docx files, a club of one 60 MiB run and a zip
@@ -20,7 +23,8 @@ fuzz/corpus/<target>/ gets seeds for the paths organisers' files take, so the
 fuzzer starts past the zip layer:
   sheetreader       shared strings with rich runs, number formats and dates,
                     the 1904 system, a stray cell far right, several sheets,
-                    cells without references; the organisers' sheets of the
+                    cells without references; the .xls above as sound
+                    BIFF8 and BIFF5 books of LABEL records; the organisers' sheets of the
                     tests (whole, and their first sheet's part bare) and the
                     small hostile sheets above as bare parts
   registrationform  the organisers' returned forms of the tests (whole, and
@@ -160,6 +164,83 @@ def nul_in_schweiz(data, directory):
     data[at + 3] = 0
 
 
+def record(kind, body):
+    return struct.pack("<HH", kind, len(body)) + body
+
+
+def biff_text(text, biff8, length_bytes=2):
+    """A text as a BIFF record holds it: its length, then in BIFF8 a byte of
+    flags and UTF-16 (or Latin-1 when every character fits), in BIFF5 the bytes
+    of the code page."""
+    length = struct.pack("<H" if length_bytes == 2 else "<B", len(text))
+    if not biff8:
+        return length + text.encode("cp1252")
+    try:
+        return length + b"\0" + text.encode("latin-1")
+    except UnicodeEncodeError:
+        return length + b"\1" + text.encode("utf-16-le")
+
+
+def label(row, column, text, biff8=True, claimed=None):
+    """A LABEL record of a cell; `claimed` characters said where it holds fewer."""
+    body = struct.pack("<HHH", row, column, 0) + biff_text(text, biff8)
+    if claimed is not None:
+        body = body[:6] + struct.pack("<H", claimed) + body[8:]
+    return record(0x0204, body)
+
+
+def dimensions(rows, columns, biff8=True):
+    if biff8:
+        return record(0x0200, struct.pack("<IIHHH", 0, rows, 0, columns, 0))
+    return record(0x0200, struct.pack("<HHHHH", 0, rows, 0, columns, 0))
+
+
+def biff_book(cells, biff8=True, formats=(), sheet_dimensions=None):
+    """The workbook stream of one worksheet "Meldungen" holding the records
+    `cells`, its range given by DIMENSIONS `sheet_dimensions` (default: 10 rows
+    by 4 columns); `formats` are whole FORMAT records of the globals."""
+    bof = (lambda kind: record(0x0809, struct.pack("<HHHHII", 0x0600, kind, 0x0DBB, 0x07CC, 0, 6))) if biff8 \
+        else (lambda kind: record(0x0809, struct.pack("<HHHH", 0x0500, kind, 0x0DBB, 0x07CC)))
+    eof = record(0x000A, b"")
+    name = biff_text("Meldungen", biff8, 1)
+    head = bof(0x0005) + record(0x0042, struct.pack("<H", 1200 if biff8 else 1252)) + b"".join(formats)
+    sheet_at = len(head) + 4 + 6 + len(name) + len(eof)
+    globals_ = head + record(0x0085, struct.pack("<IBB", sheet_at, 0, 0) + name) + eof
+    sheet = bof(0x0010) + (sheet_dimensions or dimensions(10, 4, biff8)) + b"".join(cells) + eof
+    return globals_ + sheet
+
+
+def compound_file(stream_name, stream):
+    """A compound file (version 3, sectors of 512 bytes) of one stream, padded
+    to the 4,096 bytes from which on a stream lies in sectors of its own."""
+    stream = stream.ljust(4096, b"\0")
+    sectors = (len(stream) + 511) // 512
+    fat = [0xFFFFFFFD, 0xFFFFFFFE] + [3 + i for i in range(sectors - 1)] + [0xFFFFFFFE]
+    fat += [0xFFFFFFFF] * (128 - len(fat))
+    header = b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(16) + struct.pack(
+        "<HHHHH6sIIIIIIIII", 0x3E, 3, 0xFFFE, 9, 6, bytes(6), 0, 1, 1, 0, 4096, 0xFFFFFFFE, 0, 0xFFFFFFFE, 0)
+    header += struct.pack("<I", 0) + b"\xff" * 4 * 108
+
+    def entry(name, kind, child, start, size):
+        encoded = (name + "\0").encode("utf-16-le")
+        return encoded.ljust(64, b"\0") + struct.pack("<HBBIII16sIQQIII", len(encoded), kind, 1, 0xFFFFFFFF,
+                                                      0xFFFFFFFF, child, bytes(16), 0, 0, 0, start, size, 0)
+    directory = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry(stream_name, 2, 0xFFFFFFFF, 2, len(stream))
+    directory += (bytes(64) + struct.pack("<HBBIII", 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF)).ljust(128, b"\0") * 2
+    return header + struct.pack("<128I", *fat) + directory + stream.ljust(sectors * 512, b"\0")
+
+
+def players_biff(biff8=True, replace=None, extra=(), **book):
+    """An .xls of a header row and two players; `replace` swaps the record
+    at its index (0: A1 ... 5: B3) for others, `extra` come after."""
+    cells = [label(0, 0, "Name", biff8), label(0, 1, "Vorname", biff8), label(1, 0, "Schulz", biff8),
+             label(1, 1, "Jörg", biff8), label(2, 0, "Meier", biff8), label(2, 1, "Eva", biff8)]
+    if replace:
+        at, records = replace
+        cells[at:at + 1] = records
+    return compound_file("Workbook" if biff8 else "Book", biff_book(cells + list(extra), biff8, **book))
+
+
 def docx(document):
     """A .docx of just its main document part, named by the package's relationships."""
     out = io.BytesIO()
@@ -199,6 +280,24 @@ def main():
     write("crashes/sheetreader", "two_sheets_claiming_iv65536.xls", patched_xls(full_grids))
     write("crashes/sheetreader", "one_sheet_claiming_iv65536.xls", patched_xls(first_grid_full))
     write("crashes/sheetreader", "nul_inside_a_name.xls", patched_xls(nul_in_schweiz))
+    # Texts that claim more characters than their records hold: libfreexl
+    # read them past its buffer, or took the bytes of the record before.
+    write("crashes/sheetreader", "label_claiming_65535_characters.xls",
+          players_biff(replace=(4, [label(2, 0, "Meier", claimed=65535)])))
+    write("crashes/sheetreader", "label_claiming_9_characters_of_5.xls",
+          players_biff(replace=(4, [label(2, 0, "Meier", claimed=9)])))
+    write("crashes/sheetreader", "biff5_label_claiming_65535_characters.xls",
+          players_biff(False, replace=(4, [label(2, 0, "Meier", False, claimed=65535)])))
+    write("crashes/sheetreader", "format_claiming_65535_characters.xls",
+          players_biff(formats=[record(0x041E, struct.pack("<H", 164) + struct.pack("<H", 65535) + b"\0dd.mm.yy")]))
+    # Two labels for A3: "Meier" would be gone.
+    write("crashes/sheetreader", "cell_a3_twice.xls", players_biff(extra=[label(2, 0, "Schulz")]))
+    # A DIMENSIONS record of 12 bytes that was read in the older layout: a
+    # few kilobytes that made libfreexl build a grid of 16 million cells.
+    write("crashes/sheetreader", "dimensions_of_12_bytes.xls",
+          players_biff(sheet_dimensions=record(0x0200, struct.pack("<IIHH", 0, 65536, 0, 256))))
+    write("corpus/sheetreader", "players_biff8.xls", players_biff())
+    write("corpus/sheetreader", "players_biff5.xls", players_biff(False))
     # Cells laid over others: each would drop a player without a word.
     header = '<row r="1"><c r="A1" t="inlineStr"><is><t>Name</t></is></c>' \
              '<c r="B1" t="inlineStr"><is><t>Vorname</t></is></c></row>'

@@ -13,9 +13,9 @@
 //   62 KB whose club runs to 60 MiB, a sheet of 60 KB with two million filled
 //   cells, an .xls of 6.5 KB claiming the whole grid to IV65536 (the inputs
 //   kept in fuzz/crashes), a sheet whose part unpacks to 60 MiB of empty
-//   elements, one of 60 MiB in a single attribute, and the largest table
-//   read (200,000 cells) as a measure. Goal: the refusals within about a
-//   second and 100 MB each.
+//   elements, one of 60 MiB in a single attribute, and a federation's list of
+//   20,000 players in 30 columns as a measure. Goal: the refusals within
+//   about a second and 100 MB each.
 #include "benchtiming.h"
 
 #include "data/importrecords.h"
@@ -263,12 +263,12 @@ void benchHostileFiles(const QTemporaryDir& dir)
         bookWithSheet("<worksheet><sheetData><row a=\"" + QByteArray(60 * 1024 * 1024, 'a') + "\"/></sheetData></worksheet>"));
     QString largest;
     {
-        largest = dir.filePath(QStringLiteral("groesste-liste.xlsx"));
+        largest = dir.filePath(QStringLiteral("verbandsliste.xlsx"));
         XlsxBook book(largest);
         XlsxSheet sheet = book.addSheet(QStringLiteral("Meldungen"));
-        for (int r = 0; r < 25000; ++r)
-            for (int c = 0; c < 8; ++c)
-                sheet.writeText(r, c, QStringLiteral("Text %1").arg(r * 8 + c));
+        for (int r = 0; r <= 20000; ++r)
+            for (int c = 0; c < 30; ++c)
+                sheet.writeText(r, c, QStringLiteral("Text %1").arg(r * 30 + c));
         book.close();
     }
     const QList<HostileFile> files{
@@ -280,7 +280,7 @@ void benchHostileFiles(const QTemporaryDir& dir)
          Timport_form::Sheet, true},
         {"sheet part of 60 MiB empty elements", elements, Timport_form::Sheet, true},
         {"sheet part of one 60 MiB attribute", attribute, Timport_form::Sheet, true},
-        {"the largest table read, 200,000 cells", largest, Timport_form::Sheet, false},
+        {"a list of 20,000 players in 30 columns", largest, Timport_form::Sheet, false},
     };
     for (const HostileFile& file : files) {
         int pipe[2];

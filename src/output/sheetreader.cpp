@@ -54,8 +54,9 @@ constexpr qsizetype kMaxReadText = 4 * kMaxCellText;
 
 // The non-empty texts of a sheet by row and column (both from 0), bounded,
 // each cleaned and cut as the table keeps it. Rows come in ascending order and
-// the cells of a row in ascending columns: the readers refuse anything else
-// before it gets here, so no cell ever takes another's place.
+// the cells of a row in ascending columns, each once: the .xlsx reader
+// refuses anything else before it gets here, the .xls reader walks libfreexl's
+// grid in order, so no cell ever takes another's place.
 class CellGrid {
 public:
     CellGrid() : m_usedColumns(kMaxColumns, false) {}
@@ -74,20 +75,15 @@ public:
             text.truncate(text.at(kMaxCellText - 1).isHighSurrogate() ? kMaxCellText - 1 : kMaxCellText);
             m_cut << cellName(row, column);
         }
-        if (++m_count > kMaxSheetCells)
+        // The field names count towards no bound but the characters.
+        if (row > 0 && ++m_count > kMaxSheetCells)
             tooManyCells();
         m_characters += text.size();
         if (m_characters > kMaxSheetText)
             tooMuchText();
-        if (m_rows.empty() || m_rows.back().number != row) {
-            if (!m_rows.empty() && row < m_rows.back().number)
-                twice(row, column);
+        if (m_rows.empty() || m_rows.back().number != row)
             m_rows.push_back({row, {}});
-        }
-        std::vector<std::pair<int, QString>>& cells = m_rows.back().cells;
-        if (!cells.empty() && column <= cells.back().first)
-            twice(row, column);
-        cells.emplace_back(column, std::move(text));
+        m_rows.back().cells.emplace_back(column, std::move(text));
         m_usedColumns[size_t(column)] = true;
     }
 
@@ -100,7 +96,7 @@ public:
             if (m_usedColumns[size_t(c)])
                 columnOf[size_t(c)] = columns++;
         const qint64 dataRows = qint64(m_rows.size()) - (!m_rows.empty() && m_rows.front().number == 0 ? 1 : 0);
-        if ((dataRows + 1) * columns > kMaxSheetCells)
+        if (dataRows * columns > kMaxSheetCells)
             tooManyCells();
         TextTable table;
         auto rowTexts = [&](const std::vector<std::pair<int, QString>>& cells) {
@@ -123,11 +119,6 @@ public:
     }
 
 private:
-    [[noreturn]] static void twice(int row, int column)
-    {
-        unreadable(QStringLiteral("Die Zelle „%1“ steht zweimal in der Tabelle.").arg(cellName(row, column)));
-    }
-
     struct Row {
         int number;
         std::vector<std::pair<int, QString>> cells;
@@ -346,13 +337,14 @@ QList<SharedText> readSharedStrings(const OoxmlPackageReader& package, const QSt
     QList<SharedText> strings;
     if (partName.isEmpty() || !package.hasPart(partName))
         return strings;
-    // A sheet's cells name no more texts than the table may hold.
+    // A sheet's cells name no more texts than the table and its field names may hold.
     PartXmlReader xml(package, partName, progress);
     qint64 characters = 0;
     while (xml.next()) {
         if (xml.startOf(QLatin1String("si"))) {
-            if (strings.size() >= kMaxSheetCells)
-                unreadable(QStringLiteral("Die Arbeitsmappe hat mehr als %1 Texte.").arg(german::formatCount(kMaxSheetCells)));
+            if (strings.size() >= kMaxSheetCells + kMaxColumns)
+                unreadable(QStringLiteral("Die Arbeitsmappe hat mehr als %1 Texte.")
+                               .arg(german::formatCount(kMaxSheetCells + kMaxColumns)));
             strings.append(richText(xml, "si"));
             characters += strings.last().text.size();
             if (characters > kMaxSheetText)
@@ -623,32 +615,6 @@ QString xlsCellText(const FreeXL_CellValue& cell)
     }
 }
 
-// How many cells the sheets of a workbook stream (BIFF5 or BIFF8) claim
-// together by their DIMENSIONS records: libfreexl makes room for each sheet's
-// whole grid as soon as it opens the file, 16 bytes a cell.
-qint64 claimedXlsCells(const QByteArray& stream)
-{
-    constexpr quint16 kDimensions = 0x0200;
-    qint64 cells = 0;
-    for (qsizetype at = 0; at + 4 <= stream.size();) {
-        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
-        const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
-        const qsizetype body = at + 4;
-        if (type == kDimensions && body + size <= stream.size()) {
-            // BIFF8: rows as 32-bit numbers; BIFF5: as 16-bit ones. The last
-            // row and column + 1 make the grid.
-            if (size >= 14)
-                cells += qint64(qFromLittleEndian<quint32>(stream.constData() + body + 4)) *
-                         qFromLittleEndian<quint16>(stream.constData() + body + 10);
-            else if (size >= 8)
-                cells += qint64(qFromLittleEndian<quint16>(stream.constData() + body + 2)) *
-                         qFromLittleEndian<quint16>(stream.constData() + body + 6);
-        }
-        at = body + size;
-    }
-    return cells;
-}
-
 // One character of a text of a workbook stream: where it lies, and whether
 // it takes two bytes (UTF-16) or one.
 struct StreamCharacter {
@@ -657,17 +623,17 @@ struct StreamCharacter {
     char16_t unit;
 };
 
-// A record of a workbook stream and the CONTINUE records after it, read as
-// the texts run through them.
+// A record of a workbook stream, and with `continued` the CONTINUE records
+// after it, read as the texts run through them.
 class RecordBytes {
 public:
-    RecordBytes(const QByteArray& stream, qsizetype record) : m_stream(stream)
+    RecordBytes(const QByteArray& stream, qsizetype record, bool continued = true) : m_stream(stream)
     {
         constexpr quint16 kContinue = 0x003C;
         for (qsizetype at = record; at + 4 <= stream.size();) {
             const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
             const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
-            if ((at != record && type != kContinue) || at + 4 + size > stream.size())
+            if ((at != record && (type != kContinue || !continued)) || at + 4 + size > stream.size())
                 break;
             m_pieces.push_back({at + 4, size});
             at += 4 + size;
@@ -742,11 +708,18 @@ private:
 
 // What a look through a workbook stream found before libfreexl reads it.
 struct WorkbookCheck {
-    // German, to follow "Die Datei ist beschädigt: ", when libfreexl would
-    // read past its own buffers: a record longer than a record may be, the
-    // shared texts twice or outside the workbook's globals, or texts that do
-    // not fit in their records.
+    // German, to follow "Die Datei ist beschädigt: ", naming the record, when
+    // libfreexl would read past its own buffers or past a record into the
+    // bytes of the one before, or would lay one cell over another: a record
+    // longer than a record may be or shorter than what it holds, the shared
+    // texts twice or outside the workbook's globals, a text that does not fit
+    // in its record, a cell of a worksheet twice or outside the range its
+    // DIMENSIONS record gives.
     std::optional<QString> damage;
+    // The cells the sheets claim together by their DIMENSIONS records:
+    // libfreexl makes room for each sheet's whole grid as soon as it opens the
+    // file, 16 bytes a cell. The look ends once they pass kMaxXlsCells.
+    qint64 claimedCells = 0;
     // The characters of the texts that libfreexl cannot hand over: it passes
     // texts on as C strings, cut at their first NUL, and gives up on the whole
     // file for half a surrogate pair. The texts of cells (the shared texts,
@@ -755,10 +728,48 @@ struct WorkbookCheck {
     std::vector<StreamCharacter> toReplace;
 };
 
+// The records of cells, by their type, with the bytes of their fixed part.
+struct CellRecordKind {
+    quint16 type;
+    const char* name;
+    int size;
+};
+constexpr CellRecordKind kCellRecords[] = {
+    {0x0201, "BLANK", 6},  {0x0203, "NUMBER", 14},  {0x0204, "LABEL", 6},   {0x0205, "BOOLERR", 8},
+    {0x0006, "FORMULA", 22}, {0x027E, "RK", 10},    {0x00FD, "LABELSST", 10}, {0x00D6, "RSTRING", 6},
+    {0x00BD, "MULRK", 12}, {0x00BE, "MULBLANK", 8},
+};
+constexpr quint16 kMulRk = 0x00BD, kMulBlank = 0x00BE;
+
+const CellRecordKind* cellRecordKind(quint16 type)
+{
+    for (const CellRecordKind& kind : kCellRecords)
+        if (kind.type == type)
+            return &kind;
+    return nullptr;
+}
+
+// One substream of the workbook stream, from its BOF to its EOF: the
+// worksheets (numbered from 1) note which cells of their range were written.
+struct Substream {
+    int worksheet = 0; // 0: the globals, a chart or another kind of sheet
+    bool ranged = false;
+    quint32 rows = 0;
+    quint32 columns = 0;
+    std::vector<bool> written;
+
+    QString where() const
+    {
+        return worksheet > 0 ? QStringLiteral(" im %1. Tabellenblatt").arg(worksheet) : QString();
+    }
+};
+
 WorkbookCheck checkWorkbookStream(const QByteArray& stream)
 {
-    constexpr quint16 kBof = 0x0809, kBoundSheet = 0x0085, kSst = 0x00FC, kLabel = 0x0204, kRString = 0x00D6,
-                      kString = 0x0207, kFormat = 0x041E;
+    constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kSst = 0x00FC, kLabel = 0x0204,
+                      kRString = 0x00D6, kString = 0x0207, kFormat = 0x041E, kFormula = 0x0006,
+                      kDimensions = 0x0200;
+    constexpr quint16 kWorksheet = 0x0010;
     WorkbookCheck check;
     const auto look = [&check](const std::vector<StreamCharacter>& text) {
         for (size_t i = 0; i < text.size(); ++i) {
@@ -771,41 +782,113 @@ WorkbookCheck checkWorkbookStream(const QByteArray& stream)
                 check.toReplace.push_back(text[i]);
         }
     };
-    // An XLUnicodeString: its length (one or two bytes), its flags, its characters.
-    const auto unicodeText = [&look](RecordBytes& record, int lengthBytes) {
-        const std::optional<quint32> length = record.number(lengthBytes);
-        const std::optional<quint32> flags = record.number(1);
-        std::vector<StreamCharacter> text;
-        if (length && flags)
-            record.characters(*length, *flags & 1, text);
-        look(text);
-    };
     bool biff8 = false;
     int substreams = 0;
+    int worksheets = 0;
+    int sheetNames = 0;
     bool sharedTextsSeen = false;
+    QString lastFormula; // the cell whose result a STRING record gives
+    // A chart may open inside a worksheet and end before it does.
+    std::vector<Substream> open;
     for (qsizetype at = 0; at + 4 <= stream.size();) {
         const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
         const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
         if (at + 4 + size > stream.size())
             break;
-        RecordBytes record(stream, at);
+        const char* body = stream.constData() + at + 4;
+        const auto u16 = [body](int offset) { return qFromLittleEndian<quint16>(body + offset); };
+        const auto u32 = [body](int offset) { return qFromLittleEndian<quint32>(body + offset); };
+        // BIFF8 counts rows in 32 bits, BIFF5 in 16; the last row and column
+        // + 1 make the range.
+        const bool ranging = type == kDimensions && size >= (biff8 ? 14 : 10);
+        const quint32 rows = ranging ? (biff8 ? u32(4) : u16(2)) : 0;
+        const quint32 columns = ranging ? (biff8 ? u16(10) : u16(6)) : 0;
+        if (check.claimedCells > kMaxXlsCells) {
+            // Too many already: only the claims are added up, for the message.
+            check.claimedCells += qint64(rows) * columns;
+            at += 4 + size;
+            continue;
+        }
+        const auto damaged = [&check](const QString& damage) {
+            check.damage = damage;
+            return check;
+        };
+        const CellRecordKind* cell = cellRecordKind(type);
+        const QString cellPlace = cell && size >= 4 ? QStringLiteral(" der Zelle „%1“").arg(cellName(u16(0), u16(2)))
+                                                    : QString();
         if (type == kBof) {
             if (++substreams == 1)
-                biff8 = size >= 2 && record.number(2) == 0x0600;
+                biff8 = size >= 2 && u16(0) == 0x0600;
+            open.push_back({});
+            if (size >= 4 && u16(2) == kWorksheet)
+                open.back().worksheet = ++worksheets;
+        } else if (type == kEof && !open.empty()) {
+            open.pop_back();
         }
+        Substream* sheet = open.empty() ? nullptr : &open.back();
+        const QString where = sheet ? sheet->where() : QString();
         // The longest record of BIFF8, of BIFF5 before it.
-        if (size > (biff8 ? 8224 : 2080)) {
-            check.damage = QStringLiteral("ein Datensatz der Arbeitsmappe ist länger als erlaubt");
-            return check;
-        }
-        if (biff8 && type == kSst) {
-            if (sharedTextsSeen || substreams != 1) {
-                check.damage = QStringLiteral("die Liste der Texte steht mehrmals oder an falscher Stelle in der "
-                                              "Arbeitsmappe");
-                return check;
+        if (size > (biff8 ? 8224 : 2080))
+            return damaged(QStringLiteral("ein Datensatz der Arbeitsmappe ist länger als erlaubt"));
+        if (type == kDimensions) {
+            if (!ranging)
+                return damaged(QStringLiteral("der Datensatz DIMENSIONS%1 ist mit %2 Bytes zu kurz").arg(where).arg(size));
+            check.claimedCells += qint64(rows) * columns;
+            if (check.claimedCells > kMaxXlsCells) {
+                at += 4 + size;
+                continue;
             }
+            if (sheet && sheet->worksheet > 0) {
+                if (sheet->ranged)
+                    return damaged(QStringLiteral("der Datensatz DIMENSIONS steht%1 zweimal").arg(where));
+                sheet->ranged = true;
+                sheet->rows = rows;
+                sheet->columns = columns;
+                sheet->written.assign(size_t(rows) * columns, false);
+            }
+        }
+        if (cell) {
+            if (size < cell->size)
+                return damaged(QStringLiteral("der Datensatz %1%2%3 ist mit %4 Bytes zu kurz")
+                                   .arg(QLatin1String(cell->name), cellPlace, where)
+                                   .arg(size));
+            // The columns a record writes in its row: one, or a run of them.
+            quint32 first = u16(2);
+            quint32 last = first;
+            if (type == kMulRk || type == kMulBlank) {
+                const int each = type == kMulRk ? 6 : 2;
+                last = u16(size - 2);
+                if ((size - 6) % each != 0 || qint64(last) - first + 1 != (size - 6) / each)
+                    return damaged(QStringLiteral("der Datensatz %1 der Zeile %2%3 nennt andere Spalten, als er enthält")
+                                       .arg(QLatin1String(cell->name))
+                                       .arg(u16(0) + 1)
+                                       .arg(where));
+            }
+            if (type == kFormula)
+                lastFormula = cellPlace;
+            if (sheet && sheet->worksheet > 0) {
+                const quint32 row = u16(0);
+                for (quint32 column = first; column <= last; ++column) {
+                    if (row >= sheet->rows || column >= sheet->columns)
+                        return damaged(QStringLiteral("die Zelle „%1“ liegt%2 außerhalb des Bereichs, den das "
+                                                      "Tabellenblatt angibt")
+                                           .arg(cellName(int(row), int(column)), where));
+                    const size_t index = size_t(row) * sheet->columns + column;
+                    if (sheet->written[index])
+                        return damaged(QStringLiteral("die Zelle „%1“ steht%2 zweimal")
+                                           .arg(cellName(int(row), int(column)), where));
+                    sheet->written[index] = true;
+                }
+            }
+        }
+
+        if (biff8 && type == kSst) {
+            if (sharedTextsSeen || substreams != 1)
+                return damaged(QStringLiteral("die Liste der Texte steht mehrmals oder an falscher Stelle in der "
+                                              "Arbeitsmappe"));
             sharedTextsSeen = true;
             // Every text it counts lies whole in it and the records that continue it.
+            RecordBytes record(stream, at);
             const std::optional<quint32> count = record.skip(4) ? record.number(4) : std::nullopt;
             bool whole = bool(count);
             for (quint32 i = 0; whole && i < *count; ++i) {
@@ -822,19 +905,37 @@ WorkbookCheck checkWorkbookStream(const QByteArray& stream)
                         record.skip(4 * qint64(*runs)) && record.skip(*extra);
                 look(text);
             }
-            if (!whole) {
-                check.damage = QStringLiteral("die Liste der Texte der Arbeitsmappe ist fehlerhaft");
-                return check;
+            if (!whole)
+                return damaged(QStringLiteral("die Liste der Texte der Arbeitsmappe ist fehlerhaft"));
+        } else if (type == kLabel || type == kRString || type == kString || type == kFormat || type == kBoundSheet) {
+            // A text that libfreexl reads as it claims to be: a cell's, a
+            // formula's result, a number format's, a sheet's name. BIFF8
+            // gives its length and a byte of flags, BIFF5 its length and the
+            // bytes of its code page. Only a formula's result may run on into
+            // CONTINUE records.
+            QString record;
+            int skip = 0;
+            int lengthBytes = 2;
+            if (type == kLabel || type == kRString) {
+                record = QLatin1String(cell->name) + cellPlace + where;
+                skip = 6;
+            } else if (type == kString) {
+                record = QStringLiteral("STRING der Formel") + lastFormula + where;
+            } else if (type == kFormat) {
+                record = QStringLiteral("FORMAT des Zahlenformats %1").arg(size >= 2 ? u16(0) : 0);
+                skip = 2;
+                lengthBytes = biff8 ? 2 : 1;
+            } else {
+                record = QStringLiteral("BOUNDSHEET des %1. Blatts").arg(++sheetNames);
+                skip = 6;
+                lengthBytes = 1;
             }
-        } else if (biff8 && (type == kLabel || type == kString || type == kFormat || type == kBoundSheet)) {
-            record.skip(type == kLabel ? 6 : type == kFormat ? 2 : type == kBoundSheet ? 6 : 0);
-            unicodeText(record, type == kBoundSheet ? 1 : 2);
-        } else if (!biff8 && (type == kLabel || type == kRString)) {
-            // Older books keep bytes of their code page: only a NUL stands out.
+            RecordBytes bytes(stream, at, type == kString);
+            const std::optional<quint32> length = bytes.skip(skip) ? bytes.number(lengthBytes) : std::nullopt;
+            const std::optional<quint32> flags = biff8 && length ? bytes.number(1) : std::optional<quint32>(0);
             std::vector<StreamCharacter> text;
-            const std::optional<quint32> length = record.skip(6) ? record.number(2) : std::nullopt;
-            if (length)
-                record.characters(*length, false, text);
+            if (!length || !flags || !bytes.characters(*length, *flags & 1, text))
+                return damaged(QStringLiteral("der Datensatz %1 ist kürzer als sein Text").arg(record));
             look(text);
         }
         at += 4 + size;
@@ -904,7 +1005,7 @@ TextTable SheetReader::readXls(const QByteArray& bytes, ReadProgress* progress)
     const WorkbookCheck workbook = checkWorkbookStream(stream);
     if (workbook.damage)
         unreadable(QStringLiteral("Die Datei ist beschädigt: %1.").arg(*workbook.damage));
-    const qint64 claimed = claimedXlsCells(stream);
+    const qint64 claimed = workbook.claimedCells;
     if (claimed > kMaxXlsCells)
         unreadable(QStringLiteral("Die Tabellenblätter der Arbeitsmappe umfassen zusammen %1 Zellen, leere "
                                   "eingeschlossen; eingelesen werden Arbeitsmappen bis %2 Zellen. Bitte löschen Sie, "

@@ -54,9 +54,10 @@ namespace bw {
 
 class ReadProgress;
 
-// The largest table (rows times columns) a sheet may give: a list of players
-// many times longer than any tournament's, with room for columns beside.
-inline constexpr qint64 kMaxSheetCells = 200'000;
+// The largest table (rows below the field names times columns) a sheet may
+// give: a federation's list of 20,000 players in 30 columns. Each cell read
+// costs time, so a small file of a million cells is refused after this many.
+inline constexpr qint64 kMaxSheetCells = 600'000;
 // The longest text of a cell; the rest is cut off. No player field is longer.
 inline constexpr qsizetype kMaxCellText = 255;
 // The characters of all texts of a table together, and of an .xlsx's shared texts.

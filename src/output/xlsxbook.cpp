@@ -7,16 +7,92 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace bw {
 
 namespace {
 
-void check(lxw_error error)
+// Why the file could not be written, as far as the system said; empty when
+// it said nothing that helps the organiser.
+QString fileReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral(" Der Datenträger ist voll.");
+    case EACCES:
+    case EPERM: return QStringLiteral(" Im Ordner fehlt die Berechtigung zum Schreiben.");
+    case EROFS: return QStringLiteral(" Der Datenträger ist schreibgeschützt.");
+    default: return QString();
+    }
+}
+
+// What each of libxlsxwriter's error codes means, in German.
+QString errorText(lxw_error error, int systemError)
+{
+    switch (error) {
+    case LXW_NO_ERROR: break;
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("Der Arbeitsspeicher reicht nicht aus.");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("Die Excel-Datei kann nicht angelegt werden.") + fileReason(systemError);
+    case LXW_ERROR_CREATING_TMPFILE:
+        return QStringLiteral("Eine temporäre Datei für die Excel-Datei kann nicht angelegt werden.") +
+               fileReason(systemError);
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("Eine temporäre Datei der Excel-Datei kann nicht gelesen werden.");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("Die Excel-Datei kann nicht vollständig geschrieben werden.") +
+               (fileReason(systemError).isEmpty() ? QStringLiteral(" Ist der Datenträger voll?") : fileReason(systemError));
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+        return QStringLiteral("Beim Packen der Excel-Datei trat ein Fehler auf.");
+    case LXW_ERROR_FEATURE_NOT_SUPPORTED:
+        return QStringLiteral("Das lässt sich in einer Excel-Datei nicht darstellen.");
+    case LXW_ERROR_NULL_PARAMETER_IGNORED:
+    case LXW_ERROR_PARAMETER_VALIDATION:
+        return QStringLiteral("Ein Wert für die Excel-Datei ist ungültig.");
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+        return QStringLiteral("Der Name eines Tabellenblatts ist länger als 31 Zeichen.");
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+        return QStringLiteral("Der Name eines Tabellenblatts enthält eines der Zeichen [ ] : * ? / \\.");
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+        return QStringLiteral("Der Name eines Tabellenblatts beginnt oder endet mit einem Apostroph.");
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        return QStringLiteral("Zwei Tabellenblätter der Arbeitsmappe tragen denselben Namen.");
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("Ein Text ist länger als die 32 Zeichen, die Excel hier zulässt.");
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("Ein Text ist länger als die 128 Zeichen, die Excel hier zulässt.");
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("Ein Text ist länger als die 255 Zeichen, die Excel hier zulässt.");
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("Ein Text ist länger als die 32.767 Zeichen, die eine Excel-Zelle fasst.");
+    case LXW_ERROR_SHARED_STRING_INDEX_NOT_FOUND:
+        return QStringLiteral("Ein Text der Arbeitsmappe ist verloren gegangen.");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("Eine Zelle liegt außerhalb des Tabellenblatts (mehr als 1.048.576 Zeilen oder "
+                              "16.384 Spalten).");
+    case LXW_ERROR_WORKSHEET_MAX_URL_LENGTH_EXCEEDED:
+        return QStringLiteral("Ein Verweis ist länger als die 2.079 Zeichen, die Excel zulässt.");
+    case LXW_ERROR_WORKSHEET_MAX_NUMBER_URLS_EXCEEDED:
+        return QStringLiteral("Ein Tabellenblatt hat mehr als die 65.530 Verweise, die Excel zulässt.");
+    case LXW_ERROR_IMAGE_DIMENSIONS:
+        return QStringLiteral("Die Größe eines Bildes lässt sich nicht lesen.");
+    case LXW_MAX_ERRNO: break;
+    }
+    // A code of a later library: its own words, as a detail.
+    return QStringLiteral("Die Excel-Datei kann nicht geschrieben werden (%1).").arg(QString::fromUtf8(lxw_strerror(error)));
+}
+
+// `systemError`: errno right after a call that wrote files.
+void check(lxw_error error, int systemError = 0)
 {
     if (error != LXW_NO_ERROR)
-        throw AppError(QString::fromUtf8(lxw_strerror(error)));
+        throw AppError(errorText(error, systemError));
 }
 
 lxw_row_t rowIndex(int row)
@@ -152,7 +228,9 @@ void XlsxBook::close()
     lxw_workbook* book = workbook();
     m_book = nullptr;
     m_formats.clear();
-    check(workbook_close(book));
+    errno = 0;
+    const lxw_error error = workbook_close(book);
+    check(error, errno);
 }
 
 } // namespace bw

@@ -2,8 +2,9 @@
 //
 // The book owns the library's workbook: close() writes the file, and a book
 // destroyed without close() (an exception on the way) is freed without writing
-// anything. Every error the library reports becomes an AppError with the
-// library's own text. Cells take a CellLook; each distinct look becomes one
+// anything. Every error the library reports becomes an AppError in German,
+// one text for each of its codes; when close() cannot write the file, the
+// text says why as far as the system told (a full disk, no permission). Cells take a CellLook; each distinct look becomes one
 // format of the workbook, made the first time it is used and reused after.
 // Rows and columns count from 0, as in the library (A1 is row 0, column 0).
 #pragma once

@@ -578,6 +578,53 @@ private slots:
         QCOMPARE(bar.value(), 0);
     }
 
+    // A federation's list, 20,000 players in 30 columns under their field
+    // names, is read whole and every player with both names becomes an entry.
+    void dialogFederationList()
+    {
+        constexpr int kPlayers = 20000;
+        constexpr int kColumns = 30;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(s("verband.xlsx"));
+        {
+            XlsxBook book(path);
+            XlsxSheet sheet = book.addSheet(s("Meldungen"));
+            sheet.writeText(0, 0, s("Name"));
+            sheet.writeText(0, 1, s("Vorname"));
+            for (int c = 2; c < kColumns; ++c)
+                sheet.writeText(0, c, s("Feld %1").arg(c + 1));
+            for (int r = 1; r <= kPlayers; ++r) {
+                sheet.writeText(r, 0, s("Spieler %1").arg(r));
+                sheet.writeText(r, 1, s("Vorname %1").arg(r % 97));
+                for (int c = 2; c < kColumns; ++c)
+                    sheet.writeNumber(r, c, r * kColumns + c);
+            }
+            book.close();
+        }
+        FakePrompter prompter;
+        QProgressBar bar;
+        int moves = 0;
+        connect(&bar, &QProgressBar::valueChanged, this, [&] { ++moves; });
+        QList<ImportItem> delivered;
+        Timport_form dialog(nullptr, {prompter, {}, &bar, [&](const QList<ImportItem>& items) { delivered = items; }});
+        dialog.importopenFilterIndex = Timport_form::Sheet;
+        dialog.importopenFileName = path;
+        dialog.FormShow();
+        QVERIFY(prompter.verify());
+        QVERIFY(moves > 0);
+        QCOMPARE(dialog.DBGrid1->columnCount(), kColumns);
+        QCOMPARE(dialog.DBGrid1->rowCount(), kPlayers);
+        QCOMPARE(dialog.DBGrid1->item(kPlayers - 1, kColumns - 1)->text(),
+                 QString::number(kPlayers * kColumns + kColumns - 1));
+        for (const QString& label : {s("Nachname"), s("Vorname")}) {
+            dialog.ListBox2->setCurrentItem(dialog.ListBox2->findItems(label, Qt::MatchExactly).first());
+            dialog.ListBox3DragDrop(dialog.ListBox2);
+        }
+        dialog.okClick();
+        QCOMPARE(delivered.size(), kPlayers);
+        QCOMPARE(delivered.last().text(), s("Spieler %1, Vorname %2").arg(kPlayers).arg(kPlayers % 97));
+    }
+
     // What the read changed in the texts is told once the sheet shows: the
     // cells cut, the cells whose characters were taken out.
     void dialogSheetNotes()

@@ -143,9 +143,9 @@ private slots:
         QCOMPARE(entries(dir.path()), QStringList());
     }
 
-    // Each library error arrives as an AppError with the library's text; a book
-    // given up without close() writes nothing.
-    void xlsxBook_errorsCarryTheLibraryText()
+    // Each library error arrives as an AppError in German, a failed write with
+    // the system's reason; a book given up without close() writes nothing.
+    void xlsxBook_errorsInGerman()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("book.xlsx"));
@@ -160,19 +160,33 @@ private slots:
         {
             XlsxBook book(path);
             QCOMPARE(failure([&] { book.addSheet(QStringLiteral("A[1]")); }),
-                     QStringLiteral("Worksheet name cannot contain invalid characters: '[ ] : * ? / \\'"));
+                     QStringLiteral("Der Name eines Tabellenblatts enthält eines der Zeichen [ ] : * ? / \\."));
             XlsxSheet sheet = book.addSheet(QStringLiteral("Blatt"));
+            QCOMPARE(failure([&] { book.addSheet(QStringLiteral("Blatt")); }),
+                     QStringLiteral("Zwei Tabellenblätter der Arbeitsmappe tragen denselben Namen."));
             QCOMPARE(failure([&] { sheet.writeText(0, 0, QString(40000, QLatin1Char('x'))); }),
-                     QStringLiteral("String exceeds Excel's limit of 32,767 characters."));
+                     QStringLiteral("Ein Text ist länger als die 32.767 Zeichen, die eine Excel-Zelle fasst."));
             QCOMPARE(failure([&] { sheet.writeNumber(0, 16384, 1); }),
-                     QStringLiteral("Worksheet row or column index out of range."));
+                     QStringLiteral("Eine Zelle liegt außerhalb des Tabellenblatts (mehr als 1.048.576 Zeilen oder "
+                                    "16.384 Spalten)."));
         }
         QVERIFY(!QFile::exists(path));
 
         // A file that cannot be made: the error comes with close().
-        XlsxBook book(dir.filePath(QStringLiteral("missing/book.xlsx")));
+        {
+            XlsxBook book(dir.filePath(QStringLiteral("missing/book.xlsx")));
+            book.addSheet(QStringLiteral("Blatt")).writeText(0, 0, QStringLiteral("x"));
+            QCOMPARE(failure([&] { book.close(); }), QStringLiteral("Die Excel-Datei kann nicht angelegt werden."));
+        }
+
+        // A full disk: the file is the system's device that is always full.
+        const QString full = dir.filePath(QStringLiteral("voll.xlsx"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), full));
+        XlsxBook book(full);
         book.addSheet(QStringLiteral("Blatt")).writeText(0, 0, QStringLiteral("x"));
-        QVERIFY(failure([&] { book.close(); }).startsWith(QStringLiteral("Error creating output xlsx file")));
+        QCOMPARE(failure([&] { book.close(); }),
+                 QStringLiteral("Die Excel-Datei kann nicht vollständig geschrieben werden. Der Datenträger ist voll."));
+        QVERIFY(QFile::exists(QStringLiteral("/dev/full")));
     }
 
     // Looks as openpyxl reads them: fill, borders, bold, number format, widths.

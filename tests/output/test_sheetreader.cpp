@@ -384,17 +384,18 @@ private slots:
             << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>4294967296</v></c></row>"),
                         QStringLiteral("<si><t>a</t></si>"))
             << QStringLiteral("Eintrag „4294967296“");
+        // As many as the table and a full row of field names hold.
         QTest::newRow("more shared strings than cells")
             << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
-                        QStringLiteral("<si/>").repeated(200'001))
-            << QStringLiteral("Die Arbeitsmappe hat mehr als 200.000 Texte.");
+                        QStringLiteral("<si/>").repeated(kMaxSheetCells + 16384 + 1))
+            << QStringLiteral("Die Arbeitsmappe hat mehr als 616.384 Texte.");
         QTest::newRow("shared texts too long together")
             << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"),
                         QStringLiteral("<si><t>%1</t></si>").arg(QString(1000, QLatin1Char('x'))).repeated(8001))
             << QStringLiteral("Die Texte der Tabelle sind zusammen länger als 8.000.000 Zeichen.");
-        QTest::newRow("400,001 empty cells")
-            << oneSheet(QStringLiteral("<row>%1</row>").arg(QStringLiteral("<c/>").repeated(16000)).repeated(26))
-            << QStringLiteral("Die Tabelle hat mehr als 400.000 Zellen, leere eingeschlossen.");
+        QTest::newRow("1,216,000 empty cells")
+            << oneSheet(QStringLiteral("<row>%1</row>").arg(QStringLiteral("<c/>").repeated(16000)).repeated(76))
+            << QStringLiteral("Die Tabelle hat mehr als 1.200.000 Zellen, leere eingeschlossen.");
         // A text is bounded while it is read, not once it is whole.
         QTest::newRow("a cell text of 2 MiB")
             << oneSheet(QStringLiteral("<row r=\"1\">%1</row>").arg(inlineCell("A1", QString(2 * 1024 * 1024, QLatin1Char('y')))))
@@ -433,15 +434,16 @@ private slots:
                 << QStringLiteral("Zeilennummer „%1“").arg(number);
         QTest::newRow("a table too large")
             << [] {
-                   // A diagonal of 500 cells: 500 rows of 500 columns each.
+                   // A diagonal of 776 cells: 775 rows below the field
+                   // names of 776 columns each.
                    QString rows;
-                   for (int i = 0; i < 500; ++i)
+                   for (int i = 0; i < 776; ++i)
                        rows += QStringLiteral("<row r=\"%1\"><c r=\"%2\"><v>1</v></c></row>")
                                    .arg(i + 1)
                                    .arg(columnLetters(i) + QString::number(i + 1));
                    return oneSheet(rows);
                }()
-            << QStringLiteral("Die Tabelle hat mehr als 200.000 Zellen; eingelesen werden Listen bis zu dieser Größe.");
+            << QStringLiteral("Die Tabelle hat mehr als 600.000 Zellen; eingelesen werden Listen bis zu dieser Größe.");
         // A cell that would lay itself over another, or names no row of the
         // sheet, makes the file damaged: refused, the row or cell named.
         const QString meier = inlineCell("A2", "Meier") + inlineCell("B2", "Eva");
@@ -645,9 +647,28 @@ private slots:
             << QStringLiteral("Der Zellbezug „A1048577“ nennt keine Zelle der Tabelle.");
         QTest::newRow("two million filled cells")
             << QStringLiteral("two_million_cells.xlsx")
-            << QStringLiteral("Die Tabelle hat mehr als 200.000 Zellen; eingelesen werden Listen bis zu dieser Größe.");
+            << QStringLiteral("Die Tabelle hat mehr als 600.000 Zellen; eingelesen werden Listen bis zu dieser Größe.");
         QTest::newRow("two sheets to IV65536") << QStringLiteral("two_sheets_claiming_iv65536.xls")
                                                << QStringLiteral("umfassen zusammen 33.554.432 Zellen");
+        // Refused before libfreexl reads a text past its record, lays a cell
+        // over another or makes room for a grid its check did not see.
+        const QString damaged = QStringLiteral("Die Datei ist beschädigt: ");
+        const QString labelA3 = damaged + QStringLiteral("der Datensatz LABEL der Zelle „A3“ im 1. Tabellenblatt ist "
+                                                         "kürzer als sein Text.");
+        QTest::newRow("a label claiming 65,535 characters") << QStringLiteral("label_claiming_65535_characters.xls")
+                                                            << labelA3;
+        QTest::newRow("a label claiming 9 characters of 5") << QStringLiteral("label_claiming_9_characters_of_5.xls")
+                                                            << labelA3;
+        QTest::newRow("an older book's label claiming 65,535 characters")
+            << QStringLiteral("biff5_label_claiming_65535_characters.xls") << labelA3;
+        QTest::newRow("a number format claiming 65,535 characters")
+            << QStringLiteral("format_claiming_65535_characters.xls")
+            << damaged + QStringLiteral("der Datensatz FORMAT des Zahlenformats 164 ist kürzer als sein Text.");
+        QTest::newRow("a cell twice") << QStringLiteral("cell_a3_twice.xls")
+                                      << damaged + QStringLiteral("die Zelle „A3“ steht im 1. Tabellenblatt zweimal.");
+        QTest::newRow("a DIMENSIONS record of 12 bytes")
+            << QStringLiteral("dimensions_of_12_bytes.xls")
+            << damaged + QStringLiteral("der Datensatz DIMENSIONS im 1. Tabellenblatt ist mit 12 Bytes zu kurz.");
     }
     void hostileSheetsRefused()
     {
@@ -662,6 +683,26 @@ private slots:
         } catch (const AppError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
+    }
+
+    // Cells written as LABEL records, as older programs write them, read
+    // through the check before libfreexl: BIFF8 (UTF-16 and Latin-1 texts)
+    // and BIFF5 (the code page's bytes). The hostile .xls files are these
+    // with one record changed.
+    void labelsRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("BIFF8") << QStringLiteral("players_biff8.xls");
+        QTest::newRow("BIFF5") << QStringLiteral("players_biff5.xls");
+    }
+    void labelsRead()
+    {
+        QFETCH(QString, file);
+        const QString path =
+            QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) + QStringLiteral("/fuzz/corpus/sheetreader/") + file;
+        QCOMPARE(SheetReader::readFile(path),
+                 table({QStringLiteral("Name"), QStringLiteral("Vorname")},
+                       {{QStringLiteral("Schulz"), QStringLiteral("Jörg")}, {QStringLiteral("Meier"), QStringLiteral("Eva")}}));
     }
 
     // libfreexl reads a private copy of the bytes the compound file check
@@ -812,6 +853,10 @@ private slots:
                    setU32(b, at - 4, 63510);
                })
             << QStringLiteral("die Liste der Texte der Arbeitsmappe ist fehlerhaft");
+        QTest::newRow("a cell outside the range of its sheet")
+            << changedXls([](QByteArray& b) { claimGrid(b, 1, 4, 2); })
+            << QStringLiteral("die Zelle „C1“ liegt im 1. Tabellenblatt außerhalb des Bereichs, den das Tabellenblatt "
+                              "angibt");
         QTest::newRow("more allocation sectors than the file has")
             << changedXls([](QByteArray& b) { setU32(b, 44, 1000); })
             << QStringLiteral("der Kopf nennt mehr Sektoren, als die Datei hat");
