@@ -168,22 +168,24 @@ def record(kind, body):
     return struct.pack("<HH", kind, len(body)) + body
 
 
-def biff_text(text, biff8, length_bytes=2):
+def biff_text(text, biff8, length_bytes=2, wide=False):
     """A text as a BIFF record holds it: its length, then in BIFF8 a byte of
-    flags and UTF-16 (or Latin-1 when every character fits), in BIFF5 the bytes
-    of the code page."""
+    flags and UTF-16 (or Latin-1 when every character fits and not `wide`), in
+    BIFF5 the bytes of the code page."""
     length = struct.pack("<H" if length_bytes == 2 else "<B", len(text))
     if not biff8:
         return length + text.encode("cp1252")
     try:
-        return length + b"\0" + text.encode("latin-1")
+        if not wide:
+            return length + b"\0" + text.encode("latin-1")
     except UnicodeEncodeError:
-        return length + b"\1" + text.encode("utf-16-le")
+        pass
+    return length + b"\1" + text.encode("utf-16-le")
 
 
-def label(row, column, text, biff8=True, claimed=None):
+def label(row, column, text, biff8=True, claimed=None, wide=False):
     """A LABEL record of a cell; `claimed` characters said where it holds fewer."""
-    body = struct.pack("<HHH", row, column, 0) + biff_text(text, biff8)
+    body = struct.pack("<HHH", row, column, 0) + biff_text(text, biff8, wide=wide)
     if claimed is not None:
         body = body[:6] + struct.pack("<H", claimed) + body[8:]
     return record(0x0204, body)
@@ -283,7 +285,7 @@ def main():
     # Texts that claim more characters than their records hold: libfreexl
     # read them past its buffer, or took the bytes of the record before.
     write("crashes/sheetreader", "label_claiming_65535_characters.xls",
-          players_biff(replace=(4, [label(2, 0, "Meier", claimed=65535)])))
+          players_biff(replace=(4, [label(2, 0, "Meier", claimed=65535, wide=True)])))
     write("crashes/sheetreader", "label_claiming_9_characters_of_5.xls",
           players_biff(replace=(4, [label(2, 0, "Meier", claimed=9)])))
     write("crashes/sheetreader", "biff5_label_claiming_65535_characters.xls",
