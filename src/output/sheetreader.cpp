@@ -787,7 +787,9 @@ WorkbookCheck checkWorkbookStream(const QByteArray& stream)
     int worksheets = 0;
     int sheetNames = 0;
     bool sharedTextsSeen = false;
-    QString lastFormula; // the cell whose result a STRING record gives
+    std::pair<int, int> lastFormula{0, 0}; // the cell whose result a STRING record gives
+    // How a message names a cell.
+    const auto cellPlace = [](int row, int column) { return QStringLiteral(" der Zelle „%1“").arg(cellName(row, column)); };
     // A chart may open inside a worksheet and end before it does.
     std::vector<Substream> open;
     for (qsizetype at = 0; at + 4 <= stream.size();) {
@@ -814,8 +816,6 @@ WorkbookCheck checkWorkbookStream(const QByteArray& stream)
             return check;
         };
         const CellRecordKind* cell = cellRecordKind(type);
-        const QString cellPlace = cell && size >= 4 ? QStringLiteral(" der Zelle „%1“").arg(cellName(u16(0), u16(2)))
-                                                    : QString();
         if (type == kBof) {
             if (++substreams == 1)
                 biff8 = size >= 2 && u16(0) == 0x0600;
@@ -826,13 +826,13 @@ WorkbookCheck checkWorkbookStream(const QByteArray& stream)
             open.pop_back();
         }
         Substream* sheet = open.empty() ? nullptr : &open.back();
-        const QString where = sheet ? sheet->where() : QString();
+        const auto where = [sheet] { return sheet ? sheet->where() : QString(); };
         // The longest record of BIFF8, of BIFF5 before it.
         if (size > (biff8 ? 8224 : 2080))
             return damaged(QStringLiteral("ein Datensatz der Arbeitsmappe ist länger als erlaubt"));
         if (type == kDimensions) {
             if (!ranging)
-                return damaged(QStringLiteral("der Datensatz DIMENSIONS%1 ist mit %2 Bytes zu kurz").arg(where).arg(size));
+                return damaged(QStringLiteral("der Datensatz DIMENSIONS%1 ist mit %2 Bytes zu kurz").arg(where()).arg(size));
             check.claimedCells += qint64(rows) * columns;
             if (check.claimedCells > kMaxXlsCells) {
                 at += 4 + size;
@@ -840,7 +840,7 @@ WorkbookCheck checkWorkbookStream(const QByteArray& stream)
             }
             if (sheet && sheet->worksheet > 0) {
                 if (sheet->ranged)
-                    return damaged(QStringLiteral("der Datensatz DIMENSIONS steht%1 zweimal").arg(where));
+                    return damaged(QStringLiteral("der Datensatz DIMENSIONS steht%1 zweimal").arg(where()));
                 sheet->ranged = true;
                 sheet->rows = rows;
                 sheet->columns = columns;
@@ -850,7 +850,7 @@ WorkbookCheck checkWorkbookStream(const QByteArray& stream)
         if (cell) {
             if (size < cell->size)
                 return damaged(QStringLiteral("der Datensatz %1%2%3 ist mit %4 Bytes zu kurz")
-                                   .arg(QLatin1String(cell->name), cellPlace, where)
+                                   .arg(QLatin1String(cell->name), cellPlace(u16(0), u16(2)), where())
                                    .arg(size));
             // The columns a record writes in its row: one, or a run of them.
             quint32 first = u16(2);
@@ -862,21 +862,21 @@ WorkbookCheck checkWorkbookStream(const QByteArray& stream)
                     return damaged(QStringLiteral("der Datensatz %1 der Zeile %2%3 nennt andere Spalten, als er enthält")
                                        .arg(QLatin1String(cell->name))
                                        .arg(u16(0) + 1)
-                                       .arg(where));
+                                       .arg(where()));
             }
             if (type == kFormula)
-                lastFormula = cellPlace;
+                lastFormula = {u16(0), u16(2)};
             if (sheet && sheet->worksheet > 0) {
                 const quint32 row = u16(0);
                 for (quint32 column = first; column <= last; ++column) {
                     if (row >= sheet->rows || column >= sheet->columns)
                         return damaged(QStringLiteral("die Zelle „%1“ liegt%2 außerhalb des Bereichs, den das "
                                                       "Tabellenblatt angibt")
-                                           .arg(cellName(int(row), int(column)), where));
+                                           .arg(cellName(int(row), int(column)), where()));
                     const size_t index = size_t(row) * sheet->columns + column;
                     if (sheet->written[index])
                         return damaged(QStringLiteral("die Zelle „%1“ steht%2 zweimal")
-                                           .arg(cellName(int(row), int(column)), where));
+                                           .arg(cellName(int(row), int(column)), where()));
                     sheet->written[index] = true;
                 }
             }
@@ -913,29 +913,23 @@ WorkbookCheck checkWorkbookStream(const QByteArray& stream)
             // gives its length and a byte of flags, BIFF5 its length and the
             // bytes of its code page. Only a formula's result may run on into
             // CONTINUE records.
-            QString record;
-            int skip = 0;
-            int lengthBytes = 2;
-            if (type == kLabel || type == kRString) {
-                record = QLatin1String(cell->name) + cellPlace + where;
-                skip = 6;
-            } else if (type == kString) {
-                record = QStringLiteral("STRING der Formel") + lastFormula + where;
-            } else if (type == kFormat) {
-                record = QStringLiteral("FORMAT des Zahlenformats %1").arg(size >= 2 ? u16(0) : 0);
-                skip = 2;
-                lengthBytes = biff8 ? 2 : 1;
-            } else {
-                record = QStringLiteral("BOUNDSHEET des %1. Blatts").arg(++sheetNames);
-                skip = 6;
-                lengthBytes = 1;
-            }
+            const int skip = type == kLabel || type == kRString || type == kBoundSheet ? 6 : type == kFormat ? 2 : 0;
+            const int lengthBytes = type == kBoundSheet || (type == kFormat && !biff8) ? 1 : 2;
             RecordBytes bytes(stream, at, type == kString);
             const std::optional<quint32> length = bytes.skip(skip) ? bytes.number(lengthBytes) : std::nullopt;
             const std::optional<quint32> flags = biff8 && length ? bytes.number(1) : std::optional<quint32>(0);
             std::vector<StreamCharacter> text;
-            if (!length || !flags || !bytes.characters(*length, *flags & 1, text))
+            if (type == kBoundSheet)
+                ++sheetNames;
+            if (!length || !flags || !bytes.characters(*length, *flags & 1, text)) {
+                const QString record =
+                    type == kString   ? QStringLiteral("STRING der Formel") +
+                                            cellPlace(lastFormula.first, lastFormula.second) + where()
+                    : type == kFormat ? QStringLiteral("FORMAT des Zahlenformats %1").arg(size >= 2 ? u16(0) : 0)
+                    : type == kBoundSheet ? QStringLiteral("BOUNDSHEET des %1. Blatts").arg(sheetNames)
+                                          : QLatin1String(cell->name) + cellPlace(u16(0), u16(2)) + where();
                 return damaged(QStringLiteral("der Datensatz %1 ist kürzer als sein Text").arg(record));
+            }
             look(text);
         }
         at += 4 + size;
