@@ -78,21 +78,19 @@ void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g
     const int font = m.R(20);
     // A name ends before its column's right line, as far from it as it starts
     // from the line on its left; a longer one is set smaller, then shortened.
-    // A name that would be shortened there (a doubles pair) takes two lines of
-    // half the row instead where the row is deep enough for two readable ones
-    // and they show it whole.
+    // A doubles pair that one line does not show whole takes two lines of half
+    // the row, a partner on each, each shortened where it must be: both
+    // partners are always named.
     const int nameRoom = nw - m.R(35) - (m.R(35) - m.R(30));
     const int pad = m.R(2);
-    const int halfRow = (rh - 2 * pad) / 2;
+    const int halfRow = std::min(font, (rh - 2 * pad) / 2);
     const auto name = [&](int x, int di, const QString& text) {
         const PrintItem item = PrintItem::textAt(x, -(di + m.R(4)), kFont, font, text);
-        if (halfRow >= kSmallestReadableHeight && fitLines(item, nameRoom, 1, textWidth).shortened) {
+        if (halfRow > 0 && text.contains(QStringLiteral(" / ")) && fitLines(item, nameRoom, 1, textWidth).shortened) {
             const FittedText two = fitLines(PrintItem::textAt(0, 0, kFont, halfRow, text), nameRoom, 2, textWidth);
-            if (!two.shortened) {
-                for (qsizetype k = 0; k < two.lines.size(); ++k)
-                    page.text(x, di + pad + int(k) * halfRow + (halfRow - two.height), two.height, two.lines[k]);
-                return;
-            }
+            for (qsizetype k = 0; k < two.lines.size(); ++k)
+                page.text(x, di + pad + int(k) * halfRow + (halfRow - two.height), two.height, two.lines[k]);
+            return;
         }
         page.textIn(x, di + m.R(4), nameRoom, font, text, textWidth);
     };
@@ -194,6 +192,14 @@ Measures measuresOf(int teilnehmer, const PageMetrics& page)
     // margins) takes a smaller one.
     while (m.f100 > 5 && m.x2 + m.nw + m.R(300) > page.areaWidth())
         m = at(m.f100 - 5);
+    // The room the area has right of the standings widens both name columns
+    // alike, so long names and doubles pairs stand whole where the paper
+    // allows it.
+    const int spare = page.areaWidth() - (m.x2 + m.nw + m.R(300)) - 1;
+    if (spare > 1) {
+        m.nw += spare / 2;
+        m.x2 += spare / 2;
+    }
     return m;
 }
 

@@ -13,9 +13,11 @@
 //
 // A group goes on the page when its closing line lies within the printer's
 // printable area (its real depth: top and bottom margins may differ), else it
-// starts the next page. A name too long for its column takes two lines of
-// half the row where they are readable and show it whole (a doubles pair);
-// else it is set smaller, then shortened with "…" (platformui/printfit.h).
+// starts the next page. The room the printable area leaves right of the
+// standings widens both name columns alike. A doubles pair too long for its
+// column takes two lines of half the row, a partner on each, each shortened
+// with "…" where it must be; any other name is set smaller, then shortened
+// (platformui/printfit.h).
 //
 // The layout is built from rows read before (groupPlanPrintOf) and measured by
 // a function handed in, so it is checked without a printer.

@@ -145,7 +145,20 @@ struct Medium {
     int setCell = 0;
     int setNumberAt = 0;
     int setValueAt = 0;
+    // The lines a doubles pair may take in a row: two on paper, a partner on
+    // each; on screen the rows keep one line.
+    int pairLines = 1;
 };
+
+bool isPair(const QString& name)
+{
+    return name.contains(QStringLiteral(" / "));
+}
+
+bool isName(Field field)
+{
+    return field == Field::Spieler1 || field == Field::Spieler2;
+}
 
 int insetOf(const Medium& m, const ColumnDef& def, int offset)
 {
@@ -167,14 +180,16 @@ std::pair<Columns, bool> place(std::span<const ColumnDef> defs, const QList<Entr
             return *found;
         return *measured.insert(text, textWidth(PrintItem::textAt(0, 0, m.rowFont, m.rowHeight, text)));
     };
-    // What a text of a column that shortens needs set smaller, each measured once.
+    // What a text of a column that shortens needs set smaller, each measured
+    // once; a pair on its two lines.
     QHash<QString, int> measuredSmall;
-    const auto smallestWidth = [&](const QString& text) {
+    const auto smallestWidth = [&](const QString& text, Field field) {
         const auto found = measuredSmall.constFind(text);
         if (found != measuredSmall.constEnd())
             return *found;
-        return *measuredSmall.insert(text, leastWholeRoom(PrintItem::textAt(0, 0, m.rowFont, m.rowHeight, text), 1,
-                                                          textWidth));
+        const int lines = isName(field) && isPair(text) ? m.pairLines : 1;
+        return *measuredSmall.insert(
+            text, leastWholeRoom(PrintItem::textAt(0, 0, m.rowFont, m.rowHeight, text), lines, textWidth));
     };
     const auto headWidth = [&](const char* text) {
         return textWidth(PrintItem::textAt(0, 0, m.headFont, m.headHeight, QString::fromUtf8(text)));
@@ -203,7 +218,7 @@ std::pair<Columns, bool> place(std::span<const ColumnDef> defs, const QList<Entr
                 const QString value = valueOf(e, def.field);
                 widest = std::max(widest, rowWidth(value));
                 if (def.shortens && !value.isEmpty())
-                    smallest = std::max(smallest, smallestWidth(value));
+                    smallest = std::max(smallest, smallestWidth(value, def.field));
             }
             const int inset = insetOf(m, def, def.textAt);
             column.need = std::max(heading, widest > 0 ? inset + widest + m.gap : 0);
@@ -247,10 +262,15 @@ void headings(PrintPage& items, std::span<const ColumnDef> defs, const Columns& 
     }
 }
 
-// A row's texts at `y`, each fitted into its column.
-void rowTexts(PrintPage& items, std::span<const ColumnDef> defs, const Columns& columns, const Medium& m,
-              const Entry& e, int y, const TextWidthFn& textWidth)
+// A row's texts at `y`, each fitted into its column; returns the lines the
+// row takes. A doubles pair too long for one line takes two where the medium
+// allows it, each partner shortened only where even that has no room. A
+// match without a group (a placement match) leaves its group cell to the
+// name before it.
+int rowTexts(PrintPage& items, std::span<const ColumnDef> defs, const Columns& columns, const Medium& m,
+             const Entry& e, int y, const TextWidthFn& textWidth)
 {
+    int lines = 1;
     for (size_t i = 0; i < defs.size(); ++i) {
         const ColumnDef& def = defs[i];
         const int left = columns.left[qsizetype(i)];
@@ -271,9 +291,30 @@ void rowTexts(PrintPage& items, std::span<const ColumnDef> defs, const Columns& 
         if (value.isEmpty())
             continue;
         const int x = left + insetOf(m, def, def.textAt);
-        items.append(fitText(PrintItem::textAt(x, y, m.rowFont, m.rowHeight, value),
-                             left + columns.width[qsizetype(i)] - m.gap - x, textWidth));
+        int right = left + columns.width[qsizetype(i)];
+        if (isName(def.field) && i + 1 < defs.size() && defs[i + 1].field == Field::Gruppe && e.gruppe.isEmpty())
+            right += columns.width[qsizetype(i + 1)];
+        const PrintItem text = PrintItem::textAt(x, y, m.rowFont, m.rowHeight, value);
+        const int room = right - m.gap - x;
+        if (m.pairLines > 1 && isName(def.field) && isPair(value) && textWidth(text) > room) {
+            const FittedText fitted = fitLines(text, room, m.pairLines, textWidth);
+            if (fitted.lines.size() > 1) {
+                // Each line on the foot of its cell, the second a cell lower.
+                for (qsizetype k = 0; k < fitted.lines.size(); ++k) {
+                    PrintItem line = text;
+                    line.text = fitted.lines[k];
+                    line.y = y - int(k) * m.rowHeight - (m.rowHeight - fitted.height);
+                    line.height = fitted.height;
+                    line.width = room;
+                    items.append(line);
+                }
+                lines = std::max(lines, int(fitted.lines.size()));
+                continue;
+            }
+        }
+        items.append(fitText(text, room, textWidth));
     }
+    return lines;
 }
 
 // The lines of display 1's set columns from `top` to `bottom`.
@@ -387,7 +428,8 @@ QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int s
                       roundHalfEven(5 * scale),
                       roundHalfEven(38 * scale),
                       roundHalfEven(3 * scale),
-                      roundHalfEven(3 * scale)};
+                      roundHalfEven(3 * scale),
+                      2};
     };
     double s = printScale(H);
     Medium m = mediumAt(s);
@@ -434,20 +476,26 @@ QList<PrintPage> layoutPrint(Display display, const QList<Entry>& entries, int s
 
     startPage();
     int position = firstRow;
+    PrintPage row;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        rowTexts(current, defs, columns, m, entries.at(i), -position, textWidth);
-        position += step;
-        if (one)
-            current.append(PrintItem::lineFrom(e, -(position - 10), right, -(position - 10)));
+        // Laid out at depth 0 first: a row of pairs on two lines is a line deeper.
+        row.clear();
+        const int extra = (rowTexts(row, defs, columns, m, entries.at(i), 0, textWidth) - 1) * m.rowHeight;
         // The page ends where the position reaches the page height less 10 mm,
-        // or where the next row (in display 1 with its line and the column
-        // lines down to the row after it) would pass the printable area.
-        if ((position >= H - 100 || position + (one ? step : m.rowHeight) > page.areaHeight()) &&
-            i + 1 < entries.size()) {
+        // or where this row (in display 1 with its line and the column lines
+        // down to the row after it) would pass the printable area.
+        if (i > 0 && (position >= H - 100 || position + extra + (one ? step : m.rowHeight) > page.areaHeight())) {
             endPage(position);
             startPage();
             position = firstRow;
         }
+        for (PrintItem& item : row) {
+            item.y -= position;
+            current.append(item);
+        }
+        position += step + extra;
+        if (one)
+            current.append(PrintItem::lineFrom(e, -(position - 10), right, -(position - 10)));
     }
     endPage(position);
     return pages;

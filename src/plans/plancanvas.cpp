@@ -1,5 +1,7 @@
 #include "plans/plancanvas.h"
 
+#include "platformui/printcanvas.h"
+
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -152,7 +154,7 @@ PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent) : Q
 
 QString PlanNameLabel::shownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return elidedName(fontMetrics(), text(), contentsRect().width());
 }
 
 bool PlanNameLabel::event(QEvent* event)

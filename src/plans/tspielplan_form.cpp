@@ -54,7 +54,7 @@ void paintItems(QPainter& painter, const PrintPage& items)
         font.setPointSize(item.height);
         painter.setFont(font);
         const QFontMetrics metrics = painter.fontMetrics();
-        const QString shown = item.width > 0 ? metrics.elidedText(item.text, Qt::ElideRight, item.width) : item.text;
+        const QString shown = item.width > 0 ? elidedName(metrics, item.text, item.width) : item.text;
         painter.drawText(QPoint(item.x, item.y + metrics.ascent()), shown);
     }
 }

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -181,6 +182,47 @@ QString shortenedToFit(const QString& text, const std::function<bool(const QStri
     return start(lo);
 }
 
+QString shortenedName(const QString& text, const std::function<bool(const QString&)>& fits)
+{
+    const QString separator = QStringLiteral(" / ");
+    const qsizetype slash = text.indexOf(separator);
+    if (slash <= 0 || slash + separator.size() >= text.size())
+        return shortenedToFit(text, fits);
+    if (fits(text))
+        return text;
+    const QString first = text.left(slash);
+    const QString second = text.mid(slash + separator.size());
+    const auto cut = [](const QString& partner, qsizetype n) {
+        if (n >= partner.size())
+            return partner;
+        if (n > 0 && partner.at(n).isLowSurrogate())
+            --n;
+        QString start = partner.left(n);
+        while (start.endsWith(QLatin1Char(' ')))
+            start.chop(1);
+        return start + QChar(0x2026);
+    };
+    const auto both = [&](qsizetype n) { return cut(first, n) + separator + cut(second, n); };
+    // The most characters of each partner that fit, by halving.
+    qsizetype lo = 0;
+    qsizetype hi = std::max(first.size(), second.size()) - 1;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fits(both(mid)))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return both(lo);
+}
+
+QString elidedName(const QFontMetrics& metrics, const QString& text, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    return shortenedName(text, [&](const QString& start) { return metrics.horizontalAdvance(start) <= width; });
+}
+
 int roundHalfEven(double x)
 {
     const double down = std::floor(x);
@@ -214,7 +256,11 @@ void PrintCanvas::textOut(int x, int y, const QString& text, int width)
                                       : QFontMetricsF(m_painter.font(), m_painter.device());
     // A text measured (in whole tenths) as no wider than its room is drawn
     // whole: the room is taken a tenth wider than the rounding of the measure.
-    const QString shown = width > 0 ? metrics.elidedText(text, Qt::ElideRight, dx(width + 1)) : text;
+    const double room = dx(width + 1);
+    const QString shown =
+        width > 0 && metrics.horizontalAdvance(text) > room
+            ? shortenedName(text, [&](const QString& start) { return metrics.horizontalAdvance(start) <= room; })
+            : text;
     m_painter.drawText(QPointF(dx(x), dy(y) + metrics.ascent()), shown);
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QList>
 #include <QString>
@@ -119,6 +120,14 @@ int heightToFit(const PrintItem& text, int room, const TextWidthFn& textWidth);
 // `text` itself when it fits whole, "…" alone when no start fits. `fits` is
 // taken to hold for every start shorter than one it holds for.
 QString shortenedToFit(const QString& text, const std::function<bool(const QString&)>& fits);
+
+// A name shortened as shortenedToFit shortens it, except that a doubles pair
+// ("Partner 1 / Partner 2") keeps both partners: each shortened with "…" to
+// as many characters as the other, a shorter one whole.
+QString shortenedName(const QString& text, const std::function<bool(const QString&)>& fits);
+// `text` as a widget shows it within `width` pixels: whole, or shortened as
+// shortenedName shortens it.
+QString elidedName(const QFontMetrics& metrics, const QString& text, int width);
 
 // x rounded to the nearest whole number, halves to the even one, as the
 // printouts' measures are rounded.

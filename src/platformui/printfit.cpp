@@ -102,9 +102,13 @@ FittedText fitLines(const PrintItem& text, int room, int maxLines, const TextWid
     if (oneLine > 0 || twoLines > 0)
         return oneLine >= twoLines ? FittedText{{text.text}, oneLine, false} : FittedText{split, twoLines, false};
 
-    // No room even at the smallest height: shortened there, each line on its own.
+    // No room even at the smallest height: shortened there, each line on its
+    // own, a pair's first line keeping its " /".
     const auto shortened = [&](const QString& line) {
-        return shortenedToFit(line, [&](const QString& start) { return widthAt(start, smallest) <= room; });
+        const QString slash = line.endsWith(QStringLiteral(" /")) ? QStringLiteral(" /") : QString();
+        return shortenedName(line.chopped(slash.size()),
+                             [&](const QString& start) { return widthAt(start + slash, smallest) <= room; }) +
+               slash;
     };
     const QStringList lines = split.isEmpty() ? QStringList{text.text} : split;
     FittedText fitted{{}, smallest, false};

@@ -6,7 +6,8 @@
 //      broken after the pair's " /" or at a blank;
 //   3. set smaller, down to three quarters of its height (a text of more than
 //      2 mm never below 2 mm);
-//   4. at that height shortened with "…".
+//   4. at that height shortened with "…"; a doubles pair keeps both
+//      partners, each shortened to its share (shortenedName).
 //
 // A text set smaller keeps the foot of its cell, so it stays on its line or
 // row. A table's columns share a row's room the same way: a column holds its

@@ -84,14 +84,12 @@ PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& pag
     const int s = std::max(1, sheet.saetze);
     const double q = sheetScale(page, s);
     const int T = page.top;
-    // The lines are centred on the paper's width; where that puts the middle
-    // of the second side into the last eighth of the printable area (wide
-    // margins), on the area's.
-    const int base = page.areaWidth > 0 && page.width / 4 * 3 > page.areaWidth - page.areaWidth / 8 ? page.areaWidth
-                                                                                                     : page.width;
-    const int full = base / 2;
-    const int left = base / 4;
-    const int right = base / 4 * 3;
+    // The sheet is drawn from the printable area's corner and centred on its
+    // width: each side has its half whatever the margins.
+    const int areaWidth = page.areaWidth > 0 ? page.areaWidth : page.width;
+    const int full = areaWidth / 2;
+    const int left = areaWidth / 4;
+    const int right = areaWidth / 4 * 3;
     const auto y = [&](double Y) { return -(roundHalfEven(q * Y) + T); };
 
     // Where a text centred on a centre may reach: the printable area, and for
@@ -101,7 +99,6 @@ PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& pag
         int from;
         int to;
     };
-    const int areaWidth = page.areaWidth > 0 ? page.areaWidth : page.width;
     const int gap = 20;
     const Room whole{full, 0, areaWidth};
     const Room side1{left, 0, std::min(areaWidth, full - gap)};

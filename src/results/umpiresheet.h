@@ -62,8 +62,8 @@ UmpireSheetPage umpireSheetPage(const QPrinter& printer);
 // 1700 to 2000, 0.75 below 1700.
 double umpireSheetScale(int pageWidth);
 
-// The sheet's page: every line centred on the page, or on the middle of its
-// side's half. A page too shallow for the sheet at its scale (a landscape
+// The sheet's page: every line centred on the printable area, or on the
+// middle of its side's half of it. A page too shallow for the sheet at its scale (a landscape
 // page, many sets) takes the sheet smaller, so its last line ends within the
 // printable area. A text too long for its half or the page is fitted as every
 // printout fits its texts (platformui/printfit.h), so it never runs into the

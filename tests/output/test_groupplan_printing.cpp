@@ -133,19 +133,20 @@ struct PrintFixture {
 class TestGroupPlanPrinting : public QObject {
     Q_OBJECT
 private slots:
-    // The scale and the measures it gives, rounded half to even.
+    // The scale and the measures it gives, rounded half to even; the name
+    // columns R(270) widened alike by the room right of the standings.
     void measures_data()
     {
         QTest::addColumn<int>("teilnehmer");
         QTest::addColumn<int>("widthMm");
         QTest::addColumn<QList<int>>("expected"); // f100, rh, cw, bh, nw, top
-        QTest::newRow("T 4, A4") << 4 << 210 << QList<int>{170, 51, 85, 304, 459, 255};
-        QTest::newRow("T 4, 200 mm") << 4 << 200 << QList<int>{170, 51, 85, 304, 459, 255};
+        QTest::newRow("T 4, A4") << 4 << 210 << QList<int>{170, 51, 85, 304, 459 + 73, 255};
+        QTest::newRow("T 4, 200 mm") << 4 << 200 << QList<int>{170, 51, 85, 304, 459 + 23, 255};
         // The first group's heading starts below the header's second line,
         // which the top offset of 6 mm puts down to 56 + 40 + 32.
-        QTest::newRow("T 4, 199 mm") << 4 << 199 << QList<int>{100, 30, 50, 220, 270, 158};
+        QTest::newRow("T 4, 199 mm") << 4 << 199 << QList<int>{100, 30, 50, 220, 270 + 382, 158};
         // 37.5 -> 38 and 62.5 -> 62: halves to the even neighbour.
-        QTest::newRow("T 13, A4") << 13 << 210 << QList<int>{125, 38, 62, 594, 338, 188};
+        QTest::newRow("T 13, A4") << 13 << 210 << QList<int>{125, 38, 62, 594, 338 + 29, 188};
     }
     void measures()
     {
@@ -158,6 +159,9 @@ private slots:
         QCOMPARE(m.x0, 54);
         QCOMPARE(m.y0, 56);
         QCOMPARE(m.x2, m.x0 + m.nw + teilnehmer * m.cw + 50);
+        // The standings end at the printable area's right edge.
+        const int right = m.x2 + m.nw + m.R(300);
+        QVERIFY(right < (widthMm - 8) * 10 && right >= (widthMm - 8) * 10 - 3);
     }
 
     // 19 groups of 4 on A4 take three pages (nine groups a page): each page
@@ -232,10 +236,11 @@ private slots:
     }
 
     // A doubles pair longer than its column takes two lines of half the row,
-    // in the cross table and in the standings, where the row holds two
-    // readable lines (A4); else (A5) and for a name longer than two lines it
-    // is set smaller, then ends in "…" before the column's line, never over
-    // the first cell.
+    // in the cross table and in the standings (on A5 the widened column holds
+    // it on one), a partner on each, each line
+    // shortened with "…" where even that has no room (partners of 90 characters); any
+    // other name is set smaller, then ends in "…" before the column's line,
+    // never over the first cell.
     void namesWithinTheirColumn()
     {
         const QString pair = s("Falkenhausen-Weißenfels, Sören / Wolkenstein-Rödeneck, Quirinus");
@@ -244,7 +249,11 @@ private slots:
             PageMetrics page;
             QString name;
             bool twoLines;
-        } cases[] = {{kA4, pair, true}, {PageMetrics{148, 210, 0, 0}, pair, false}, {kA4, endless, false}};
+            bool whole;
+        } cases[] = {{kA4, pair, true, true},
+                     {PageMetrics{148, 210, 0, 0}, pair, false, true},
+                     {kA4, endless + s(" / ") + QString(s("Sportgemeinschaft ")).repeated(5).trimmed(), true, false},
+                     {kA4, endless, false, false}};
         for (const auto& c : cases) {
             Group a = groupOf(s("A"), 0);
             a.places[1].bez = c.name;
@@ -256,12 +265,22 @@ private slots:
             const Measures m = measuresOf(4, c.page);
             const QString what = c.name + s(" on %1 mm").arg(c.page.widthMm);
             QList<PrintItem> shown;
-            for (const PrintItem& item : page)
-                if (item.kind == PrintItem::Kind::Text && item.x >= m.x0 + m.R(35) &&
-                    (c.name.contains(item.text) || c.name.startsWith(item.text.chopped(1))) && item.text.size() > 3)
+            for (const PrintItem& item : page) {
+                // A line of the name: whole, or its start ending in "…" (a
+                // pair's first line then in " /").
+                QString start = item.text;
+                if (start.endsWith(s(" /")))
+                    start.chop(2);
+                if (start.endsWith(QChar(0x2026)))
+                    start.chop(1);
+                if (item.kind == PrintItem::Kind::Text && item.x >= m.x0 + m.R(35) && start.size() > 3 &&
+                    c.name.contains(start))
                     shown << item;
-            QCOMPARE(shown.size(), c.twoLines ? 4 : 2);
-            QCOMPARE(test::notPrintedWhole(pages, {c.name}).isEmpty(), c.twoLines);
+            }
+            QVERIFY2(shown.size() == (c.twoLines ? 4 : 2), qPrintable(what + s(": %1").arg(shown.size())));
+            QCOMPARE(test::notPrintedWhole(pages, {c.name}).isEmpty(), c.whole);
+            if (c.twoLines)
+                QVERIFY2(test::pairsWithoutPartner(pages, {c.name}).isEmpty(), qPrintable(what));
             QVERIFY2(test::overlappingTexts(pages).isEmpty(), qPrintable(what));
             for (const PrintItem& item : shown) {
                 const int column = item.x < m.x2 ? m.x0 : m.x2;
@@ -269,7 +288,7 @@ private slots:
                 QVERIFY(item.x + printTextWidth(item) < column + m.nw);
                 // Within the name's row (the second), below the heading's.
                 QVERIFY2(-item.y >= m.top + m.rh && -item.y + item.height <= m.top + 2 * m.rh, qPrintable(what));
-                if (c.twoLines)
+                if (c.twoLines || c.whole)
                     continue;
                 QVERIFY2(item.text.endsWith(QChar(0x2026)) && c.name.startsWith(item.text.chopped(1)), qPrintable(item.text));
                 QCOMPARE(item.height, smallestTextHeight(m.R(20)));

@@ -235,7 +235,8 @@ private slots:
 
     // A name too long for its line is set smaller, down to three quarters of
     // the bracket's font, on the foot of its cell; then shortened with "…" to
-    // end a quarter of the font (9) before the line does.
+    // end a quarter of the font (9) before the line does, a pair each partner
+    // to as many characters.
     void namesEndBeforeTheirLine()
     {
         // Ten a character at the bracket's font, less at a smaller one.
@@ -253,8 +254,8 @@ private slots:
         const int room = 505 - 9 - 108;
         // Fifty characters fit at 28 (388 wide), its foot where it was.
         QVERIFY(plan.items.contains(PrintItem::textIn(108, -315 - 8, room, s("Arial"), 28, fifty)));
-        QVERIFY(plan.items.contains(
-            PrintItem::textIn(108, -395 - 9, room, s("Arial"), 27, sixty.left(50) + QChar(0x2026))));
+        const QString both = s("Wolkenstein-Rödeneck, Q") + QChar(0x2026) + s(" / Müller-Lüdenscheidt, An") + QChar(0x2026);
+        QVERIFY(plan.items.contains(PrintItem::textIn(108, -395 - 9, room, s("Arial"), 27, both)));
     }
 
     // Four entrants: the final's slots in column 0, joined in the winner column.

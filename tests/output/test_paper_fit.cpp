@@ -268,7 +268,149 @@ void setUp(QPrinter& printer, const Paper& paper, QPageLayout::Orientation orien
     printer.setPageLayout(paper.layout(orientation));
 }
 
+// ---- Doubles pairs and long names on every plan printout --------------------
+
+// A4 either way round with the margins desks use most.
+const Paper kA4Papers[] = {
+    {"A4 portrait 5 mm", QPageSize::A4, P, {5, 5, 5, 5}},
+    {"A4 landscape 5 mm", QPageSize::A4, L, {5, 5, 5, 5}},
+    {"A4 portrait 20/5/5/25 mm", QPageSize::A4, P, {20, 5, 5, 25}},
+    {"A4 landscape 20/5/5/25 mm", QPageSize::A4, L, {20, 5, 5, 25}},
+};
+
+// Eight people of 26 characters, no two starting alike nor like a word the
+// printouts print themselves.
+const QStringList kPeople26{s("Quirnheim-Lauterbach, Anne"), s("Yorckshagen-Weißenfels, Jo"),
+                            s("Ölbergen-Rosenthal, Hedwig"), s("Ueckermünde-Brandt, Louisa"),
+                            s("Zwingenberg-Hollstein, Mia"), s("Knyphausen-Dörnberg, Heike"),
+                            s("Wolkenstein-Rödeneck, Ilse"), s("Falkenhausen-Ahrensbök, Jo")};
+const QStringList kTeams26{s("TTG Blau-Gold Obergrombach"), s("SV Rot-Weiß Oberkirchen 21")};
+
+enum class Entrants { Pairs26, Singles26, Singles33 };
+enum class Plan { KnockOut, DoubleKnockOut, Groups, MatchListOne, MatchListTwo, UmpireSheets };
+
+// The entrants of a class: four pairs of the eight people, or the eight
+// people alone, with 33 characters each.
+QStringList entrantsOf(Entrants entrants)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < kPeople26.size(); ++i) {
+        if (entrants == Entrants::Pairs26 && i % 2 == 0)
+            names << kPeople26[i] + s(" / ") + kPeople26[i + 1];
+        else if (entrants == Entrants::Singles26)
+            names << kPeople26[i];
+        else if (entrants == Entrants::Singles33)
+            names << kPeople26[i] + s("-Sophie");
+    }
+    return names;
+}
+
+// The matches of the class, numbered from 1, each between two of the
+// entrants, the first `decided` of them won 3:1.
+QList<PlanMatchRow> matchesOf(const QStringList& names, int count)
+{
+    QList<PlanMatchRow> rows;
+    for (int i = 0; i < count; ++i) {
+        PlanMatchRow row;
+        row.spielnummer = i + 1;
+        row.spieler1 = names[(2 * i) % names.size()];
+        row.spieler2 = names[(2 * i + 1) % names.size()];
+        row.ergebnis = s("3:1");
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The pages of a plan printout for `names` on the printer's page, as the
+// program lays them out with the widths `textWidth` gives.
+QList<PrintPage> planPages(Plan plan, const QStringList& names, const QPrinter& printer, const TextWidthFn& textWidth)
+{
+    const PageMetrics page = PageMetrics::of(printer);
+    const koprint::PlanHeader header{s("Offene Stadtmeisterschaft 2026"), s("Spielplan für Doppel A")};
+    switch (plan) {
+    case Plan::KnockOut:
+        return koprint::tilePages(koprint::koPlan(matchesOf(names, 7), header, 2, page, textWidth),
+                                  koprint::tileSize(page), textWidth);
+    case Plan::DoubleKnockOut: {
+        const DoubleKoPlan block =
+            readDoubleKoPlan(test::TempProgramFolder::sourceDir() + s("/resources/Files/ko_system.txt"), 8);
+        if (!block.found())
+            return {};
+        return koprint::tilePages(koprint::doubleKoPlan(block, matchesOf(names, 14), 0, header, 2, page, textWidth),
+                                  koprint::tileSize(page), textWidth);
+    }
+    case Plan::Groups: {
+        groupprint::Input in;
+        in.turniername = header.tournament;
+        in.spielplantext = header.title;
+        in.teilnehmer = 6;
+        in.punkteProSieg = 2;
+        in.page = page;
+        for (int g = 0; g < 3; ++g) {
+            groupprint::Group group;
+            group.letter = QString(QChar(u'A' + g));
+            for (int i = 0; i < in.teilnehmer; ++i) {
+                const QString& name = names[(g + i) % names.size()];
+                group.places.append({10 * g + i, name});
+                group.standings.append({i, name, 3, 2, 10, 7, 31, 28, 300, 280});
+                if (i > 0)
+                    group.matches.append({10 * g + i - 1, 10 * g + i, {}, {}, s("3:1")});
+            }
+            in.groups.append(group);
+        }
+        return groupprint::layout(in, textWidth);
+    }
+    case Plan::MatchListOne:
+    case Plan::MatchListTwo: {
+        // Group matches and placement matches (no group) of a class played
+        // to three sets won.
+        QList<matchlist::Entry> entries;
+        for (const PlanMatchRow& row : matchesOf(names, 12)) {
+            matchlist::Entry e;
+            e.nummer = QString::number(row.spielnummer);
+            e.tag = s("14.03.2026");
+            e.zeit = s("14:30");
+            e.spieler1 = row.spieler1;
+            e.spieler2 = row.spieler2;
+            e.gruppe = row.spielnummer <= 6 ? s("B") : QString();
+            e.tisch = s("Tisch 12");
+            e.schiri = s("Meier, Hans");
+            e.ergebnis = row.ergebnis;
+            e.status = s("Beendet");
+            e.saetze = {s("+9"), s("-7"), s("+11"), s("+5")};
+            entries.append(e);
+        }
+        return matchlist::layoutPrint(plan == Plan::MatchListOne ? matchlist::Display::One : matchlist::Display::Two,
+                                      entries, 3, {header.tournament, header.title}, page, textWidth);
+    }
+    case Plan::UmpireSheets: {
+        // A match's sheet and a team match's, whose game names the teams.
+        UmpireSheet match;
+        match.spielnummer = s("17");
+        match.schiri = s("Meier, Hans");
+        match.anPlatte = s("Tisch 12");
+        match.name1 = names[0];
+        match.name2 = names[1];
+        match.verein1 = s("TTC Rot-Weiß Oberkirchen");
+        match.verein2 = s("TSV Blau-Gelb Untergrombach");
+        match.saetze = 3;
+        UmpireSheet game = match;
+        game.kopf1 = kTeams26[0];
+        game.kopf2 = kTeams26[1];
+        game.name1 = names[2];
+        game.name2 = names[3];
+        game.mitVereinen = false;
+        const UmpireSheetPage sheetPage = umpireSheetPage(printer);
+        return {layoutUmpireSheet(match, sheetPage, textWidth), layoutUmpireSheet(game, sheetPage, textWidth)};
+    }
+    }
+    return {};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Plan)
+Q_DECLARE_METATYPE(Entrants)
 
 class TestPaperFit : public QObject {
     Q_OBJECT
@@ -298,7 +440,8 @@ private slots:
             {pair, 250, 2, {s("Abcdefghij /"), s("Klmnopqrst")}, 40},   // the second line first
             {pair, 200, 2, {s("Abcdefghij /"), s("Klmnopqrst")}, 33},   // then smaller
             {s("Abcdefghijkl"), 200, 2, {s("Abcdefghijkl")}, 33},        // no blank: smaller on one line
-            {pair, 250, 1, {s("Abcdefghij / Kl") + QChar(0x2026)}, 30}, // shortened at the smallest
+            // Shortened at the smallest, a pair keeping both partners.
+            {pair, 250, 1, {s("Abcde") + QChar(0x2026) + s(" / Klmno") + QChar(0x2026)}, 30},
             // Broken where the longer line is shortest; at the smallest height
             // that one is still too long and is shortened.
             {s("Abc defghijklmnop qrs"), 200, 2, {s("Abc"), s("defghijklmno") + QChar(0x2026)}, 30},
@@ -435,6 +578,80 @@ private slots:
         pdf(s("liste2.pdf"), L, [&](const QPrinter& p, const TextWidthFn& w) { return both(p, w).listTwo; });
         pdf(s("nummern.pdf"), P, [&](const QPrinter& p, const TextWidthFn& w) { return both(p, w).numbers; });
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join(u'\n')));
+    }
+
+    void namesOnEveryPlan_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<Plan>("plan");
+        QTest::addColumn<Entrants>("entrants");
+        const std::pair<Plan, const char*> plans[] = {
+            {Plan::KnockOut, "knock-out"},        {Plan::DoubleKnockOut, "double knock-out"},
+            {Plan::Groups, "groups"},             {Plan::MatchListOne, "match list 1"},
+            {Plan::MatchListTwo, "match list 2"}, {Plan::UmpireSheets, "umpire sheets"}};
+        const std::pair<Entrants, const char*> kinds[] = {
+            {Entrants::Pairs26, "pairs of 2x26"}, {Entrants::Singles26, "singles of 26"},
+            {Entrants::Singles33, "singles of 33"}};
+        for (int p = 0; p < int(std::size(kA4Papers)); ++p)
+            for (const auto& [plan, planName] : plans)
+                for (const auto& [kind, kindName] : kinds)
+                    QTest::addRow("%s, %s, %s", kA4Papers[p].name, planName, kindName) << p << plan << kind;
+    }
+    // Every plan printout of a class of pairs of 26-character partners, or of
+    // players of 26 or 33 characters, printed into a PDF file as the program
+    // prints it: no pair is named without its partner, as laid out and as
+    // read back; a name shortened ends in "…"; an umpire sheet shows every
+    // name and team whole; no text lies over another.
+    void namesOnEveryPlan()
+    {
+        QFETCH(int, paper);
+        QFETCH(Plan, plan);
+        QFETCH(Entrants, entrants);
+        const QStringList names = entrantsOf(entrants);
+        const QStringList pairs = entrants == Entrants::Pairs26 ? names : QStringList();
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        setUp(printer, kA4Papers[paper], kA4Papers[paper].orientation);
+        printer.setOutputFileName(dir.filePath(s("plan.pdf")));
+        PrintJob job(printer);
+        const TextWidthFn textWidth = test::cachedTextWidth(job.canvas().measure());
+        const QList<PrintPage> pages = planPages(plan, names, printer, textWidth);
+        QVERIFY(!pages.isEmpty());
+        job.printPages(pages);
+        // Checked with the printer's widths while its job is open.
+        QStringList faults = test::pairsWithoutPartner(pages, pairs, textWidth) + overlappingTexts(pages, textWidth);
+        // A knock-out plan's names may run on along their lines over a
+        // sheet's side; every other printout stays within the area.
+        if (plan != Plan::KnockOut && plan != Plan::DoubleKnockOut)
+            faults << outsideArea(pages, PageMetrics::of(printer), textWidth);
+        if (plan == Plan::UmpireSheets)
+            for (const QString& name : test::notPrintedWhole(pages, names.mid(0, 4) + kTeams26, textWidth))
+                faults << s("not whole: ") + name;
+        // What names a person is the name whole, the first line of a pair or
+        // a start of it ending in "…" (an umpire sheet's names are whole).
+        const QStringList people = entrants == Entrants::Pairs26 ? kPeople26 : names;
+        if (qEnvironmentVariableIsSet("DUMPTEXTS"))
+            for (const PrintPage& page : pages)
+                for (const PrintItem& item : page)
+                    qDebug() << test::shownText(item, textWidth) << item.x << item.y << item.height;
+        for (const PrintPage& page : plan == Plan::UmpireSheets ? QList<PrintPage>() : pages)
+            for (const PrintItem& item : page) {
+                if (item.kind != PrintItem::Kind::Text)
+                    continue;
+                const QString shown = test::shownText(item, textWidth);
+                const bool named = std::any_of(people.begin(), people.end(),
+                                               [&](const QString& person) { return shown.startsWith(person.left(8)); });
+                if (named && !names.contains(shown) && !people.contains(shown) && !shown.endsWith(QChar(0x2026)) &&
+                    !shown.endsWith(s(" /")))
+                    faults << s("cut: \"%1\"").arg(shown);
+            }
+        job.finish();
+        const QList<test::PdfWord> words = test::pdfWords(printer.outputFileName());
+        if (words.isEmpty())
+            faults << s("no words read back");
+        faults << test::partnersUnevenlyRead(words, pairs) + test::overlappingWords(words) +
+                      test::wordsRunTogether(words, test::textsOf(pages));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
     }
 
     void groupPrintout_data()

@@ -148,6 +148,16 @@ private slots:
         QCOMPARE(page.size(), 10 + 5 + 2);
     }
 
+    // Drawn from the printable area's corner, the sheet is centred on the
+    // area's width: with a wide left margin each side still has its half.
+    void centredOnThePrintableArea()
+    {
+        const PrintPage page = layoutUmpireSheet(sheet(3), {2100, 55, 1850, 2700}, tenPerChar);
+        QCOMPARE(find(page, s("Schiedsrichterzettel"))->x, 925 - 100);
+        QCOMPARE(find(page, s("Schulz, Anna"))->x, 1850 / 4 - 60);
+        QCOMPARE(find(page, s("Berg, Eva"))->x, 1850 / 4 * 3 - 45);
+    }
+
     void setsToWin_data()
     {
         QTest::addColumn<int>("saetze");

@@ -131,6 +131,75 @@ QStringList notPrintedWhole(const QList<PrintPage>& pages, const QStringList& na
     return missing;
 }
 
+QString shownText(const PrintItem& item, const TextWidthFn& textWidth)
+{
+    if (item.width <= 0 || textWidth(item) <= item.width)
+        return item.text;
+    PrintItem probe = item;
+    probe.width = 0;
+    return shortenedName(item.text, [&](const QString& start) {
+        probe.text = start;
+        return textWidth(probe) <= item.width;
+    });
+}
+
+namespace {
+
+const QString kPairSeparator = QStringLiteral(" / ");
+
+// Whether `shown` is `partner` whole or a start of it (at least `least`
+// characters) ending in "…".
+bool showsPartner(const QString& shown, const QString& partner, qsizetype least)
+{
+    if (shown == partner)
+        return true;
+    if (!shown.endsWith(QChar(0x2026)))
+        return false;
+    const QString start = shown.chopped(1).trimmed();
+    return start.size() >= std::min(least, partner.size()) && partner.startsWith(start);
+}
+
+} // namespace
+
+QStringList pairsWithoutPartner(const QList<PrintPage>& pages, const QStringList& pairs, const TextWidthFn& textWidth)
+{
+    QStringList found;
+    for (const QString& pair : pairs) {
+        const qsizetype slash = pair.indexOf(kPairSeparator);
+        const QString first = pair.left(slash);
+        const QString second = pair.mid(slash + kPairSeparator.size());
+        // The first partner is known by at least four characters, the second
+        // by one: a partner shortened to its first letters is still there.
+        const QString firstStart = first.left(4);
+        int shown = 0;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            QStringList texts;
+            for (const PrintItem& item : pages[p])
+                if (item.kind == PrintItem::Kind::Text)
+                    texts << shownText(item, textWidth);
+            for (qsizetype i = 0; i < texts.size(); ++i) {
+                const QString& text = texts[i];
+                if (!text.startsWith(firstStart))
+                    continue;
+                const qsizetype at = text.indexOf(kPairSeparator);
+                bool whole = false;
+                if (at > 0)
+                    whole = showsPartner(text.left(at), first, 4) &&
+                            showsPartner(text.mid(at + kPairSeparator.size()), second, 1);
+                else if (text.endsWith(QStringLiteral(" /")) && i + 1 < texts.size())
+                    whole = showsPartner(text.chopped(2), first, 4) && showsPartner(texts[i + 1], second, 1);
+                if (whole)
+                    ++shown;
+                else
+                    found << QStringLiteral("page %1: \"%2\" without \"%3\"").arg(p + 1).arg(text, second);
+            }
+        }
+        if (shown == 0)
+            found << QStringLiteral("\"%1\" shown nowhere").arg(pair);
+    }
+    return found;
+}
+
 QList<PdfWord> pdfWords(const QString& file)
 {
     QList<PdfWord> words;
@@ -222,6 +291,32 @@ QStringList textsOf(const QList<PrintPage>& pages)
             if (item.kind == PrintItem::Kind::Text)
                 texts << item.text;
     return texts;
+}
+
+QStringList partnersUnevenlyRead(const QList<PdfWord>& words, const QStringList& pairs)
+{
+    QStringList found;
+    for (const QString& pair : pairs) {
+        const qsizetype slash = pair.indexOf(kPairSeparator);
+        // Each partner by his first word, or a start of it of two characters
+        // or more shortened with "…".
+        const QString first = pair.left(slash).section(QLatin1Char(' '), 0, 0);
+        const QString second = pair.mid(slash + kPairSeparator.size()).section(QLatin1Char(' '), 0, 0);
+        const auto reads = [](const QString& word, const QString& partner) {
+            const QString start = word.endsWith(QChar(0x2026)) ? word.chopped(1) : word;
+            return start.size() >= 2 && partner.startsWith(start) && (start == partner || start.size() < word.size());
+        };
+        int balance = 0;
+        for (const PdfWord& w : words) {
+            if (reads(w.text, first))
+                ++balance;
+            if (reads(w.text, second))
+                --balance;
+        }
+        if (balance != 0)
+            found << QStringLiteral("\"%1\" read %2 times more often than \"%3\"").arg(first).arg(balance).arg(second);
+    }
+    return found;
 }
 
 } // namespace bw::test

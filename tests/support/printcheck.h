@@ -46,6 +46,17 @@ QStringList outsideArea(const QList<PrintPage>& pages, const PageMetrics& page,
 QStringList notPrintedWhole(const QList<PrintPage>& pages, const QStringList& names,
                             const TextWidthFn& textWidth = printTextWidth);
 
+// What a text item shows: its text, or shortened to its width limit as the
+// printer shortens it.
+QString shownText(const PrintItem& item, const TextWidthFn& textWidth = printTextWidth);
+
+// Every place where a page shows the first partner of one of `pairs`
+// ("Partner 1 / Partner 2") without the second: on one line each partner
+// whole or shortened with "…", or the first line ending in " /" and the
+// next text the second partner; and every pair shown nowhere.
+QStringList pairsWithoutPartner(const QList<PrintPage>& pages, const QStringList& pairs,
+                                const TextWidthFn& textWidth = printTextWidth);
+
 // ---- Read back from PDF files ----------------------------------------------
 
 // A word as pdftotext -bbox-layout finds it, in points from the page's
@@ -74,5 +85,11 @@ QStringList wordsRunTogether(const QList<PdfWord>& words, const QStringList& tex
 
 // The texts of laid-out pages.
 QStringList textsOf(const QList<PrintPage>& pages);
+
+// The pairs of `pairs` whose first partner the words read back show more or
+// less often than the second (by his first word, or a start of it ending in
+// "…"): a partner left out somewhere. A plan cut into sheets may show the
+// partners of a pair on two sheets side by side, so the file counts as one.
+QStringList partnersUnevenlyRead(const QList<PdfWord>& words, const QStringList& pairs);
 
 } // namespace bw::test
