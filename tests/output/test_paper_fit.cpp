@@ -343,7 +343,7 @@ QList<PrintPage> planPages(Plan plan, const QStringList& names, const QPrinter& 
         groupprint::Input in;
         in.turniername = header.tournament;
         in.spielplantext = header.title;
-        in.teilnehmer = 6;
+        in.teilnehmer = 8;
         in.punkteProSieg = 2;
         in.page = page;
         for (int g = 0; g < 3; ++g) {

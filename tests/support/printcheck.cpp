@@ -168,8 +168,6 @@ QStringList pairsWithoutPartner(const QList<PrintPage>& pages, const QStringList
         const qsizetype slash = pair.indexOf(kPairSeparator);
         const QString first = pair.left(slash);
         const QString second = pair.mid(slash + kPairSeparator.size());
-        // The first partner is known by at least four characters, the second
-        // by one: a partner shortened to its first letters is still there.
         const QString firstStart = first.left(4);
         int shown = 0;
         for (qsizetype p = 0; p < pages.size(); ++p) {
@@ -181,13 +179,17 @@ QStringList pairsWithoutPartner(const QList<PrintPage>& pages, const QStringList
                 const QString& text = texts[i];
                 if (!text.startsWith(firstStart))
                     continue;
+                // The second partner shown at least half as far as the first.
+                const auto both = [&](const QString& one, const QString& other) {
+                    const qsizetype least = std::max<qsizetype>(4, one.size() / 2);
+                    return showsPartner(one, first, 4) && showsPartner(other, second, least);
+                };
                 const qsizetype at = text.indexOf(kPairSeparator);
                 bool whole = false;
                 if (at > 0)
-                    whole = showsPartner(text.left(at), first, 4) &&
-                            showsPartner(text.mid(at + kPairSeparator.size()), second, 1);
+                    whole = both(text.left(at), text.mid(at + kPairSeparator.size()));
                 else if (text.endsWith(QStringLiteral(" /")) && i + 1 < texts.size())
-                    whole = showsPartner(text.chopped(2), first, 4) && showsPartner(texts[i + 1], second, 1);
+                    whole = both(text.chopped(2), texts[i + 1]);
                 if (whole)
                     ++shown;
                 else

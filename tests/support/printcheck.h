@@ -53,7 +53,8 @@ QString shownText(const PrintItem& item, const TextWidthFn& textWidth = printTex
 // Every place where a page shows the first partner of one of `pairs`
 // ("Partner 1 / Partner 2") without the second: on one line each partner
 // whole or shortened with "…", or the first line ending in " /" and the
-// next text the second partner; and every pair shown nowhere.
+// next text the second partner, the second shown at least half as far as
+// the first (four characters at least); and every pair shown nowhere.
 QStringList pairsWithoutPartner(const QList<PrintPage>& pages, const QStringList& pairs,
                                 const TextWidthFn& textWidth = printTextWidth);
 
