@@ -363,7 +363,7 @@ QList<PrintPage> planPages(Plan plan, const QStringList& names, const QPrinter& 
     case Plan::MatchListOne:
     case Plan::MatchListTwo: {
         // Group matches and placement matches (no group) of a class played
-        // to three sets won.
+        // to five sets won: nine set columns.
         QList<matchlist::Entry> entries;
         for (const PlanMatchRow& row : matchesOf(names, 12)) {
             matchlist::Entry e;
@@ -377,11 +377,11 @@ QList<PrintPage> planPages(Plan plan, const QStringList& names, const QPrinter& 
             e.schiri = s("Meier, Hans");
             e.ergebnis = row.ergebnis;
             e.status = s("Beendet");
-            e.saetze = {s("+9"), s("-7"), s("+11"), s("+5")};
+            e.saetze = {s("+9"), s("-7"), s("+11"), s("-5"), s("+12"), s("-8"), s("+6")};
             entries.append(e);
         }
         return matchlist::layoutPrint(plan == Plan::MatchListOne ? matchlist::Display::One : matchlist::Display::Two,
-                                      entries, 3, {header.tournament, header.title}, page, textWidth);
+                                      entries, 5, {header.tournament, header.title}, page, textWidth);
     }
     case Plan::UmpireSheets: {
         // A match's sheet and a team match's, whose game names the teams.
