@@ -86,7 +86,7 @@ void group(PageBuilder& page, const Input& in, const Measures& m, const Group& g
     const int halfRow = std::min(font, (rh - 2 * pad) / 2);
     const auto name = [&](int x, int di, const QString& text) {
         const PrintItem item = PrintItem::textAt(x, -(di + m.R(4)), kFont, font, text);
-        if (halfRow > 0 && text.contains(QStringLiteral(" / ")) && fitLines(item, nameRoom, 1, textWidth).shortened) {
+        if (halfRow > 0 && isDoublesPair(text) && fitLines(item, nameRoom, 1, textWidth).shortened) {
             const FittedText two = fitLines(PrintItem::textAt(0, 0, kFont, halfRow, text), nameRoom, 2, textWidth);
             for (qsizetype k = 0; k < two.lines.size(); ++k)
                 page.text(x, di + pad + int(k) * halfRow + (halfRow - two.height), two.height, two.lines[k]);

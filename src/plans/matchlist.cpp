@@ -150,11 +150,6 @@ struct Medium {
     int pairLines = 1;
 };
 
-bool isPair(const QString& name)
-{
-    return name.contains(QStringLiteral(" / "));
-}
-
 bool isName(Field field)
 {
     return field == Field::Spieler1 || field == Field::Spieler2;
@@ -187,7 +182,7 @@ std::pair<Columns, bool> place(std::span<const ColumnDef> defs, const QList<Entr
         const auto found = measuredSmall.constFind(text);
         if (found != measuredSmall.constEnd())
             return *found;
-        const int lines = isName(field) && isPair(text) ? m.pairLines : 1;
+        const int lines = isName(field) && isDoublesPair(text) ? m.pairLines : 1;
         return *measuredSmall.insert(
             text, leastWholeRoom(PrintItem::textAt(0, 0, m.rowFont, m.rowHeight, text), lines, textWidth));
     };
@@ -296,7 +291,7 @@ int rowTexts(PrintPage& items, std::span<const ColumnDef> defs, const Columns& c
             right += columns.width[qsizetype(i + 1)];
         const PrintItem text = PrintItem::textAt(x, y, m.rowFont, m.rowHeight, value);
         const int room = right - m.gap - x;
-        if (m.pairLines > 1 && isName(def.field) && isPair(value) && textWidth(text) > room) {
+        if (m.pairLines > 1 && isName(def.field) && isDoublesPair(value) && textWidth(text) > room) {
             const FittedText fitted = fitLines(text, room, m.pairLines, textWidth);
             if (fitted.lines.size() > 1) {
                 // Each line on the foot of its cell, the second a cell lower.

@@ -157,70 +157,72 @@ int heightToFit(const PrintItem& text, int room, const TextWidthFn& textWidth)
     return probe.height;
 }
 
+namespace {
+
+// The first `n` characters of `text` followed by "…" (a surrogate pair kept
+// whole, blanks before "…" dropped); `text` itself from its length on.
+QString startOf(const QString& text, qsizetype n)
+{
+    if (n >= text.size())
+        return text;
+    if (n > 0 && text.at(n).isLowSurrogate())
+        --n;
+    QString cut = text.left(n);
+    while (cut.endsWith(QLatin1Char(' ')))
+        cut.chop(1);
+    return cut + QChar(0x2026);
+}
+
+// The greatest n below `count` for which `fits(n)` holds, by halving (0
+// when none does); `fits` holds for every n below one it holds for.
+qsizetype longestFitting(qsizetype count, const std::function<bool(qsizetype)>& fits)
+{
+    qsizetype lo = 0;
+    qsizetype hi = count - 1;
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+const QString kPairSeparator = QStringLiteral(" / ");
+
+} // namespace
+
 QString shortenedToFit(const QString& text, const std::function<bool(const QString&)>& fits)
 {
     if (fits(text))
         return text;
-    const auto start = [&](qsizetype n) {
-        if (n > 0 && n < text.size() && text.at(n).isLowSurrogate())
-            --n;
-        QString cut = text.left(n);
-        while (cut.endsWith(QLatin1Char(' ')))
-            cut.chop(1);
-        return cut + QChar(0x2026);
-    };
-    // The longest n whose start fits, by halving.
-    qsizetype lo = 0;
-    qsizetype hi = text.size() - 1;
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (fits(start(mid)))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return start(lo);
+    return startOf(text, longestFitting(text.size(), [&](qsizetype n) { return fits(startOf(text, n)); }));
+}
+
+bool isDoublesPair(const QString& name)
+{
+    const qsizetype slash = name.indexOf(kPairSeparator);
+    return slash > 0 && slash + kPairSeparator.size() < name.size();
 }
 
 QString shortenedName(const QString& text, const std::function<bool(const QString&)>& fits)
 {
-    const QString separator = QStringLiteral(" / ");
-    const qsizetype slash = text.indexOf(separator);
-    if (slash <= 0 || slash + separator.size() >= text.size())
+    if (!isDoublesPair(text))
         return shortenedToFit(text, fits);
     if (fits(text))
         return text;
+    const qsizetype slash = text.indexOf(kPairSeparator);
     const QString first = text.left(slash);
-    const QString second = text.mid(slash + separator.size());
-    const auto cut = [](const QString& partner, qsizetype n) {
-        if (n >= partner.size())
-            return partner;
-        if (n > 0 && partner.at(n).isLowSurrogate())
-            --n;
-        QString start = partner.left(n);
-        while (start.endsWith(QLatin1Char(' ')))
-            start.chop(1);
-        return start + QChar(0x2026);
-    };
-    const auto both = [&](qsizetype n) { return cut(first, n) + separator + cut(second, n); };
-    // The most characters of each partner that fit, by halving.
-    qsizetype lo = 0;
-    qsizetype hi = std::max(first.size(), second.size()) - 1;
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (fits(both(mid)))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return both(lo);
+    const QString second = text.mid(slash + kPairSeparator.size());
+    // Each partner to as many characters as the other.
+    const auto both = [&](qsizetype n) { return startOf(first, n) + kPairSeparator + startOf(second, n); };
+    return both(longestFitting(std::max(first.size(), second.size()), [&](qsizetype n) { return fits(both(n)); }));
 }
 
 QString elidedName(const QFontMetrics& metrics, const QString& text, int width)
 {
-    if (metrics.horizontalAdvance(text) <= width)
-        return text;
-    return shortenedName(text, [&](const QString& start) { return metrics.horizontalAdvance(start) <= width; });
+    return shortenedName(text, [&](const QString& shown) { return metrics.horizontalAdvance(shown) <= width; });
 }
 
 int roundHalfEven(double x)
@@ -258,9 +260,8 @@ void PrintCanvas::textOut(int x, int y, const QString& text, int width)
     // whole: the room is taken a tenth wider than the rounding of the measure.
     const double room = dx(width + 1);
     const QString shown =
-        width > 0 && metrics.horizontalAdvance(text) > room
-            ? shortenedName(text, [&](const QString& start) { return metrics.horizontalAdvance(start) <= room; })
-            : text;
+        width > 0 ? shortenedName(text, [&](const QString& start) { return metrics.horizontalAdvance(start) <= room; })
+                  : text;
     m_painter.drawText(QPointF(dx(x), dy(y) + metrics.ascent()), shown);
 }
 

@@ -121,9 +121,11 @@ int heightToFit(const PrintItem& text, int room, const TextWidthFn& textWidth);
 // taken to hold for every start shorter than one it holds for.
 QString shortenedToFit(const QString& text, const std::function<bool(const QString&)>& fits);
 
+// Whether a name is a doubles pair: "Partner 1 / Partner 2".
+bool isDoublesPair(const QString& name);
 // A name shortened as shortenedToFit shortens it, except that a doubles pair
-// ("Partner 1 / Partner 2") keeps both partners: each shortened with "…" to
-// as many characters as the other, a shorter one whole.
+// keeps both partners: each shortened with "…" to as many characters as the
+// other, a shorter one whole.
 QString shortenedName(const QString& text, const std::function<bool(const QString&)>& fits);
 // `text` as a widget shows it within `width` pixels: whole, or shortened as
 // shortenedName shortens it.

@@ -250,8 +250,9 @@ private slots:
     }
 
     // A name longer than its line shows as far as the line holds, ending in
-    // "…" and whole as the label's hint; the label still stands for the whole
-    // name (the card and the winner's slot find it by it).
+    // "…" and whole as the label's hint, a pair with both partners shortened
+    // alike; the label still stands for the whole name (the card and the
+    // winner's slot find it by it).
     void longNameEndsBeforeItsLine()
     {
         PagesFixture f;
@@ -264,6 +265,9 @@ private slots:
         QVERIFY(label);
         QCOMPARE(label->text(), pair);
         QVERIFY2(label->shownText().endsWith(QChar(0x2026)), qPrintable(label->shownText()));
+        const QStringList partners = label->shownText().split(s(" / "));
+        QVERIFY2(partners.size() == 2 && partners[0].startsWith(s("Wolkenst")) && partners[1].startsWith(s("Müller-L")),
+                 qPrintable(label->shownText()));
         QVERIFY(label->fontMetrics().horizontalAdvance(label->shownText()) <= label->contentsRect().width());
         label->grab();
         QCOMPARE(label->toolTip(), pair);
