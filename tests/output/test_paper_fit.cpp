@@ -216,6 +216,21 @@ const QString kPair1 = kPartners[0] + s(" / ") + kPartners[1];
 const QString kPair2 = kPartners[2] + s(" / ") + kPartners[3];
 const QString kSibling = s("Ehrenbreitstein-Kowalski, Maxi");
 
+// The sheet of match 17 at table 12 between two sides of clubs of usual length.
+UmpireSheet sheetBetween(const QString& name1, const QString& name2)
+{
+    UmpireSheet sheet;
+    sheet.spielnummer = s("17");
+    sheet.schiri = s("Meier, Hans");
+    sheet.anPlatte = s("Tisch 12");
+    sheet.name1 = name1;
+    sheet.name2 = name2;
+    sheet.verein1 = s("TTC Rot-Weiß Oberkirchen");
+    sheet.verein2 = s("TSV Blau-Gelb Untergrombach");
+    sheet.saetze = 3;
+    return sheet;
+}
+
 // What a desk prints for the two pairs: an umpire sheet, the match list in
 // both displays of a knock-out class (no group, three sets to win, umpires
 // of 30 characters too), the start numbers of the four partners and a
@@ -227,15 +242,7 @@ struct PairPrintouts {
 PairPrintouts pairPrintouts(const UmpireSheetPage& sheetPage, const PageMetrics& listPage, const PageMetrics& numberPage,
                             const TextWidthFn& textWidth)
 {
-    UmpireSheet sheet;
-    sheet.spielnummer = s("17");
-    sheet.schiri = s("Meier, Hans");
-    sheet.anPlatte = s("Tisch 12");
-    sheet.name1 = kPair1;
-    sheet.name2 = kPair2;
-    sheet.verein1 = s("TTC Rot-Weiß Oberkirchen");
-    sheet.verein2 = s("TSV Blau-Gelb Untergrombach");
-    sheet.saetze = 3;
+    const UmpireSheet sheet = sheetBetween(kPair1, kPair2);
     QList<matchlist::Entry> entries;
     for (int i = 0; i < 12; ++i) {
         matchlist::Entry e;
@@ -385,15 +392,7 @@ QList<PrintPage> planPages(Plan plan, const QStringList& names, const QPrinter& 
     }
     case Plan::UmpireSheets: {
         // A match's sheet and a team match's, whose game names the teams.
-        UmpireSheet match;
-        match.spielnummer = s("17");
-        match.schiri = s("Meier, Hans");
-        match.anPlatte = s("Tisch 12");
-        match.name1 = names[0];
-        match.name2 = names[1];
-        match.verein1 = s("TTC Rot-Weiß Oberkirchen");
-        match.verein2 = s("TSV Blau-Gelb Untergrombach");
-        match.saetze = 3;
+        const UmpireSheet match = sheetBetween(names[0], names[1]);
         UmpireSheet game = match;
         game.kopf1 = kTeams26[0];
         game.kopf2 = kTeams26[1];
