@@ -15,10 +15,15 @@ fuzz/crashes/<target>/ gets inputs that once crashed, ran away or read wrong:
                     written here whose LABEL (BIFF8 and BIFF5) or FORMAT
                     record claims more characters than it holds, whose cell
                     A3 is written twice, whose DIMENSIONS record has 12 bytes
-  live_soap         a result and a faultstring nested 100,000 elements deep
+  live_soap         a result and a faultstring nested 100,000 elements deep;
+                    an envelope and a service description whose root carries
+                    60,000 attributes, a description nested 10,000 deep
   registrationform  a club and a surname of one 512 KiB run, text nested deep;
                     as whole .docx files, a club of one 60 MiB run and a zip
                     directory naming another entry's local header
+  sheetreader and   small packages whose XML is costly: a part nested two
+  registrationform  million elements deep, a start tag with 100,000
+                    attributes; a workbook of 1.5 million relationships
 fuzz/corpus/<target>/ gets seeds for the paths organisers' files take, so the
 fuzzer starts past the zip layer:
   sheetreader       shared strings with rich runs, number formats and dates,
@@ -266,7 +271,47 @@ def directory_names_first_header(archive):
     return bytes(data)
 
 
+def attributes(count):
+    """`count` attributes of distinct short names, each with an empty value."""
+    return "".join(' a%x=""' % i for i in range(count))
+
+
+def costly_xml():
+    """XML that is small but costs the parser seconds: nesting two million
+    deep, a tag of 100,000 attributes, a root of 60,000 attributes, many
+    relationships."""
+    deep = "<i>" * 2000000
+    wide = "<row r=\"1\"%s/>" % attributes(100000)
+    write("crashes/sheetreader", "sheet_nested_2_million.xlsx", xlsx([("A", deep)]))
+    write("crashes/sheetreader", "start_tag_of_100000_attributes.xlsx", xlsx([("A", wide)]))
+    out = io.BytesIO()
+    with Zip(out) as z:
+        z.writestr("_rels/.rels", '<Relationships xmlns="%s"><Relationship Id="r1" Type="%s/officeDocument" '
+                   'Target="xl/workbook.xml"/></Relationships>' % (PKG, REL))
+        z.writestr("xl/workbook.xml", '<workbook xmlns="%s"><sheets/></workbook>' % MAIN)
+        z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="%s">%s</Relationships>' % (
+            PKG, "".join('<Relationship Id="%x" Type="t" Target="s"/>' % min(i, 20000) for i in range(1500000))))
+    write("crashes/sheetreader", "relationships_1500000.xlsx", out.getvalue())
+
+    body = '<w:body><w:p><w:r><w:t>Verein</w:t></w:r></w:p>%s</w:body>'
+    word = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    write("crashes/registrationform", "document_nested_2_million.docx",
+          docx('<w:document %s>%s</w:document>' % (word, body % deep)))
+    write("crashes/registrationform", "start_tag_of_100000_attributes.docx",
+          docx('<w:document %s>%s</w:document>' % (word, body % ("<w:p%s/>" % attributes(100000)))))
+
+    envelope = ('<e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/"%s><e:Body><r:GetKlassenResponse '
+                'xmlns:r="urn:x"><return>#-#</return></r:GetKlassenResponse></e:Body></e:Envelope>')
+    write("crashes/live_soap", "envelope_of_60000_attributes.xml", (envelope % attributes(60000)).encode())
+    definitions = ('<definitions xmlns="http://schemas.xmlsoap.org/wsdl/"%s><service name="IServerInfoservice"/>'
+                   '</definitions>')
+    write("crashes/live_soap", "description_of_60000_attributes.xml", (definitions % attributes(60000)).encode())
+    write("crashes/live_soap", "description_nested_10000.xml",
+          (definitions % "").replace("<service", nested(10000, "") + "<service").encode())
+
+
 def main():
+    costly_xml()
     deep = nested(60000)
     write("crashes/sheetreader", "inline_text_nested_60000.xlsx",
           xlsx([("A", '<row r="1"><c r="A1" t="inlineStr"><is><t>%s</t></is></c></row>' % deep)]))

@@ -83,7 +83,9 @@ QByteArray HttpExchange::requestBytes() const
                 clean += c;
         bytes += name + ": " + clean + "\r\n";
     }
-    bytes += "Accept-Encoding: gzip, deflate\r\nConnection: close\r\n";
+    // Only gzip is offered: "deflate" is sent by some servers as zlib data,
+    // by others as bare deflate data, and only the first can be read.
+    bytes += "Accept-Encoding: gzip\r\nConnection: close\r\n";
     if (m_method == "POST")
         bytes += "Content-Length: " + QByteArray::number(m_requestBody.size()) + "\r\n";
     bytes += "\r\n";

@@ -235,18 +235,33 @@ bool HttpReply::headerEnd()
         return true;
     }
     m_headerComplete = true;
-    QList<QByteArray> encodings;
-    for (const auto& [name, value] : m_headers)
-        if (name == "content-encoding")
-            encodings << tokens(value);
-    encodings.removeAll("identity");
-    if (encodings.size() > 1 || (encodings.size() == 1 && encodings.first() != "gzip" &&
-                                 encodings.first() != "x-gzip" && encodings.first() != "deflate")) {
-        stop(State::Broken, QStringLiteral("sie ist mit „%1“ gepackt, das hier nicht entpackt werden kann")
-                                    .arg(QString::fromLatin1(encodings.join(", ")).left(40)));
+    QList<QByteArray> transfer;
+    QList<QByteArray> lengths;
+    QList<QByteArray> packings; // content codings, and transfer codings but chunks
+    for (const auto& [name, value] : m_headers) {
+        if (name == "transfer-encoding")
+            transfer << tokens(value);
+        else if (name == "content-length")
+            lengths << tokens(value);
+        else if (name == "content-encoding")
+            packings << tokens(value);
+    }
+    // Chunks, when they frame the body, are the last transfer coding and the only one of their kind.
+    const bool chunked = !transfer.isEmpty() && transfer.last() == "chunked";
+    if (transfer.count("chunked") > (chunked ? 1 : 0)) {
+        stop(State::Broken, QStringLiteral("ihre Übertragungskodierungen „%1“ passen nicht zusammen")
+                                .arg(QString::fromLatin1(transfer.join(", ")).left(40)));
         return false;
     }
-    if (!encodings.isEmpty()) {
+    packings << transfer.mid(0, transfer.size() - (chunked ? 1 : 0));
+    packings.removeAll("identity");
+    if (packings.size() > 1 || (packings.size() == 1 && packings.first() != "gzip" &&
+                                packings.first() != "x-gzip" && packings.first() != "deflate")) {
+        stop(State::Broken, QStringLiteral("sie ist mit „%1“ gepackt, das hier nicht entpackt werden kann")
+                                .arg(QString::fromLatin1(packings.join(", ")).left(40)));
+        return false;
+    }
+    if (!packings.isEmpty()) {
         m_inflater = std::make_unique<Inflater>();
         if (!m_inflater->ready) {
             stop(State::Broken, QStringLiteral("sie kann nicht entpackt werden"));
@@ -256,18 +271,10 @@ bool HttpReply::headerEnd()
     if (m_status == 101 || m_status == 204 || m_status == 304)
         return bodyEnd();
 
-    QList<QByteArray> transfer;
-    QList<QByteArray> lengths;
-    for (const auto& [name, value] : m_headers) {
-        if (name == "transfer-encoding")
-            transfer << tokens(value);
-        else if (name == "content-length")
-            lengths << tokens(value);
-    }
     if (!transfer.isEmpty()) {
         // Chunks when they are the last coding, else the body runs to the end.
-        m_framing = transfer.last() == "chunked" ? Framing::Chunked : Framing::UntilClose;
-        m_phase = m_framing == Framing::Chunked ? Phase::ChunkSize : Phase::Body;
+        m_framing = chunked ? Framing::Chunked : Framing::UntilClose;
+        m_phase = chunked ? Phase::ChunkSize : Phase::Body;
         return true;
     }
     if (lengths.isEmpty()) {

@@ -4,7 +4,7 @@
 #include "live/liverecords.h"
 #include "platform/germantext.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QSslError>
 #include <QTimer>
@@ -147,7 +147,10 @@ std::unique_ptr<LiveClient> LiveClient::bind(const QString& liveServiceURL, cons
                             .arg(serviceAt(url))
                             .arg(reply.status));
     QString reason;
-    std::optional<ServiceDescription> description = readServiceDescription(reply.body, url, &reason);
+    const QString late = QStringLiteral("Die Dienstbeschreibung %1 ließ sich nicht innerhalb von %2 Sekunden lesen.")
+                             .arg(serviceAt(url), seconds(reply.deadline));
+    std::optional<ServiceDescription> description =
+        readServiceDescription(reply.body, url, &reason, client->readPace(reply, late));
     if (!description)
         throw LiveError(QStringLiteral("Die Dienstbeschreibung %1 ist unbrauchbar: %2").arg(serviceAt(url), reason));
     // The calls carry the login: they go to the configured server or to one the
@@ -189,8 +192,7 @@ LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair
     int redirects = 0;
     const std::chrono::milliseconds deadline =
         body ? m_limits.deadline : m_limits.descriptionDeadline.value_or(m_limits.deadline);
-    QElapsedTimer clock;
-    clock.start();
+    const auto started = std::chrono::steady_clock::now();
     for (;;) {
         HttpExchange::Headers sent = headers;
         if (useLogin && urlOrigin(url) == loginOrigin)
@@ -198,7 +200,7 @@ LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair
         const auto exchange = std::make_unique<HttpExchange>(body ? QByteArray("POST") : QByteArray("GET"), url, sent,
                                                              body ? *body : QByteArray(),
                                                              HttpExchange::Limits{kMaxHeaderBytes, m_limits.maxReplyBytes});
-        exchangeOnce(*exchange, deadline, std::max<qint64>(deadline.count() - clock.elapsed(), 0), shownUrl, body);
+        exchangeOnce(*exchange, deadline, started, shownUrl, body);
         const int status = exchange->reply().status();
         if (!body && status >= 300 && status < 400 && status != 304 && !exchange->reply().header("location").isEmpty()) {
             // The description may move as long as it stays as safe.
@@ -229,15 +231,15 @@ LiveClient::Transfer LiveClient::transfer(const QUrl& address, const QList<QPair
             useLogin = true;
             continue;
         }
-        Transfer result{status, exchange->reply().body(), {}};
+        Transfer result{status, exchange->reply().body(), {}, deadline, started};
         if (status >= 300 && status < 400)
             result.location = QUrl(QString::fromUtf8(exchange->reply().header("location")));
         return result;
     }
 }
 
-void LiveClient::exchangeOnce(HttpExchange& exchange, std::chrono::milliseconds limit, qint64 millisLeft,
-                              const QUrl& shownUrl, const QByteArray* body)
+void LiveClient::exchangeOnce(HttpExchange& exchange, std::chrono::milliseconds limit,
+                              std::chrono::steady_clock::time_point started, const QUrl& shownUrl, const QByteArray* body)
 {
     // Cancelled before, also between a redirect and where it leads.
     if (m_cancel && m_cancel->isCancelled())
@@ -246,10 +248,21 @@ void LiveClient::exchangeOnce(HttpExchange& exchange, std::chrono::milliseconds 
     bool cancelled = false;
     QEventLoop loop;
     QObject::connect(&exchange, &HttpExchange::finished, &loop, &QEventLoop::quit);
-    // The deadline counts from the start of the transfer, however slowly the bytes come.
+    // The deadline counts from the start of the transfer, however slowly the
+    // bytes come. A timer may fire a little early: the clock decides.
+    const auto timeLeft = [&] {
+        return std::chrono::ceil<std::chrono::milliseconds>(started + limit - std::chrono::steady_clock::now());
+    };
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        if (exchange.isFinished())
+            return;
+        if (const auto left = timeLeft(); left.count() > 0) {
+            deadline.start(left);
+            return;
+        }
         timedOut = true;
         exchange.abort();
         loop.quit();
@@ -275,7 +288,7 @@ void LiveClient::exchangeOnce(HttpExchange& exchange, std::chrono::milliseconds 
         };
     exchange.start();
     if (!exchange.isFinished()) {
-        deadline.start(std::chrono::milliseconds(millisLeft));
+        deadline.start(std::max(timeLeft(), std::chrono::milliseconds(0)));
         loop.exec();
     }
     // The loop ends before the exchange only when the program quits (quitting
@@ -333,6 +346,21 @@ void LiveClient::exchangeOnce(HttpExchange& exchange, std::chrono::milliseconds 
                             .arg(maybeDone));
 }
 
+ReadPace LiveClient::readPace(const Transfer& reply, const QString& late) const
+{
+    // A cancel that came with the reply's last bytes leaves the reply standing
+    // (exchangeOnce); one that comes while it is read ends the reading.
+    LiveCancel* cancel = m_cancel;
+    const bool cancelledBefore = cancel && cancel->isCancelled();
+    return [cancel, cancelledBefore, end = reply.started + reply.deadline, late] {
+        QCoreApplication::processEvents();
+        if (cancel && cancel->isCancelled() && !cancelledBefore)
+            throw LiveCancelled();
+        if (std::chrono::steady_clock::now() >= end)
+            throw LiveError(late);
+    };
+}
+
 QString LiveClient::call(const QString& operationName, const QList<QPair<QString, QString>>& parameters)
 {
     const SoapOperation* operation = m_description.operation(operationName);
@@ -351,12 +379,21 @@ QString LiveClient::call(const QString& operationName, const QList<QPair<QString
                                                           : QStringLiteral("(keine Adresse)")));
 
     // SOAP sends a Fault with status 500; any other status than 200 without
-    // a readable Fault is the server's failure.
-    const SoapReply answer = readSoapReply(reply.body);
+    // a readable Fault is the server's failure. The service has answered, so
+    // whatever ends the reading leaves open what it did.
+    const QString at = serviceAt(m_description.endpoint);
+    const QString late = QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 ließ sich nicht innerhalb von %2 "
+                                        "Sekunden lesen.")
+                             .arg(at, seconds(reply.deadline)) +
+                         kDeliveryUnknown;
+    const SoapReply answer = readSoapReply(reply.body, readPace(reply, late));
     if (answer.kind == SoapReply::Kind::Fault && (reply.status == 200 || reply.status == 500))
         throw LiveError(QStringLiteral("Der Courtcast-Dienst meldet einen Fehler: ") + shownServiceText(answer.text));
     if (reply.status != 200)
         throw LiveError(QStringLiteral("Der Courtcast-Dienst antwortete mit dem HTTP-Status %1.").arg(reply.status));
+    if (!answer.problem.isEmpty())
+        throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 ist unlesbar: %2.").arg(at, answer.problem) +
+                        kDeliveryUnknown);
     if (answer.kind != SoapReply::Kind::Result)
         throw LiveError(QStringLiteral("Die Antwort des Courtcast-Dienstes ist keine gültige SOAP-Nachricht."));
     return answer.text;

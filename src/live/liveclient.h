@@ -126,15 +126,21 @@ private:
         int status = 0; // the HTTP status
         QByteArray body;
         QUrl location; // where a redirect points
+        // The transfer's deadline, from its start: reading the body counts too.
+        std::chrono::milliseconds deadline{};
+        std::chrono::steady_clock::time_point started{};
     };
     // GET without a body (following redirects, answering a login), POST with
     // one. Throws LiveError unless an HTTP reply came in time within the caps.
     Transfer transfer(const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray* body);
-    // Runs one exchange to its end, the cancel or the time left of the
-    // transfer's deadline `limit`; throws LiveError unless it brought a final
-    // reply.
-    void exchangeOnce(HttpExchange& exchange, std::chrono::milliseconds limit, qint64 millisLeft, const QUrl& shownUrl,
-                      const QByteArray* body);
+    // Runs one exchange to its end, the cancel or the transfer's deadline
+    // `limit` from `started`; throws LiveError unless it brought a final reply.
+    void exchangeOnce(HttpExchange& exchange, std::chrono::milliseconds limit,
+                      std::chrono::steady_clock::time_point started, const QUrl& shownUrl, const QByteArray* body);
+    // What reading a reply's XML calls as it goes: lets the window answer, and
+    // ends the reading when "Abbrechen" comes meanwhile (LiveCancelled) or the
+    // transfer's deadline passes (LiveError with `late`).
+    ReadPace readPace(const Transfer& reply, const QString& late) const;
 
     LiveLimits m_limits;
     LiveCancel* m_cancel;

@@ -1,5 +1,6 @@
 #include "live/soapmessages.h"
 
+#include "platform/xmlguard.h"
 #include "platform/xmltext.h"
 
 #include <QXmlStreamReader>
@@ -19,20 +20,68 @@ const QString kXsiNs = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance
 // How deep markup may nest inside a result or a faultstring, which are texts.
 constexpr int kMaxTextDepth = 32;
 
-bool is(const QXmlStreamReader& r, const QString& ns, QLatin1StringView name)
+// How many tokens are read between two calls of the pace.
+constexpr int kTokensBetweenPaces = 4096;
+
+// A reader over a whole document whose every token passes through next(), so
+// the pace is called while it reads; readNextStartElement() and
+// skipCurrentElement() as QXmlStreamReader has them.
+class Reader {
+public:
+    Reader(const QByteArray& bytes, const ReadPace& pace) : m_xml(bytes), m_pace(pace) {}
+
+    QXmlStreamReader* operator->() { return &m_xml; }
+    QXmlStreamReader& xml() { return m_xml; }
+
+    // The next token; false at the end or on an error.
+    bool next()
+    {
+        if (m_xml.atEnd())
+            return false;
+        m_xml.readNext();
+        if (m_pace && ++m_tokens % kTokensBetweenPaces == 0)
+            m_pace();
+        return !m_xml.hasError();
+    }
+    // Reads up to the next start element inside the current one (true) or
+    // the current one's end (false).
+    bool readNextStartElement()
+    {
+        while (next()) {
+            if (m_xml.isStartElement())
+                return true;
+            if (m_xml.isEndElement())
+                return false;
+        }
+        return false;
+    }
+    // Reads up to the end of the current element.
+    void skipCurrentElement()
+    {
+        int depth = 1;
+        while (depth > 0 && next())
+            depth += m_xml.isStartElement() ? 1 : m_xml.isEndElement() ? -1 : 0;
+    }
+    ElementText elementText(int maxDepth) { return readElementTextBounded(m_xml, [this] { return next(); }, maxDepth, -1); }
+
+private:
+    QXmlStreamReader m_xml;
+    const ReadPace& m_pace;
+    qint64 m_tokens = 0;
+};
+
+bool is(Reader& r, const QString& ns, QLatin1StringView name)
 {
-    return r.namespaceUri() == ns && r.name() == name;
+    return r->namespaceUri() == ns && r->name() == name;
 }
 
-// Moves to the root element; false for a document type declaration, a broken
-// prolog or no element at all.
-bool enterRoot(QXmlStreamReader& r)
+// Moves to the root element; false for a broken prolog or no element at all.
+bool enterRoot(Reader& r)
 {
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isDTD())
+    while (r.next()) {
+        if (r->isDTD())
             return false;
-        if (r.isStartElement())
+        if (r->isStartElement())
             return true;
     }
     return false;
@@ -40,11 +89,11 @@ bool enterRoot(QXmlStreamReader& r)
 
 // Reads the rest of the document, so that a reply counts only when all of it is
 // well-formed.
-bool finish(QXmlStreamReader& r)
+bool finish(Reader& r)
 {
-    while (!r.atEnd())
-        r.readNext();
-    return !r.hasError();
+    while (r.next()) {
+    }
+    return !r->hasError();
 }
 
 // "tns:name" -> "name".
@@ -71,20 +120,20 @@ struct Port {
     bool found = false;
 };
 
-void readBindingOperation(QXmlStreamReader& r, Binding& binding)
+void readBindingOperation(Reader& r, Binding& binding)
 {
     BindingOperation op;
-    op.operation.name = r.attributes().value(QLatin1String("name")).toString();
+    op.operation.name = r->attributes().value(QLatin1String("name")).toString();
     while (r.readNextStartElement()) {
         if (is(r, kWsdlSoapNs, QLatin1String("operation"))) {
-            op.operation.soapAction = r.attributes().value(QLatin1String("soapAction")).toString();
-            op.style = r.attributes().value(QLatin1String("style")).toString();
+            op.operation.soapAction = r->attributes().value(QLatin1String("soapAction")).toString();
+            op.style = r->attributes().value(QLatin1String("style")).toString();
             r.skipCurrentElement();
         } else if (is(r, kWsdlNs, QLatin1String("input"))) {
             while (r.readNextStartElement()) {
                 if (is(r, kWsdlSoapNs, QLatin1String("body"))) {
-                    op.operation.encoded = r.attributes().value(QLatin1String("use")) == QLatin1String("encoded");
-                    op.operation.inputNamespace = r.attributes().value(QLatin1String("namespace")).toString();
+                    op.operation.encoded = r->attributes().value(QLatin1String("use")) == QLatin1String("encoded");
+                    op.operation.inputNamespace = r->attributes().value(QLatin1String("namespace")).toString();
                 }
                 r.skipCurrentElement();
             }
@@ -95,12 +144,12 @@ void readBindingOperation(QXmlStreamReader& r, Binding& binding)
     binding.operations.append(op);
 }
 
-void readBinding(QXmlStreamReader& r, Binding& binding)
+void readBinding(Reader& r, Binding& binding)
 {
     while (r.readNextStartElement()) {
         if (is(r, kWsdlSoapNs, QLatin1String("binding"))) {
             binding.soap = true;
-            const QString style = r.attributes().value(QLatin1String("style")).toString();
+            const QString style = r->attributes().value(QLatin1String("style")).toString();
             if (!style.isEmpty())
                 binding.style = style;
             r.skipCurrentElement();
@@ -112,16 +161,16 @@ void readBinding(QXmlStreamReader& r, Binding& binding)
     }
 }
 
-void readService(QXmlStreamReader& r, Port& port)
+void readService(Reader& r, Port& port)
 {
     while (r.readNextStartElement()) {
-        if (is(r, kWsdlNs, QLatin1String("port")) && r.attributes().value(QLatin1String("name")) == kPortName &&
+        if (is(r, kWsdlNs, QLatin1String("port")) && r->attributes().value(QLatin1String("name")) == kPortName &&
             !port.found) {
             port.found = true;
-            port.binding = localPart(r.attributes().value(QLatin1String("binding")).toString());
+            port.binding = localPart(r->attributes().value(QLatin1String("binding")).toString());
             while (r.readNextStartElement()) {
                 if (is(r, kWsdlSoapNs, QLatin1String("address")))
-                    port.location = r.attributes().value(QLatin1String("location")).toString();
+                    port.location = r->attributes().value(QLatin1String("location")).toString();
                 r.skipCurrentElement();
             }
         } else {
@@ -157,9 +206,14 @@ QUrl resolveEndpoint(const QUrl& wsdlUrl, const QString& location, QString* erro
 }
 
 std::optional<ServiceDescription> readServiceDescription(const QByteArray& bytes, const QUrl& wsdlUrl,
-                                                         QString* error)
+                                                         QString* error, const ReadPace& pace)
 {
-    QXmlStreamReader r(bytes);
+    XmlGuard guard;
+    if (guard.take(bytes) != XmlGuard::Fault::None) {
+        *error = QStringLiteral("Sie %1.").arg(guard.faultText());
+        return std::nullopt;
+    }
+    Reader r(bytes, pace);
     QMap<QString, Binding> bindings;
     Port port;
     if (!enterRoot(r) || !is(r, kWsdlNs, QLatin1String("definitions"))) {
@@ -168,13 +222,13 @@ std::optional<ServiceDescription> readServiceDescription(const QByteArray& bytes
     }
     while (r.readNextStartElement()) {
         if (is(r, kWsdlNs, QLatin1String("binding"))) {
-            const QString name = r.attributes().value(QLatin1String("name")).toString();
+            const QString name = r->attributes().value(QLatin1String("name")).toString();
             Binding binding;
             readBinding(r, binding);
             if (!bindings.contains(name))
                 bindings.insert(name, binding);
         } else if (is(r, kWsdlNs, QLatin1String("service")) &&
-                   r.attributes().value(QLatin1String("name")) == kServiceName) {
+                   r->attributes().value(QLatin1String("name")) == kServiceName) {
             readService(r, port);
         } else {
             r.skipCurrentElement();
@@ -248,9 +302,12 @@ QByteArray soapRequest(const SoapOperation& operation, const QList<QPair<QString
     return bytes;
 }
 
-SoapReply readSoapReply(const QByteArray& bytes)
+SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace)
 {
-    QXmlStreamReader r(bytes);
+    XmlGuard guard;
+    if (guard.take(bytes) != XmlGuard::Fault::None)
+        return {SoapReply::Kind::Broken, {}, QStringLiteral("sie %1").arg(guard.faultText())};
+    Reader r(bytes, pace);
     if (!enterRoot(r) || !is(r, kEnvelopeNs, QLatin1String("Envelope")))
         return {};
     SoapReply found;
@@ -268,8 +325,8 @@ SoapReply readSoapReply(const QByteArray& bytes)
                 answered = true;
                 bool textTaken = false;
                 while (r.readNextStartElement()) {
-                    if (!textTaken && r.name() == QLatin1String("faultstring")) {
-                        const ElementText text = readElementTextBounded(r, kMaxTextDepth);
+                    if (!textTaken && r->name() == QLatin1String("faultstring")) {
+                        const ElementText text = r.elementText(kMaxTextDepth);
                         if (text.tooDeep)
                             return {};
                         found.text = text.text;
@@ -281,7 +338,7 @@ SoapReply readSoapReply(const QByteArray& bytes)
             } else if (r.readNextStartElement()) {
                 // The response element's first child holds the result.
                 found.kind = SoapReply::Kind::Result;
-                const ElementText text = readElementTextBounded(r, kMaxTextDepth);
+                const ElementText text = r.elementText(kMaxTextDepth);
                 if (text.tooDeep)
                     return {};
                 found.text = text.text;

@@ -11,7 +11,10 @@
 // must be well-formed XML without a document type declaration (which SOAP
 // forbids and which could declare entities), the parts they look for must stand
 // where SOAP puts them, and any failure is one German message. The sizes are
-// bounded by the client before the bytes get here.
+// bounded by the client before the bytes get here; what the XML may cost
+// beyond its size (its depth, the attributes of an element) is bounded by an
+// XmlGuard before the parser sees it, and the readers call a pace as they go,
+// which may end the reading (the call's deadline, "Abbrechen").
 #pragma once
 
 #include <QByteArray>
@@ -21,6 +24,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace bw {
@@ -28,6 +32,10 @@ namespace bw {
 inline const QString kServiceName = QStringLiteral("IServerInfoservice");
 inline const QString kPortName = QStringLiteral("IServerInfoPort");
 inline const QString kInterfaceNamespace = QStringLiteral("urn:ServerInfoIntf-IServerInfo");
+
+// Called every few thousand tokens while a reply or description is read; it
+// ends the reading by throwing.
+using ReadPace = std::function<void()>;
 
 // How one operation is called, as the binding says.
 struct SoapOperation {
@@ -51,7 +59,7 @@ struct ServiceDescription {
 // when the description itself came over https. Returns the description, or
 // nothing with the reason in `error`.
 std::optional<ServiceDescription> readServiceDescription(const QByteArray& bytes, const QUrl& wsdlUrl,
-                                                         QString* error);
+                                                         QString* error, const ReadPace& pace = {});
 
 // The endpoint an address of the description names, or an invalid QUrl with the
 // reason: resolved against the description's own address, http(s) only, never
@@ -65,12 +73,15 @@ struct SoapReply {
     enum class Kind { Result, Fault, Broken };
     Kind kind = Kind::Broken;
     QString text; // the result, or the fault's faultstring
+    // Broken: why, when the XML was refused before it was parsed (German,
+    // "sie ist in Zeile 1 tiefer als 256 Ebenen verschachtelt"); else empty.
+    QString problem;
 };
 
 // Reads a reply envelope: the text of the first child of the response element
 // (the first element in the body), or a Fault's faultstring; Broken for
 // anything that is not such an envelope, and for markup nested deeper than a
 // few levels inside the result or the faultstring.
-SoapReply readSoapReply(const QByteArray& bytes);
+SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace = {});
 
 } // namespace bw

@@ -237,21 +237,37 @@ qint64 OoxmlPackageReader::claimedSize(const QString& name) const
     return qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(kMaxPartSize)));
 }
 
+QList<PackageRelationship> OoxmlPackageReader::relationships(const QString& part, ReadProgress* progress) const
+{
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    const QString name = part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+    QList<PackageRelationship> rels;
+    if (!hasPart(name))
+        return rels;
+    PartXmlReader xml(*this, name, progress);
+    while (xml.next()) {
+        if (!xml.startOf(QLatin1String("Relationship")))
+            continue;
+        if (rels.size() == kMaxRelationships)
+            throw AppError(QStringLiteral("Der Teil „%1“ nennt mehr als %2 Beziehungen und wird nicht gelesen.")
+                               .arg(name, german::formatCount(kMaxRelationships)));
+        rels.append({xml.attribute(QLatin1String("Id")), xml.attribute(QLatin1String("Type")),
+                     xml.attribute(QLatin1String("Target")),
+                     xml.attribute(QLatin1String("TargetMode")) == QLatin1String("External")});
+    }
+    return rels;
+}
+
 QString OoxmlPackageReader::mainDocument(const QString& fallback) const
 {
-    const QString relsName = QStringLiteral("_rels/.rels");
-    if (!hasPart(relsName))
-        return fallback;
-    PartXmlReader xml(*this, relsName);
-    while (xml.next()) {
-        if (xml.startOf(QLatin1String("Relationship")) &&
-            xml.attribute(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument"))) {
-            QString target = xml.attribute(QLatin1String("Target"));
-            while (target.startsWith(QLatin1Char('/')))
-                target.remove(0, 1);
-            if (!target.isEmpty())
-                return target;
-        }
+    for (const PackageRelationship& rel : relationships(QString())) {
+        if (!rel.type.endsWith(QLatin1String("/officeDocument")))
+            continue;
+        QString target = rel.target;
+        while (target.startsWith(QLatin1Char('/')))
+            target.remove(0, 1);
+        if (!target.isEmpty())
+            return target;
     }
     return fallback;
 }
@@ -282,6 +298,7 @@ bool PartXmlReader::refill()
     m_unpacked += n;
     if (m_unpacked > m_limit)
         partTooLarge(m_name, m_limit);
+    guardPartXml(m_guard, QByteArrayView(buffer, qsizetype(n)), m_name);
     m_xml.addData(QByteArray(buffer, qsizetype(n)));
     if (m_progress)
         m_progress->advance(n);
@@ -316,6 +333,12 @@ bool PartXmlReader::next()
 ElementText PartXmlReader::elementText(int maxDepth, qsizetype maxLength)
 {
     return readElementTextBounded(m_xml, [this] { return next(); }, maxDepth, maxLength);
+}
+
+void guardPartXml(XmlGuard& guard, QByteArrayView bytes, const QString& partName)
+{
+    if (guard.take(bytes) != XmlGuard::Fault::None)
+        throw AppError(QStringLiteral("Der Teil „%1“ %2 und wird nicht gelesen.").arg(partName, guard.faultText()));
 }
 
 void checkOutsideXml(const QXmlStreamReader& xml, const QString& partName)

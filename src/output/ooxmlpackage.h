@@ -8,11 +8,15 @@
 // must refuse a document type declaration (checkOutsideXml), so no entity is
 // ever declared and no external entity is ever named. PartXmlReader parses a
 // part while it is unpacked, a block at a time, so a part is never held whole,
-// and bounds what its XML may cost: no token (a text, a tag with its
-// attributes) above kMaxXmlToken, no more than kMaxPartElements elements.
+// and bounds what its XML may cost: the bytes pass an XmlGuard (no element
+// deeper than kMaxXmlDepth, none with more than kMaxXmlAttributes attributes)
+// before the parser sees them, no token (a text, a tag with its attributes)
+// above kMaxXmlToken, no more than kMaxPartElements elements. A part lists at
+// most kMaxRelationships relationships.
 #pragma once
 
 #include "platform/apperror.h"
+#include "platform/xmlguard.h"
 #include "platform/xmltext.h"
 
 #include <QByteArray>
@@ -41,6 +45,17 @@ inline constexpr qint64 kMaxXmlToken = 1024 * 1024;
 // The most elements a part may hold: far more than a sheet of the most cells
 // a reader takes, or a form, ever has.
 inline constexpr qint64 kMaxPartElements = 2'000'000;
+// The most relationships a part may have: a workbook has one per sheet and a
+// few more, a document one per picture or link.
+inline constexpr int kMaxRelationships = 10'000;
+
+// A relationship of a part as its relationships part lists it.
+struct PackageRelationship {
+    QString id;
+    QString type;   // the whole type, a URI
+    QString target; // as written: relative to the part's folder, or from the root with a leading "/"
+    bool external = false;
+};
 
 class ReadProgress;
 
@@ -73,6 +88,11 @@ public:
     // The size the archive claims for a part unpacked (0 when it is missing):
     // for a progress bar, never a bound.
     qint64 claimedSize(const QString& name) const;
+    // The relationships of `part` ("xl/workbook.xml": those listed in
+    // "xl/_rels/workbook.xml.rels"; empty: the package's own), in the order
+    // listed; none when the part has no relationships part. Throws AppError
+    // past kMaxRelationships and as PartXmlReader does.
+    QList<PackageRelationship> relationships(const QString& part, ReadProgress* progress = nullptr) const;
     // The part the package's relationships name as its main document
     // ("officeDocument"), without a leading "/"; `fallback` when none is named.
     QString mainDocument(const QString& fallback) const;
@@ -131,10 +151,15 @@ private:
     qint64 m_limit;
     QXmlStreamReader m_xml;
     qint64 m_unpacked = 0;
+    XmlGuard m_guard;
     qint64 m_unpackedAtToken = 0; // when the last token was complete
     qint64 m_elements = 0;
     bool m_atPartEnd = false;
 };
+
+// Looks at the next bytes of a part's XML before the parser gets them: throws
+// AppError naming the part when they pass the guard's bounds.
+void guardPartXml(XmlGuard& guard, QByteArrayView bytes, const QString& partName);
 
 // Call after every readNext() of a reader over outside XML: throws AppError when
 // the reader stands on a document type declaration or has failed.

@@ -99,7 +99,7 @@ struct Walked {
 // in memory: what the field walk reads through.
 class BytesXml {
 public:
-    explicit BytesXml(const QByteArray& bytes) : m_xml(bytes) {}
+    explicit BytesXml(const QByteArray& bytes) : m_xml(guarded(bytes)) {}
     bool next()
     {
         if (m_xml.atEnd())
@@ -111,6 +111,13 @@ public:
     QXmlStreamReader& xml() { return m_xml; }
 
 private:
+    static const QByteArray& guarded(const QByteArray& bytes)
+    {
+        XmlGuard guard;
+        guardPartXml(guard, bytes, kDocumentPart);
+        return bytes;
+    }
+
     QXmlStreamReader m_xml;
 };
 

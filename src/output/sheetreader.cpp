@@ -258,12 +258,6 @@ QString resolvePart(const QString& base, const QString& target)
     return path.join(QLatin1Char('/'));
 }
 
-QString relsOf(const QString& part)
-{
-    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
-    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
-}
-
 struct Relationship {
     QString type;   // the last step of the type ("worksheet", "sharedStrings", ...)
     QString target; // the part, resolved
@@ -273,19 +267,9 @@ QHash<QString, Relationship> relationships(const OoxmlPackageReader& package, co
                                            ReadProgress* progress)
 {
     QHash<QString, Relationship> rels;
-    const QString name = relsOf(part);
-    if (!package.hasPart(name))
-        return rels;
-    PartXmlReader xml(package, name, progress);
-    while (xml.next()) {
-        if (xml.startOf(QLatin1String("Relationship")) &&
-            xml.attribute(QLatin1String("TargetMode")) != QLatin1String("External")) {
-            const QString type = xml.attribute(QLatin1String("Type"));
-            rels.insert(xml.attribute(QLatin1String("Id")),
-                        {type.mid(type.lastIndexOf(QLatin1Char('/')) + 1),
-                         resolvePart(part, xml.attribute(QLatin1String("Target")))});
-        }
-    }
+    for (const PackageRelationship& rel : package.relationships(part, progress))
+        if (!rel.external)
+            rels.insert(rel.id, {rel.type.mid(rel.type.lastIndexOf(QLatin1Char('/')) + 1), resolvePart(part, rel.target)});
     return rels;
 }
 

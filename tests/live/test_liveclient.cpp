@@ -9,11 +9,13 @@
 #include "live/soapmessages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -123,6 +125,8 @@ public:
                     *received += socket->readAll();
                     if (fresh)
                         ++requests;
+                    if (requests == 1)
+                        request = *received;
                     if (m_mode == QLatin1String("closes during the body")) {
                         if (received->size() >= 64 * 1024)
                             socket->abort();
@@ -141,6 +145,7 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     int connections = 0;
     int requests = 0;
+    QByteArray request; // the first request, as far as it came
 
 private:
     QString m_mode;
@@ -187,6 +192,10 @@ private:
     QList<QTcpSocket*> m_fillers;
 };
 
+
+// What a message adds when a call's outcome is not known.
+const QString kDeliveryUnknown = QStringLiteral(" Ob die Daten angekommen sind, ist nicht bekannt; bitte prüfen Sie es vor "
+                                                "einem neuen Versuch.");
 
 // A reply envelope whose result is "okay".
 QByteArray okayEnvelope()
@@ -398,7 +407,8 @@ private slots:
             QCOMPARE(errorOf([&] { callOperation(*client, operation); }),
                      message.arg(client->description().endpoint.toString()));
         }
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        // Never early: the deadline is the clock's, not a coarse timer's.
+        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     }
 
     // A reply that has come in full stands when the cancel comes in the same
@@ -698,6 +708,9 @@ private slots:
         const QByteArray gz = packed(body, true);
         gzipChunks += QByteArray::number(gz.size(), 16) + "\r\n" + gz + "\r\n0\r\n\r\n";
         QTest::newRow("gzip in chunks") << gzipChunks;
+        QTest::newRow("gzip as a transfer coding, in chunks")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + QByteArray::number(gz.size(), 16) + "\r\n" +
+                   gz + "\r\n0\r\n\r\n";
         QTest::newRow("a folded header")
             << "HTTP/1.1 200 OK\r\nX-Lang: eins\r\n  zwei\r\nContent-Length: " + QByteArray::number(body.size()) +
                    "\r\n\r\n" + body;
@@ -708,6 +721,8 @@ private slots:
         RawServer raw(QStringLiteral("sends after the headers and closes"), reply);
         const std::unique_ptr<LiveClient> client = clientCallingAt(raw.port(), m_small);
         QCOMPARE(client->SetLokalPlayer(QStringLiteral("#-#4711")), QStringLiteral("okay"));
+        // The request offers only the packing that is read.
+        QVERIFY2(raw.request.contains("\r\nAccept-Encoding: gzip\r\n"), raw.request.constData());
 
         // However the connection cuts the bytes: one at a time, or a few.
         for (const qsizetype piece : {1, 3, 64}) {
@@ -746,6 +761,20 @@ private slots:
                                             << QStringLiteral("ist unlesbar: sie ist mit „br“ gepackt, das hier nicht "
                                                               "entpackt werden kann.") +
                                                    maybeDone;
+        QTest::newRow("chunks before gzip")
+            << replyWith(packed(okayEnvelope(), true), "Transfer-Encoding: chunked, gzip\r\n")
+            << QStringLiteral("ist unlesbar: ihre Übertragungskodierungen „chunked, gzip“ passen nicht zusammen.") +
+                   maybeDone;
+        const QByteArray gz = packed(okayEnvelope(), true);
+        QTest::newRow("packed twice")
+            << "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" +
+                   QByteArray::number(gz.size(), 16) + "\r\n" + gz + "\r\n0\r\n\r\n"
+            << QStringLiteral("ist unlesbar: sie ist mit „gzip, gzip“ gepackt, das hier nicht entpackt werden kann.") +
+                   maybeDone;
+        QTest::newRow("an unknown transfer coding")
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: br, chunked\r\n\r\n" + QByteArray::number(gz.size(), 16) +
+                   "\r\n" + gz + "\r\n0\r\n\r\n"
+            << QStringLiteral("ist unlesbar: sie ist mit „br“ gepackt, das hier nicht entpackt werden kann.") + maybeDone;
         QTest::newRow("chunks past the cap")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10001\r\n") + QByteArray(0x10001, 'x') +
                    "\r\n0\r\n\r\n"
@@ -1126,14 +1155,18 @@ private slots:
     }
 
     // Markup nested deep inside a result or a faultstring is refused as a
-    // broken reply, whatever the HTTP status; a few levels still read.
+    // broken reply, whatever the HTTP status; a few levels still read. Deeper
+    // than any reply nests, the reply is refused before it is parsed.
     void deeplyNestedReplies_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message"); // %1: the endpoint
         const QString broken = QStringLiteral("Die Antwort des Courtcast-Dienstes ist keine gültige SOAP-Nachricht.");
-        QTest::newRow("result, 100000 levels") << nestedEnvelope(false, 100000) << broken;
-        QTest::newRow("faultstring, 100000 levels") << nestedEnvelope(true, 100000) << broken;
+        const QString tooDeep = QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 ist unlesbar: sie ist in Zeile 1 "
+                                               "tiefer als 256 Ebenen verschachtelt.") +
+                                kDeliveryUnknown;
+        QTest::newRow("result, 100000 levels") << nestedEnvelope(false, 100000) << tooDeep;
+        QTest::newRow("faultstring, 100000 levels") << nestedEnvelope(true, 100000) << tooDeep;
         QTest::newRow("result, 33 levels") << nestedEnvelope(false, 33) << broken;
         QTest::newRow("result, 32 levels") << nestedEnvelope(false, 32) << QStringLiteral("(kein Fehler)");
         QTest::newRow("faultstring, 3 levels") << nestedEnvelope(true, 3)
@@ -1145,12 +1178,107 @@ private slots:
         QFETCH(QString, message);
         const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), LiveLimits{});
         m_fake->script(QStringLiteral("GetKlassen"), Answer::raw(body));
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(client->description().endpoint.toString());
         QCOMPARE(errorOf([&] { client->GetKlassen(QStringLiteral("4711")); }), message);
         // The same through the reader alone.
         const SoapReply reply = readSoapReply(body);
-        QCOMPARE(reply.kind == SoapReply::Kind::Broken, message.endsWith(QLatin1String("SOAP-Nachricht.")));
+        QCOMPARE(reply.kind == SoapReply::Kind::Broken, message.contains(QLatin1String("SOAP-Nachricht")) ||
+                                                            message.contains(QLatin1String("unlesbar")));
         if (reply.kind != SoapReply::Kind::Broken)
             QCOMPARE(reply.text, QStringLiteral("tief"));
+    }
+
+    // XML that is small but costly to parse, kept among the fuzz inputs, is
+    // refused before it is parsed, the reply or description named: an envelope
+    // or a description whose root carries 60,000 attributes, a result and a
+    // description nested deep.
+    void costlyXmlRefused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("description");
+        QTest::addColumn<QString>("message"); // %1: the reply's or the description's address
+        const QString reply = QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 ist unlesbar: sie ");
+        const QString wsdl = QStringLiteral("Die Dienstbeschreibung %1 ist unbrauchbar: Sie ");
+        const QString wide = QStringLiteral("hat in Zeile 1 ein Element mit mehr als 256 Attributen.");
+        const QString deep = QStringLiteral("ist in Zeile 1 tiefer als 256 Ebenen verschachtelt.");
+        QTest::newRow("envelope of 60000 attributes")
+            << QStringLiteral("envelope_of_60000_attributes.xml") << false << reply + wide + kDeliveryUnknown;
+        QTest::newRow("result nested 100000 deep")
+            << QStringLiteral("result_nested_100000.xml") << false << reply + deep + kDeliveryUnknown;
+        QTest::newRow("description of 60000 attributes")
+            << QStringLiteral("description_of_60000_attributes.xml") << true << wsdl + wide;
+        QTest::newRow("description nested 10000 deep")
+            << QStringLiteral("description_nested_10000.xml") << true << wsdl + deep;
+    }
+    void costlyXmlRefused()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, description);
+        QFETCH(QString, message);
+        QFile input(QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) + QStringLiteral("/fuzz/crashes/live_soap/") +
+                    file);
+        QVERIFY2(input.open(QIODevice::ReadOnly), qPrintable(input.fileName()));
+        const QByteArray bytes = input.readAll();
+        if (description) {
+            m_fake->scriptDescription(Answer::raw(bytes));
+            QCOMPARE(errorOf([&] { GetIServerInfo(m_fake->baseUrl()); }),
+                     message.arg(m_fake->baseUrl() + QStringLiteral("/XML/IServerInfo25.xml")));
+        } else {
+            const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl());
+            m_fake->script(QStringLiteral("GetKlassen"), Answer::raw(bytes));
+            QCOMPARE(errorOf([&] { client->GetKlassen(QStringLiteral("4711")); }),
+                     message.arg(client->description().endpoint.toString()));
+        }
+    }
+
+    // A reply that came in time is read under the call's deadline, and
+    // "Abbrechen" while it is read ends the call; "Abbrechen" in the very turn
+    // in which the reply came leaves it standing.
+    void replyReadUnderTheDeadlineAndTheCancel_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("outcome"); // %1: the endpoint
+        QTest::newRow("the deadline passed as the reply came")
+            << QStringLiteral("late")
+            << QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 ließ sich nicht innerhalb von 1,5 Sekunden "
+                              "lesen.") +
+                   kDeliveryUnknown;
+        QTest::newRow("Abbrechen while the reply is read")
+            << QStringLiteral("reading") << QStringLiteral("Der Vorgang wurde abgebrochen.");
+        QTest::newRow("Abbrechen with the reply's last bytes") << QStringLiteral("with the reply") << QStringLiteral("okay");
+    }
+    void replyReadUnderTheDeadlineAndTheCancel()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, outcome);
+        LiveCancel cancel;
+        const LiveLimits limits{std::chrono::milliseconds(1500), 16 * 1024 * 1024, {}, std::chrono::milliseconds(30000)};
+        const std::unique_ptr<LiveClient> client = GetIServerInfo(m_fake->baseUrl(), limits, &cancel);
+        // The result, then many elements that are read past: a reply read in many steps.
+        QByteArray body = okayEnvelope();
+        body.replace("</e:Body>", QByteArray("<x/>").repeated(20000) + "</e:Body>");
+        m_fake->script(QStringLiteral("GetKlassen"), Answer::raw(body));
+        QString result;
+        {
+            CancelWhenFinished atTheReply([&] {
+                if (when == QLatin1String("late"))
+                    QThread::msleep(1600);
+                else if (when == QLatin1String("reading")) // the next turn of the loop: the reading has begun
+                    QMetaObject::invokeMethod(qApp, [&] { cancel.cancel(); }, Qt::QueuedConnection);
+                else
+                    cancel.cancel();
+            });
+            try {
+                result = client->GetKlassen(QStringLiteral("4711"));
+            } catch (const LiveError& e) {
+                result = e.message();
+            }
+            QVERIFY(atTheReply.fired);
+        }
+        if (outcome.contains(QLatin1String("%1")))
+            outcome = outcome.arg(client->description().endpoint.toString());
+        QCOMPARE(result, outcome);
     }
 
     void replyOfSixteenMegabytes()
@@ -1254,7 +1382,7 @@ private slots:
         QVERIFY(!readServiceDescription(description(QStringLiteral("/soap"))
                                             .replace("?>", "?><!DOCTYPE d [<!ENTITY a \"aaaa\">]>"),
                                         url, &error));
-        QCOMPARE(error, QStringLiteral("Sie ist keine WSDL-Dienstbeschreibung."));
+        QCOMPARE(error, QStringLiteral("Sie enthält eine Dokumenttyp-Deklaration."));
         QVERIFY(!readServiceDescription(description(QStringLiteral("/soap")) + "<trailing/>", url, &error));
         QCOMPARE(error, QStringLiteral("Sie ist kein gültiges XML."));
     }

@@ -176,6 +176,8 @@ private slots:
     void readEndedWhenAsked();
     void mainDocumentNamedByRelationships();
     void readFile();
+    void costlyFormsRefused_data();
+    void costlyFormsRefused();
     void malformedXmlToldInGerman_data();
     void malformedXmlToldInGerman();
 };
@@ -598,6 +600,41 @@ void TestRegistrationFormReader::readFile()
 
 // XML that is not well-formed, or markup where Word keeps text, is refused
 // with the part, the place and the reason in German; Qt's English stays out.
+// Forms that are small but costly to parse, kept among the fuzz inputs, are
+// refused before the parser sees them, the document named; so is a document
+// whose XML passes the bounds as the bare part.
+void TestRegistrationFormReader::costlyFormsRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    const QString deep = QStringLiteral("Der Teil „word/document.xml“ ist in Zeile 1 tiefer als 256 Ebenen verschachtelt "
+                                        "und wird nicht gelesen.");
+    QTest::newRow("nested two million deep") << QStringLiteral("document_nested_2_million.docx") << deep;
+    QTest::newRow("a club nested 60000 deep") << QStringLiteral("club_nested_60000.xml") << deep;
+    QTest::newRow("a start tag of 100000 attributes")
+        << QStringLiteral("start_tag_of_100000_attributes.docx")
+        << QStringLiteral("Der Teil „word/document.xml“ hat in Zeile 1 ein Element mit mehr als 256 Attributen und wird "
+                          "nicht gelesen.");
+}
+
+void TestRegistrationFormReader::costlyFormsRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    const QString path =
+        QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) + QStringLiteral("/fuzz/crashes/registrationform/") + file;
+    QFile input(path);
+    QVERIFY2(input.open(QIODevice::ReadOnly), qPrintable(path));
+    const QByteArray bytes = input.readAll();
+    const QString message = readError([&] {
+        if (file.endsWith(QLatin1String(".docx")))
+            RegistrationFormReader::readFile(path);
+        else
+            RegistrationFormReader::formFields(bytes);
+    });
+    QCOMPARE(message, error);
+}
+
 void TestRegistrationFormReader::malformedXmlToldInGerman_data()
 {
     QTest::addColumn<QByteArray>("docx");

@@ -669,6 +669,19 @@ private slots:
         QTest::newRow("a DIMENSIONS record of 12 bytes")
             << QStringLiteral("dimensions_of_12_bytes.xls")
             << damaged + QStringLiteral("der Datensatz DIMENSIONS im 1. Tabellenblatt ist mit 12 Bytes zu kurz.");
+        // Small, but costly to parse: refused before the parser sees it.
+        QTest::newRow("nested two million deep")
+            << QStringLiteral("sheet_nested_2_million.xlsx")
+            << QStringLiteral("Der Teil „xl/worksheets/sheet1.xml“ ist in Zeile 1 tiefer als 256 Ebenen verschachtelt "
+                              "und wird nicht gelesen.");
+        QTest::newRow("a start tag of 100000 attributes")
+            << QStringLiteral("start_tag_of_100000_attributes.xlsx")
+            << QStringLiteral("Der Teil „xl/worksheets/sheet1.xml“ hat in Zeile 1 ein Element mit mehr als 256 "
+                              "Attributen und wird nicht gelesen.");
+        QTest::newRow("1.5 million relationships")
+            << QStringLiteral("relationships_1500000.xlsx")
+            << QStringLiteral("Der Teil „xl/_rels/workbook.xml.rels“ nennt mehr als 10.000 Beziehungen und wird nicht "
+                              "gelesen.");
     }
     void hostileSheetsRefused()
     {
@@ -886,8 +899,13 @@ private slots:
         QTest::addColumn<int>("depth");
         QTest::addColumn<QString>("outcome");
         const QString refused = QStringLiteral("tiefer als 32 Ebenen verschachtelt");
-        QTest::newRow("inline, 60000 levels") << false << 60000 << refused;
-        QTest::newRow("shared, 60000 levels") << true << 60000 << refused;
+        // Deeper than any sheet nests, the part is refused before it is parsed.
+        QTest::newRow("inline, 60000 levels")
+            << false << 60000
+            << QStringLiteral("Der Teil „xl/worksheets/sheet1.xml“ ist in Zeile 1 tiefer als 256 Ebenen verschachtelt");
+        QTest::newRow("shared, 60000 levels")
+            << true << 60000
+            << QStringLiteral("Der Teil „xl/sharedStrings.xml“ ist in Zeile 1 tiefer als 256 Ebenen verschachtelt");
         QTest::newRow("inline, 33 levels") << false << 33 << refused;
         QTest::newRow("inline, 32 levels") << false << 32 << QStringLiteral("tief");
         QTest::newRow("shared, 3 levels") << true << 3 << QStringLiteral("tief");
