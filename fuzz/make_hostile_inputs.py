@@ -26,6 +26,7 @@ fuzz/crashes/<target>/ gets inputs that once crashed, ran away or read wrong:
                     attributes; a workbook of 1.5 million relationships
 fuzz/corpus/<target>/ gets seeds for the paths organisers' files take, so the
 fuzzer starts past the zip layer:
+  http_reply        a reply packed with gzip as a transfer coding, in chunks
   sheetreader       shared strings with rich runs, number formats and dates,
                     the 1904 system, a stray cell far right, several sheets,
                     cells without references; the .xls above as sound
@@ -36,6 +37,7 @@ fuzzer starts past the zip layer:
                     their main document bare) and the small hostile forms
                     above as bare parts
 """
+import gzip
 import io
 import os
 import struct
@@ -312,6 +314,11 @@ def costly_xml():
 
 def main():
     costly_xml()
+    # A reply packed as a transfer coding before its chunks, cut into pieces of 4 bytes.
+    packed = gzip.compress(b"<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'><e:Body/></e:Envelope>",
+                           mtime=0)
+    write("corpus/http_reply", "gzip_transfer_coding_in_chunks",
+          b"\x03HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n%x\r\n%s\r\n0\r\n\r\n" % (len(packed), packed))
     deep = nested(60000)
     write("crashes/sheetreader", "inline_text_nested_60000.xlsx",
           xlsx([("A", '<row r="1"><c r="A1" t="inlineStr"><is><t>%s</t></is></c></row>' % deep)]))
