@@ -31,7 +31,6 @@ public:
     Reader(const QByteArray& bytes, const ReadPace& pace) : m_xml(bytes), m_pace(pace) {}
 
     QXmlStreamReader* operator->() { return &m_xml; }
-    QXmlStreamReader& xml() { return m_xml; }
 
     // The next token; false at the end or on an error.
     bool next()
@@ -75,7 +74,8 @@ bool is(Reader& r, const QString& ns, QLatin1StringView name)
     return r->namespaceUri() == ns && r->name() == name;
 }
 
-// Moves to the root element; false for a broken prolog or no element at all.
+// Moves to the root element; false for a document type declaration (which the
+// guard refuses before), a broken prolog or no element at all.
 bool enterRoot(Reader& r)
 {
     while (r.next()) {
