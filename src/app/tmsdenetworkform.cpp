@@ -4,6 +4,7 @@
 #include "app/forms.h"
 #include "app/serverbrowser.h"
 #include "app/tturnierladen.h"
+#include "controls/listchoice.h"
 #include "controls/uibuttons.h"
 #include "data/db_procedures.h"
 #include "data/tournamentrecords.h"
@@ -56,7 +57,9 @@ TMSDENetworkForm::TMSDENetworkForm(QWidget* parent, AppContext& context, Service
     layout->addLayout(buttons);
     resize(320, 360);
 
-    connect(ListBox1, &QListWidget::itemClicked, this, &TMSDENetworkForm::ListBox1Click);
+    // The name field shows the server the list highlights, whatever moved it there.
+    const auto* servers = new ListChoice(ListBox1);
+    connect(servers, &ListChoice::chosen, this, [this, servers] { ListBox1Click(servers->item()); });
     connect(SelValBox, &QLineEdit::textChanged, this, &TMSDENetworkForm::SelValBoxChange);
     connect(uiButton1, &TuiButton::OnClick, this, &TMSDENetworkForm::uiButton1Click);
     connect(uiButton2, &TuiButton::OnClick, this, &TMSDENetworkForm::uiButton2Click);

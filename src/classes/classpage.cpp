@@ -2,6 +2,7 @@
 
 #include "classes/classbars.h"
 #include "classes/ttisch_verwaltung.h"
+#include "controls/listchoice.h"
 #include "controls/uibuttons.h"
 #include "controls/uicheckctrls.h"
 #include "data/cascades.h"
@@ -270,7 +271,8 @@ void ClassPage::connectHandlers()
     m_page.handle(teambutton, &TuiButton::OnClick, [this] { teambuttonClick(); });
     m_page.handle(Klassekopieren1, &QAction::triggered, [this] { Klassekopieren1Click(); });
     for (QListWidget* list : m_lists) {
-        m_page.handle(list, &QListWidget::itemClicked, [this, list] { listClick(list); });
+        // The form shows the class the list highlights, whatever moved it there.
+        m_page.handle(new ListChoice(list), &ListChoice::chosen, [this, list] { listClick(list); });
         m_page.handle(list, &QListWidget::customContextMenuRequested, [this, list](const QPoint& pos) {
             einzellisteContextPopup(list);
             Klassecopy->popup(list->viewport()->mapToGlobal(pos));
@@ -503,6 +505,7 @@ void ClassPage::reloadStale()
 
 void ClassPage::highlight(const QString& name, ClassKind kind)
 {
+    const auto filling = m_page.fill();
     for (QListWidget* list : m_lists) {
         list->clearSelection();
         if (list != listOf(kind))
@@ -677,7 +680,8 @@ void ClassPage::klassedelClick()
         QStringLiteral("Wollen Sie die Klasse \"%1\" wirklich löschen?\n\rBereits erstellte Spielpläne gehen verloren!")
             .arg(caption);
     if (worked.isEmpty()) {
-        if (m_links.prompter.prompt(PromptKind::Question, question, PromptButtons::OkCancel) != PromptAnswer::Ok)
+        if (m_links.prompter.prompt(PromptKind::Question, question, PromptButtons::OkCancelDefaultCancel)
+            != PromptAnswer::Ok)
             return;
     } else {
         question += QStringLiteral("\nDarunter:");
@@ -706,7 +710,10 @@ void ClassPage::listenitemloeschen(const QString& name, ClassKind kind)
     XPBarloeschen(m_links.spielplanbutton, classCaption(name, kind));
     if (list->count() > 0) {
         QListWidgetItem* last = list->item(list->count() - 1);
-        list->setCurrentItem(last);
+        {
+            const auto filling = m_page.fill();
+            list->setCurrentItem(last);
+        }
         loadFromList(list, last->text());
     } else {
         kfelderloeschen();

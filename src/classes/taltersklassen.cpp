@@ -218,7 +218,7 @@ void TAltersklassen::uiButton1Click()
 
 void TAltersklassen::uiButton3Click()
 {
-    if (!m_prompter.confirm(QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")))
+    if (!m_prompter.confirmLoss(QStringLiteral("Soll der Eintrag wirklich gelöscht werden?")))
         return;
     deleteAgeClass(m_database(), m_tid, AuswahlBox->currentText());
     altersklassenlisteladen(QString());

@@ -1,5 +1,6 @@
 #include "classes/ttisch_verwaltung.h"
 
+#include "controls/listchoice.h"
 #include "controls/uibuttons.h"
 #include "data/classrecords.h"
 #include "platform/pagestate.h"
@@ -50,7 +51,10 @@ Ttisch_verwaltung::Ttisch_verwaltung(QWidget* parent, Prompter& prompter, std::f
     uiButton3 = make("uiButton3", QStringLiteral("Zurück"));
     layout->addLayout(right);
 
-    connect(ListBox1, &QListWidget::itemClicked, this, &Ttisch_verwaltung::ListBox1Click);
+    // The name field shows the table the list highlights, whatever moved it
+    // there; a click goes on to the field, the arrow keys stay in the list.
+    connect(new ListChoice(ListBox1), &ListChoice::chosen, this, &Ttisch_verwaltung::ListBox1Click);
+    connect(ListBox1, &QListWidget::itemClicked, Edit1, [this] { Edit1->setFocus(); });
     connect(uiButton2, &TuiButton::OnClick, this, &Ttisch_verwaltung::uiButton2Click);
     connect(uiButton4, &TuiButton::OnClick, this, &Ttisch_verwaltung::uiButton4Click);
     connect(uiButton1, &TuiButton::OnClick, this, &Ttisch_verwaltung::uiButton1Click);
@@ -95,7 +99,6 @@ void Ttisch_verwaltung::ListBox1Click()
     uiButton2->SetCaption(QStringLiteral("Name ändern"));
     StaticText1->setText(QStringLiteral("Tisch bearbeiten:"));
     uiButton5->setEnabled(false);
-    Edit1->setFocus();
 }
 
 void Ttisch_verwaltung::uiButton4Click()

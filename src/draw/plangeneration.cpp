@@ -10,6 +10,8 @@
 #include "platform/prompter.h"
 #include "platformui/waitcursor.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace bw {
@@ -488,6 +490,11 @@ bool finishDrawFromWizard(const FinishedDraw& draw, const FinishDrawLinks& links
             return;
         {
             const WaitCursor wait;
+            // The progress shown goes back to nothing when the writing ends, also on failure.
+            const auto progressEnds = qScopeGuard([&] {
+                if (links.progress)
+                    links.progress(0, 1);
+            });
             finishDraw(links.database(), asked, definitions, links.progress);
         }
         written = true;

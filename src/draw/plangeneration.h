@@ -172,7 +172,7 @@ struct FinishDrawLinks {
     std::function<void(int kid)> listPlans;
     // After a new draw: the class's plans are drawn anew (when that class is shown).
     std::function<void(int kid)> planshow;
-    // Rows written and rows to write, while it works.
+    // Rows written and rows to write, while it works; (0, 1) when it ends.
     std::function<void(int, int)> progress;
 };
 

@@ -130,7 +130,7 @@ TakeOverResult takeOverRegistrations(const QSqlDatabase& db, int tid, const QLis
                 if (const std::optional<Namesake> found = findNamesake(db, tid, record.nachname, record.vorname)) {
                     const PromptAnswer answer = prompter.prompt(PromptKind::Question,
                                                                 namesakeQuestion(record, *found),
-                                                                PromptButtons::YesNoIgnore);
+                                                                PromptButtons::YesNoIgnoreDefaultNo);
                     if (answer == PromptAnswer::Yes)
                         sid = found->sid;
                     else if (answer != PromptAnswer::No)

@@ -209,7 +209,7 @@ void TCourtcastForm::AnmeldungSetButtonClick()
     if (m_links.prompter.prompt(PromptKind::Question,
                                 QStringLiteral("Wollen sie jetzt die %1 Anmeldungen aufnehmen/aktualisieren?")
                                     .arg(ticked.size()),
-                                PromptButtons::YesCancel) == PromptAnswer::Yes) {
+                                PromptButtons::YesCancelDefaultCancel) == PromptAnswer::Yes) {
         result = takeOverRegistrations(database(), m_links.aktuelleTID, ticked,
                                        readLinkedClasses(database(), m_links.aktuelleTID), m_links.prompter);
         if (result.lastSid > 0 && m_links.aktuelleSID)

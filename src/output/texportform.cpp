@@ -142,7 +142,7 @@ void Texportform::htmlexport()
     const HtmlSite site = readSite(file.fileName() + QStringLiteral(".html"));
     m_progress->setRange(0, 2 * site.pageCount());
     const QList<HtmlPage> pages = site.pages([this] { step(); });
-    if (!existingPages(pages, folder).isEmpty() && !m_services.prompter.confirm(kOverwrite))
+    if (!existingPages(pages, folder).isEmpty() && !m_services.prompter.confirmLoss(kOverwrite))
         return;
     writeHtmlPages(pages, folder, [this] { step(); });
 }

@@ -1,5 +1,6 @@
 #include "people/playerpage.h"
 
+#include "controls/listchoice.h"
 #include "controls/named.h"
 #include "controls/uibuttons.h"
 #include "controls/uicheckctrls.h"
@@ -192,7 +193,8 @@ void PlayerPage::build()
 
 void PlayerPage::connectHandlers()
 {
-    m_page.handle(spielerliste, &QListWidget::itemClicked, [this] { spielerlisteClick(); });
+    // The page shows the player the list highlights, whatever moved it there.
+    m_page.handle(new ListChoice(spielerliste), &ListChoice::chosen, [this] { spielerlisteClick(); });
     m_page.handle(vereinsliste, &QListWidget::itemClicked, [this] { vereinslisteClick(); });
     m_page.handle(sklassen, &QListWidget::itemClicked, [this](QListWidgetItem* item) { sklassenClick(item); });
     m_page.handle(doppelpartner, &QListWidget::itemClicked, [this] { doppelpartnerClick(); });
@@ -465,6 +467,8 @@ void PlayerPage::namensuche(const QString& prefix)
     vereinsliste->clearSelection();
     const auto found = findPlayerByPrefix(m_links.people.database(), m_links.people.aktuelleTID, prefix);
     if (found) {
+        // Only highlighted: the name typed so far stays, Enter loads the player.
+        const auto filling = m_page.fill();
         if (QListWidgetItem* item = entryWithKey(spielerliste, found->sid))
             selectOnly(spielerliste, item);
     }
@@ -800,7 +804,7 @@ void PlayerPage::spielerdelbuttonClick()
     // goes ahead only while that is so.
     const QList<PlanShare> shares = readPlayerPlanShares(db, sid);
     if (shares.isEmpty()) {
-        if (!prompter.confirm(question))
+        if (!prompter.confirmLoss(question))
             return;
     } else {
         question += QStringLiteral("\nEr spielt in bereits ausgelosten Klassen:");

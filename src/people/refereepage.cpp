@@ -1,5 +1,6 @@
 #include "people/refereepage.h"
 
+#include "controls/listchoice.h"
 #include "controls/named.h"
 #include "controls/uibuttons.h"
 #include "controls/uicheckctrls.h"
@@ -106,7 +107,8 @@ void RefereePage::build()
     m_page.handle(schiri_neu, &TuiButton::OnClick, [this] { schiri_neuClick(); });
     m_page.handle(schirispeichern, &TuiButton::OnClick, [this] { schirispeichernClick(); });
     m_page.handle(schiri_del, &TuiButton::OnClick, [this] { schiri_delClick(); });
-    m_page.handle(schiriliste, &QListWidget::itemClicked, [this] { schirilisteClick(); });
+    // The page shows the referee the list highlights, whatever moved it there.
+    m_page.handle(new ListChoice(schiriliste), &ListChoice::chosen, [this] { schirilisteClick(); });
     // The search runs on the field's text as it now reads, whatever keys made it.
     m_page.handle(schirinname, &QLineEdit::textEdited, [this](const QString& text) { schirisuche(text); });
     m_page.handle(schirinname, &QLineEdit::returnPressed, [this] {
@@ -356,7 +358,7 @@ void RefereePage::schiri_delClick()
     if (schirinname->text().isEmpty() || id == 0)
         return;
     const QString name = displayName(schirinname->text(), schirivname->text());
-    if (!m_links.prompter.confirm(QStringLiteral("Wollen Sie den Schiedsrichter \"%1\" wirklich löschen?").arg(name)))
+    if (!m_links.prompter.confirmLoss(QStringLiteral("Wollen Sie den Schiedsrichter \"%1\" wirklich löschen?").arg(name)))
         return;
     if (!m_page.write([&] { deleteReferee(m_links.database(), id); }))
         return;
@@ -382,6 +384,8 @@ void RefereePage::schirisuche(const QString& prefix)
     const std::optional<SchiriInfo> found = findRefereeByPrefix(m_links.database(), m_links.aktuelleTID, prefix);
     if (!found)
         return;
+    // Only highlighted: the name typed so far stays, Enter loads the referee.
+    const auto filling = m_page.fill();
     if (QListWidgetItem* item = people::entryWithKey(schiriliste, found->id))
         selectOnly(schiriliste, item);
 }

@@ -12,10 +12,28 @@ namespace bw {
 
 enum class PromptKind { Error, Warning, Information, Question };
 
-// The button sets the program uses. YesNoDefaultNo is Yes/No with No chosen
-// when the user just presses Enter: for a question whose Yes loses what a
-// desk stored.
-enum class PromptButtons { Cancel, Ok, YesNo, OkCancel, YesCancel, YesNoIgnore, YesNoDefaultNo };
+// The button sets the program uses. The ...Default... sets are the same
+// buttons with the harmless one chosen when the user just presses Enter: for
+// a question whose Yes or OK deletes or overwrites what a desk stored.
+enum class PromptButtons {
+    Cancel,
+    Ok,
+    YesNo,
+    OkCancel,
+    YesCancel,
+    YesNoIgnore,
+    YesNoDefaultNo,
+    OkCancelDefaultCancel,
+    YesCancelDefaultCancel,
+    YesNoIgnoreDefaultNo,
+};
+
+// True for the sets whose default (Enter) is the harmless button.
+constexpr bool defaultsToHarmless(PromptButtons buttons)
+{
+    return buttons == PromptButtons::YesNoDefaultNo || buttons == PromptButtons::OkCancelDefaultCancel
+           || buttons == PromptButtons::YesCancelDefaultCancel || buttons == PromptButtons::YesNoIgnoreDefaultNo;
+}
 
 enum class PromptAnswer { Ok, Cancel, Yes, No, Ignore };
 

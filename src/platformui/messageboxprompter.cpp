@@ -2,8 +2,11 @@
 
 #include "platformui/windowowner.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace bw {
 
@@ -27,6 +30,16 @@ PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, Pr
     // Texts may quote what a user typed or a server answered: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(shown);
+    // A short text makes a narrow box whose title the window manager cuts
+    // ("Info…tion"): the box is at least as wide as its title with the title
+    // bar's buttons beside it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
 
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
@@ -46,14 +59,17 @@ PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, Pr
         no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
         break;
     case PromptButtons::OkCancel:
+    case PromptButtons::OkCancelDefaultCancel:
         ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
         break;
     case PromptButtons::YesCancel:
+    case PromptButtons::YesCancelDefaultCancel:
         yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
         cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
         break;
     case PromptButtons::YesNoIgnore:
+    case PromptButtons::YesNoIgnoreDefaultNo:
         yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
         no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
         ignore = box.addButton(QStringLiteral("&Ignorieren"), QMessageBox::RejectRole);
@@ -67,7 +83,10 @@ PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, Pr
         box.setEscapeButton(no);
     else if (ok)
         box.setEscapeButton(ok);
-    box.setDefaultButton(buttons == PromptButtons::YesNoDefaultNo ? no : ok ? ok : yes ? yes : cancel);
+    if (defaultsToHarmless(buttons))
+        box.setDefaultButton(no ? no : cancel);
+    else
+        box.setDefaultButton(ok ? ok : yes ? yes : cancel);
     box.exec();
 
     auto clicked = box.clickedButton();
@@ -77,9 +96,9 @@ PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, Pr
         return PromptAnswer::Yes;
     if (clicked == no && no)
         return PromptAnswer::No;
-    if (buttons == PromptButtons::YesNoIgnore)
+    if (ignore)
         return PromptAnswer::Ignore;
-    if (buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo)
+    if (no)
         return PromptAnswer::No;
     if (buttons == PromptButtons::Ok)
         return PromptAnswer::Ok;

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTabWidget>
 
 namespace bw {
@@ -84,6 +85,55 @@ MatchDialog::MatchDialog(QWidget* parent, MatchDialogLinks links)
 QDateTime MatchDialog::now() const
 {
     return m_links.clock.now();
+}
+
+QString elidedSides(const QFontMetrics& metrics, const QString& text, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    static const QString separator = QStringLiteral(" / ");
+    const qsizetype at = text.indexOf(separator);
+    if (at < 0)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    const QString first = text.left(at);
+    const QString second = text.mid(at + separator.size());
+    const int room = std::max(0, width - metrics.horizontalAdvance(separator));
+    const int firstWidth = metrics.horizontalAdvance(first);
+    const int secondWidth = metrics.horizontalAdvance(second);
+    // The shorter name keeps what it needs up to half the room; the other gets the rest.
+    int firstRoom = room / 2;
+    if (firstWidth < firstRoom)
+        firstRoom = firstWidth;
+    else if (secondWidth < room - firstRoom)
+        firstRoom = room - secondWidth;
+    return metrics.elidedText(first, Qt::ElideRight, firstRoom) + separator
+           + metrics.elidedText(second, Qt::ElideRight, room - firstRoom);
+}
+
+QString TagLabel::shownText() const
+{
+    return elidedSides(fontMetrics(), text(), contentsRect().width());
+}
+
+QSize TagLabel::sizeHint() const
+{
+    // The dialog's other controls set its width, never a long name.
+    return {0, QLabel::sizeHint().height()};
+}
+
+QSize TagLabel::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void TagLabel::paintEvent(QPaintEvent*)
+{
+    const QString shown = shownText();
+    setToolTip(shown == text() ? QString() : text());
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shown);
 }
 
 TagLabel* MatchDialog::sideLabel(const char* name, const QString& text)

@@ -39,12 +39,27 @@ class Clock;
 class Prompter;
 class ResultRecorder;
 
-// A label that keeps a number beside its text.
+// A label that keeps a number beside its text. A long text never widens the
+// dialog: it is shortened to the label's width with "…", a pair's text
+// ("Name1, I. / Name2, I") in each partner's name, so both stay named; the
+// whole text is then the label's tool tip.
 class TagLabel : public QLabel {
 public:
     using QLabel::QLabel;
     int Tag = 0;
+
+    // The text as the label draws it.
+    QString shownText() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
+
+// `text` shortened to `width` with "…"; a pair's two partners are shortened
+// each, the longer one first, so that both keep a visible part.
+QString elidedSides(const QFontMetrics& metrics, const QString& text, int width);
 
 // The five ways a dialog is opened, by the match's state.
 enum class TergebnisMode {

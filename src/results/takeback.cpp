@@ -402,7 +402,8 @@ QString takeBackQuestion(const QList<WorkedMatch>& lost)
 bool confirmTakeBack(Prompter& prompter, const QList<WorkedMatch>& lost)
 {
     if (lost.isEmpty())
-        return prompter.prompt(PromptKind::Warning, kMehrereSpiele, PromptButtons::OkCancel) == PromptAnswer::Ok;
+        return prompter.prompt(PromptKind::Warning, kMehrereSpiele, PromptButtons::OkCancelDefaultCancel)
+               == PromptAnswer::Ok;
     return prompter.prompt(PromptKind::Warning, takeBackQuestion(lost), PromptButtons::YesNoDefaultNo)
            == PromptAnswer::Yes;
 }
@@ -521,7 +522,7 @@ void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLi
                 return; // nothing changes, not even the icons
             const auto hallAgreed = [&](const QStringList& busy) {
                 return busy.isEmpty()
-                       || prompter.confirm(busy.join(QLatin1Char('\r')) + QLatin1Char('\r') + kTrotzdemZuruecksetzen);
+                       || prompter.confirmLoss(busy.join(QLatin1Char('\r')) + QLatin1Char('\r') + kTrotzdemZuruecksetzen);
             };
             if (!hallAgreed(found->busy))
                 return; // nothing is written

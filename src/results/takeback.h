@@ -197,8 +197,9 @@ inline const QString kMehrereSpiele = QStringLiteral("Es können mehrere Spiele 
 // zurücksetzen" or a correction): kMehrereSpiele, followed, when the
 // take-back sets back matches a desk worked on, by those matches by name
 // (workedMatchLine; a long list ends in "und n weitere Spiele") and a line
-// saying that their results go. Asked as a warning, with Ja/Nein and Nein
-// the default when it names matches, else with OK/Abbrechen; true to go on.
+// saying that their results go. Asked as a warning, with Ja/Nein when it
+// names matches, else with OK/Abbrechen; the default keeps the result (Nein,
+// Abbrechen). True to go on.
 QString takeBackQuestion(const QList<WorkedMatch>& lost);
 bool confirmTakeBack(Prompter& prompter, const QList<WorkedMatch>& lost);
 // The message when another desk worked on a match behind since the question

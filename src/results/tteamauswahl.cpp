@@ -1,5 +1,6 @@
 #include "results/tteamauswahl.h"
 
+#include "controls/listchoice.h"
 #include "controls/uibuttons.h"
 #include "data/teamrecords.h"
 #include "platform/prompter.h"
@@ -225,8 +226,10 @@ Tteamauswahl::Tteamauswahl(QWidget* parent, Prompter& prompter, std::function<QS
     outer->addLayout(buttons);
     resize(620, 460);
 
-    connect(ListBox6, &QListWidget::itemClicked, this, &Tteamauswahl::ListBox6Click);
-    connect(ListBox3, &QListWidget::itemClicked, this, &Tteamauswahl::ListBox3Click);
+    // The dialog shows the class and the team of the player its lists
+    // highlight, whatever moved them there.
+    connect(new ListChoice(ListBox6), &ListChoice::chosen, this, &Tteamauswahl::ListBox6Click);
+    connect(new ListChoice(ListBox3), &ListChoice::chosen, this, &Tteamauswahl::ListBox3Click);
     connect(ComboBox1, &QComboBox::activated, this, &Tteamauswahl::ComboBox1Select);
     connect(ok, &TuiButton::OnClick, this, &Tteamauswahl::okClick);
     connect(newButton, &TuiButton::OnClick, this, &Tteamauswahl::newClick);
@@ -272,8 +275,7 @@ void Tteamauswahl::FormShow()
     }
     if (ListBox6->count() == 0)
         return;
-    ListBox6->setCurrentRow(0);
-    teamsladen(entryId(ListBox6, 0));
+    ListBox6->setCurrentRow(0); // its choice loads the class's teams
 }
 
 void Tteamauswahl::ListBox6Click()
@@ -493,7 +495,7 @@ void Tteamauswahl::okClick()
         if (const std::optional<int> existing = teamByName(db, kid, name)) {
             if (m_prompter.prompt(PromptKind::Warning,
                                   QStringLiteral("Dieser Mannschaftsname existiert bereits!\nÜberschreiben?"),
-                                  PromptButtons::OkCancel) != PromptAnswer::Ok)
+                                  PromptButtons::OkCancelDefaultCancel) != PromptAnswer::Ok)
                 return;
             mid = *existing;
         }
@@ -534,7 +536,8 @@ void Tteamauswahl::deleteClick()
         QString question = QStringLiteral("Wollen Sie das Team wirklich löschen?");
         const QList<PlanShare> shares = readTeamPlanShares(db, kid, mid);
         if (shares.isEmpty()) {
-            if (m_prompter.prompt(PromptKind::Warning, question, PromptButtons::OkCancel) != PromptAnswer::Ok)
+            if (m_prompter.prompt(PromptKind::Warning, question, PromptButtons::OkCancelDefaultCancel)
+                != PromptAnswer::Ok)
                 return;
         } else {
             question += QStringLiteral("\nEs spielt in der bereits ausgelosten Klasse:");

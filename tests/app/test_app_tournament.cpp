@@ -314,7 +314,7 @@ void TestAppTournament::deleteCascade()
         insertRow(db, QStringLiteral("Gruppen"), {{QStringLiteral("KID"), 2}});
     }
 
-    app.prompter().expect(PromptKind::Question, QStringLiteral("Wollen Sie das Turnier \"Sommerturnier\" wirklich löschen?"),
+    app.prompter().expectLoss(PromptKind::Question, QStringLiteral("Wollen Sie das Turnier \"Sommerturnier\" wirklich löschen?"),
                           PromptAnswer::Yes);
     main.TurnierbuttonItemClick(TMainform::TurnierLoeschen);
     QVERIFY(app.prompter().verify());
@@ -362,7 +362,7 @@ void TestAppTournament::deleteDeclinedAndWithoutTournament()
     const QString path = app.folder.file(QStringLiteral("nein.sqlite"));
     prepareSqliteFile(path);
     createTournament(app, path);
-    app.prompter().expect(PromptKind::Question, QStringLiteral("Wollen Sie das Turnier \"Sommerturnier\" wirklich löschen?"),
+    app.prompter().expectLoss(PromptKind::Question, QStringLiteral("Wollen Sie das Turnier \"Sommerturnier\" wirklich löschen?"),
                           PromptAnswer::No);
     main.TurnierbuttonItemClick(TMainform::TurnierLoeschen);
     QVERIFY(app.prompter().verify());

@@ -5,6 +5,7 @@
 #include "checkinfixture.h"
 
 #include "controls/uicheckctrls.h"
+#include "data/classkind.h"
 #include "data/sql.h"
 #include "data/teamrecords.h"
 #include "results/tteam_melden.h"
@@ -99,6 +100,35 @@ private slots:
         QVERIFY(m_prompter->verify());
         m_prompter.reset();
         m_tdb.reset();
+    }
+
+    // The class list and the player list load what they highlight, moved by
+    // the arrow keys or by typed letters as by the mouse: the class's teams,
+    // the team of the player.
+    void listsFollowTheirHighlight()
+    {
+        insertRow(db(), QStringLiteral("Turnierklassen"),
+                  {{QStringLiteral("TID"), kTid}, {QStringLiteral("KID"), 99},
+                   {QStringLiteral("system"), storedKind(ClassKind::Team)},
+                   {QStringLiteral("kbezeichnung"), QStringLiteral("Liga")}});
+        m_dialog->show();
+        QCOMPARE(m_dialog->ListBox6->count(), 2);
+        QCOMPARE(m_dialog->ListBox6->currentRow(), 0);
+        QTest::keyClick(m_dialog->ListBox6, Qt::Key_Down);
+        QCOMPARE(m_dialog->teamklasse->text(), m_dialog->ListBox6->item(1)->text());
+        QTest::keyClicks(m_dialog->ListBox6, QStringLiteral("mann"));
+        QCOMPARE(m_dialog->teamklasse->text(), QStringLiteral("Mannschaft"));
+        QCOMPARE(texts(m_dialog->ListBox3).size(), 5);
+
+        m_dialog->newClick();
+        QCOMPARE(m_dialog->ComboBox1->currentText(), QString());
+        QTest::keyClicks(m_dialog->ListBox3, QStringLiteral("cr"));
+        QCOMPARE(m_dialog->ListBox3->currentItem()->text(), QStringLiteral("Cramer, Carl"));
+        QCOMPARE(m_dialog->ComboBox1->currentText(), QStringLiteral("TSV A"));
+        QCOMPARE(ids(m_dialog->ListBox1), (QList<int>{kAbel, kBerg, kCramer, kDorn}));
+        m_dialog->newClick();
+        QTest::keyClick(m_dialog->ListBox3, Qt::Key_Down);
+        QCOMPARE(m_dialog->ComboBox1->currentText(), QStringLiteral("TSV A"));
     }
 
     void showLoadsClassAndFirstTeam()
@@ -268,7 +298,7 @@ private slots:
         // An existing name, not overwritten.
         m_dialog->ComboBox1->setEditText(QStringLiteral(" TSV A "));
         m_dialog->ComboBox2->setCurrentIndex(0);
-        m_prompter->expect(PromptKind::Warning, QStringLiteral("Dieser Mannschaftsname existiert bereits!\nÜberschreiben?"),
+        m_prompter->expectLoss(PromptKind::Warning, QStringLiteral("Dieser Mannschaftsname existiert bereits!\nÜberschreiben?"),
                            PromptAnswer::Cancel);
         click(m_dialog->ok);
         QCOMPARE(dumpTables(db()), before);
@@ -283,7 +313,7 @@ private slots:
         chooseTeam(QStringLiteral("TSV A"));
         drop(3, 4, 1, 3); // Ebert into Dorn's slot
         QCOMPARE(ids(m_dialog->ListBox1), (QList<int>{kAbel, kBerg, kCramer, kEbert}));
-        m_prompter->expect(PromptKind::Warning, QStringLiteral("Dieser Mannschaftsname existiert bereits!\nÜberschreiben?"),
+        m_prompter->expectLoss(PromptKind::Warning, QStringLiteral("Dieser Mannschaftsname existiert bereits!\nÜberschreiben?"),
                            PromptAnswer::Ok);
         click(m_dialog->ok);
         const std::optional<TeamRow> row = readTeam(db(), kTeamA);
@@ -300,10 +330,10 @@ private slots:
     {
         m_dialog->show();
         chooseTeam(QStringLiteral("TSV A"));
-        m_prompter->expect(PromptKind::Warning, QStringLiteral("Wollen Sie das Team wirklich löschen?"), PromptAnswer::Cancel);
+        m_prompter->expectLoss(PromptKind::Warning, QStringLiteral("Wollen Sie das Team wirklich löschen?"), PromptAnswer::Cancel);
         click(m_dialog->deleteButton);
         QVERIFY(readTeam(db(), kTeamA));
-        m_prompter->expect(PromptKind::Warning, QStringLiteral("Wollen Sie das Team wirklich löschen?"), PromptAnswer::Ok,
+        m_prompter->expectLoss(PromptKind::Warning, QStringLiteral("Wollen Sie das Team wirklich löschen?"), PromptAnswer::Ok,
                            [this] {
                                storeTeam(db(), kTid, kTeam, kTeamA, QStringLiteral("TSV Alpha"), QStringLiteral("TSV A"),
                                          {{kAbel, kBerg, kCramer, kDorn}, {kEbert}, {0, 0}, {0, 0}});

@@ -354,7 +354,7 @@ private slots:
                                                 QStringLiteral("Zweite (Einzel)")}));
         QCOMPARE(d.planBar.items, QStringList{QStringLiteral("Neu (Mixed)")});
 
-        d.fake.prompter.expect(
+        d.fake.prompter.expectLoss(
             PromptKind::Question,
             QStringLiteral("Wollen Sie die Klasse \"Neu (Mixed)\" wirklich löschen?\n\rBereits erstellte Spielpläne gehen verloren!"));
         click(d.page.klasse_delete);
@@ -985,10 +985,10 @@ private slots:
         // Deleting asks first.
         a.AuswahlBox->setCurrentIndex(a.AuswahlBox->findText(QStringLiteral("Senioren")));
         a.AuswahlBoxChange();
-        d.fake.prompter.expect(PromptKind::Question, QStringLiteral("Soll der Eintrag wirklich gelöscht werden?"),
+        d.fake.prompter.expectLoss(PromptKind::Question, QStringLiteral("Soll der Eintrag wirklich gelöscht werden?"),
                                PromptAnswer::No);
         click(a.uiButton3);
-        d.fake.prompter.expect(PromptKind::Question, QStringLiteral("Soll der Eintrag wirklich gelöscht werden?"),
+        d.fake.prompter.expectLoss(PromptKind::Question, QStringLiteral("Soll der Eintrag wirklich gelöscht werden?"),
                                PromptAnswer::Yes);
         click(a.uiButton3);
         QVERIFY(d.fake.prompter.verify());

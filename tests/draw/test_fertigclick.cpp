@@ -119,7 +119,10 @@ private slots:
         QVERIFY(m_shown.isEmpty());
         QVERIFY(m_waitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(m_progress.last().first, m_progress.last().second);
+        // The bar ran to its end and then shows nothing again.
+        QVERIFY(m_progress.size() >= 2);
+        QCOMPARE(m_progress.at(m_progress.size() - 2).first, m_progress.at(m_progress.size() - 2).second);
+        QCOMPARE(m_progress.last(), (std::pair{0, 1}));
 
         // A new draw of phase 2 once phase 1 is played: the plans are drawn anew.
         execute(m_tdb->db(), QStringLiteral("UPDATE Spielplan SET beendet=1 WHERE phase=1"));

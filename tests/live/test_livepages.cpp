@@ -259,7 +259,7 @@ private slots:
         const QStringList before = dumpTables(desk.db());
 
         // Cancel: nothing written, the rows built anew, 0 reported.
-        desk.prompter.expect(PromptKind::Question, s("Wollen sie jetzt die 2 Anmeldungen aufnehmen/aktualisieren?"),
+        desk.prompter.expectLoss(PromptKind::Question, s("Wollen sie jetzt die 2 Anmeldungen aufnehmen/aktualisieren?"),
                              PromptAnswer::Cancel);
         desk.prompter.expect(PromptKind::Information, s("Es wurden 0 Anmeldungen bearbeitet!"));
         click(form.AnmeldungSetButton);
@@ -276,7 +276,7 @@ private slots:
         click(desk.box(1));
         click(desk.box(2));
 
-        desk.prompter.expect(PromptKind::Question, s("Wollen sie jetzt die 2 Anmeldungen aufnehmen/aktualisieren?"),
+        desk.prompter.expectLoss(PromptKind::Question, s("Wollen sie jetzt die 2 Anmeldungen aufnehmen/aktualisieren?"),
                              PromptAnswer::Yes);
         desk.prompter.expect(PromptKind::Information, s("Es wurden 2 Anmeldungen bearbeitet!"));
         click(form.AnmeldungSetButton);
@@ -314,9 +314,9 @@ private slots:
         Desk desk;
         execute(desk.db(), s("UPDATE Spielerdaten SET geb='1980-01-02 00:00:00' WHERE SID=5"));
         desk.fetch(s("#-#") + registration(s("JANA"), s("brenner"), s("101"), s("7"), s("kein Datum")));
-        desk.prompter.expect(PromptKind::Question, s("Wollen sie jetzt die 1 Anmeldungen aufnehmen/aktualisieren?"),
+        desk.prompter.expectLoss(PromptKind::Question, s("Wollen sie jetzt die 1 Anmeldungen aufnehmen/aktualisieren?"),
                              PromptAnswer::Yes);
-        desk.prompter.expect(PromptKind::Question,
+        desk.prompter.expectLoss(PromptKind::Question,
                              s("Folgender Spieler wurde bereits im Datenbestand gefunden:\rbrenner, JANA\r\r"
                                "Online-Anmeldung:\rVerein: TSV Neu\rGeburtsdatum: \r\rDatenbestand:\rVerein: TTC Alt\r"
                                "Geburtsdatum: 02.01.1980\r\rSoll der Spieler im Datenbestand überschrieben werden?\r"

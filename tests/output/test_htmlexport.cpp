@@ -714,7 +714,7 @@ private slots:
         QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
         const auto before = contents(desk.target());
         desk.choose(s("Stadtmeisterschaft"));
-        desk.fake.prompter.expect(PromptKind::Question, Texportform::kOverwrite, answer);
+        desk.fake.prompter.expectLoss(PromptKind::Question, Texportform::kOverwrite, answer);
         click(desk.form.uiButton1);
         QVERIFY(desk.fake.prompter.verify());
         if (answer == PromptAnswer::No) {
@@ -755,7 +755,7 @@ private slots:
             readOnly.emplace(desk.target());
             if (!readOnly->ready())
                 QSKIP("no way to make a folder read-only here");
-            desk.fake.prompter.expect(PromptKind::Question, Texportform::kOverwrite, PromptAnswer::Yes);
+            desk.fake.prompter.expectLoss(PromptKind::Question, Texportform::kOverwrite, PromptAnswer::Yes);
             desk.fake.prompter.expectPrefix(PromptKind::Error, s("Die Datei \"%1/").arg(desk.target()));
         }
         const auto before = contents(desk.target());

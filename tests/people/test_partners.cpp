@@ -183,11 +183,11 @@ private slots:
 
         // Storing asks before the player takes a partner away from another.
         // The question names the players, never their keys.
-        prompter.expect(PromptKind::Question, s("v P3 spielt schon mit v P4 .Tauschen?"), PromptAnswer::No);
+        prompter.expectLoss(PromptKind::Question, s("v P3 spielt schon mit v P4 .Tauschen?"), PromptAnswer::No);
         dialog.partnercheck(db, 1, {{1, 3}});
         QVERIFY(prompter.verify());
         QVERIFY(pairs(db).contains(s("1|1|<null>|<null>")));
-        prompter.expect(PromptKind::Question, s("v P3 spielt schon mit v P4 .Tauschen?"), PromptAnswer::Yes);
+        prompter.expectLoss(PromptKind::Question, s("v P3 spielt schon mit v P4 .Tauschen?"), PromptAnswer::Yes);
         dialog.partnercheck(db, 1, {{1, 3}});
         QVERIFY(prompter.verify());
         QVERIFY(pairs(db).contains(s("1|1|3|<null>")));

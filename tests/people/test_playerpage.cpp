@@ -328,7 +328,7 @@ private slots:
         QVERIFY(readPlayer(f.db(), 2));
 
         f.loadPlayer(2);
-        f.prompter().expect(PromptKind::Question, s("Wollen Sie den Spieler \"Meier, Hans\" wirklich löschen?"),
+        f.prompter().expectLoss(PromptKind::Question, s("Wollen Sie den Spieler \"Meier, Hans\" wirklich löschen?"),
                             PromptAnswer::Yes);
         click(f.page->spielerdelbutton);
         QVERIFY(f.prompter().verify());
@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(f.page->vereinsliste->findItems(s("TTC A"), Qt::MatchExactly).size(), 1);
         // A deleted player's name no longer blocks a new player.
         f.loadPlayer(1);
-        f.prompter().expect(PromptKind::Question, s("Wollen Sie den Spieler \"Meier, Hans\" wirklich löschen?"),
+        f.prompter().expectLoss(PromptKind::Question, s("Wollen Sie den Spieler \"Meier, Hans\" wirklich löschen?"),
                             PromptAnswer::Yes);
         click(f.page->spielerdelbutton);
         f.newPlayer(s("Meier"), s("Hans"));
@@ -434,7 +434,7 @@ private slots:
             // Run 1 fails the read of the plans that name her, before the question.
             beforeRun = [&](int n) {
                 if (n > 1)
-                    f.prompter().expect(PromptKind::Question,
+                    f.prompter().expectLoss(PromptKind::Question,
                                         s("Wollen Sie den Spieler \"Müller, Eva\" wirklich löschen?"),
                                         PromptAnswer::Yes);
             };

@@ -257,11 +257,11 @@ private slots:
         QCOMPARE(loadReferees(p.tdb.db(), 1).size(), 3);
 
         p.choose(s("Schulz, Karl"));
-        p.prompter.expect(PromptKind::Question, s("Wollen Sie den Schiedsrichter \"Schulz, Karl\" wirklich löschen?"),
+        p.prompter.expectLoss(PromptKind::Question, s("Wollen Sie den Schiedsrichter \"Schulz, Karl\" wirklich löschen?"),
                           PromptAnswer::No);
         click(p.page.schiri_del);
         QCOMPARE(loadReferees(p.tdb.db(), 1).size(), 3);
-        p.prompter.expect(PromptKind::Question, s("Wollen Sie den Schiedsrichter \"Schulz, Karl\" wirklich löschen?"),
+        p.prompter.expectLoss(PromptKind::Question, s("Wollen Sie den Schiedsrichter \"Schulz, Karl\" wirklich löschen?"),
                           PromptAnswer::Yes);
         click(p.page.schiri_del);
         QVERIFY(p.prompter.verify());
@@ -362,7 +362,7 @@ private slots:
             } else {
                 button = p.page.schiri_del;
                 beforeRun = [&](int) {
-                    p.prompter.expect(PromptKind::Question,
+                    p.prompter.expectLoss(PromptKind::Question,
                                       s("Wollen Sie den Schiedsrichter \"Meier, Hans\" wirklich löschen?"),
                                       PromptAnswer::Yes);
                 };

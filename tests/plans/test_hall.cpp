@@ -895,10 +895,10 @@ private slots:
         QCOMPARE(heldTwice(d.db()), QStringList());
 
         if (damen > 0) {
-            d.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+            d.prompter.expectLoss(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
         } else {
             // The final that holds the table is set back with it: named first.
-            d.prompter.expect(PromptKind::Warning,
+            d.prompter.expectLoss(PromptKind::Warning,
                               kMehrereSpiele + s("\nDabei werden zurückgesetzt:\n- Spiel 3 (Phase 1): aufgerufen, "
                                                  "Spieler 000 – Spieler 001"),
                               PromptAnswer::Yes);

@@ -787,7 +787,7 @@ private slots:
         // Its take-back too.
         f.spielplaene.statusMouseDown(QStringLiteral("status%1").arg(matches.last().spielnummer), kBeendet,
                                       Qt::LeftButton, {});
-        f.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+        f.prompter.expectLoss(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
         f.spielplaene.Spielzurcksetzen1Click();
         QVERIFY(f.prompter.verify());
         QCOMPARE(f.row(matches.last().spielnummer).state(), MatchStage::Running);

@@ -141,13 +141,13 @@ private slots:
         f.finish(a);
         QCOMPARE(f.tag(a), kBeendet);
         const QStringList before = dumpTables(f.db(), {s("Spielplan"), s("Tabellen")});
-        f.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Cancel);
+        f.prompter.expectLoss(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Cancel);
         f.takeBack(a);
         QCOMPARE(dumpTables(f.db(), {s("Spielplan"), s("Tabellen")}), before);
         QCOMPARE(f.icon(0, QStringLiteral("status%1").arg(a))->Tag, kBeendet);
 
         // OK: the result taken back, the match running again, the standings as before it.
-        f.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+        f.prompter.expectLoss(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
         f.takeBack(a);
         QCOMPARE(f.row(a).state(), MatchStage::Running);
         QVERIFY(f.row(a).ergebnis.isEmpty());
@@ -179,7 +179,7 @@ private slots:
         f.start(a);
         f.finish(a);
         f.modes.spielbeendet(a);
-        f.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+        f.prompter.expectLoss(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
         f.ergebnis.Spielbeenden1->trigger();
         QCOMPARE(f.row(a).state(), MatchStage::Running);
         QCOMPARE(f.tag(a), kLaeuft);
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(f.counters(match.sid1), s("1|1|0|3|33"));
         f.panel.sp_contol->setCurrentIndex(1);
         f.spielplaene.sp_contolChange();
-        f.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+        f.prompter.expectLoss(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
         f.takeBack(a);
         QCOMPARE(f.counters(match.sid1), s("0|0|0|0|0"));
         QCOMPARE(f.row(a).state(), MatchStage::Running);

@@ -287,10 +287,10 @@ private slots:
         QCOMPARE(f.tag(n), 5);
 
         // Taken back from its icon: running again, the games without results.
-        f.prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Cancel);
+        f.prompter.expectLoss(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Cancel);
         f.takeBack(n);
         QCOMPARE(readMatchDialogRow(f.db(), f.c.kid, n)->state(), MatchStage::Finished);
-        f.prompter.expect(PromptKind::Warning, kMehrereSpiele);
+        f.prompter.expectLoss(PromptKind::Warning, kMehrereSpiele);
         f.takeBack(n);
         QCOMPARE(readMatchDialogRow(f.db(), f.c.kid, n)->state(), MatchStage::Running);
         QCOMPARE(f.tag(n), 4);

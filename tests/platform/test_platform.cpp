@@ -50,6 +50,36 @@ private slots:
         QTest::newRow("question, Enter") << PromptButtons::YesNo << int(Qt::Key_Return) << PromptAnswer::Yes;
         QTest::newRow("loss, Enter") << PromptButtons::YesNoDefaultNo << int(Qt::Key_Return) << PromptAnswer::No;
         QTest::newRow("loss, Escape") << PromptButtons::YesNoDefaultNo << int(Qt::Key_Escape) << PromptAnswer::No;
+        QTest::newRow("OK/Abbrechen, Enter") << PromptButtons::OkCancel << int(Qt::Key_Return) << PromptAnswer::Ok;
+        QTest::newRow("OK/Abbrechen loss, Enter")
+            << PromptButtons::OkCancelDefaultCancel << int(Qt::Key_Return) << PromptAnswer::Cancel;
+        QTest::newRow("Ja/Abbrechen loss, Enter")
+            << PromptButtons::YesCancelDefaultCancel << int(Qt::Key_Return) << PromptAnswer::Cancel;
+        QTest::newRow("Ja/Nein/Ignorieren loss, Enter")
+            << PromptButtons::YesNoIgnoreDefaultNo << int(Qt::Key_Return) << PromptAnswer::No;
+        QTest::newRow("Ja/Nein/Ignorieren loss, Escape")
+            << PromptButtons::YesNoIgnoreDefaultNo << int(Qt::Key_Escape) << PromptAnswer::Ignore;
+    }
+    // A box with a short text is still wide enough for its title beside the
+    // title bar's buttons: "Gruppe beendet" under "Information", not "Info…tion".
+    void shortTextKeepsTheTitleWhole()
+    {
+        MessageBoxPrompter prompter;
+        int width = 0;
+        QString title;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            width = box->width();
+            title = box->windowTitle();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        prompter.information(QStringLiteral("Gruppe beendet"));
+        QCOMPARE(title, defaultPromptTitle(PromptKind::Information));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + MessageBoxPrompter::kTitleBarButtons,
+                 qPrintable(QString::number(width)));
     }
     // A box belongs to the window the user works in and blocks that window's
     // windows only; with no window active, to the window it was given.

@@ -923,7 +923,7 @@ private slots:
             prompter.expect(PromptKind::Warning, lossQuestion({line}, behind == Behind::Finished),
                             yes ? PromptAnswer::Yes : PromptAnswer::No);
         } else if (action == Action::TakeBack) {
-            prompter.expect(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
+            prompter.expectLoss(PromptKind::Warning, kMehrereSpiele, PromptAnswer::Ok);
         }
         const QStringList before = dumpTables(db());
         const QStringList statesBefore = states(db(), kid);

@@ -888,7 +888,7 @@ private slots:
         setRunning(db(), m_kid, 3);
         QCOMPARE(engine.recordTeamResult(teamEntry(m_kid, 3, 5, 2)), RecordOutcome::Recorded);
         FakePrompter prompter;
-        prompter.expect(PromptKind::Warning,
+        prompter.expectLoss(PromptKind::Warning,
                         kMehrereSpiele + QStringLiteral("\nDabei werden zurückgesetzt:\n- Spiel 3 (Phase 1): beendet, "
                                                         "Team Nord – Team Ost 5:2\nDie Ergebnisse der beendeten Spiele "
                                                         "gehen verloren."),

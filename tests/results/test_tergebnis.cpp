@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 using namespace bw;
@@ -649,6 +650,52 @@ private slots:
         QApplication::sendEvent(dialog().starttag, &wheel);
         QCOMPARE(dialog().starttag->date(), kClassDay);
         dialog().cancelClick();
+    }
+
+    // A pair's names longer than the dialog is wide: the dialog keeps its
+    // width, each partner is shortened with "…", both stay named, and the
+    // whole text is the tool tip.
+    void longPairNamesKeepBothPartners()
+    {
+        fill(TergebnisMode::Aufgerufen, m_group0[0]);
+        dialog().show();
+        const int width = dialog().width();
+        const QString pair = QString::fromUtf8("Spieler 1: Müller-Lüdenscheidt-Oberhausen-Wattenscheid, H. / "
+                                               "von Hohenzollern-Sigmaringen-Hechingen-Haigerloch, L");
+        TagLabel* label = dialog().spieler1;
+        QVERIFY(label->fontMetrics().horizontalAdvance(pair) > width);
+        label->setText(pair);
+        dialog().adjustSize();
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog().width(), width);
+        const QString shown = label->shownText();
+        QVERIFY2(shown.startsWith(QString::fromUtf8("Spieler 1: Müller")) && shown.contains(QStringLiteral(" / von"))
+                     && shown.count(QChar(0x2026)) == 2,
+                 qPrintable(shown));
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
+        label->repaint();
+        QCOMPARE(label->toolTip(), pair);
+        // What fits shows whole; a single long name is shortened at its end.
+        QCOMPARE(elidedSides(label->fontMetrics(), QStringLiteral("Abel, E. / Bach, L"), 1000),
+                 QStringLiteral("Abel, E. / Bach, L"));
+        QVERIFY(elidedSides(label->fontMetrics(), pair.section(QStringLiteral(" / "), 0, 0), 100)
+                    .endsWith(QChar(0x2026)));
+        dialog().cancelClick();
+    }
+
+    // Escape in the call-up closes it as "Zurück" does: nothing stored.
+    void escapeClosesTheCallUp()
+    {
+        fill(TergebnisMode::Aufrufen, m_group0[0]);
+        QWidget* focused = nullptr;
+        QTimer::singleShot(0, this, [&] {
+            focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : &dialog(), Qt::Key_Escape);
+        });
+        QCOMPARE(dialog().exec(), int(QDialog::Rejected));
+        QVERIFY(focused);
+        QCOMPARE(row(m_group0[0]).state(), MatchStage::Open);
+        QVERIFY(m_plan.calls.isEmpty());
     }
 
     void activateAndClose()

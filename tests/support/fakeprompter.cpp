@@ -25,13 +25,20 @@ FakePrompter::~FakePrompter()
 FakePrompter& FakePrompter::expect(PromptKind kind, const QString& text, PromptAnswer answer,
                                    std::function<void()> meanwhile)
 {
-    m_script.append({kind, text, false, answer, std::move(meanwhile)});
+    m_script.append({kind, text, false, answer, false, std::move(meanwhile)});
+    return *this;
+}
+
+FakePrompter& FakePrompter::expectLoss(PromptKind kind, const QString& text, PromptAnswer answer,
+                                       std::function<void()> meanwhile)
+{
+    m_script.append({kind, text, false, answer, true, std::move(meanwhile)});
     return *this;
 }
 
 FakePrompter& FakePrompter::expectPrefix(PromptKind kind, const QString& prefix, PromptAnswer answer)
 {
-    m_script.append({kind, prefix, true, answer, {}});
+    m_script.append({kind, prefix, true, answer, false, {}});
     return *this;
 }
 
@@ -39,9 +46,10 @@ PromptAnswer FakePrompter::prompt(PromptKind kind, const QString& text, PromptBu
 {
     m_shown.append({kind, text, buttons, title});
     const auto fallback = buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo ? PromptAnswer::No
-                        : buttons == PromptButtons::YesNoIgnore ? PromptAnswer::Ignore
-                        : buttons == PromptButtons::Ok          ? PromptAnswer::Ok
-                                                                : PromptAnswer::Cancel;
+                        : buttons == PromptButtons::YesNoIgnore || buttons == PromptButtons::YesNoIgnoreDefaultNo
+                            ? PromptAnswer::Ignore
+                        : buttons == PromptButtons::Ok ? PromptAnswer::Ok
+                                                       : PromptAnswer::Cancel;
     if (m_script.isEmpty()) {
         m_failed = true;
         QTest::qFail(qPrintable(QStringLiteral("unexpected %1 box: \"%2\"").arg(kindName(kind), text)), __FILE__, __LINE__);
@@ -53,6 +61,13 @@ PromptAnswer FakePrompter::prompt(PromptKind kind, const QString& text, PromptBu
         m_failed = true;
         QTest::qFail(qPrintable(QStringLiteral("expected %1 box \"%2\", got %3 box \"%4\"")
                                     .arg(kindName(next.kind), next.text, kindName(kind), text)),
+                     __FILE__, __LINE__);
+        return fallback;
+    }
+    if (next.loss && !defaultsToHarmless(buttons)) {
+        m_failed = true;
+        QTest::qFail(qPrintable(QStringLiteral("the %1 box \"%2\" deletes or overwrites stored data on Enter")
+                                    .arg(kindName(kind), text)),
                      __FILE__, __LINE__);
         return fallback;
     }

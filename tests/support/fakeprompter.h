@@ -30,6 +30,11 @@ public:
                          std::function<void()> meanwhile = {});
     // Expects a box whose text starts with the given text.
     FakePrompter& expectPrefix(PromptKind kind, const QString& prefix, PromptAnswer answer = PromptAnswer::Ok);
+    // Expects a question whose Ja or OK deletes or overwrites stored data:
+    // as expect(), and the box must have the harmless button (Nein,
+    // Abbrechen) as its default.
+    FakePrompter& expectLoss(PromptKind kind, const QString& text, PromptAnswer answer = PromptAnswer::Ok,
+                             std::function<void()> meanwhile = {});
 
     PromptAnswer prompt(PromptKind kind, const QString& text, PromptButtons buttons,
                         const QString& title = QString()) override;
@@ -51,6 +56,7 @@ private:
         QString text;
         bool prefix;
         PromptAnswer answer;
+        bool loss = false;
         std::function<void()> meanwhile;
     };
     QList<Expected> m_script;
