@@ -505,7 +505,6 @@ void ClassPage::reloadStale()
 
 void ClassPage::highlight(const QString& name, ClassKind kind)
 {
-    const auto filling = m_page.fill();
     for (QListWidget* list : m_lists) {
         list->clearSelection();
         if (list != listOf(kind))
@@ -710,10 +709,7 @@ void ClassPage::listenitemloeschen(const QString& name, ClassKind kind)
     XPBarloeschen(m_links.spielplanbutton, classCaption(name, kind));
     if (list->count() > 0) {
         QListWidgetItem* last = list->item(list->count() - 1);
-        {
-            const auto filling = m_page.fill();
-            list->setCurrentItem(last);
-        }
+        list->setCurrentItem(last);
         loadFromList(list, last->text());
     } else {
         kfelderloeschen();

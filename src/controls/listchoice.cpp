@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QListWidget>
+#include <QTimer>
 
 namespace bw {
 
@@ -48,6 +49,17 @@ bool ListChoice::eventFilter(QObject*, QEvent* event)
         }
         break;
     case QEvent::KeyPress:
+    case QEvent::InputMethod:
+        // The list moves its highlight while it handles the key; the flag goes
+        // with the key's release, or once the key is handled when none comes.
+        m_keying = true;
+        QTimer::singleShot(0, this, [this] { m_keying = false; });
+        m_pressing = false;
+        m_movedByMouse = false;
+        break;
+    case QEvent::KeyRelease:
+        m_keying = false;
+        break;
     case QEvent::DragLeave:
     case QEvent::Drop:
         // A drag takes the release away from the list: the button is up.
@@ -64,7 +76,7 @@ void ListChoice::selectionChanged()
 {
     if (m_pressing)
         m_movedByMouse = true;
-    else
+    else if (m_keying)
         choose();
 }
 

@@ -9,12 +9,11 @@ class QListWidgetItem;
 
 namespace bw {
 
-// Emits chosen() whenever the user's choice in `list` changes: the arrow keys,
-// Page Up/Down, Home/End and letters typed into the list at once; the mouse
-// when the button comes up, once per click, also on the entry already chosen
-// (the record is loaded anew, as a click always did). Pressing an entry to
-// drag it away chooses nothing. A selection the program sets while a page
-// fills is told apart by the page's own guard (PageState::handle()).
+// Emits chosen() whenever the user moves the highlight of `list`: the arrow
+// keys, Page Up/Down, Home/End and letters typed into the list at once; the
+// mouse when the button comes up, once per click, also on the entry already
+// chosen (the record is loaded anew, as a click always did). Pressing an entry
+// to drag it away chooses nothing, nor does a highlight the program sets.
 class ListChoice : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +34,8 @@ private:
 
     QListWidget* m_list;
     bool m_pressing = false;
+    // A key is being handled by the list.
+    bool m_keying = false;
     // The selection moved under the pressed button and is not followed yet.
     bool m_movedByMouse = false;
 };

@@ -467,8 +467,6 @@ void PlayerPage::namensuche(const QString& prefix)
     vereinsliste->clearSelection();
     const auto found = findPlayerByPrefix(m_links.people.database(), m_links.people.aktuelleTID, prefix);
     if (found) {
-        // Only highlighted: the name typed so far stays, Enter loads the player.
-        const auto filling = m_page.fill();
         if (QListWidgetItem* item = entryWithKey(spielerliste, found->sid))
             selectOnly(spielerliste, item);
     }

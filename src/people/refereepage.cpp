@@ -384,8 +384,6 @@ void RefereePage::schirisuche(const QString& prefix)
     const std::optional<SchiriInfo> found = findRefereeByPrefix(m_links.database(), m_links.aktuelleTID, prefix);
     if (!found)
         return;
-    // Only highlighted: the name typed so far stays, Enter loads the referee.
-    const auto filling = m_page.fill();
     if (QListWidgetItem* item = people::entryWithKey(schiriliste, found->id))
         selectOnly(schiriliste, item);
 }

@@ -275,7 +275,8 @@ void Tteamauswahl::FormShow()
     }
     if (ListBox6->count() == 0)
         return;
-    ListBox6->setCurrentRow(0); // its choice loads the class's teams
+    ListBox6->setCurrentRow(0);
+    teamsladen(entryId(ListBox6, 0));
 }
 
 void Tteamauswahl::ListBox6Click()

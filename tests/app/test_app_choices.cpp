@@ -119,7 +119,8 @@ private slots:
                                      << s("senioren");
         QTest::newRow("Tische") << Opening([](Fixture& f) -> Shown {
             const Shown classes = classList(f, &TMainform::einzelliste);
-            classes.list->setCurrentRow(1); // "Bezirk", the class with three tables
+            // "Bezirk", the class with three tables.
+            QTest::mouseClick(classes.list->viewport(), Qt::LeftButton, {}, centre(classes.list, 1));
             click(f.main().classPage->uiButton1);
             Ttisch_verwaltung* dialog = f.app.program->forms.tisch_verwaltung;
             return {dialog->ListBox1, [dialog] { return dialog->Edit1->text(); }};

@@ -88,14 +88,19 @@ private slots:
         QCOMPARE(f.spy.count(), 1);
     }
 
-    // Emptying the list or its selection chooses nothing.
-    void noChoiceWithoutHighlight()
+    // A highlight the program sets chooses nothing, nor does emptying the
+    // list or its selection.
+    void theProgramsHighlightChoosesNothing()
     {
         Fixture f;
         f.clickRow(0);
+        QTest::keyClick(&f.list, Qt::Key_Down);
+        f.list.setCurrentRow(3);
+        f.list.item(4)->setSelected(true);
         f.list.clearSelection();
         f.list.clear();
-        QCOMPARE(f.spy.count(), 1);
+        QTest::qWait(20);
+        QCOMPARE(f.spy.count(), 2);
     }
 };
 

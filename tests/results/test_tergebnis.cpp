@@ -689,8 +689,10 @@ private slots:
         fill(TergebnisMode::Aufrufen, m_group0[0]);
         QWidget* focused = nullptr;
         QTimer::singleShot(0, this, [&] {
-            focused = QApplication::focusWidget();
-            QTest::keyClick(focused ? focused : &dialog(), Qt::Key_Escape);
+            QApplication::setActiveWindow(&dialog());
+            focused = dialog().focusWidget();
+            if (focused)
+                QTest::keyClick(focused, Qt::Key_Escape);
         });
         QCOMPARE(dialog().exec(), int(QDialog::Rejected));
         QVERIFY(focused);
