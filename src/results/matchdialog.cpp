@@ -249,6 +249,17 @@ void MatchDialog::showMatch(TergebnisMode mode, int kid, int spielnummer, int gr
 void MatchDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The dialog takes the keyboard when it shows, so Enter and Escape answer
+    // it. Asked for once the show is handled: the offer of the next match
+    // shows it anew from within the confirmation that hid it, and the window
+    // system would take the activation back with the hiding.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible())
+                activateWindow();
+        },
+        Qt::QueuedConnection);
     runGuarded(prompter(), [this] { FormActivate(); });
 }
 

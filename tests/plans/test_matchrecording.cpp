@@ -356,6 +356,46 @@ private slots:
         QVERIFY(f.prompter.verify());
     }
 
+    // Escape closes each offer as "Zurück" does: the next playable match is
+    // offered, none twice. The key goes where a user's keys go, to the active
+    // window's focus, a moment after the offer shows.
+    void escapeClosesEachOffer()
+    {
+        RecordingFixture f(Backend::SQLite);
+        f.open({knockOut()}, 8);
+        f.run({1, 2});
+        f.record(0, 1, QStringLiteral("3:0"), {"5", "5", "5"});
+        QStringList offered;
+        int waited = 0;
+        QTimer escape;
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() != &f.ergebnis)
+                return;
+            const QString shown = f.ergebnis.ok->Caption() + u' ' + QString::number(f.ergebnis.spielnummer());
+            if (offered.isEmpty() || offered.last() != shown) {
+                offered << shown;
+                waited = 0;
+                return;
+            }
+            if (++waited == 5) {
+                QWidget* window = QApplication::activeWindow();
+                QWidget* focused = window ? window->focusWidget() : nullptr;
+                QTest::keyClick(focused ? focused : window ? window : static_cast<QWidget*>(&f.panel), Qt::Key_Escape);
+            } else if (waited > 10) {
+                offered << QStringLiteral("Escape übergangen");
+                f.ergebnis.cancelClick();
+            }
+        });
+        escape.start(10);
+        f.record(0, 2, QStringLiteral("3:0"), {"5", "5", "5"}, true);
+        escape.stop();
+        QCOMPARE(offered.join(QStringLiteral(", ")),
+                 QStringList({kAufrufen + QStringLiteral(" 3"), kAufrufen + QStringLiteral(" 4"),
+                              kAufrufen + QStringLiteral(" 5")})
+                     .join(QStringLiteral(", ")));
+        QVERIFY(f.prompter.verify());
+    }
+
     // Another desk recorded the match while the dialog was open: nothing is
     // stored here, the message, the dialog closes and the plan shows that
     // desk's result. A recording that fails keeps the dialog open with what
