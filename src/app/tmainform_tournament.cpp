@@ -55,8 +55,8 @@ void TMainform::TurnierbuttonItems2Click()
         m_services.prompter.information(QStringLiteral("Sie haben kein Turnier ausgewählt"));
         return;
     }
-    if (!m_services.prompter.confirmLoss(QStringLiteral("Wollen Sie das Turnier \"%1\" wirklich löschen?")
-                                         .arg(m_context.aktuellerTurniername)))
+    if (!m_services.prompter.confirmLoss(
+            QStringLiteral("Wollen Sie das Turnier \"%1\" wirklich löschen?").arg(m_context.aktuellerTurniername)))
         return;
     TData_Unit& data = *m_forms->Data_Unit;
     data.turnierloeschen(m_context.aktuelleTID);

@@ -96,7 +96,8 @@ QSet<std::pair<int, int>> TDoppelauswahl::askTakeOvers(const QSqlDatabase& db, i
 {
     QSet<std::pair<int, int>> takeOver;
     for (const PartnerConflict& c : partnerConflicts(db, sid, lines)) {
-        if (m_prompter.confirmLoss(QStringLiteral("%1 spielt schon mit %2 .Tauschen?").arg(c.partnerName, c.currentName)))
+        if (m_prompter.confirmLoss(
+                QStringLiteral("%1 spielt schon mit %2 .Tauschen?").arg(c.partnerName, c.currentName)))
             takeOver.insert({c.kid, c.partnerSid});
     }
     return takeOver;

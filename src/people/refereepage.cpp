@@ -358,7 +358,8 @@ void RefereePage::schiri_delClick()
     if (schirinname->text().isEmpty() || id == 0)
         return;
     const QString name = displayName(schirinname->text(), schirivname->text());
-    if (!m_links.prompter.confirmLoss(QStringLiteral("Wollen Sie den Schiedsrichter \"%1\" wirklich löschen?").arg(name)))
+    if (!m_links.prompter.confirmLoss(
+            QStringLiteral("Wollen Sie den Schiedsrichter \"%1\" wirklich löschen?").arg(name)))
         return;
     if (!m_page.write([&] { deleteReferee(m_links.database(), id); }))
         return;

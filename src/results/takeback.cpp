@@ -522,7 +522,8 @@ void spielZuruecksetzen(const QSqlDatabase& db, Prompter& prompter, ResultPlanLi
                 return; // nothing changes, not even the icons
             const auto hallAgreed = [&](const QStringList& busy) {
                 return busy.isEmpty()
-                       || prompter.confirmLoss(busy.join(QLatin1Char('\r')) + QLatin1Char('\r') + kTrotzdemZuruecksetzen);
+                       || prompter.confirmLoss(busy.join(QLatin1Char('\r')) + QLatin1Char('\r')
+                                               + kTrotzdemZuruecksetzen);
             };
             if (!hallAgreed(found->busy))
                 return; // nothing is written
