@@ -6,6 +6,7 @@
 #include "data/hallrecords.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platformui/printcanvas.h"
 #include "results/resultrecorder.h"
 #include "results/setentry.h"
 
@@ -87,32 +88,9 @@ QDateTime MatchDialog::now() const
     return m_links.clock.now();
 }
 
-QString elidedSides(const QFontMetrics& metrics, const QString& text, int width)
-{
-    if (metrics.horizontalAdvance(text) <= width)
-        return text;
-    static const QString separator = QStringLiteral(" / ");
-    const qsizetype at = text.indexOf(separator);
-    if (at < 0)
-        return metrics.elidedText(text, Qt::ElideRight, width);
-    const QString first = text.left(at);
-    const QString second = text.mid(at + separator.size());
-    const int room = std::max(0, width - metrics.horizontalAdvance(separator));
-    const int firstWidth = metrics.horizontalAdvance(first);
-    const int secondWidth = metrics.horizontalAdvance(second);
-    // The shorter name keeps what it needs up to half the room; the other gets the rest.
-    int firstRoom = room / 2;
-    if (firstWidth < firstRoom)
-        firstRoom = firstWidth;
-    else if (secondWidth < room - firstRoom)
-        firstRoom = room - secondWidth;
-    return metrics.elidedText(first, Qt::ElideRight, firstRoom) + separator
-           + metrics.elidedText(second, Qt::ElideRight, room - firstRoom);
-}
-
 QString TagLabel::shownText() const
 {
-    return elidedSides(fontMetrics(), text(), contentsRect().width());
+    return elidedName(fontMetrics(), text(), contentsRect().width());
 }
 
 QSize TagLabel::sizeHint() const

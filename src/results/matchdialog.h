@@ -40,9 +40,9 @@ class Prompter;
 class ResultRecorder;
 
 // A label that keeps a number beside its text. A long text never widens the
-// dialog: it is shortened to the label's width with "…", a pair's text
-// ("Name1, I. / Name2, I") in each partner's name, so both stay named; the
-// whole text is then the label's tool tip.
+// dialog: it is shortened to the label's width as elidedName shortens it (a
+// pair in each partner's name, so both stay named); the whole text is then
+// the label's tool tip.
 class TagLabel : public QLabel {
 public:
     using QLabel::QLabel;
@@ -57,9 +57,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// `text` shortened to `width` with "…"; a pair's two partners are shortened
-// each, the longer one first, so that both keep a visible part.
-QString elidedSides(const QFontMetrics& metrics, const QString& text, int width);
 
 // The five ways a dialog is opened, by the match's state.
 enum class TergebnisMode {

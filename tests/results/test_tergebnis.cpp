@@ -675,11 +675,6 @@ private slots:
         QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->contentsRect().width());
         label->repaint();
         QCOMPARE(label->toolTip(), pair);
-        // What fits shows whole; a single long name is shortened at its end.
-        QCOMPARE(elidedSides(label->fontMetrics(), QStringLiteral("Abel, E. / Bach, L"), 1000),
-                 QStringLiteral("Abel, E. / Bach, L"));
-        QVERIFY(elidedSides(label->fontMetrics(), pair.section(QStringLiteral(" / "), 0, 0), 100)
-                    .endsWith(QChar(0x2026)));
         dialog().cancelClick();
     }
 
