@@ -54,6 +54,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 using namespace bw;
 using namespace bw::test;
@@ -311,6 +312,47 @@ void callWithUmpire(const QSqlDatabase& desk, int kid, int n, bool team, const Q
     callTeamMatch(desk, kid, n, sides, games, false, moment);
 }
 
+// Two desks at the same moment: desk 1 runs `first` in a transaction it holds
+// until desk 2, running `second` on a connection of its own, waits for it,
+// then commits. `before` gets desk 1's tables after `first`, `refused` what
+// desk 2 was refused (empty when it went ahead).
+void race(TwoDesks& d, Backend backend, const std::function<void(const QSqlDatabase&)>& first,
+          const std::function<void(const QSqlDatabase&)>& second, QStringList& before, QString& refused)
+{
+    const QSqlDatabase desk1 = d.db();
+    std::atomic<int> pid{0};
+    Transaction holding(desk1);
+    first(desk1);
+    before = dumpTables(desk1);
+    std::unique_ptr<QThread> desk2(QThread::create([&] {
+        ScopedConnection connection(d.tdb.openDesk(uniqueConnectionName(s("desk2"))));
+        const QSqlDatabase db = connection.db();
+        if (backend == Backend::PostgreSQL)
+            pid = scalar(db, s("SELECT pg_backend_pid()")).toInt();
+        try {
+            second(db);
+        } catch (const AppError& e) {
+            refused = e.message();
+        }
+    }));
+    desk2->start();
+    bool waits = true;
+    if (backend == Backend::PostgreSQL) {
+        const QSqlDatabase monitor = d.tdb.open();
+        waits = QTest::qWaitFor([&] {
+            return desk2->isFinished() ||
+                   (pid > 0 && scalar(monitor, s("SELECT cardinality(pg_blocking_pids(:p))"), {{s("p"), pid.load()}})
+                                       .toInt() > 0);
+        });
+    } else {
+        QTest::qWait(300);
+    }
+    waits = waits && !desk2->isFinished();
+    holding.commit();
+    desk2->wait();
+    QVERIFY(waits);
+}
+
 // What another desk did with the called match since desk A opened it.
 enum class Recall {
     None,        // nothing: the start goes ahead
@@ -546,38 +588,18 @@ private slots:
         const MatchSides herren = readMatchDialogRow(desk1, h.herren, match)->sides();
         const MatchSides damen = readMatchDialogRow(desk1, h.damen, match)->sides();
         QString refused;
-        std::atomic<int> pid{0};
         QStringList before;
-        {
-            Transaction holding(desk1);
-            callMatch(desk1, h.herren, match, herren, {}, {herrenTable, kHuber, false, d.clock.now()});
-            before = dumpTables(desk1);
-            std::unique_ptr<QThread> desk2(QThread::create([&] {
-                ScopedConnection connection(d.tdb.openDesk(uniqueConnectionName(s("desk2"))));
-                const QSqlDatabase db = connection.db();
-                if (backend == Backend::PostgreSQL)
-                    pid = scalar(db, s("SELECT pg_backend_pid()")).toInt();
-                try {
-                    callMatch(db, h.damen, match, damen, {}, {platte, schiri, false, d.clock.now(), zugestimmt});
-                } catch (const AppError& e) {
-                    refused = e.message();
-                }
-            }));
-            desk2->start();
-            if (backend == Backend::PostgreSQL) {
-                const QSqlDatabase monitor = d.tdb.open();
-                QVERIFY(QTest::qWaitFor([&] {
-                    return desk2->isFinished() ||
-                           (pid > 0 && scalar(monitor, s("SELECT cardinality(pg_blocking_pids(:p))"), {{s("p"), pid.load()}})
-                                               .toInt() > 0);
-                }));
-            } else {
-                QTest::qWait(300);
-            }
-            QVERIFY(!desk2->isFinished());
-            holding.commit();
-            desk2->wait();
-        }
+        race(
+            d, backend,
+            [&](const QSqlDatabase& db) {
+                callMatch(db, h.herren, match, herren, {}, {herrenTable, kHuber, false, d.clock.now()});
+            },
+            [&](const QSqlDatabase& db) {
+                callMatch(db, h.damen, match, damen, {}, {platte, schiri, false, d.clock.now(), zugestimmt});
+            },
+            before, refused);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(refused, message);
         QCOMPARE(readMatchDialogRow(desk1, h.herren, match)->state(), MatchStage::Called);
         if (!message.isEmpty()) {
@@ -1239,43 +1261,16 @@ private slots:
             return;
         const Hall h = hall(d);
         const QSqlDatabase desk1 = d.db();
-        const auto rename = [&](const QSqlDatabase& desk) { renameOn(desk, false, s("Neumann")); };
-        const auto call = [&](const QSqlDatabase& desk) {
+        using DeskAction = std::function<void(const QSqlDatabase&)>;
+        const DeskAction rename = [&](const QSqlDatabase& desk) { renameOn(desk, false, s("Neumann")); };
+        const DeskAction call = [&](const QSqlDatabase& desk) {
             callWithUmpire(desk, h.herren, 2, false, kHuber, true, d.clock.now());
         };
         QString refused;
-        std::atomic<int> pid{0};
         QStringList before;
-        {
-            Transaction holding(desk1);
-            renameFirst ? rename(desk1) : call(desk1);
-            before = dumpTables(desk1);
-            std::unique_ptr<QThread> desk2(QThread::create([&] {
-                ScopedConnection connection(d.tdb.openDesk(uniqueConnectionName(s("desk2"))));
-                const QSqlDatabase db = connection.db();
-                if (backend == Backend::PostgreSQL)
-                    pid = scalar(db, s("SELECT pg_backend_pid()")).toInt();
-                try {
-                    renameFirst ? call(db) : rename(db);
-                } catch (const AppError& e) {
-                    refused = e.message();
-                }
-            }));
-            desk2->start();
-            if (backend == Backend::PostgreSQL) {
-                const QSqlDatabase monitor = d.tdb.open();
-                QVERIFY(QTest::qWaitFor([&] {
-                    return desk2->isFinished() ||
-                           (pid > 0 && scalar(monitor, s("SELECT cardinality(pg_blocking_pids(:p))"), {{s("p"), pid.load()}})
-                                               .toInt() > 0);
-                }));
-            } else {
-                QTest::qWait(300);
-            }
-            QVERIFY(!desk2->isFinished());
-            holding.commit();
-            desk2->wait();
-        }
+        race(d, backend, renameFirst ? rename : call, renameFirst ? call : rename, before, refused);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(refused, renameFirst ? kHuberRenamed
                                       : s("Huber, Hans ist Schiedsrichter in Spiel 2 der Klasse Herren (Einzel) und "
                                           "kann erst umbenannt werden, wenn das Spiel beendet ist."));
