@@ -8,11 +8,14 @@
 #include "controls/uibuttons.h"
 #include "data/db_procedures.h"
 #include "data/preparation.h"
+#include "data/sql.h"
 #include "data/tournamentrecords.h"
 #include "platform/apperror.h"
 #include "platform/services.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,7 +23,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSysInfo>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace bw {
@@ -35,6 +40,19 @@ QString localServer(const QString& chosen)
     const bool local = host.startsWith(QLatin1Char('/')) || host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0
         || host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
     return local ? chosen : QStringLiteral("localhost");
+}
+
+// While another program or desk holds the SQLite file: how long one try to
+// open it waits, and the pause between two tries, in which the dialog paints.
+constexpr int kLockTryMilliseconds = 50;
+constexpr int kLockPauseMilliseconds = 100;
+
+// A database that could not be opened: a file that is there is not called
+// missing, its reason alone is told.
+QString openFailure(const QString& missing, const QString& file, const std::exception& e)
+{
+    const QString reason = exceptionText(e);
+    return !file.isEmpty() && QFileInfo::exists(file) ? reason : missing + QLatin1Char('\r') + reason;
 }
 
 } // namespace
@@ -133,10 +151,40 @@ DatabaseLocation Tturnierladen::serverSource() const
     return {false, QString(), m_forms.db_procedures->serverName};
 }
 
+ScopedConnection Tturnierladen::openWaiting(const DatabaseLocation& source)
+{
+    const Tdb_procedures& database = *m_forms.db_procedures;
+    if (!source.accessDB)
+        return database.openCandidate(source, m_context.serverCatalog);
+    // SQLite would wait for the lock in one blocking call; tried in short
+    // steps, the dialog shows that it waits and paints between them.
+    const QDeadlineTimer deadline(database.waits.lockMilliseconds);
+    bool waiting = false;
+    const auto waited = qScopeGuard([&] {
+        if (waiting)
+            hideWait();
+    });
+    for (;;) {
+        try {
+            return database.openCandidate(source, m_context.serverCatalog, kLockTryMilliseconds);
+        } catch (const DbError& e) {
+            if (e.kind() != DbError::Kind::Busy || deadline.hasExpired())
+                throw;
+        }
+        if (!waiting) {
+            waiting = true;
+            showWait(QStringLiteral("  Die Datenbankdatei wird gerade benutzt     ...bitte warten..."));
+        }
+        QEventLoop pause;
+        QTimer::singleShot(kLockPauseMilliseconds, &pause, &QEventLoop::quit);
+        pause.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
 void Tturnierladen::browse(const DatabaseLocation& source)
 {
     m_browsed = ScopedConnection();
-    m_browsed = m_forms.db_procedures->openCandidate(source, m_context.serverCatalog);
+    m_browsed = openWaiting(source);
 }
 
 void Tturnierladen::vorhandenturniereladen()
@@ -229,7 +277,8 @@ void Tturnierladen::AccessSelButtonClick()
         try {
             browse(fileSource(DBPathEditBox->text()));
         } catch (const std::exception& e) {
-            m_services.prompter.information(QStringLiteral("SQLite-Datenbank nicht vorhanden\r") + exceptionText(e));
+            m_services.prompter.information(
+                openFailure(QStringLiteral("SQLite-Datenbank nicht vorhanden"), DBPathEditBox->text(), e));
             return;
         }
         runGuarded(m_services.prompter, [&] { vorhandenturniereladen(); });
@@ -261,9 +310,9 @@ void Tturnierladen::uiButton1Click()
     const DatabaseLocation source = file ? fileSource(DBPathEditBox->text()) : serverSource();
     ScopedConnection candidate;
     try {
-        candidate = database.openCandidate(source, m_context.serverCatalog);
+        candidate = openWaiting(source);
     } catch (const std::exception& e) {
-        prompter.information(QStringLiteral("Datenbank nicht vorhanden\r") + exceptionText(e));
+        prompter.information(openFailure(QStringLiteral("Datenbank nicht vorhanden"), source.dbPfad, e));
         return;
     }
     try {

@@ -68,6 +68,10 @@ protected:
 private:
     void showWait(const QString& text);
     void hideWait();
+    // A connection to the source (openCandidate); an SQLite file that another
+    // program or desk holds is waited for as long as a lock is, with the busy
+    // cursor and the wait text shown.
+    ScopedConnection openWaiting(const DatabaseLocation& source);
     void browse(const DatabaseLocation& source);
     void showTournaments(const QList<TournamentEntry>& tournaments);
     // A source of the chosen kind: the file at the path, or the chosen server.

@@ -366,7 +366,8 @@ QSqlDatabase openDatabase(const DatabaseLocation& source, const QString& catalog
         // database opens without complaint and fails here.
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
-            throw DbError(sqliteOpenError(source.dbPfad, q.lastError()));
+            throw DbError(sqliteOpenError(source.dbPfad, q.lastError()),
+                          failureKind(Backend::SQLite, q.lastError().nativeErrorCode()));
         q.finish(); // the read ends before the write of requireWritable
         requireWritable(db);
     } catch (...) {

@@ -1,10 +1,13 @@
 #include "data/db_procedures.h"
 
 #include "data/schema.h"
+#include "data/sql.h"
 #include "data/upgrade.h"
 #include "platform/prompter.h"
 
 #include <QSysInfo>
+
+#include <algorithm>
 
 namespace bw {
 
@@ -28,6 +31,18 @@ bool Tdb_procedures::isConnected() const
 ScopedConnection Tdb_procedures::openCandidate(const DatabaseLocation& source, const QString& name) const
 {
     return ScopedConnection(openDatabase(source, name, uniqueConnectionName(QStringLiteral("turnier_db")), waits));
+}
+
+ScopedConnection Tdb_procedures::openCandidate(const DatabaseLocation& source, const QString& name,
+                                               int lockMilliseconds) const
+{
+    if (!source.accessDB)
+        return openCandidate(source, name);
+    DatabaseWaits brief = waits;
+    brief.lockMilliseconds = lockMilliseconds;
+    ScopedConnection candidate(openDatabase(source, name, uniqueConnectionName(QStringLiteral("turnier_db")), brief));
+    scalar(candidate.db(), QStringLiteral("PRAGMA busy_timeout=%1").arg(std::max(1, waits.lockMilliseconds)));
+    return candidate;
 }
 
 void Tdb_procedures::adopt(ScopedConnection candidate, const DatabaseLocation& source)

@@ -67,6 +67,11 @@ public:
     // openDatabase) but not yet the program's. Also serves for reading another
     // tournament database beside the open one.
     ScopedConnection openCandidate(const DatabaseLocation& source, const QString& name) const;
+    // The same, but an SQLite file that another program or desk holds is
+    // waited for `lockMilliseconds` only before DbError::Kind::Busy, so that a
+    // window can wait for it in short tries and repaint in between; the
+    // connection returned waits for locks as `waits` says.
+    ScopedConnection openCandidate(const DatabaseLocation& source, const QString& name, int lockMilliseconds) const;
     // Makes a candidate the program's connection (closing the previous one) and
     // takes over its source as the choice.
     void adopt(ScopedConnection candidate, const DatabaseLocation& source);

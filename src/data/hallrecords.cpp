@@ -226,6 +226,22 @@ QHash<int, QString> readPlayerNames(const QSqlDatabase& db, int kid)
     return names;
 }
 
+namespace {
+
+// The referees of the tournament of class `kid` by name (personName).
+QStringList readRefereeNames(const QSqlDatabase& db, int kid)
+{
+    QSqlQuery q = execute(db,
+                          s("SELECT snname,svname FROM Schiri WHERE TID=(SELECT TID FROM Turnierklassen WHERE KID=:k)"),
+                          {{s("k"), kid}});
+    QStringList names;
+    while (q.next())
+        names << personName(q.value(0).toString(), q.value(1).toString());
+    return names;
+}
+
+} // namespace
+
 QList<int> EntrantPlayers::of(int entrant) const
 {
     const auto found = members.constFind(entrant);
@@ -284,7 +300,14 @@ QStringList HallConflicts::lines() const
     }
     for (const QString& umpire : umpiresOwnMatch)
         all << QStringLiteral("%1 spielt selbst in diesem Spiel.").arg(umpire);
+    for (const QString& umpire : renamed)
+        all << renamedUmpireText(umpire);
     return all;
+}
+
+QString renamedUmpireText(const QString& schiri)
+{
+    return QStringLiteral("Der Schiedsrichter %1 wurde inzwischen umbenannt.").arg(schiri.trimmed());
 }
 
 HallConflicts hallConflicts(const QSqlDatabase& db, const HallClaim& claim)
@@ -308,11 +331,12 @@ HallConflicts hallConflicts(const QSqlDatabase& db, const HallClaim& claim)
     // The players' names are read only when a person is to be named or told
     // by his name; a player without a name is told by none.
     std::optional<QHash<int, QString>> names;
-    const auto personOf = [&](int sid) {
+    const auto playerNames = [&]() -> const QHash<int, QString>& {
         if (!names)
             names = readPlayerNames(db, claim.kid);
-        return names->value(sid);
+        return *names;
     };
+    const auto personOf = [&](int sid) { return playerNames().value(sid); };
     // A player deleted since the draw is named as the plan names his side
     // in the match he is held by.
     const auto nameOf = [&](int sid, const HallMatch* held = nullptr) {
@@ -357,6 +381,17 @@ HallConflicts hallConflicts(const QSqlDatabase& db, const HallClaim& claim)
                     note(found.persons, sid, m, false);
             }
         }
+    }
+    // An umpire chosen from an old list whom another desk renamed since names
+    // nobody now: under the old name the hall would not know him held.
+    std::optional<QStringList> people;
+    for (const QString& schiri : claim.schirisAusListe) {
+        if (hallName(schiri).isEmpty() || found.renamed.contains(schiri.trimmed()))
+            continue;
+        if (!people)
+            people = readRefereeNames(db, claim.kid) + playerNames().values();
+        if (nameIn(*people, schiri).isEmpty())
+            found.renamed << schiri.trimmed();
     }
     // Nobody umpires the singles or doubles he plays in; in a team match a
     // player may umpire a game of the encounter he does not play.

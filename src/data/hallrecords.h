@@ -129,6 +129,10 @@ struct HallClaim {
     int sid2 = -1;
     QStringList tische;
     QStringList schiris;
+    // Those of `schiris` taken from a list the desk read before: each must
+    // still name a referee or player of the tournament. One typed by hand
+    // need not.
+    QStringList schirisAusListe = {};
 };
 
 // What stands against a claim in the hall: every other called or running
@@ -140,16 +144,21 @@ struct HallConflicts {
     QStringList umpiresOwnMatch;      // players of the match itself named as its umpire (not of a team match)
     QList<PlayerElsewhere> persons;   // its players busy in another class or umpiring; umpires who play
     QList<PlayerElsewhere> classmates; // its players playing in another match of the same class
+    QStringList renamed;              // umpires from a list who no longer name a referee or player
 
     bool isEmpty() const
     {
         return entrantMatches.isEmpty() && held.isEmpty() && umpiresOwnMatch.isEmpty() && persons.isEmpty()
-            && classmates.isEmpty();
+            && classmates.isEmpty() && renamed.isEmpty();
     }
     // One line each, every one naming the other match's class.
     QStringList lines() const;
 };
 HallConflicts hallConflicts(const QSqlDatabase& db, const HallClaim& claim);
+
+// "Der Schiedsrichter Huber, Hans wurde inzwischen umbenannt.": an umpire of
+// the list a desk read whom another desk has renamed since.
+QString renamedUmpireText(const QString& schiri);
 
 // The persons of match `spielnummer` of class `kid` (its sides as stored)
 // busy elsewhere right now (HallConflicts::persons), with `schiris` chosen as

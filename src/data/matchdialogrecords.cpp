@@ -112,7 +112,10 @@ void checkResources(const QSqlDatabase& db, int kid, int spielnummer, const Matc
         if (const std::optional<QString> reason = unplayableReason(*row))
             throw MatchConflict(*reason);
     }
-    checkHallClaim(db, {kid, spielnummer, own.sid1, own.sid2, {call.platte}, {call.schiri}}, call.zugestimmt);
+    checkHallClaim(db,
+                   {kid, spielnummer, own.sid1, own.sid2, {call.platte}, {call.schiri},
+                    call.schiriAusListe ? QStringList{call.schiri} : QStringList()},
+                   call.zugestimmt);
 }
 
 // The call of the match row itself: its first call time, table and umpire.
@@ -152,6 +155,8 @@ void checkHallClaim(const QSqlDatabase& db, const HallClaim& claim, const QList<
     if (!found.entrantMatches.isEmpty())
         throw MatchConflict(QStringLiteral("Ein Spieler dieses Spiels ist inzwischen in Spiel %1 aufgerufen.")
                                 .arg(found.entrantMatches.first()));
+    if (!found.renamed.isEmpty())
+        throw MatchConflict(renamedUmpireText(found.renamed.first()));
     if (!found.held.isEmpty())
         throw ResourceBusy(heldText(found.held.first(), claim.kid));
     if (!found.umpiresOwnMatch.isEmpty())

@@ -23,7 +23,11 @@
 // (MatchConflict), one of any class of the tournament holding its table (by
 // name, also one typed for a match started by hand) or its umpire, or an
 // umpire who plays in the match itself (ResourceBusy), so two desks never send
-// two matches to one table of the hall. A person of the match busy elsewhere
+// two matches to one table of the hall. An umpire taken from the dialog's list
+// who no longer names a referee or player of the tournament was renamed by
+// another desk since the list was read: under his old name the hall would not
+// know him held, so the call is refused (MatchConflict); a name typed by hand
+// is stored as typed. A person of the match busy elsewhere
 // right now -- a player who plays in another class or umpires, an umpire who
 // plays -- is let through only when the organiser was asked and agreed
 // (MatchCall::zugestimmt).
@@ -182,14 +186,17 @@ struct MatchPlan {
 
 // What a call-up stores beside the plan: the table and umpire the match is
 // sent to, whether it is started by hand, and the moment of the first calls;
-// and the players of the match whom the organiser let play although they
-// play in another class right now (playersElsewhere, asked before).
+// the players of the match whom the organiser let play although they play in
+// another class right now (playersElsewhere, asked before); and whether the
+// umpire was taken from the dialog's list, which another desk may have
+// renamed him in since it was read.
 struct MatchCall {
     QString platte;
     QString schiri;
     bool manuell = false;
     QDateTime moment;
     QList<int> zugestimmt = {};
+    bool schiriAusListe = false;
 };
 
 // A called match as a desk read it: the moment of its first call and the
@@ -246,7 +253,9 @@ void requireEntrants(int spielnummer, const MatchSides& shown);
 
 // Inside a call-up's or start's transaction, under lockHall(): throws what
 // stands against `claim` in the hall (hallConflicts) -- MatchConflict when
-// another match of the class holds one of its entrants, ResourceBusy when
+// another match of the class holds one of its entrants or an umpire taken
+// from the desk's list has been renamed since (the plan then reads its
+// pools anew), ResourceBusy when
 // another match holds one of its tables or umpires, when an umpire plays in
 // the match itself, or naming the persons busy elsewhere who are not among
 // `zugestimmt`.

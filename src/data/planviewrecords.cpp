@@ -372,7 +372,7 @@ QList<CalledMatchRow> readCalledMatches(const QSqlDatabase& db, int kid)
 {
     QSqlQuery q = execute(db,
                           s("SELECT schiri,aufruf1_sp1,aufruf1_sp2,aufruf1_sch,aufruf2_sp1,aufruf2_sp2,aufruf2_sch,"
-                            "aufruf3_sp1,aufruf3_sp2,aufruf3_sch,spieler1,spieler2 FROM Spielplan "
+                            "aufruf3_sp1,aufruf3_sp2,aufruf3_sch,spieler1,spieler2,spielnummer FROM Spielplan "
                             "WHERE KID=:k AND in_planung<>0 ORDER BY spielnummer"),
                           {{s("k"), kid}});
     QList<CalledMatchRow> rows;
@@ -388,6 +388,7 @@ QList<CalledMatchRow> readCalledMatches(const QSqlDatabase& db, int kid)
             }
         row.spieler1 = q.value(10).toString();
         row.spieler2 = q.value(11).toString();
+        row.spielnummer = q.value(12).toInt();
         rows.append(row);
     }
     return rows;

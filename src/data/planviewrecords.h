@@ -180,9 +180,11 @@ struct EntrantName {
 };
 std::optional<EntrantName> readEntrantName(const QSqlDatabase& db, int kid, ClassKind kind, int id);
 
-// A called match (in_planung) as the call-up reminders read it: the names, the
-// umpire (Null when the match has none) and the nine call times (Null: not made).
+// A called match (in_planung) as the call-up reminders read it: its number, the
+// names, the umpire (Null when the match has none) and the nine call times
+// (Null: not made).
 struct CalledMatchRow {
+    int spielnummer = 0;
     QString spieler1;
     QString spieler2;
     std::optional<QString> schiri;

@@ -86,6 +86,8 @@ HallClaim gamesClaim(int kid, int spielnummer, const MatchSides& shown, const st
     for (const TeamGamePlan& game : games) {
         claim.tische << game.plan.tisch;
         claim.schiris << game.plan.schiri;
+        if (game.schiriAusListe)
+            claim.schirisAusListe << game.plan.schiri;
     }
     return claim;
 }

@@ -56,6 +56,8 @@ std::optional<TeamRoster> readTeamRoster(const QSqlDatabase& db, int mid);
 
 // What the dialog stores of one game: its plan and the line-up of its
 // positions. Empty texts store Null; a text with content is stored as it is.
+// A call-up checks an umpire taken from the game's list (schiriAusListe)
+// against renames since the list was read.
 struct TeamGamePlan {
     int nummer = 0;
     MatchPlan plan;
@@ -63,6 +65,7 @@ struct TeamGamePlan {
     std::optional<int> p2;
     QString sbez1;
     QString sbez2;
+    bool schiriAusListe = false;
 };
 
 // Stores the games of a match in the state `expected` with the teams `shown`,

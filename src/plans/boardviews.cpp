@@ -210,6 +210,9 @@ BoardGrid::BoardGrid(const BoardModel& board, QWidget* parent)
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
     setMouseTracking(true);
+    // Below the last row there is always a strip to drag a match onto to
+    // scroll down (autoScrollAt), whether or not the columns fit.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setDefaultSectionSize(kTableColumnWidth);
     horizontalHeader()->setMinimumSectionSize(kTableColumnWidth);
@@ -278,15 +281,25 @@ void BoardGrid::mouseMoveEvent(QMouseEvent* event)
         m_dragging = true;
         viewport()->setCursor(Qt::DragMoveCursor);
     }
-    if (m_dragging)
+    if (!m_dragging)
+        return;
+    if (overDropList(event->globalPosition().toPoint()))
+        stopAutoScroll();
+    else
         autoScrollAt(event->position().toPoint());
+}
+
+bool BoardGrid::overDropList(const QPoint& global) const
+{
+    return m_dropList && m_dropList->isVisible() && m_dropList->rect().contains(m_dropList->mapFromGlobal(global));
 }
 
 void BoardGrid::autoScrollAt(const QPoint& viewportPos)
 {
-    const int margin = autoScrollMargin();
+    // Only past the cells: over a cell the grid stands still, so the row under
+    // the pointer is the row a drop takes, at the top and the bottom alike.
     const QRect area = viewport()->rect();
-    const auto direction = [margin](int at, int size) { return at < margin ? -1 : at >= size - margin ? 1 : 0; };
+    const auto direction = [](int at, int size) { return at < 0 ? -1 : at >= size ? 1 : 0; };
     m_autoScrollStep = {direction(viewportPos.x(), area.width()), direction(viewportPos.y(), area.height())};
     if (m_autoScrollStep.isNull())
         m_autoScroll->stop();
@@ -320,7 +333,7 @@ void BoardGrid::mouseReleaseEvent(QMouseEvent* event)
     QTableView::mouseReleaseEvent(event);
     const QPoint global = event->globalPosition().toPoint();
     const QPoint source = m_source;
-    if (m_dropList && m_dropList->isVisible() && m_dropList->rect().contains(m_dropList->mapFromGlobal(global))) {
+    if (overDropList(global)) {
         emit matchDroppedOnList(source.y(), source.x());
         return;
     }
@@ -341,6 +354,36 @@ void BoardGrid::wheelEvent(QWheelEvent* event)
         setCurrentBoardRow(row - 1);
     viewport()->update();
     event->accept();
+}
+
+bool BoardGrid::event(QEvent* event)
+{
+    // A list entry dragged over the column headers, the time column or a
+    // scroll bar arrives at the grid itself, not at its viewport: there it
+    // scrolls the grid and cannot be dropped.
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!drag->mimeData()->hasFormat(kBoardEntryMime)) {
+            drag->ignore();
+            return true;
+        }
+        autoScrollAt(viewport()->mapFrom(this, drag->position().toPoint()));
+        // Accepting the enter keeps the moves coming; a move here drops nothing.
+        if (event->type() == QEvent::DragEnter)
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        stopAutoScroll();
+        event->ignore();
+        return true;
+    default: return QTableView::event(event);
+    }
 }
 
 void BoardGrid::dragEnterEvent(QDragEnterEvent* event)

@@ -60,9 +60,11 @@ public:
     // The last mouse-down point in the viewport.
     QPoint mausdown() const { return m_mausdown; }
 
-    // While a match is moved or a list entry dragged with the pointer near an
-    // edge of the viewport, the grid scrolls towards that edge by a row or a
-    // column each tick: the rows and columns per tick (0 when it stands still).
+    // While a match is moved or a list entry dragged with the pointer past an
+    // edge of the cells -- over the column headers, the time column, a scroll
+    // bar, or beyond (not over the list) -- the grid scrolls that way by a row
+    // or a column each tick: the rows and columns per tick (0 when it stands
+    // still). Over a cell it never scrolls.
     QPoint autoScrollStep() const { return m_autoScrollStep; }
 
 signals:
@@ -72,6 +74,7 @@ signals:
     void matchMenuRequested(int row, int column, const QPoint& globalPos);
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -85,6 +88,8 @@ protected:
 private:
     // Starts, turns or stops the scrolling for the pointer at a viewport point.
     void autoScrollAt(const QPoint& viewportPos);
+    // Whether a point of the screen lies over the list a match may be dropped onto.
+    bool overDropList(const QPoint& global) const;
     void stopAutoScroll();
     void autoScrollTick();
 

@@ -29,12 +29,17 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 
 namespace bw {
 
 namespace {
+
+// The class and the match a reminder line of sp_info stands for.
+constexpr int kReminderClass = Qt::UserRole;
+constexpr int kReminderMatch = Qt::UserRole + 1;
 
 QList<PlanMatchRow> matchesOfPhase(const QList<PlanMatchRow>& matches, int phase)
 {
@@ -261,6 +266,7 @@ void Tspielplaene::planshow(int kid)
     const PlanView view = readPlanView(db(), kid, groupPhasesDrawn(groupPhases));
     const QList<PlanMatchRow>& matches = view.matches;
     const PlanClassRows& rows = view.rows;
+    dropGoneReminders(kid, matches);
     // A class not started shows every match waiting; a started class keeps
     // the states it showed until they are rebuilt below, so its icons change
     // only where the states do.
@@ -973,6 +979,21 @@ void Tspielplaene::spielernameMouseUp()
     m_panel->spielernotiz2->hide();
 }
 
+void Tspielplaene::dropGoneReminders(int kid, const QList<PlanMatchRow>& matches)
+{
+    QSet<int> called;
+    for (const PlanMatchRow& m : matches) {
+        if (m.inPlanung || m.begonnen || m.beendet)
+            called.insert(m.spielnummer);
+    }
+    QListWidget* list = m_panel->sp_info;
+    for (int i = list->count() - 1; i >= 0; --i) {
+        const QListWidgetItem* item = list->item(i);
+        if (item->data(kReminderClass).toInt() == kid && !called.contains(item->data(kReminderMatch).toInt()))
+            delete list->takeItem(i);
+    }
+}
+
 void Tspielplaene::showReminders(int kid, const QDateTime& now)
 {
     // A tick's error box keeps the next tick from running while it is open.
@@ -980,12 +1001,18 @@ void Tspielplaene::showReminders(int kid, const QDateTime& now)
         return;
     m_reminderRunning = true;
     runGuarded(*m_links.prompter, [&] {
-        const QStringList lines = plan::reminderLines(readCalledMatches(db(), kid), plan::reminderThreshold(now));
+        const QDateTime threshold = plan::reminderThreshold(now);
         QListWidget* list = m_panel->sp_info;
-        for (const QString& line : lines) {
-            list->insertItem(0, line);
-            while (list->count() > plan::kReminderLines)
-                delete list->takeItem(list->count() - 1);
+        for (const CalledMatchRow& row : readCalledMatches(db(), kid)) {
+            for (const QString& line : plan::reminderLines({row}, threshold)) {
+                // Each line knows its match, so that it goes with it (dropGoneReminders).
+                auto* item = new QListWidgetItem(line);
+                item->setData(kReminderClass, kid);
+                item->setData(kReminderMatch, row.spielnummer);
+                list->insertItem(0, item);
+                while (list->count() > plan::kReminderLines)
+                    delete list->takeItem(list->count() - 1);
+            }
         }
     });
     m_reminderRunning = false;

@@ -235,6 +235,10 @@ private:
     void addKnockOutPools(int kid, const QList<PlanMatchRow>& matches, const PlanClassRows* rows);
     const QPixmap& cardPicture();
     void showIcon(PlanIcon* icon, const MatchState& state, bool mirrored);
+    // The reminders of class `kid` whose match is no longer called, running or
+    // finished among `matches` -- deleted by a new draw, or its call taken
+    // back -- leave sp_info.
+    void dropGoneReminders(int kid, const QList<PlanMatchRow>& matches);
 
     // The busy animation, shown while the outermost drawing runs and hidden on
     // every way out of it.

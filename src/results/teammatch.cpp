@@ -169,6 +169,7 @@ std::vector<TeamGamePlan> TeamMatch::gamePlans() const
         TeamGamePlan plan;
         plan.nummer = game.nummer;
         plan.plan = {game.chosenTable(), game.tag, *zeit, game.schiri};
+        plan.schiriAusListe = !nameIn(game.schiris, game.schiri).isEmpty();
         plan.p1 = game.p1;
         plan.p2 = game.p2;
         const auto chosen = [](const TeamLineup& lineup, const std::optional<int>& position) {

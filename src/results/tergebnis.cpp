@@ -410,8 +410,13 @@ MatchCall Tergebnis::call() const
     // A called match is started as the dialog read its call.
     if (m_stage == MatchStage::Called)
         return m_called;
-    // A table typed by hand (not one of the list) marks the match started by hand.
-    return {chosenTable(), schiricombo->currentText(), !tableListed(), now(), m_zugestimmt};
+    // A table typed by hand (not one of the list) marks the match started by
+    // hand; an umpire of the list must still be one when the call is stored.
+    QStringList umpires;
+    for (int i = 0; i < schiricombo->count(); ++i)
+        umpires << schiricombo->itemText(i);
+    const QString umpire = schiricombo->currentText();
+    return {chosenTable(), umpire, !tableListed(), now(), m_zugestimmt, !nameIn(umpires, umpire).isEmpty()};
 }
 
 void Tergebnis::db_planen()

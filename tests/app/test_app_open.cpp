@@ -21,13 +21,18 @@
 #include "support/widgethelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using namespace bw;
 using namespace bw::test;
@@ -88,6 +93,7 @@ private slots:
     void createOnOlderStructure();
     void openOnSqlite();
     void openFailures();
+    void openWhileAnotherProgramHoldsTheFile();
     void lookingElsewhereKeepsTheOpenDatabase();
     void serverPath();
     void attachIntoEmptyServer();
@@ -306,11 +312,11 @@ void TestAppOpen::openFailures()
     click(dialog->uiButton1);
     QVERIFY(app.prompter().verify());
 
-    // "Durchsuchen" on a file that is no database.
+    // "Durchsuchen" on a file that is no database: it is there, so only the reason.
     app.folder.write(QStringLiteral("kaputt.sqlite"), QByteArray(2048, '\0'));
     app.fake.files.answer(app.folder.file(QStringLiteral("kaputt.sqlite")));
     app.prompter().expect(PromptKind::Information,
-                          QStringLiteral("SQLite-Datenbank nicht vorhanden\rDie Datei \"%1\" ist keine SQLite-Datenbank.")
+                          QStringLiteral("Die Datei \"%1\" ist keine SQLite-Datenbank.")
                               .arg(app.folder.file(QStringLiteral("kaputt.sqlite"))));
     click(dialog->AccessSelButton);
     QVERIFY(app.prompter().verify());
@@ -346,12 +352,86 @@ void TestAppOpen::openFailures()
         QSKIP("Cannot make a file read-only here");
     dialog->DBPathEditBox->setText(locked);
     app.prompter().expect(PromptKind::Information,
-                          QStringLiteral("Datenbank nicht vorhanden\rDie Datenbankdatei ist schreibgeschützt; "
-                                         "Brackwell kann in ihr nicht speichern."));
+                          QStringLiteral("Die Datenbankdatei ist schreibgeschützt; Brackwell kann in ihr nicht speichern."));
     click(dialog->uiButton1);
     QVERIFY(app.prompter().verify());
     QVERIFY(dialog->isVisible());
     QVERIFY(!app.program->forms.db_procedures->isConnected());
+}
+
+// "Turnier laden" on a file another program holds: the dialog waits with the
+// busy cursor and its wait text and paints meanwhile; when the file stays held
+// it says so, not that the database is missing; once the file is free it opens.
+void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
+{
+    AppFixture app;
+    const QString path = tournamentFile(app, QStringLiteral("turnier_db.sqlite"), {QStringLiteral("Pokal")});
+    app.start();
+    TMainform& main = app.main();
+    Tturnierladen* dialog = app.program->forms.turnierladen;
+    main.TurnierbuttonItemClick(TMainform::TurnierLaden);
+    QCOMPARE(dialog->ListBox1->count(), 1);
+
+    ScopedConnection other(openSqlite(path, uniqueConnectionName(QStringLiteral("anderes Programm"))));
+    QSqlQuery lock(other.db());
+    QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    // Seen while the dialog waits: its wait text, the busy cursor, and a
+    // paint asked for then done.
+    struct Seen {
+        QString text;
+        bool busyCursor = false;
+        int paints = 0;
+    };
+    class PaintCounter : public QObject {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    dialog->ListBox1->viewport()->installEventFilter(&counter);
+    const auto watch = [&](Seen& seen, const std::function<void()>& then) {
+        QTimer::singleShot(200, dialog, [&, then] {
+            seen.text = dialog->WaitPanel->isVisible() ? dialog->WaitText->text() : QString();
+            seen.busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            counter.paints = 0;
+            dialog->ListBox1->viewport()->update();
+            QTimer::singleShot(200, dialog, [&, then] {
+                seen.paints = counter.paints;
+                if (then)
+                    then();
+            });
+        });
+    };
+    const QString waitText = QStringLiteral("  Die Datenbankdatei wird gerade benutzt     ...bitte warten...");
+
+    app.program->forms.db_procedures->waits.lockMilliseconds = 1000;
+    Seen held;
+    watch(held, {});
+    app.prompter().expect(PromptKind::Information, kFileBusy);
+    click(dialog->uiButton1);
+    QVERIFY(app.prompter().verify());
+    QCOMPARE(held.text, waitText);
+    QVERIFY(held.busyCursor);
+    QVERIFY(held.paints > 0);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->WaitPanel->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!app.program->forms.db_procedures->isConnected());
+
+    app.program->forms.db_procedures->waits = DatabaseWaits();
+    Seen freed;
+    watch(freed, [&] { QVERIFY(lock.exec(QStringLiteral("ROLLBACK"))); });
+    click(dialog->uiButton1);
+    QCOMPARE(freed.text, waitText);
+    QVERIFY(freed.paints > 0);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(app.context().aktuellerTurniername, QStringLiteral("Pokal"));
+    QCOMPARE(openedFile(*app.program), QFileInfo(path).absoluteFilePath());
+    dialog->ListBox1->viewport()->removeEventFilter(&counter);
 }
 
 void TestAppOpen::createOnOlderStructure_data()

@@ -1,7 +1,8 @@
 // "Phase neu auslosen" inside the whole program: the class drawn from its
 // group set-up page and opened in "Spielpläne", then its phase drawn again
 // from the plan panel; "Fertig stellen" leaves the panel showing the new plan,
-// not the old one whose status icons now stand for other matches.
+// not the old one whose status icons now stand for other matches, nor the
+// call-up reminders of the matches the draw deleted.
 #include "app/navigationbar.h"
 #include "app/program.h"
 #include "app/tmainform.h"
@@ -17,7 +18,9 @@
 #include "support/widgethelpers.h"
 
 #include <QButtonGroup>
+#include <QDateTime>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTest>
@@ -126,7 +129,9 @@ private slots:
         // Every match played but the last, which is called.
         execute(db, s("UPDATE Spielplan SET beendet=1, ergebnis='3:0' WHERE KID=:k AND spielnummer<:n"),
                 {{s("k"), kid}, {s("n"), matches}});
-        execute(db, s("UPDATE Spielplan SET in_planung=1 WHERE KID=:k AND spielnummer=:n"), {{s("k"), kid}, {s("n"), matches}});
+        const QDateTime called(QDate(2026, 6, 6), QTime(10, 0));
+        execute(db, s("UPDATE Spielplan SET in_planung=1, aufruf1_sp1=:t, aufruf1_sp2=:t WHERE KID=:k AND spielnummer=:n"),
+                {{s("k"), kid}, {s("n"), matches}, {s("t"), called}});
         const QString question = QStringLiteral("Die neue Auslosung löscht alle Spiele der Klasse, darunter:\n- %1 "
                                                 "beendete Spiele mit ihren Ergebnissen\n- 1 aufgerufenes Spiel\nDie "
                                                 "Ergebnisse gehen verloren. Trotzdem neu auslosen?")
@@ -154,6 +159,15 @@ private slots:
 
         main->spielplanbuttonItemClick(0);
         auto* panel = main->spielplanform->findChild<PlanPanel*>();
+        // Its two players are reminded of their call until the draw deletes it.
+        app.program->forms.spielplaene->showReminders(kid, called.addSecs(6 * 60));
+        const auto reminders = [&] {
+            int lines = 0;
+            for (int i = 0; i < panel->sp_info->count(); ++i)
+                lines += panel->sp_info->item(i)->text().startsWith(QStringLiteral("- 1.Spielaufruf vor 5 Minuten: "));
+            return lines;
+        };
+        QCOMPARE(reminders(), 2);
         PlanIcon* neu = nullptr;
         for (PlanIcon* icon : panel->findChildren<PlanIcon*>())
             if (icon->toolTip() == QStringLiteral("Phase neu auslosen") && icon->isVisible())
@@ -163,8 +177,10 @@ private slots:
         QVERIFY(wizard->isVisible());
         drawAgain(PromptAnswer::No);
         QCOMPARE(dumpTables(db), played);
+        QCOMPARE(reminders(), 2);
         finish(PromptAnswer::Yes);
         QVERIFY(!wizard->isVisible());
+        QCOMPARE(reminders(), 0);
         QCOMPARE(scalar(db, s("SELECT COUNT(*) FROM Spielplan WHERE KID=:k AND (beendet<>0 OR in_planung<>0)"),
                         {{s("k"), kid}})
                      .toInt(),

@@ -507,6 +507,18 @@ private slots:
         f.spielplaene.showReminders(kid, QDateTime(QDate(2026, 6, 6), QTime(10, 7)));
         f.spielplaene.showReminders(kid, QDateTime(QDate(2026, 6, 6), QTime(10, 8)));
         QCOMPARE(f.panel.sp_info->count(), 10);
+
+        // Match 2 written anew, as a new draw writes it: when the plan is
+        // drawn again its reminders go with it, match 1's stay.
+        execute(f.db(),
+                s("UPDATE Spielplan SET in_planung=0, aufruf1_sp1=NULL, aufruf1_sp2=NULL WHERE KID=:k AND spielnummer=2"),
+                {{s("k"), kid}});
+        f.spielplaene.redraw(kid);
+        const QStringList first{expected[2], expected[3]};
+        shown.clear();
+        for (int i = 0; i < f.panel.sp_info->count(); ++i)
+            shown << f.panel.sp_info->item(i)->text();
+        QCOMPARE(shown, first + first);
     }
 
     void failingTickShowsOneBox()

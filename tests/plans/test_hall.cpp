@@ -32,7 +32,10 @@
 //   - the messages name a table as stored, with the word "Tisch" once;
 //   - a person who umpires a called or running match is not renamed (on the
 //     player page, the referee page or by an online registration) until the
-//     match has ended: the match keeps his name.
+//     match has ended: the match keeps his name;
+//   - an umpire taken from a list read before another desk renamed him is
+//     not called under his old name (in sequence, raced, and through the
+//     singles and team dialogs); a name typed by hand is.
 #include "twodesksfixture.h"
 
 #include "controls/uibuttons.h"
@@ -51,6 +54,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 using namespace bw;
 using namespace bw::test;
@@ -269,6 +273,84 @@ void callOn(const QSqlDatabase& desk, int kid, int n, bool team, const QString& 
     for (const TeamGameRow& game : readTeamGames(desk, kid, n))
         games.push_back({game.nummer, MatchPlan{platte, {}, {}, schiri}, {}, {}, {}, {}});
     callTeamMatch(desk, kid, n, sides, games, false, moment);
+}
+
+// Huber (referee 1) or Adler (player 100) given the surname `surname` on a desk.
+void renameOn(const QSqlDatabase& desk, bool player, const QString& surname)
+{
+    if (!player) {
+        const RefereeData loaded = *readReferee(desk, 1);
+        RefereeRecord record = loaded.record;
+        record.snname = surname;
+        updateReferee(desk, loaded, record, loaded.kids);
+        return;
+    }
+    const PlayerData loaded = *readPlayer(desk, 100);
+    PlayerRecord record = loaded.record;
+    record.nachname = surname;
+    QList<int> kids;
+    for (const ClassEntryRow& entry : loaded.classes)
+        kids << entry.kid;
+    updatePlayer(desk, loaded, record, kids);
+}
+
+const QString kHuberRenamed = QStringLiteral("Der Schiedsrichter Huber, Hans wurde inzwischen umbenannt.");
+
+// Match `n` called with the umpire `schiri`, taken from the dialog's list or
+// typed by hand: of a team class every game with him at T1.
+void callWithUmpire(const QSqlDatabase& desk, int kid, int n, bool team, const QString& schiri, bool listed,
+                    const QDateTime& moment)
+{
+    const MatchSides sides = readMatchDialogRow(desk, kid, n)->sides();
+    if (!team) {
+        callMatch(desk, kid, n, sides, {}, {s("T1"), schiri, false, moment, {}, listed});
+        return;
+    }
+    std::vector<TeamGamePlan> games;
+    for (const TeamGameRow& game : readTeamGames(desk, kid, n))
+        games.push_back({game.nummer, MatchPlan{s("T1"), {}, {}, schiri}, {}, {}, {}, {}, listed});
+    callTeamMatch(desk, kid, n, sides, games, false, moment);
+}
+
+// Two desks at the same moment: desk 1 runs `first` in a transaction it holds
+// until desk 2, running `second` on a connection of its own, waits for it,
+// then commits. `before` gets desk 1's tables after `first`, `refused` what
+// desk 2 was refused (empty when it went ahead).
+void race(TwoDesks& d, Backend backend, const std::function<void(const QSqlDatabase&)>& first,
+          const std::function<void(const QSqlDatabase&)>& second, QStringList& before, QString& refused)
+{
+    const QSqlDatabase desk1 = d.db();
+    std::atomic<int> pid{0};
+    Transaction holding(desk1);
+    first(desk1);
+    before = dumpTables(desk1);
+    std::unique_ptr<QThread> desk2(QThread::create([&] {
+        ScopedConnection connection(d.tdb.openDesk(uniqueConnectionName(s("desk2"))));
+        const QSqlDatabase db = connection.db();
+        if (backend == Backend::PostgreSQL)
+            pid = scalar(db, s("SELECT pg_backend_pid()")).toInt();
+        try {
+            second(db);
+        } catch (const AppError& e) {
+            refused = e.message();
+        }
+    }));
+    desk2->start();
+    bool waits = true;
+    if (backend == Backend::PostgreSQL) {
+        const QSqlDatabase monitor = d.tdb.open();
+        waits = QTest::qWaitFor([&] {
+            return desk2->isFinished() ||
+                   (pid > 0 && scalar(monitor, s("SELECT cardinality(pg_blocking_pids(:p))"), {{s("p"), pid.load()}})
+                                       .toInt() > 0);
+        });
+    } else {
+        QTest::qWait(300);
+    }
+    waits = waits && !desk2->isFinished();
+    holding.commit();
+    desk2->wait();
+    QVERIFY(waits);
 }
 
 // What another desk did with the called match since desk A opened it.
@@ -506,38 +588,18 @@ private slots:
         const MatchSides herren = readMatchDialogRow(desk1, h.herren, match)->sides();
         const MatchSides damen = readMatchDialogRow(desk1, h.damen, match)->sides();
         QString refused;
-        std::atomic<int> pid{0};
         QStringList before;
-        {
-            Transaction holding(desk1);
-            callMatch(desk1, h.herren, match, herren, {}, {herrenTable, kHuber, false, d.clock.now()});
-            before = dumpTables(desk1);
-            std::unique_ptr<QThread> desk2(QThread::create([&] {
-                ScopedConnection connection(d.tdb.openDesk(uniqueConnectionName(s("desk2"))));
-                const QSqlDatabase db = connection.db();
-                if (backend == Backend::PostgreSQL)
-                    pid = scalar(db, s("SELECT pg_backend_pid()")).toInt();
-                try {
-                    callMatch(db, h.damen, match, damen, {}, {platte, schiri, false, d.clock.now(), zugestimmt});
-                } catch (const AppError& e) {
-                    refused = e.message();
-                }
-            }));
-            desk2->start();
-            if (backend == Backend::PostgreSQL) {
-                const QSqlDatabase monitor = d.tdb.open();
-                QVERIFY(QTest::qWaitFor([&] {
-                    return desk2->isFinished() ||
-                           (pid > 0 && scalar(monitor, s("SELECT cardinality(pg_blocking_pids(:p))"), {{s("p"), pid.load()}})
-                                               .toInt() > 0);
-                }));
-            } else {
-                QTest::qWait(300);
-            }
-            QVERIFY(!desk2->isFinished());
-            holding.commit();
-            desk2->wait();
-        }
+        race(
+            d, backend,
+            [&](const QSqlDatabase& db) {
+                callMatch(db, h.herren, match, herren, {}, {herrenTable, kHuber, false, d.clock.now()});
+            },
+            [&](const QSqlDatabase& db) {
+                callMatch(db, h.damen, match, damen, {}, {platte, schiri, false, d.clock.now(), zugestimmt});
+            },
+            before, refused);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(refused, message);
         QCOMPARE(readMatchDialogRow(desk1, h.herren, match)->state(), MatchStage::Called);
         if (!message.isEmpty()) {
@@ -1105,6 +1167,170 @@ private slots:
             QCOMPARE(e.message(), message);
         }
         QCOMPARE(dumpTables(db), before);
+    }
+
+    // Desk A read its umpire list before desk B renamed Huber (a referee) to
+    // Neumann or Adler (a player) to Adlerhorst. A's call-up of a Herren match
+    // (or of the Liga's team match, every game with him) under the old name
+    // taken from its list is refused and writes nothing; the old name typed by
+    // hand is stored as typed; a name from the list that still names a
+    // referee or player is called. After the refusal a third desk calls the
+    // new name to a Damen match: nobody umpires two tables.
+    void umpireFromAnOldList_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<bool>("player"); // Adler, else Huber
+        QTest::addColumn<bool>("team");
+        QTest::addColumn<bool>("renamed");
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("message"); // empty: called
+        const QString adler = s("Der Schiedsrichter Adler, Anton wurde inzwischen umbenannt.");
+        for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
+            QTest::addRow("%s referee renamed, from the list", name)
+                << backend << false << false << true << true << kHuberRenamed;
+            QTest::addRow("%s referee renamed, typed by hand", name)
+                << backend << false << false << true << false << QString();
+            QTest::addRow("%s player renamed, from the list", name)
+                << backend << true << false << true << true << adler;
+            QTest::addRow("%s referee, from the list", name) << backend << false << false << false << true << QString();
+            QTest::addRow("%s player, from the list", name) << backend << true << false << false << true << QString();
+            QTest::addRow("%s team, referee renamed, from the list", name)
+                << backend << false << true << true << true << kHuberRenamed;
+            QTest::addRow("%s team, referee renamed, typed by hand", name)
+                << backend << false << true << true << false << QString();
+        }
+    }
+    void umpireFromAnOldList()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(bool, player);
+        QFETCH(bool, team);
+        QFETCH(bool, renamed);
+        QFETCH(bool, listed);
+        QFETCH(QString, message);
+        TwoDesks d(backend);
+        if (!d.tdb.ready())
+            return;
+        const Hall h = hall(d);
+        const int kid = team ? partnerClass(d, ClassKind::Team) : h.herren;
+        const int n = team ? 1 : 2;
+        const QString umpire = player ? kAdler : kHuber;
+        if (renamed)
+            renameOn(d.deskB, player, player ? s("Adlerhorst") : s("Neumann"));
+        const QSqlDatabase db = d.db();
+        const QStringList before = dumpTables(db);
+        if (!message.isEmpty()) {
+            try {
+                callWithUmpire(db, kid, n, team, umpire, listed, d.clock.now());
+                QFAIL("not refused");
+            } catch (const MatchConflict& e) {
+                QCOMPARE(e.message(), message);
+            }
+            QCOMPARE(dumpTables(db), before);
+            callWithUmpire(d.deskB, h.damen, 2, false, player ? s("Adlerhorst, Anton") : s("Neumann, Hans"), true,
+                           d.clock.now());
+            QCOMPARE(readMatchDialogRow(db, h.damen, 2)->state(), MatchStage::Called);
+            QVERIFY(heldTwice(db).isEmpty());
+            return;
+        }
+        callWithUmpire(db, kid, n, team, umpire, listed, d.clock.now());
+        QCOMPARE(readMatchDialogRow(db, kid, n)->state(), MatchStage::Called);
+        QCOMPARE(readCallAsRead(db, kid, n)->schiris.value(0), umpire);
+    }
+
+    // Desk 1 renames Huber to Neumann while desk 2, with the list it read
+    // before, calls a Herren match with Huber, each holding its transaction
+    // until the other waits for it: whichever comes second is refused and
+    // writes nothing -- the call-up after the rename, the rename after the
+    // call-up (Huber umpires until the match has ended).
+    void umpireRenamedAtOnce_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<bool>("renameFirst");
+        for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
+            QTest::addRow("%s rename first", name) << backend << true;
+            QTest::addRow("%s call-up first", name) << backend << false;
+        }
+    }
+    void umpireRenamedAtOnce()
+    {
+        QFETCH(Backend, backend);
+        QFETCH(bool, renameFirst);
+        TwoDesks d(backend);
+        if (!d.tdb.ready())
+            return;
+        const Hall h = hall(d);
+        const QSqlDatabase desk1 = d.db();
+        using DeskAction = std::function<void(const QSqlDatabase&)>;
+        const DeskAction rename = [&](const QSqlDatabase& desk) { renameOn(desk, false, s("Neumann")); };
+        const DeskAction call = [&](const QSqlDatabase& desk) {
+            callWithUmpire(desk, h.herren, 2, false, kHuber, true, d.clock.now());
+        };
+        QString refused;
+        QStringList before;
+        race(d, backend, renameFirst ? rename : call, renameFirst ? call : rename, before, refused);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(refused, renameFirst ? kHuberRenamed
+                                      : s("Huber, Hans ist Schiedsrichter in Spiel 2 der Klasse Herren (Einzel) und "
+                                          "kann erst umbenannt werden, wenn das Spiel beendet ist."));
+        QCOMPARE(dumpTables(desk1), before);
+        QCOMPARE(readMatchDialogRow(desk1, h.herren, 2)->state(), renameFirst ? MatchStage::Open : MatchStage::Called);
+        QCOMPARE(readReferee(desk1, 1)->record.snname, renameFirst ? s("Neumann") : s("Huber"));
+    }
+
+    // The call-up dialog of a Herren match (or of the Liga's team match) was
+    // opened before desk B renamed Huber; "Aufrufen" with Huber chosen from
+    // its list tells so, closes and stores nothing; opened again, the list
+    // names Neumann.
+    void umpireRenamedWhileTheDialogIsOpen_data()
+    {
+        QTest::addColumn<bool>("team");
+        QTest::newRow("singles") << false;
+        QTest::newRow("team") << true;
+    }
+    void umpireRenamedWhileTheDialogIsOpen()
+    {
+        QFETCH(bool, team);
+        TwoDesks d(Backend::SQLite);
+        if (!d.tdb.ready())
+            return;
+        const Hall h = hall(d);
+        const int kid = team ? partnerClass(d, ClassKind::Team) : h.herren;
+        if (team) {
+            // Huber umpires for the Liga too.
+            insertRow(d.db(), s("Schiri_im_turnier"), {{s("TID"), kPlanTid}, {s("SCHIRIID"), 1}, {s("KID"), kid}});
+            QVERIFY(d.spielplaene.openClass(kPlanTid, s("Liga (Team)")));
+        } else {
+            d.show(kHerren);
+        }
+        d.spielplaene.turniergo(kid);
+        QDialog& dialog = team ? static_cast<QDialog&>(d.ergebnisTeam) : d.ergebnis;
+        const auto umpires = [&]() -> QComboBox* { return team ? d.ergebnisTeam.schiri[0] : d.ergebnis.schiricombo; };
+        const auto callUp = [&] { return team ? d.teamModes.spielaufrufen1(1) : d.modes.spielaufrufen1(2); };
+        d.prompter.expect(PromptKind::Warning, kHuberRenamed);
+        QStringList before;
+        QTimer::singleShot(0, &dialog, [&] {
+            QComboBox* combo = umpires();
+            QVERIFY(combo->findText(kHuber) >= 0);
+            renameOn(d.deskB, false, s("Neumann"));
+            before = dumpTables(d.db());
+            combo->setCurrentIndex(combo->findText(kHuber));
+            QTest::mouseClick(team ? d.ergebnisTeam.ok : d.ergebnis.ok, Qt::LeftButton);
+            QVERIFY(!dialog.isVisible());
+        });
+        QVERIFY(!callUp());
+        QVERIFY(d.prompter.verify());
+        QCOMPARE(dumpTables(d.db()), before);
+        QStringList listed;
+        QTimer::singleShot(0, &dialog, [&] {
+            for (int i = 0; i < umpires()->count(); ++i)
+                listed << umpires()->itemText(i);
+            dialog.reject();
+        });
+        QVERIFY(!callUp());
+        QVERIFY(listed.contains(s("Neumann, Hans")));
+        QVERIFY(!listed.contains(kHuber));
     }
 
     // A player or team deleted while the hall's plans name them: the plans

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -205,9 +206,11 @@ private slots:
         QVERIFY(f.prompter.verify());
     }
 
-    // Near an edge of the grid a moved match or a dragged list entry scrolls
-    // the grid that way; back inside, or released, it stands still.
-    void scrollsNearTheEdges()
+    // Past an edge of the cells -- below the last row, over the time column,
+    // over the column headers -- a moved match or a dragged list entry scrolls
+    // the grid that way; over the cells, the edge rows included, over the
+    // list, or released, it stands still.
+    void scrollsPastTheEdges()
     {
         PlanungFixture f;
         BoardGrid* grid = f.form.StringGrid1;
@@ -217,33 +220,103 @@ private slots:
         QTest::mouseMove(viewport, from + QPoint(0, 20));
         QCOMPARE(grid->autoScrollStep(), QPoint());
         const int top = grid->verticalScrollBar()->value();
-        QTest::mouseMove(viewport, QPoint(from.x(), viewport->height() - 2));
+        QTest::mouseMove(viewport, QPoint(from.x(), viewport->height() + 5));
         QCOMPARE(grid->autoScrollStep(), QPoint(0, 1));
         QTRY_VERIFY(grid->verticalScrollBar()->value() > top + 1);
-        const QPoint middle = viewport->rect().center();
-        QTest::mouseMove(viewport, middle);
-        QCOMPARE(grid->autoScrollStep(), QPoint());
+        for (const int y : {viewport->height() - 1, 0}) {
+            QTest::mouseMove(viewport, QPoint(from.x(), y));
+            QCOMPARE(grid->autoScrollStep(), QPoint());
+        }
         const int stopped = grid->verticalScrollBar()->value();
         QTest::qWait(120);
         QCOMPARE(grid->verticalScrollBar()->value(), stopped);
-        QTest::mouseMove(viewport, QPoint(1, middle.y()));
+        const QPoint middle = viewport->rect().center();
+        QTest::mouseMove(viewport, QPoint(-5, middle.y()));
         QCOMPARE(grid->autoScrollStep(), QPoint(-1, 0));
+        QTest::mouseMove(viewport, viewport->mapFromGlobal(f.form.ListBox1->mapToGlobal(f.form.ListBox1->rect().center())));
+        QCOMPARE(grid->autoScrollStep(), QPoint());
+        QTest::mouseMove(viewport, QPoint(1, middle.y()));
+        QCOMPARE(grid->autoScrollStep(), QPoint());
+        QTest::mouseMove(viewport, QPoint(-5, middle.y()));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, middle);
         QCOMPARE(grid->autoScrollStep(), QPoint());
 
-        // A list entry dragged to the top edge, then out of the grid.
+        // A list entry over the column headers: the grid itself gets the drag,
+        // scrolls up and takes no drop there; back over the first row it stands.
         f.chooseClass(s("Herren (Einzel)"));
         BoardList* list = f.form.ListBox1;
         std::unique_ptr<QMimeData> data(list->model()->mimeData({list->model()->index(0, 0)}));
-        QDragEnterEvent enter(middle, Qt::MoveAction, data.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &enter);
-        QDragMoveEvent move(QPoint(middle.x(), 1), Qt::MoveAction, data.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &move);
+        const QPoint header = grid->horizontalHeader()->geometry().center();
+        QDragEnterEvent enter(header, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(grid, &enter);
+        QVERIFY(enter.isAccepted());
         QCOMPARE(grid->autoScrollStep(), QPoint(0, -1));
+        QDragMoveEvent over(header, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(grid, &over);
+        QVERIFY(!over.isAccepted());
         QTRY_VERIFY(grid->verticalScrollBar()->value() < stopped);
+        QDragLeaveEvent leaveHeader;
+        QApplication::sendEvent(grid, &leaveHeader);
+        QCOMPARE(grid->autoScrollStep(), QPoint());
+        QDragEnterEvent back(QPoint(middle.x(), 1), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &back);
+        QDragMoveEvent firstRow(QPoint(middle.x(), 1), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &firstRow);
+        QCOMPARE(grid->autoScrollStep(), QPoint());
         QDragLeaveEvent leave;
         QApplication::sendEvent(viewport, &leave);
         QCOMPARE(grid->autoScrollStep(), QPoint());
+        QVERIFY(f.prompter.verify());
+    }
+
+    // A match moved, or a list entry dropped, onto the first or the last row
+    // the grid shows, held there a while before the release: the time stored
+    // is that row's, as the user saw it, and the grid has not moved.
+    void dropsOnTheEdgeRows_data()
+    {
+        QTest::addColumn<bool>("fromList");
+        QTest::addColumn<bool>("lastRow");
+        QTest::newRow("moved to the first row") << false << false;
+        QTest::newRow("moved to the last row") << false << true;
+        QTest::newRow("listed onto the first row") << true << false;
+        QTest::newRow("listed onto the last row") << true << true;
+    }
+    void dropsOnTheEdgeRows()
+    {
+        QFETCH(bool, fromList);
+        QFETCH(bool, lastRow);
+        PlanungFixture f;
+        f.chooseClass(s("Herren (Einzel)"));
+        BoardGrid* grid = f.form.StringGrid1;
+        QWidget* viewport = grid->viewport();
+        // Match 2 (table 10, 09:30) is in sight; the drop goes to table 2.
+        const QPoint from = f.cellCentre(58, 4);
+        const int y = lastRow ? viewport->height() - 1 : 0;
+        const QPoint at(grid->columnViewportPosition(1) + 50, y);
+        const int row = grid->rowAt(y) + 1;
+        QVERIFY(row > 1 && row < kLastBoardRow);
+        const int scrolled = grid->verticalScrollBar()->value();
+        const QString time = QTime(0, 0).addSecs(row * 600).toString(s("hh:mm"));
+        if (fromList) {
+            BoardList* list = f.form.ListBox1;
+            std::unique_ptr<QMimeData> data(list->model()->mimeData({list->model()->index(0, 0)}));
+            QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(viewport, &enter);
+            QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(viewport, &move);
+            QTest::qWait(300);
+            QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+            QApplication::sendEvent(viewport, &drop);
+            QCOMPARE(storedPlanning(f.tdb.db(), kHerren, 1), s("2026-06-06|2|%1|").arg(time));
+        } else {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+            QTest::mouseMove(viewport, from + QPoint(0, 20));
+            QTest::mouseMove(viewport, at);
+            QTest::qWait(300);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+            QCOMPARE(storedPlanning(f.tdb.db(), kHerren, 2), s("2026-06-06|2|%1|Schmidt").arg(time));
+        }
+        QCOMPARE(grid->verticalScrollBar()->value(), scrolled);
         QVERIFY(f.prompter.verify());
     }
 

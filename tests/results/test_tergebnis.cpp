@@ -133,6 +133,11 @@ private slots:
                 m_group0 << n;
         }
         QVERIFY(m_group2 && m_ko && m_group0.size() == 6);
+        // The umpires the dialog's lists offer are the tournament's referees.
+        const QVariant tid = scalar(m_db, s("SELECT TID FROM Turnierklassen WHERE KID=:k"), {{s("k"), m_kid}});
+        for (const auto& [id, snname, svname] : {std::tuple{1, "Abel", "Eva"}, std::tuple{2, "Huber", "Hans"}})
+            insertRow(m_db, s("Schiri"),
+                      {{s("TID"), tid}, {s("SCHIRIID"), id}, {s("snname"), s(snname)}, {s("svname"), s(svname)}});
     }
 
     void init()

@@ -127,6 +127,11 @@ private slots:
         QVERIFY(m_tdb->ready());
         m_db = m_tdb->db();
         m_class = teamClass(m_db);
+        // The umpires the dialog's lists offer are the tournament's referees.
+        const QVariant tid = scalar(m_db, s("SELECT TID FROM Turnierklassen WHERE KID=:k"), {{s("k"), m_class.kid}});
+        for (const auto& [id, snname, svname] : {std::tuple{1, "Abel", "Eva"}, std::tuple{2, "Huber", "Hans"}})
+            insertRow(m_db, s("Schiri"),
+                      {{s("TID"), tid}, {s("SCHIRIID"), id}, {s("snname"), s(snname)}, {s("svname"), s(svname)}});
     }
 
     void init()
