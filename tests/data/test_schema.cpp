@@ -783,10 +783,22 @@ private slots:
                  2);
         execute(db, QStringLiteral("UPDATE numbers SET small=small+:d WHERE big=:big"), {{"d", -1}, {"big", big}});
         QCOMPARE(scalar(db, QStringLiteral("SELECT small FROM numbers WHERE big=:big"), {{"big", big}}).toInt(), -8);
+        // Null first, then a value, in the same statement.
+        const QString rename = QStringLiteral("UPDATE numbers SET name=:n WHERE big=3");
+        execute(db, rename, {{"n", QVariant()}});
+        QVERIFY(scalar(db, QStringLiteral("SELECT name FROM numbers WHERE big=3")).isNull());
+        execute(db, rename, {{"n", QStringLiteral("z")}});
+        QCOMPARE(scalar(db, QStringLiteral("SELECT name FROM numbers WHERE big=3")).toString(), QStringLiteral("z"));
         if (backend == Backend::PostgreSQL) {
             QCOMPARE(scalar(db, QStringLiteral("SELECT :a::bigint * :a"), {{"a", 3'000'000}}).toLongLong(),
                      qint64(9'000'000'000'000));
             QCOMPARE(scalar(db, QStringLiteral("SELECT :b::text"), {{"b", -3}}).toString(), QStringLiteral("-3"));
+            // Integer values are bound too: the server holds the statement
+            // with its placeholders, prepared once.
+            QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement=:s"),
+                            {{"s", QStringLiteral("SELECT big FROM numbers WHERE small=$1")}})
+                         .toInt(),
+                     1);
         }
         // A failure of a statement with its values written in still names its cause.
         try {
