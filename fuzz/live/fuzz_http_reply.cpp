@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -25,9 +26,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (state == State::Reading)
         state = reply.end();
-    if (state == State::Reading || reply.headerBytes() > limits.maxHeaderBytes ||
-        reply.body().size() > limits.maxBodyBytes)
+    if (state == State::Reading || reply.body().size() > limits.maxBodyBytes)
         std::abort();
+    // Headers that came whole ended, at the latest, within the header bound:
+    // the first blank line of the stream (the end of the first header, perhaps
+    // an interim one) lies within it.
+    if (reply.headerComplete()) {
+        const std::string_view stream(bytes + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
+        size_t blank = std::string_view::npos;
+        for (size_t at = stream.find('\n'); at != std::string_view::npos; at = stream.find('\n', at + 1)) {
+            const size_t next = at + 1;
+            if (next < stream.size() && stream[next] == '\n') {
+                blank = next + 1;
+                break;
+            }
+            if (next + 1 < stream.size() && stream[next] == '\r' && stream[next + 1] == '\n') {
+                blank = next + 2;
+                break;
+            }
+        }
+        if (blank == std::string_view::npos || blank > size_t(limits.maxHeaderBytes))
+            std::abort();
+    }
     if (state == State::Complete && (!reply.headerComplete() || (reply.status() < 200 && reply.status() != 101)))
         std::abort();
     return 0;

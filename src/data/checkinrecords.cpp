@@ -253,8 +253,8 @@ void teamanmeldung(const QSqlDatabase& db, int tid, int mid, bool flag, int kid,
     inTransaction(db, [&] {
         if (!setTeamFlag(db, tid, mid, flag, kid))
             throw AppError(QStringLiteral("Das Team ist nicht mehr in der Datenbank vorhanden."));
-        for (int sid : inKeyOrder(members))
-            spieleranmeldung(db, tid, sid, flag, memberKid);
+        if (!members.isEmpty())
+            setEntries(db, tid, inKeyOrder(members), flag, memberKid);
     });
 }
 
@@ -275,21 +275,36 @@ void setPlayersCheckIn(const QSqlDatabase& db, int tid, const QList<int>& sids, 
 
 void setTeamsCheckIn(const QSqlDatabase& db, int tid, const QList<Myitem>& teams, bool flag, int kid)
 {
-    QList<Myitem> ordered = teams;
-    std::sort(ordered.begin(), ordered.end(), [](const Myitem& a, const Myitem& b) { return a.ID < b.ID; });
+    QList<int> mids;
+    for (const Myitem& team : teams)
+        mids << team.ID;
+    if (mids.isEmpty())
+        return;
+    // The teams, in `kid` when it is given, and the entries of their members
+    // in each team's own class: one statement each, their rows on PostgreSQL
+    // taken first in key order, the teams before the entries, as the other
+    // check-in writers take them.
+    SqlParams p{{s("tid"), tid}, {s("mids"), keysValue(db, inKeyOrder(mids))}};
+    QString chosen = s("t.TID=:tid AND ") + oneOfKeys(db, s("t.MID"), s("mids"));
+    if (kid != 0) {
+        chosen += s(" AND t.KID=:kid");
+        p.insert(s("kid"), kid);
+    }
+    const QString entries = s("TID=:tid AND EXISTS (SELECT 1 FROM Teams t WHERE ") + chosen +
+                            s(" AND t.KID=Spieler_im_turnier.KID AND Spieler_im_turnier.SID IN "
+                              "(t.s1,t.s2,t.s3,t.s4,t.r1,t.r2))");
+    const QString ofTeams = s("MID IN (SELECT t.MID FROM Teams t WHERE ") + chosen + s(")");
     inTransaction(db, [&] {
-        // The teams first, then their members' entries, each by key.
-        QList<std::pair<int, int>> entries; // (SID, KID)
-        for (const Myitem& team : ordered) {
-            const int teamKid = kid != 0 ? kid : team.partnerID;
-            setTeamFlag(db, tid, team.ID, flag, teamKid);
-            for (const TeamMember& m : teamMembers(db, team.ID))
-                entries.append({m.sid, teamKid});
+        if (backendOf(db) == Backend::PostgreSQL) {
+            execute(db, s("SELECT COUNT(*) FROM (SELECT 1 FROM Teams WHERE ") + ofTeams +
+                            s(" ORDER BY MID FOR UPDATE) AS locked"), p);
+            execute(db, s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
+                            s(" ORDER BY SID, KID FOR UPDATE) AS locked"), p);
         }
-        std::sort(entries.begin(), entries.end());
-        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-        for (const auto& [sid, entryKid] : entries)
-            spieleranmeldung(db, tid, sid, flag, entryKid);
+        SqlParams set = p;
+        set.insert(s("g"), flag);
+        execute(db, s("UPDATE Teams SET angemeldet=:g WHERE ") + ofTeams, set);
+        execute(db, s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries, set);
     });
 }
 

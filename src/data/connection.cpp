@@ -28,27 +28,16 @@ namespace bw {
 
 namespace {
 
-// SQLite's result codes without their extended part.
-constexpr int kSqliteReadOnly = 8;
-constexpr int kSqliteCorrupt = 11;
-constexpr int kSqliteCantOpen = 14;
-constexpr int kSqliteNotADatabase = 26;
-
-int sqliteCode(const QSqlError& error)
-{
-    return error.nativeErrorCode().toInt() & 0xff;
-}
-
 // Why an SQLite file cannot be opened, in words for the user.
 QString sqliteOpenError(const QString& path, const QSqlError& error)
 {
     const QString file = QDir::toNativeSeparators(path);
     if (!QFileInfo::exists(path))
         return QStringLiteral("Die Datei \"%1\" ist nicht vorhanden.").arg(file);
-    switch (sqliteCode(error)) {
-    case kSqliteNotADatabase: return QStringLiteral("Die Datei \"%1\" ist keine SQLite-Datenbank.").arg(file);
-    case kSqliteCorrupt: return QStringLiteral("Die Datenbankdatei \"%1\" ist beschädigt.").arg(file);
-    case kSqliteCantOpen: return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(file);
+    switch (sqliteFailure(error.nativeErrorCode())) {
+    case SqliteFailure::NotADatabase: return QStringLiteral("Die Datei \"%1\" ist keine SQLite-Datenbank.").arg(file);
+    case SqliteFailure::Corrupt: return QStringLiteral("Die Datenbankdatei \"%1\" ist beschädigt.").arg(file);
+    case SqliteFailure::CantOpen: return QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(file);
     default: {
         const QString text = failureText(Backend::SQLite, error.nativeErrorCode());
         return text.isEmpty() ? errorText(error) : text;
@@ -67,10 +56,9 @@ void requireWritable(const QSqlDatabase& db)
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("PRAGMA user_version=%1").arg(version)))
         return;
-    switch (sqliteCode(q.lastError())) {
-    case kSqliteReadOnly:
-        throw DbError(QStringLiteral("Die Datenbankdatei ist schreibgeschützt; Brackwell kann in ihr nicht speichern."));
-    case kSqliteCantOpen:
+    switch (sqliteFailure(q.lastError().nativeErrorCode())) {
+    case SqliteFailure::ReadOnly: throw DbError(sqliteProblem(SqliteFailure::ReadOnly));
+    case SqliteFailure::CantOpen:
         throw DbError(QStringLiteral("Der Ordner der Datenbankdatei ist schreibgeschützt; Brackwell kann in der Datei "
                                      "nicht speichern."));
     default: throw dbError(db, q.lastError());

@@ -65,8 +65,6 @@ public:
     DrawRowInserter(const QSqlDatabase& db, int kid);
     void insertPlaces(const QList<GroupPlaceRow>& rows); // Gruppen, then Tabellen
     void insertTables(const QList<GroupTableRow>& rows);
-    void insertPlace(const GroupPlaceRow& row) { insertPlaces({row}); }
-    void insertTable(const GroupTableRow& row) { insertTables({row}); }
 
 private:
     BatchInsert m_gruppen;

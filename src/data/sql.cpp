@@ -25,27 +25,8 @@ namespace bw {
 
 namespace {
 
-// SQLite's result codes without their extended part.
-constexpr int kSqlitePerm = 3;
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteLocked = 6;
-constexpr int kSqliteReadOnly = 8;
-constexpr int kSqliteIoErr = 10;
-constexpr int kSqliteCorrupt = 11;
-constexpr int kSqliteFull = 13;
-constexpr int kSqliteCantOpen = 14;
-constexpr int kSqliteNotADatabase = 26;
-
-// SQLite's primary result code of a native code; -1 for none.
-int sqlitePrimaryCode(const QString& nativeCode)
-{
-    bool number = false;
-    const int value = nativeCode.trimmed().toInt(&number);
-    return number ? value & 0xff : -1;
-}
-
-// The PostgreSQL driver closes its connection when it finds it broken; so does
-// dbError() (dropConnection). The other statements then fail without any text.
+// dbError() closes a server connection found broken (dropConnection), so
+// that the next action opens it again.
 bool lost(const QSqlDatabase& db)
 {
     return db.isValid() && db.driverName() == QLatin1String("QPSQL") && !db.isOpen();
@@ -66,12 +47,13 @@ DbError lostError(const QSqlDatabase& db)
 // (an aborted transaction answers 25P02 and is no broken connection).
 bool answers(const QSqlDatabase& db)
 {
-    if (!db.isOpen())
+    PGconn* connection = db.isOpen() ? serverConnectionOf(db) : nullptr;
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
         return false;
-    QSqlQuery probe(db);
-    if (probe.exec(QStringLiteral("SELECT 1")))
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> probe(PQexec(connection, "SELECT 1"), PQclear);
+    if (probe && PQresultStatus(probe.get()) == PGRES_TUPLES_OK)
         return true;
-    const QString code = probe.lastError().nativeErrorCode();
+    const QString code = probe ? QString::fromLatin1(PQresultErrorField(probe.get(), PG_DIAG_SQLSTATE)) : QString();
     return !code.isEmpty() && failureKind(Backend::PostgreSQL, code) != DbError::Kind::ConnectionLost;
 }
 
@@ -96,12 +78,6 @@ void reopenServer(const QSqlDatabase& db)
     if (!openServer(connection, 0, &reason))
         throw DbError(kConnectionLost + QStringLiteral("\rSie konnte nicht wieder aufgebaut werden: ") + reason,
                       DbError::Kind::ConnectionLost);
-}
-
-const QSqlDatabase& reopened(const QSqlDatabase& db)
-{
-    reopenIfLost(db);
-    return db;
 }
 
 // A statement that changes nothing and may run again on a new connection
@@ -145,116 +121,18 @@ bool placeholderChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-} // namespace
-
-namespace {
-
-// The statement with every placeholder ":name" replaced by what `replace`
-// makes of it (false: the statement is left as it is). A placeholder is
-// ":name" outside quotes and not part of a "::" cast, as the driver reads it.
-// Empty when `replace` refused or the statement quotes in a way this scan does
-// not follow (dollar quotes, backslashes, comments).
-template <typename Replace>
-QString replacePlaceholders(const QString& sql, Replace replace)
-{
-    QString out;
-    out.reserve(sql.size() + 16);
-    QChar quote; // the quote character of the string or name the scan is in
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\\') || c == QLatin1Char('$'))
-            return {};
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar(); // a doubled quote closes and opens again
-            out += c;
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            out += c;
-            continue;
-        }
-        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
-        if ((c == QLatin1Char('-') && next == QLatin1Char('-')) || (c == QLatin1Char('/') && next == QLatin1Char('*')))
-            return {};
-        if (c == QLatin1Char(':') && next == QLatin1Char(':')) {
-            out += QLatin1String("::");
-            ++i;
-            continue;
-        }
-        if (c != QLatin1Char(':') || !placeholderStart(next)) {
-            out += c;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < n && placeholderChar(sql.at(end)))
-            ++end;
-        if (!replace(QStringView(sql).mid(i + 1, end - i - 1), out))
-            return {};
-        i = end - 1;
-    }
-    return quote.isNull() ? out : QString();
-}
-
-} // namespace
-
-// The PostgreSQL driver runs a statement with bound values as three round
-// trips to the server (PREPARE, EXECUTE, DEALLOCATE), one without as one; a
-// result at the desk runs a few dozen statements, nearly all bound to keys and
-// counts. Those are written into the text here: an integer is only digits and
-// a sign, so it can carry nothing but its value. Any other value -- a text, a
-// date, Null -- keeps its binding, and so does a statement whose quoting the
-// scan does not follow.
-QString withIntegerLiterals(const QString& sql, const SqlParams& params)
-{
-    return replacePlaceholders(sql, [&](QStringView name, QString& out) {
-        const auto found = params.constFind(name.toString());
-        if (found == params.cend())
-            return false;
-        const std::optional<qint64> value = integerValue(toDbValue(found.value()));
-        if (!value)
-            return false;
-        // In brackets, a negative number stays one after a minus ("a - -1"
-        // would begin a comment) and before a cast.
-        if (*value < 0)
-            out += QLatin1Char('(') + QString::number(*value) + QLatin1Char(')');
-        else
-            out += QString::number(*value);
-        return true;
-    });
-}
-
-namespace {
-
-// A statement that changes rows (and may hand back values of them); one
-// beginning with WITH changes them in its parts and reads what they handed back.
-bool changesRows(const QString& sql)
-{
-    const QStringView text = QStringView(sql).trimmed();
-    const auto begins = [&](QLatin1StringView word) { return text.startsWith(word, Qt::CaseInsensitive); };
-    return begins(QLatin1StringView("UPDATE")) || begins(QLatin1StringView("INSERT")) ||
-           begins(QLatin1StringView("DELETE")) || begins(QLatin1StringView("WITH"));
-}
-
-// A statement with its placeholders numbered ($1, $2, ...; a name used twice
-// is one number) and the values in that order as the texts the server reads
-// them from; a null entry is Null.
-struct Numbered {
-    QByteArray sql;
-    std::vector<QByteArray> values;
-    std::vector<bool> nulls;
-};
-
-// A statement's text with its placeholders numbered, and their names in the
-// order of their numbers; none when the scan does not follow the statement.
-// The desk runs the same few texts again and again: each is scanned once.
+// A statement's text with its placeholders numbered ($1, $2, ...): ":name"
+// outside quotes and not part of a "::" cast, a name used twice being one
+// number, and each "?" a number of its own; and the names of the values in
+// the order of their numbers, the n-th "?" (from 0) named "?n". None when the
+// statement quotes in a way this scan does not follow (dollar quotes,
+// backslashes, comments). The desk runs the same few texts again and again:
+// each is scanned once.
 struct NumberedText {
     QByteArray sql;
     QStringList names;
 };
-constexpr qsizetype kNumberedTextsKept = 256;
+constexpr qsizetype kNumberedTextsKept = 512;
 
 std::optional<NumberedText> numberedText(const QString& sql)
 {
@@ -262,16 +140,51 @@ std::optional<NumberedText> numberedText(const QString& sql)
     if (const auto found = known.constFind(sql); found != known.cend())
         return *found;
     NumberedText out;
-    const QString text = replacePlaceholders(sql, [&](QStringView name, QString& written) {
+    QString text;
+    text.reserve(sql.size() + 16);
+    int positional = 0;
+    const auto number = [&](const QString& name) {
         qsizetype index = out.names.indexOf(name);
         if (index < 0) {
             index = out.names.size();
-            out.names.append(name.toString());
+            out.names.append(name);
         }
-        written += QLatin1Char('$') + QString::number(index + 1);
-        return true;
-    });
-    if (text.isEmpty())
+        text += QLatin1Char('$') + QString::number(index + 1);
+    };
+    QChar quote; // the quote character of the string or name the scan is in
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\\') || c == QLatin1Char('$'))
+            return std::nullopt;
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar(); // a doubled quote closes and opens again
+            text += c;
+            continue;
+        }
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if ((c == QLatin1Char('-') && next == QLatin1Char('-')) || (c == QLatin1Char('/') && next == QLatin1Char('*')))
+            return std::nullopt;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            text += c;
+        } else if (c == QLatin1Char(':') && next == QLatin1Char(':')) {
+            text += QLatin1String("::");
+            ++i;
+        } else if (c == QLatin1Char('?')) {
+            number(QLatin1Char('?') + QString::number(positional++));
+        } else if (c == QLatin1Char(':') && placeholderStart(next)) {
+            qsizetype end = i + 1;
+            while (end < n && placeholderChar(sql.at(end)))
+                ++end;
+            number(sql.mid(i + 1, end - i - 1));
+            i = end - 1;
+        } else {
+            text += c;
+        }
+    }
+    if (!quote.isNull())
         return std::nullopt;
     out.sql = text.toUtf8();
     if (known.size() >= kNumberedTextsKept)
@@ -280,43 +193,86 @@ std::optional<NumberedText> numberedText(const QString& sql)
     return out;
 }
 
-// Empty when a value is missing or of a kind that has no such text here (it
-// is bound by the driver then) or the scan does not follow the statement.
-std::optional<Numbered> numbered(const QString& sql, const SqlParams& params)
+// Server type numbers of the values sent with a type of their own.
+constexpr Oid kInt4 = 23;
+constexpr Oid kInt8 = 20;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kBytea = 17;
+
+// A statement as libpq sends it: its numbered text, and its values in the
+// order of their numbers as the texts the server reads them from, each with
+// its type -- an integer as one (as it stood written in the text, so that
+// "x + :n" and a function taking an integer know it), a fraction as a double,
+// anything else, a text or a date, of the type the server finds for it where
+// it stands (0) -- Null as a null value.
+struct Numbered {
+    QByteArray sql;
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+    std::vector<Oid> types;
+    QByteArray key; // what it is prepared under: the text and its types
+};
+
+Numbered numbered(const QString& sql, const SqlParams& params)
 {
+    Numbered out;
+    if (params.isEmpty()) {
+        // A text without values (BEGIN, COMMIT, a structure change) goes as it is.
+        out.sql = sql.toUtf8();
+        out.key = out.sql;
+        return out;
+    }
     const std::optional<NumberedText> text = numberedText(sql);
     if (!text)
-        return std::nullopt;
-    Numbered out;
+        throw DbError(QStringLiteral("Die Anweisung kann nicht mit gebundenen Werten ausgeführt werden: ") + sql);
     out.sql = text->sql;
+    out.key = out.sql;
     for (const QString& name : text->names) {
         const auto found = params.constFind(name);
         if (found == params.cend())
-            return std::nullopt;
+            throw DbError(QStringLiteral("Der Anweisung fehlt der Wert für %1: %2")
+                              .arg(name.startsWith(QLatin1Char('?')) ? name : QLatin1Char(':') + name, sql));
         const QVariant value = toDbValue(found.value());
         // A text that is null goes as Null, as the driver binds it.
         const bool null = value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull());
         QByteArray bytes;
+        Oid type = 0;
         if (null) {
         } else if (const std::optional<qint64> integer = integerValue(value)) {
             bytes = QByteArray::number(*integer);
-        } else if (value.typeId() == QMetaType::QString) {
-            bytes = value.toString().toUtf8();
-        } else if (value.typeId() == QMetaType::Double && qIsFinite(value.toDouble())) {
+            type = *integer >= std::numeric_limits<qint32>::min() && *integer <= std::numeric_limits<qint32>::max()
+                       ? kInt4
+                       : kInt8;
+        } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
             bytes = QByteArray::number(value.toDouble(), 'g', 17);
+            type = kFloat8;
+        } else if (value.typeId() == QMetaType::QByteArray) {
+            bytes = "\\x" + value.toByteArray().toHex();
+            type = kBytea;
         } else {
-            return std::nullopt;
+            bytes = value.toString().toUtf8();
         }
         out.values.push_back(bytes);
         out.nulls.push_back(null);
+        out.types.push_back(type);
+        out.key += QByteArray::number(type) + ',';
     }
     return out;
 }
 
-// The rows of a statement that went to the server through libpq here (a
-// command with its values bound apart, or statements sent together), as
-// execute() hands them back: each value of the type the PostgreSQL driver
-// gives it, Null as a null value of that type.
+// The values of a numbered statement as libpq takes them.
+std::vector<const char*> valuesOf(const Numbered& statement)
+{
+    std::vector<const char*> values;
+    for (size_t i = 0; i < statement.values.size(); ++i)
+        values.push_back(statement.nulls[i] ? nullptr : statement.values[i].constData());
+    return values;
+}
+
+// The rows of a statement run on the server, as execute() hands them back:
+// the whole result at once, each value converted here alone, of the type the
+// PostgreSQL driver would give it (readers such as readDateTime() take either
+// backend's), Null as a null value of that type.
 class ServerRows : public QSqlResult {
 public:
     ServerRows(const QSqlDriver* driver, PGresult* result) : QSqlResult(driver), m_result(result, PQclear)
@@ -419,10 +375,9 @@ private:
 };
 
 // The server connection under a PostgreSQL driver, ready for a statement.
-// The reads of execute() take their whole result at once (wholeResults), but
-// a query the driver fetches a row at a time keeps the connection busy until
-// its last row: like the driver before its next statement, the rows not
-// fetched are dropped then.
+// Every statement here takes its whole result at once; a statement of the
+// driver's own that left rows unread (the failing one of FaultInjection) has
+// them dropped, as the driver does before its next statement.
 PGconn* idleServerConnection(const QSqlDatabase& db)
 {
     PGconn* connection = serverConnectionOf(db);
@@ -458,9 +413,9 @@ QSqlQuery serverResult(const QSqlDatabase& db, PGconn* connection, PGresult* res
 }
 
 // The statements prepared on the server connections of this thread, by their
-// text: a command the desk runs again and again (a result stored with its
-// slots filled) is parsed and planned by the server once per connection
-// instead of each time. A connection opened anew, even at the same address,
+// text and the types of their values: what the desk runs again and again (a
+// result stored, the plan's reads after it) is parsed and planned by the
+// server once per connection instead of each time. A connection opened anew, even at the same address,
 // is another server process that holds none of them. A prepared statement
 // outlives the transaction it was prepared in, also one rolled back; its name
 // is never given twice in the program, so one left on a connection whose list
@@ -469,7 +424,7 @@ struct ServerStatements {
     int backend = 0; // the server process of the connection
     QHash<QByteArray, QByteArray> names;
 };
-constexpr qsizetype kStatementsKept = 200; // of one connection; beyond, they run unprepared
+constexpr qsizetype kStatementsKept = 500; // of one connection; beyond, they run unprepared
 constexpr qsizetype kConnectionsKept = 16; // lists of this thread's connections, also closed ones
 
 // The list of `connection`, empty for one new to it.
@@ -492,93 +447,84 @@ QByteArray newStatementName()
     return "bw_statement_" + QByteArray::number(++last);
 }
 
-// The values of a numbered statement as libpq takes them.
-std::vector<const char*> valuesOf(const Numbered& statement)
-{
-    std::vector<const char*> values;
-    for (size_t i = 0; i < statement.values.size(); ++i)
-        values.push_back(statement.nulls[i] ? nullptr : statement.values[i].constData());
-    return values;
-}
-
-// The name `statement` is prepared under on `connection`, prepared first when
-// needed; none when the connection holds as many as are kept. Throws DbError
-// when the server refused it.
-std::optional<QByteArray> preparedName(const QSqlDatabase& db, PGconn* connection, const Numbered& statement)
-{
-    ServerStatements& mine = statementsOf(connection);
-    if (const auto found = mine.names.constFind(statement.sql); found != mine.names.cend())
-        return *found;
-    if (mine.names.size() >= kStatementsKept)
-        return std::nullopt;
-    const QByteArray name = newStatementName();
-    const std::unique_ptr<PGresult, void (*)(PGresult*)> done(
-        PQprepare(connection, name.constData(), statement.sql.constData(), int(statement.values.size()), nullptr),
-        PQclear);
-    if (!done || PQresultStatus(done.get()) != PGRES_COMMAND_OK)
-        failOnServer(db, connection, done.get());
-    mine.names.insert(statement.sql, name);
-    return name;
-}
-
-// Reads that go to the server as statements prepared on the connection
-// (preparedReads), each with its name there.
-struct PreparedReads {
-    PGconn* connection = nullptr;
-    struct Read {
-        Numbered statement;
-        QByteArray name;
-        bool fresh = false; // to be prepared with it
-    };
-    std::vector<Read> reads;
-};
-
-// The reads ready to go as prepared statements; none when they cannot go so
-// (not on a server connection that is idle or in the transaction open on it,
-// a value of a kind that has no text here, the connection's list full, a
-// statement waiting for them that is more than one).
-std::optional<PreparedReads> preparedReads(const QSqlDatabase& db, const QList<Statement>& statements)
-{
-    PGconn* connection = idleServerConnection(db);
-    if (!connection)
-        return std::nullopt;
-    const PGTransactionStatusType status = PQtransactionStatus(connection);
-    if (Transaction::active(db)) {
-        if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS)
-            return std::nullopt;
-        const QStringList waiting = Transaction::deferred(db);
-        if (std::any_of(waiting.begin(), waiting.end(), [](const QString& text) { return text.contains(u';'); }))
-            return std::nullopt;
-    } else if (status != PQTRANS_IDLE) {
-        return std::nullopt;
-    }
-    PreparedReads out{connection, {}};
-    const ServerStatements& mine = statementsOf(connection);
-    qsizetype fresh = 0;
-    for (const Statement& statement : statements) {
-        std::optional<Numbered> read = numbered(statement.sql, statement.params);
-        if (!read)
-            return std::nullopt;
-        const auto found = mine.names.constFind(read->sql);
-        const bool known = found != mine.names.cend();
-        fresh += known ? 0 : 1;
-        out.reads.push_back({std::move(*read), known ? *found : newStatementName(), !known});
-    }
-    if (mine.names.size() + fresh > kStatementsKept)
-        return std::nullopt;
-    return out;
-}
 
 using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
 
-// Ends a pipeline of `steps` steps that was `sent` (each step a statement or a
-// statement prepared) with its sync: takes the first result of each step into
-// `got`, in their order (null where the connection gave none; nothing when it
-// was not sent), and leaves pipeline mode. False when it could not.
-bool endPipeline(PGconn* connection, bool sent, size_t steps, std::vector<Result>& got)
+// Whether a statement of a pipeline did what it was sent for.
+bool done(const PGresult* result)
 {
+    return result && (PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK);
+}
+
+// What a pipeline gave: for each statement its result -- null where it did
+// not run because one before it failed, or the connection gave none -- and
+// whether all of it went to the server and came back.
+struct Pipeline {
+    std::vector<Result> results;
+    bool whole = false;
+};
+
+// The one road to the server. Sends `statements` in one round trip (libpq's
+// pipeline), each with its values bound apart from its text: one with values
+// runs by the name it is prepared under on the connection, prepared in the
+// same round trip the first time it comes (the server parses and plans it
+// once per connection), or unnamed once the connection holds as many as are
+// kept; one without values (BEGIN, COMMIT, a structure change) runs unnamed.
+// The server runs them in order, each with its own view of the data, and
+// skips the rest after the first that fails.
+Pipeline sendPipeline(PGconn* connection, const QList<Statement>& statements)
+{
+    struct Step {
+        Numbered statement;
+        QByteArray name; // prepared under; empty: unnamed
+        bool fresh = false;
+    };
+    ServerStatements& mine = statementsOf(connection);
+    QHash<QByteArray, QByteArray> fresh; // prepared in this pipeline
+    std::vector<Step> steps;
+    for (const Statement& statement : statements) {
+        Step step{numbered(statement.sql, statement.params), {}, false};
+        if (!statement.params.isEmpty()) {
+            const QByteArray& key = step.statement.key;
+            if (const auto known = mine.names.constFind(key); known != mine.names.cend()) {
+                step.name = *known;
+            } else if (const auto again = fresh.constFind(key); again != fresh.cend()) {
+                step.name = *again;
+            } else if (mine.names.size() + fresh.size() < kStatementsKept) {
+                step.name = newStatementName();
+                step.fresh = true;
+                fresh.insert(key, step.name);
+            }
+        }
+        steps.push_back(std::move(step));
+    }
+    Pipeline out;
+    if (!PQenterPipelineMode(connection))
+        return out;
+    bool sent = true;
+    size_t sentSteps = 0;
+    for (const Step& step : steps) {
+        const std::vector<const char*> values = valuesOf(step.statement);
+        const int count = int(values.size());
+        const Oid* types = step.statement.types.data();
+        if (step.fresh) {
+            sent = sent && PQsendPrepare(connection, step.name.constData(), step.statement.sql.constData(), count, types);
+            ++sentSteps;
+        }
+        if (step.name.isEmpty())
+            sent = sent && PQsendQueryParams(connection, step.statement.sql.constData(), count, types, values.data(),
+                                             nullptr, nullptr, 0);
+        else
+            sent = sent &&
+                   PQsendQueryPrepared(connection, step.name.constData(), count, values.data(), nullptr, nullptr, 0);
+        ++sentSteps;
+    }
+    sent = sent && PQpipelineSync(connection);
+    // The first result of each step (a statement prepared, a statement run),
+    // in their order; null where the connection gave none.
+    std::vector<Result> got;
     if (sent) {
-        for (size_t step = 0; step < steps; ++step) {
+        for (size_t step = 0; step < sentSteps; ++step) {
             Result first(nullptr, PQclear);
             while (PGresult* next = PQgetResult(connection)) {
                 if (!first)
@@ -591,389 +537,102 @@ bool endPipeline(PGconn* connection, bool sent, size_t steps, std::vector<Result
         while (PGresult* rest = PQgetResult(connection)) // the end of the pipeline
             PQclear(rest);
     }
-    return PQexitPipelineMode(connection) != 0;
+    const bool ended = PQexitPipelineMode(connection) != 0;
+    out.whole = sent && ended && got.size() == sentSteps;
+    size_t at = 0;
+    for (const Step& step : steps) {
+        Result result(nullptr, PQclear);
+        if (step.fresh && at < got.size()) {
+            if (done(got[at].get()))
+                mine.names.insert(step.statement.key, step.name);
+            else if (got[at] && PQresultStatus(got[at].get()) != PGRES_PIPELINE_ABORTED)
+                result = std::move(got[at]); // the server refused the text
+            ++at;
+        }
+        if (at < got.size()) {
+            if (!result && got[at] && PQresultStatus(got[at].get()) != PGRES_PIPELINE_ABORTED)
+                result = std::move(got[at]);
+            ++at;
+        }
+        out.results.push_back(std::move(result));
+    }
+    return out;
 }
 
-// Whether a step of a pipeline did what it was sent for: `wanted`, or rows.
-bool stepDone(const PGresult* result, ExecStatusType wanted)
-{
-    return result && (PQresultStatus(result) == wanted || PQresultStatus(result) == PGRES_TUPLES_OK);
-}
-
-// Sends the reads in one round trip (libpq's pipeline), those new to the
-// connection prepared in it, after `before` (what waited in the transaction
-// for them: its BEGIN and locks, or writes), each of those on its own: the
-// server parses and plans each read once per connection instead of each time.
-// Like statements sent as one text, each reads with its own view of the data,
-// and the first that fails ends them. Returns what the reads gave; throws
-// DbError when the server refused one, setting `ran` when a statement before
-// the failure had run.
-std::vector<QSqlQuery> sendPrepared(const QSqlDatabase& db, PreparedReads& prepared, const QStringList& before,
-                                    bool* ran)
-{
-    PGconn* connection = prepared.connection;
-    std::vector<PreparedReads::Read>& reads = prepared.reads;
-    if (!PQenterPipelineMode(connection))
-        failOnServer(db, connection, nullptr);
-    bool sent = true;
-    std::vector<QByteArray> texts;
-    for (const QString& text : before) {
-        texts.push_back(text.toUtf8());
-        sent = sent && PQsendQueryParams(connection, texts.back().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-    }
-    for (const PreparedReads::Read& read : reads) {
-        const std::vector<const char*> values = valuesOf(read.statement);
-        if (read.fresh)
-            sent = sent && PQsendPrepare(connection, read.name.constData(), read.statement.sql.constData(),
-                                         int(values.size()), nullptr);
-        sent = sent && PQsendQueryPrepared(connection, read.name.constData(), int(values.size()), values.data(),
-                                           nullptr, nullptr, 0);
-    }
-    sent = sent && PQpipelineSync(connection);
-    // The first result of each step (a statement before them, a statement
-    // prepared, a read), in their order; null where the connection gave none.
-    const auto fresh = std::count_if(reads.begin(), reads.end(), [](const auto& read) { return read.fresh; });
-    std::vector<Result> got;
-    const bool ended = endPipeline(connection, sent, size_t(before.size()) + reads.size() + size_t(fresh), got);
-    ServerStatements& mine = statementsOf(connection);
-    std::vector<QSqlQuery> results;
-    const PGresult* failure = nullptr;
-    size_t step = 0;
-    for (; step < got.size() && step < size_t(before.size()); ++step) {
-        if (!stepDone(got[step].get(), PGRES_COMMAND_OK)) {
-            failure = got[step].get();
-            break;
-        }
-        if (ran)
-            *ran = true;
-    }
-    for (size_t i = 0; !failure && i < reads.size() && step < got.size(); ++i) {
-        if (reads[i].fresh) {
-            const PGresult* statement = got[step++].get();
-            if (!stepDone(statement, PGRES_COMMAND_OK)) {
-                failure = statement;
-                break;
-            }
-            mine.names.insert(reads[i].statement.sql, reads[i].name);
-        }
-        if (!stepDone(got[step].get(), PGRES_COMMAND_OK)) {
-            failure = got[step].get();
-            break;
-        }
-        if (ran)
-            *ran = true;
-        results.push_back(serverResult(db, connection, got[step++].release()));
-    }
-    if (!sent || !ended || results.size() != reads.size())
-        failOnServer(db, connection, failure);
-    return results;
-}
-
-// The PostgreSQL driver runs a statement with bound values as three round
-// trips (PREPARE, EXECUTE, DEALLOCATE). A statement that changes rows -- a
-// result stored, a slot filled, with texts, dates and Null among its values,
-// perhaps handing back values of the rows it changed -- goes to the server
-// here as one: libpq sends it with its values apart from the text (an unnamed
-// statement parsed, bound and run at once), so every value stays a bound
-// parameter; it is prepared on the connection the first time. Empty when it
-// cannot go so (the driver then runs it as usual); throws DbError when the
-// server refused it.
-std::optional<QSqlQuery> runCommand(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
+// The server connection ready for a statement; throws the DbError of a
+// connection that no longer answers.
+PGconn* readyConnection(const QSqlDatabase& db)
 {
     PGconn* connection = idleServerConnection(db);
     if (!connection)
-        return std::nullopt;
-    const std::optional<Numbered> statement = numbered(sql, params);
-    if (!statement)
-        return std::nullopt;
-    const std::vector<const char*> values = valuesOf(*statement);
-    if (const std::optional<QByteArray> name = preparedName(db, connection, *statement))
-        return serverResult(db, connection,
-                            PQexecPrepared(connection, name->constData(), int(values.size()), values.data(), nullptr,
-                                           nullptr, 0));
-    return serverResult(db, connection,
-                        PQexecParams(connection, statement->sql.constData(), int(values.size()), nullptr,
-                                     values.data(), nullptr, nullptr, 0));
+        fail(db, QSqlError(QStringLiteral("Die Anweisung konnte nicht ausgeführt werden."),
+                           QString::fromUtf8(serverConnectionOf(db) ? PQerrorMessage(serverConnectionOf(db)) : ""),
+                           QSqlError::ConnectionError));
+    return connection;
 }
 
-// Statements without bound values sent as one text, in one round trip; the
-// server runs them in order, each with its own view of the data (read
-// committed), and stops at the first that fails. Returns what the last
-// `wanted` of them gave, in their order. A failure sets `ran` when a statement
-// before it had run.
-std::vector<QSqlQuery> sendTogether(const QSqlDatabase& db, const QStringList& statements, qsizetype wanted,
-                                    bool* ran = nullptr)
+// Runs `statements` in one pipeline and returns what the last `wanted` of
+// them gave, in their order. Throws DbError for the first that failed,
+// setting `ran` when one before it had run.
+std::vector<QSqlQuery> sendAll(const QSqlDatabase& db, const QList<Statement>& statements, qsizetype wanted,
+                               bool* ran)
 {
+    PGconn* connection = readyConnection(db);
+    Pipeline sent = sendPipeline(connection, statements);
     std::vector<QSqlQuery> results;
-    PGconn* connection = idleServerConnection(db);
-    if (!connection) {
-        // A connection that does not answer: the driver runs them and tells why.
-        for (const QString& statement : statements) {
-            QSqlQuery q(db);
-            q.setForwardOnly(false);
-            if (!q.exec(statement))
-                fail(db, q.lastError());
-            if (ran)
-                *ran = true;
-            results.push_back(std::move(q));
-        }
-        results.erase(results.begin(), results.end() - std::min<qsizetype>(wanted, qsizetype(results.size())));
-        return results;
+    for (size_t i = 0; i < size_t(statements.size()); ++i) {
+        PGresult* result = i < sent.results.size() ? sent.results[i].get() : nullptr;
+        if (!done(result))
+            failOnServer(db, connection, result);
+        if (ran)
+            *ran = true;
+        if (qsizetype(i) >= statements.size() - wanted)
+            results.push_back(serverResult(db, connection, sent.results[i].release()));
     }
-    if (!PQsendQuery(connection, statements.join(QLatin1String("; ")).toUtf8().constData()))
+    if (!sent.whole)
         failOnServer(db, connection, nullptr);
-    // A result for each statement that ran, a failure last.
-    std::vector<Result> got;
-    while (PGresult* next = PQgetResult(connection))
-        got.emplace_back(next, PQclear);
-    if (got.empty() || PQresultStatus(got.back().get()) == PGRES_FATAL_ERROR) {
-        // A connection ended while idle may give more than one failure.
-        for (const Result& result : got) {
-            if (ran && PQresultStatus(result.get()) != PGRES_FATAL_ERROR)
-                *ran = true;
-        }
-        failOnServer(db, connection, got.empty() ? nullptr : got.back().get());
-    }
-    for (size_t i = got.size() > size_t(wanted) ? got.size() - size_t(wanted) : 0; i < got.size(); ++i)
-        results.push_back(serverResult(db, connection, got[i].release()));
     return results;
 }
 
-// Sends what waits for the first statement of the transaction open on this
-// connection (its BEGIN, its locks: transaction.h), with `texts` -- statements
-// without bound values -- after it, in one round trip, and returns what
-// `texts` gave. None when nothing waits. When the connection turns out to
-// have broken while it was idle (not even the BEGIN ran), nothing of the
-// action had reached the server: it is opened again and they go once more.
-std::optional<std::vector<QSqlQuery>> sendDeferred(const QSqlDatabase& db, const QStringList& texts)
+// Runs `statements` on the server after what waits in the transaction for its
+// next statement (its BEGIN and locks, or writes), all in one round trip, and
+// returns what `statements` gave. When the connection turns out to have
+// broken while it was idle, before anything of them ran, nothing of the
+// action had reached the server: a transaction not begun there yet goes once
+// more on a new connection, its BEGIN with them, and so do reads outside a
+// transaction (`rereadable`).
+std::vector<QSqlQuery> runOnServer(const QSqlDatabase& db, const QList<Statement>& statements, bool rereadable)
 {
-    QStringList statements = Transaction::takeDeferred(db);
-    if (statements.isEmpty())
-        return std::nullopt;
-    // Writes that wait in a transaction begun on the server went with it when
-    // the connection broke.
-    const bool opens = statements.constFirst() == QLatin1String("BEGIN");
-    statements += texts;
+    const QList<Statement> waiting = Transaction::takeDeferred(db);
+    const QList<Statement> all = waiting + statements;
     bool ran = false;
     try {
-        return sendTogether(db, statements, texts.size(), &ran);
+        return sendAll(db, all, statements.size(), &ran);
     } catch (const DbError& e) {
-        if (e.kind() != DbError::Kind::ConnectionLost || ran || !opens)
+        const bool again = waiting.isEmpty() ? rereadable && !Transaction::active(db)
+                                             : waiting.constFirst().sql == QLatin1String("BEGIN");
+        if (e.kind() != DbError::Kind::ConnectionLost || ran || !again)
             throw;
     }
     reopenServer(db);
-    return sendTogether(db, statements, texts.size());
+    return sendAll(db, all, statements.size(), nullptr);
 }
 
-// The same for a single statement.
-std::optional<QSqlQuery> sendDeferred(const QSqlDatabase& db, const QString& text)
-{
-    std::optional<std::vector<QSqlQuery>> done = sendDeferred(db, QStringList{text});
-    if (!done)
-        return std::nullopt;
-    return std::move(done->back());
-}
-
-// What waits in a transaction and its COMMIT as steps of one pipeline: the
-// statements without values as their texts, the writes numbered and run by
-// the names they are prepared under on the connection (prepared in the
-// pipeline the first time, a text once however often it comes), or with their
-// values alone when the connection holds as many as are kept. None when they
-// cannot go so (no idle server connection, a text of several statements, a
-// value of a kind that has no text here).
-struct CommitStep {
-    QByteArray text;    // without values; else:
-    Numbered statement; // with values
-    QByteArray name;    // prepared under; empty: run unprepared
-    bool fresh = false; // prepared in the pipeline
-    bool read = false;  // after the COMMIT, its rows wanted
-};
-
-// With `after`, the reads after the COMMIT, when they can all go so.
-std::optional<std::vector<CommitStep>> commitSteps(PGconn* connection, const QList<Statement>& waiting,
-                                                   const QList<Statement>& after)
-{
-    const ServerStatements& mine = statementsOf(connection);
-    QHash<QByteArray, QByteArray> fresh; // prepared in this pipeline
-    const auto stepOf = [&](const Statement& statement) -> std::optional<CommitStep> {
-        CommitStep step;
-        if (statement.params.isEmpty()) {
-            if (statement.sql.contains(u';'))
-                return std::nullopt;
-            step.text = statement.sql.toUtf8();
-            return step;
-        }
-        std::optional<Numbered> numberedStatement = numbered(statement.sql, statement.params);
-        if (!numberedStatement)
-            return std::nullopt;
-        step.statement = std::move(*numberedStatement);
-        if (const auto known = mine.names.constFind(step.statement.sql); known != mine.names.cend()) {
-            step.name = *known;
-        } else if (const auto again = fresh.constFind(step.statement.sql); again != fresh.cend()) {
-            step.name = *again;
-        } else if (mine.names.size() + fresh.size() < kStatementsKept) {
-            step.name = newStatementName();
-            step.fresh = true;
-            fresh.insert(step.statement.sql, step.name);
-        }
-        return step;
-    };
-    std::vector<CommitStep> steps;
-    for (const Statement& statement : waiting) {
-        std::optional<CommitStep> step = stepOf(statement);
-        if (!step)
-            return std::nullopt;
-        steps.push_back(std::move(*step));
-    }
-    CommitStep commit;
-    commit.text = QByteArrayLiteral("COMMIT");
-    steps.push_back(std::move(commit));
-    const auto committed = steps.size();
-    for (const Statement& statement : after) {
-        std::optional<CommitStep> step = stepOf(statement);
-        if (!step) { // the caller reads them itself
-            steps.erase(steps.begin() + qsizetype(committed), steps.end());
-            break;
-        }
-        step->read = true;
-        steps.push_back(std::move(*step));
-    }
-    return steps;
-}
-
-QString serverText(const Statement& statement)
-{
-    return statement.params.isEmpty() ? statement.sql : withIntegerLiterals(statement.sql, statement.params);
-}
-
-} // namespace
-
-QStringList serverTexts(const QList<Statement>& statements)
-{
-    QStringList texts;
-    for (const Statement& statement : statements)
-        texts.append(serverText(statement));
-    return texts;
-}
-
-std::vector<QSqlQuery> commitWith(const QSqlDatabase& db, const QList<Statement>& waiting,
-                                  const QList<Statement>& after)
-{
-    PGconn* connection = idleServerConnection(db);
-    std::optional<std::vector<CommitStep>> steps;
-    if (connection)
-        steps = commitSteps(connection, waiting, after);
-    if (!steps) {
-        sendWrites(db, serverTexts(waiting) << QStringLiteral("COMMIT"));
-        return {};
-    }
-    if (!PQenterPipelineMode(connection))
-        failOnServer(db, connection, nullptr);
-    bool sent = true;
-    size_t results = 0;
-    for (const CommitStep& step : *steps) {
-        if (!step.text.isEmpty()) {
-            sent = sent &&
-                   PQsendQueryParams(connection, step.text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-            ++results;
-            continue;
-        }
-        const std::vector<const char*> values = valuesOf(step.statement);
-        const int count = int(values.size());
-        if (step.fresh) {
-            sent = sent &&
-                   PQsendPrepare(connection, step.name.constData(), step.statement.sql.constData(), count, nullptr);
-            ++results;
-        }
-        if (step.name.isEmpty())
-            sent = sent && PQsendQueryParams(connection, step.statement.sql.constData(), count, nullptr, values.data(),
-                                             nullptr, nullptr, 0);
-        else
-            sent = sent &&
-                   PQsendQueryPrepared(connection, step.name.constData(), count, values.data(), nullptr, nullptr, 0);
-        ++results;
-    }
-    sent = sent && PQpipelineSync(connection);
-    std::vector<Result> got;
-    const bool ended = endPipeline(connection, sent, results, got);
-    // The first step that failed ends them: the server skipped the rest, the
-    // COMMIT too, and its transaction waits for the ROLLBACK. A read after the
-    // COMMIT that failed leaves the commit standing and the reads to the caller.
-    ServerStatements& mine = statementsOf(connection);
-    std::vector<QSqlQuery> read;
-    size_t at = 0;
-    for (const CommitStep& step : *steps) {
-        if (step.read) {
-            if (!sent || !ended)
-                return {};
-            if (step.fresh) {
-                if (at >= got.size() || !stepDone(got[at].get(), PGRES_COMMAND_OK))
-                    return {};
-                mine.names.insert(step.statement.sql, step.name);
-                ++at;
-            }
-            if (at >= got.size() || !got[at] || PQresultStatus(got[at].get()) != PGRES_TUPLES_OK)
-                return {};
-            read.push_back(serverResult(db, connection, got[at++].release()));
-            continue;
-        }
-        if (step.fresh) {
-            if (at >= got.size() || !stepDone(got[at].get(), PGRES_COMMAND_OK))
-                failOnServer(db, connection, at < got.size() ? got[at].get() : nullptr);
-            mine.names.insert(step.statement.sql, step.name);
-            ++at;
-        }
-        if (at >= got.size() || !stepDone(got[at].get(), PGRES_COMMAND_OK))
-            failOnServer(db, connection, at < got.size() ? got[at].get() : nullptr);
-        ++at;
-    }
-    if (!sent || !ended)
-        failOnServer(db, connection, nullptr);
-    return read;
-}
-
-namespace {
-
-// Whether a read takes its whole result from the server when it runs. The
-// PostgreSQL driver fetches a forward-only read a row at a time, and any other
-// statement run before its last row -- a write or a read for each row read --
-// silently ends it: the loop over its rows stops early as if there were no
-// more. So every read there takes its whole result at once, as a SQLite
-// statement reads on while others run.
-bool wholeResults(const QSqlDatabase& db)
+bool onServer(const QSqlDatabase& db)
 {
     return db.driverName() == QLatin1String("QPSQL");
 }
 
-QSqlQuery run(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
+// The one road in an SQLite file: the driver prepares the statement and binds
+// its values; one without values runs as it is.
+QSqlQuery runInFile(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
-    FaultInjection::beforeStatement(db);
     QSqlQuery q(db);
-    q.setForwardOnly(!wholeResults(db));
+    q.setForwardOnly(true);
     if (params.isEmpty()) {
-        // Without parameters the statement runs directly: the PostgreSQL driver
-        // could not prepare statements such as BEGIN or CREATE TABLE.
-        if (db.driverName() == QLatin1String("QPSQL")) {
-            if (std::optional<QSqlQuery> done = sendDeferred(db, sql))
-                return std::move(*done);
-        }
         if (!q.exec(sql))
             fail(db, q.lastError());
         return q;
-    }
-    if (db.driverName() == QLatin1String("QPSQL")) {
-        if (const QString direct = withIntegerLiterals(sql, params); !direct.isEmpty()) {
-            if (std::optional<QSqlQuery> done = sendDeferred(db, direct))
-                return std::move(*done);
-            if (!q.exec(direct))
-                fail(db, q.lastError());
-            return q;
-        }
-        sendDeferred(db, QStringList());
-        if (changesRows(sql)) {
-            if (std::optional<QSqlQuery> done = runCommand(db, sql, params))
-                return std::move(*done);
-        }
     }
     if (!q.prepare(sql))
         fail(db, q.lastError());
@@ -984,16 +643,60 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const SqlParams& param
     return q;
 }
 
+// Whether every statement only reads (rereadable).
+bool allRereadable(const QList<Statement>& statements)
+{
+    return std::all_of(statements.begin(), statements.end(),
+                       [](const Statement& statement) { return rereadable(statement.sql); });
+}
+
 } // namespace
+
+std::vector<QSqlQuery> commitWith(const QSqlDatabase& db, const QList<Statement>& waiting,
+                                  const QList<Statement>& after)
+{
+    PGconn* connection = readyConnection(db);
+    const QList<Statement> all = waiting + QList<Statement>{{QStringLiteral("COMMIT"), {}}} + after;
+    Pipeline sent = sendPipeline(connection, all);
+    // The first statement that failed ends them: the server skipped the rest,
+    // the COMMIT too, and its transaction waits for the ROLLBACK.
+    const size_t committed = size_t(waiting.size()) + 1;
+    for (size_t i = 0; i < committed; ++i) {
+        PGresult* result = i < sent.results.size() ? sent.results[i].get() : nullptr;
+        if (!done(result))
+            failOnServer(db, connection, result);
+    }
+    // A transaction that a failure broke off ends in a ROLLBACK even when asked to commit.
+    if (qstrcmp(PQcmdStatus(sent.results[committed - 1].get()), "ROLLBACK") == 0)
+        throw DbError(QStringLiteral("Die Änderungen wurden zurückgenommen, weil ein Teilschritt fehlschlug."));
+    // A read after the COMMIT that failed leaves the commit standing and the
+    // reads to the caller.
+    std::vector<QSqlQuery> read;
+    for (size_t i = committed; i < sent.results.size(); ++i) {
+        if (!sent.whole || !sent.results[i] || PQresultStatus(sent.results[i].get()) != PGRES_TUPLES_OK)
+            return {};
+        read.push_back(serverResult(db, connection, sent.results[i].release()));
+    }
+    return read;
+}
+
+void rollBack(const QSqlDatabase& db)
+{
+    if (!db.isOpen())
+        return; // a connection that broke off has no transaction left
+    if (!onServer(db)) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    if (PGconn* connection = idleServerConnection(db))
+        sendPipeline(connection, {{QStringLiteral("ROLLBACK"), {}}});
+}
 
 DbError::Kind failureKind(Backend backend, const QString& nativeCode)
 {
     const QString code = nativeCode.trimmed();
     if (backend == Backend::SQLite) {
-        const int value = sqlitePrimaryCode(code);
-        if (value == kSqliteBusy || value == kSqliteLocked)
-            return DbError::Kind::Busy;
-        return DbError::Kind::Other;
+        return sqliteFailure(code) == SqliteFailure::Busy ? DbError::Kind::Busy : DbError::Kind::Other;
     }
     if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
         return DbError::Kind::Conflict;
@@ -1028,6 +731,10 @@ DbError dbError(const QSqlDatabase& db, const QSqlError& error)
     return DbError(errorText(error));
 }
 
+namespace {
+const QString kNothingStored = QStringLiteral(" Es wurde nichts gespeichert.");
+} // namespace
+
 QString failureText(Backend backend, const QString& nativeCode)
 {
     if (backend == Backend::PostgreSQL) {
@@ -1048,28 +755,63 @@ QString failureText(Backend backend, const QString& nativeCode)
                                   "bitte versuchen Sie es gleich noch einmal.");
         return {};
     }
-    switch (sqlitePrimaryCode(nativeCode)) {
-    case kSqliteBusy:
-    case kSqliteLocked: return kFileBusy;
-    case kSqliteFull:
-        return QStringLiteral("Die Datenbankdatei kann nicht weiter wachsen: Der Datenträger ist voll. Es wurde "
-                              "nichts gespeichert; bitte schaffen Sie Platz auf dem Datenträger und versuchen Sie es "
-                              "noch einmal.");
-    case kSqliteIoErr:
-        return QStringLiteral("Die Datenbankdatei konnte nicht gelesen oder geschrieben werden: Der Datenträger "
-                              "oder das Netzlaufwerk meldete einen Fehler. Es wurde nichts gespeichert.");
-    case kSqliteReadOnly:
-    case kSqlitePerm:
-        return QStringLiteral("Die Datenbankdatei ist schreibgeschützt; Brackwell kann in ihr nicht speichern. Es "
-                              "wurde nichts gespeichert.");
-    case kSqliteCantOpen:
-        return QStringLiteral("Die Datenbankdatei oder ihr Ordner kann nicht mehr geöffnet werden (schreibgeschützt "
-                              "oder nicht mehr erreichbar). Es wurde nichts gespeichert.");
-    case kSqliteCorrupt:
-    case kSqliteNotADatabase:
-        return QStringLiteral("Die Datenbankdatei ist beschädigt. Es wurde nichts gespeichert.");
-    default: return {};
+    const SqliteFailure failure = sqliteFailure(nativeCode);
+    switch (failure) {
+    case SqliteFailure::None: return {};
+    case SqliteFailure::Busy: return kFileBusy;
+    case SqliteFailure::Full:
+        return sqliteProblem(failure) + QStringLiteral(" Es wurde nichts gespeichert; bitte schaffen Sie Platz auf dem "
+                                                       "Datenträger und versuchen Sie es noch einmal.");
+    default: return sqliteProblem(failure) + kNothingStored;
     }
+}
+
+SqliteFailure sqliteFailure(const QString& nativeCode)
+{
+    // By SQLite's primary code, the low byte of an extended one.
+    static const struct {
+        int code;
+        SqliteFailure failure;
+    } table[] = {
+        {3, SqliteFailure::ReadOnly},  // SQLITE_PERM
+        {5, SqliteFailure::Busy},      // SQLITE_BUSY
+        {6, SqliteFailure::Busy},      // SQLITE_LOCKED
+        {8, SqliteFailure::ReadOnly},  // SQLITE_READONLY
+        {10, SqliteFailure::IoError},  // SQLITE_IOERR
+        {11, SqliteFailure::Corrupt},  // SQLITE_CORRUPT
+        {13, SqliteFailure::Full},     // SQLITE_FULL
+        {14, SqliteFailure::CantOpen}, // SQLITE_CANTOPEN
+        {26, SqliteFailure::NotADatabase}, // SQLITE_NOTADB
+    };
+    bool number = false;
+    const int value = nativeCode.trimmed().toInt(&number);
+    if (!number)
+        return SqliteFailure::None;
+    for (const auto& row : table) {
+        if (row.code == (value & 0xff))
+            return row.failure;
+    }
+    return SqliteFailure::None;
+}
+
+QString sqliteProblem(SqliteFailure failure)
+{
+    switch (failure) {
+    case SqliteFailure::None: return {};
+    case SqliteFailure::Busy: return kFileBusy;
+    case SqliteFailure::Full: return QStringLiteral("Die Datenbankdatei kann nicht weiter wachsen: Der Datenträger ist voll.");
+    case SqliteFailure::IoError:
+        return QStringLiteral("Die Datenbankdatei konnte nicht gelesen oder geschrieben werden: Der Datenträger "
+                              "oder das Netzlaufwerk meldete einen Fehler.");
+    case SqliteFailure::ReadOnly:
+        return QStringLiteral("Die Datenbankdatei ist schreibgeschützt; Brackwell kann in ihr nicht speichern.");
+    case SqliteFailure::CantOpen:
+        return QStringLiteral("Die Datenbankdatei oder ihr Ordner kann nicht mehr geöffnet werden (schreibgeschützt "
+                              "oder nicht mehr erreichbar).");
+    case SqliteFailure::Corrupt:
+    case SqliteFailure::NotADatabase: return QStringLiteral("Die Datenbankdatei ist beschädigt.");
+    }
+    return {};
 }
 
 QString errorText(const QSqlError& error)
@@ -1094,39 +836,28 @@ void reopenIfLost(const QSqlDatabase& db)
 QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
     reopenIfLost(db);
-    try {
-        return run(db, sql, params);
-    } catch (const DbError& e) {
-        // A read outside a transaction on a connection that broke while it was
-        // idle runs once more on a new one.
-        if (e.kind() != DbError::Kind::ConnectionLost || Transaction::active(db) || !rereadable(sql))
-            throw;
-    }
-    reopenIfLost(db);
-    return run(db, sql, params);
+    FaultInjection::beforeStatement(db);
+    if (onServer(db))
+        return std::move(runOnServer(db, {{sql, params}}, rereadable(sql)).back());
+    return runInFile(db, sql, params);
 }
 
-PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql)
-    : m_db(reopened(db)), m_query(m_db)
+PreparedStatement::PreparedStatement(const QSqlDatabase& db, const QString& sql) : m_db(db), m_sql(sql)
 {
-    m_query.setForwardOnly(!wholeResults(m_db));
-    if (m_query.prepare(sql))
-        return;
-    const DbError error = dbError(m_db, m_query.lastError());
-    // Preparing changes nothing: on a connection found broken outside a
-    // transaction it is done again on a new one.
-    if (error.kind() != DbError::Kind::ConnectionLost || Transaction::active(m_db))
-        throw error;
-    reopenIfLost(m_db);
+    if (onServer(m_db))
+        return; // prepared on the connection at its first run
     m_query = QSqlQuery(m_db);
-    m_query.setForwardOnly(!wholeResults(m_db));
+    m_query.setForwardOnly(true);
     if (!m_query.prepare(sql))
         fail(m_db, m_query.lastError());
 }
 
 void PreparedStatement::bind(const QString& name, const QVariant& value)
 {
-    m_query.bindValue(QLatin1Char(':') + name, toDbValue(value));
+    if (onServer(m_db))
+        m_params.insert(name, value);
+    else
+        m_query.bindValue(QLatin1Char(':') + name, toDbValue(value));
 }
 
 void PreparedStatement::bind(const SqlParams& params)
@@ -1137,14 +868,19 @@ void PreparedStatement::bind(const SqlParams& params)
 
 void PreparedStatement::bindAt(int position, const QVariant& value)
 {
-    m_query.bindValue(position, toDbValue(value));
+    if (onServer(m_db))
+        m_params.insert(QLatin1Char('?') + QString::number(position), value);
+    else
+        m_query.bindValue(position, toDbValue(value));
 }
 
 QSqlQuery& PreparedStatement::exec()
 {
+    if (onServer(m_db)) {
+        m_query = execute(m_db, m_sql, m_params);
+        return m_query;
+    }
     FaultInjection::beforeStatement(m_db);
-    if (m_db.driverName() == QLatin1String("QPSQL"))
-        sendDeferred(m_db, QStringList());
     if (!m_query.exec())
         fail(m_db, m_query.lastError());
     return m_query;
@@ -1152,121 +888,41 @@ QSqlQuery& PreparedStatement::exec()
 
 void executeUnread(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
-    if (db.driverName() == QLatin1String("QPSQL")) {
-        const QString text = params.isEmpty() ? sql : withIntegerLiterals(sql, params);
-        if (!text.isEmpty() && Transaction::defer(db, text))
-            return;
-    }
+    if (onServer(db) && Transaction::defer(db, {sql, params}))
+        return;
     execute(db, sql, params);
-}
-
-namespace {
-
-// Statements of executeAll() and executeReads() sent together in one round
-// trip, and what each gave; none when they cannot go so (fewer than two, not
-// on a server, a value that is no integer). Reads outside a transaction on a
-// connection that broke while it was idle go once more on a new one, as
-// execute() runs a read again.
-std::optional<std::vector<QSqlQuery>> runTogether(const QSqlDatabase& db, const QList<Statement>& statements,
-                                                  bool reads)
-{
-    if (statements.size() < 2 || db.driverName() != QLatin1String("QPSQL"))
-        return std::nullopt;
-    QStringList texts;
-    for (const Statement& statement : statements) {
-        const QString text = serverText(statement);
-        if (text.isEmpty())
-            return std::nullopt;
-        texts.append(text);
-    }
-    reopenIfLost(db);
-    for (qsizetype i = 0; i < statements.size(); ++i)
-        FaultInjection::beforeStatement(db);
-    if (std::optional<std::vector<QSqlQuery>> done = sendDeferred(db, texts))
-        return done;
-    try {
-        return sendTogether(db, texts, texts.size());
-    } catch (const DbError& e) {
-        if (!reads || e.kind() != DbError::Kind::ConnectionLost || Transaction::active(db))
-            throw;
-    }
-    reopenIfLost(db);
-    return sendTogether(db, texts, texts.size());
-}
-
-// Statements of executeAll() in a transaction on a server left to go with its
-// next statement or its COMMIT; false when they cannot (not on a server, no
-// transaction, a value that is no integer).
-bool deferTogether(const QSqlDatabase& db, const QList<Statement>& statements)
-{
-    if (statements.isEmpty() || db.driverName() != QLatin1String("QPSQL") || !Transaction::active(db))
-        return false;
-    // They may go with a next statement as one text.
-    if (std::any_of(statements.begin(), statements.end(),
-                    [](const Statement& statement) { return serverText(statement).isEmpty(); }))
-        return false;
-    reopenIfLost(db);
-    if (!Transaction::deferWrites(db, statements))
-        return false;
-    for (qsizetype i = 0; i < statements.size(); ++i)
-        FaultInjection::beforeStatement(db);
-    return true;
-}
-
-} // namespace
-
-void sendWrites(const QSqlDatabase& db, const QStringList& statements)
-{
-    sendTogether(db, statements, 0);
 }
 
 void executeAll(const QSqlDatabase& db, const QList<Statement>& statements)
 {
-    if (deferTogether(db, statements))
+    if (statements.isEmpty())
         return;
-    if (runTogether(db, statements, false))
+    if (!onServer(db)) {
+        for (const Statement& statement : statements)
+            execute(db, statement.sql, statement.params);
         return;
-    for (const Statement& statement : statements)
-        execute(db, statement.sql, statement.params);
+    }
+    reopenIfLost(db);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        FaultInjection::beforeStatement(db);
+    if (!Transaction::deferWrites(db, statements))
+        runOnServer(db, statements, false);
 }
 
 std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statement>& statements)
 {
-    if (!statements.isEmpty() && db.driverName() == QLatin1String("QPSQL")) {
-        reopenIfLost(db);
-        if (std::optional<PreparedReads> reads = preparedReads(db, statements)) {
-            for (qsizetype i = 0; i < statements.size(); ++i)
-                FaultInjection::beforeStatement(db);
-            const QStringList before = Transaction::takeDeferred(db);
-            bool ran = false;
-            try {
-                return sendPrepared(db, *reads, before, &ran);
-            } catch (const DbError& e) {
-                // A connection that broke while it was idle, before anything
-                // of them ran: outside a transaction the reads go once more on
-                // a new one, and so does a transaction not begun on the
-                // server yet, its BEGIN with them.
-                const bool again = before.isEmpty() ? !Transaction::active(db)
-                                                    : before.constFirst() == QLatin1String("BEGIN");
-                if (e.kind() != DbError::Kind::ConnectionLost || ran || !again)
-                    throw;
-            }
-            if (before.isEmpty())
-                reopenIfLost(db);
-            else
-                reopenServer(db);
-            reads = preparedReads(db, statements);
-            if (!reads)
-                throw lostError(db);
-            return sendPrepared(db, *reads, before, nullptr);
-        }
-    }
-    if (std::optional<std::vector<QSqlQuery>> done = runTogether(db, statements, true))
-        return std::move(*done);
     std::vector<QSqlQuery> results;
-    for (const Statement& statement : statements)
-        results.push_back(execute(db, statement.sql, statement.params));
-    return results;
+    if (statements.isEmpty())
+        return results;
+    if (!onServer(db)) {
+        for (const Statement& statement : statements)
+            results.push_back(execute(db, statement.sql, statement.params));
+        return results;
+    }
+    reopenIfLost(db);
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        FaultInjection::beforeStatement(db);
+    return runOnServer(db, statements, allRereadable(statements));
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
@@ -1336,3 +992,4 @@ PreparedStatement& BatchInsert::statementFor(int rows)
 }
 
 } // namespace bw
+

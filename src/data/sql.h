@@ -2,14 +2,17 @@
 // or through a PreparedStatement when one statement runs for many rows; both bind
 // named parameters (never splice a text into the statement), convert dates and
 // booleans to the stored forms (dbvalue.h) and turn a failure into a DbError.
-// On PostgreSQL execute() writes integer values into the statement instead of
-// binding them, which spares two round trips (withIntegerLiterals); a statement
-// that changes rows (and perhaps hands back values of them) with a text, a date
-// or Null among its values goes to the server through libpq with its values
-// bound apart from the text, one round trip too. The first statement of a
-// transaction carries its BEGIN and its locks along (transaction.h), and
-// statements whose values are all integers may go together (executeAll,
-// executeReads).
+//
+// Each backend has one road for a statement. In an SQLite file the driver
+// prepares it and binds its values. On a server every statement goes through
+// libpq, its values bound apart from its text, in a pipeline of one round
+// trip (sql.cpp, sendPipeline): prepared on the connection the first time it
+// comes, in that same round trip, and run by name after that, so the server
+// parses and plans it once per connection. Several statements go together on
+// the same road: what waits in a transaction (its BEGIN and locks,
+// executeUnread; writes whose results nobody reads, executeAll) goes with its
+// next statement, reads together with executeReads, and the waiting writes
+// with the COMMIT and the reads after it (commitWith).
 //
 // A DbError carries the database's own text, except for the failures a user
 // can act on, which get a German message of their own (failureKind, the table
@@ -78,6 +81,15 @@ inline const QString kConnectionLost = QStringLiteral("Die Verbindung zum Datenb
 inline const QString kFileBusy = QStringLiteral(
     "Die Datenbankdatei wird gerade von einem anderen Programm oder Arbeitsplatz benutzt. Es wurde nichts "
     "gespeichert; bitte versuchen Sie es gleich noch einmal.");
+// What an SQLite result code (extended or not) says went wrong with the file,
+// from the one table of the codes the program tells the user about.
+enum class SqliteFailure { None, Busy, Full, IoError, ReadOnly, CantOpen, Corrupt, NotADatabase };
+SqliteFailure sqliteFailure(const QString& nativeCode);
+// What is wrong with the SQLite file, in German, without what that meant for
+// an action (failureText says that nothing was stored; Busy, kFileBusy, says
+// it too); empty for None.
+QString sqliteProblem(SqliteFailure failure);
+
 // What a failure of the store means for the user, in German, by the database's
 // code: SQLite's result code (extended or not) -- the file held by another
 // (kFileBusy), the disk full, an I/O error, the file read-only, no longer there
@@ -109,12 +121,6 @@ inline QString s(const char* text)
 // Parameters by name without the colon: {{"tid", 3}} binds ":tid".
 using SqlParams = QVariantMap;
 
-// The statement with every ":name" written as the integer bound to it, for
-// execute() on PostgreSQL; empty when a value is no integer (a text, a date,
-// Null), a placeholder has no value or the statement quotes in a way the scan
-// does not follow -- the statement is then bound as usual.
-QString withIntegerLiterals(const QString& sql, const SqlParams& params);
-
 // Runs one statement and returns the positioned-before-first query. Throws DbError.
 QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
 
@@ -130,50 +136,38 @@ struct Statement {
     SqlParams params;
 };
 
-// Statements as texts for a server, their integer values written into them
-// (withIntegerLiterals); an empty text for one with a value of another kind.
-QStringList serverTexts(const QList<Statement>& statements);
-
 // Runs statements whose results nobody reads, in order. On a server they go
-// in one round trip when every value is an integer (withIntegerLiterals), the
-// first that fails stopping the rest; inside a transaction they wait for its
-// next statement or its COMMIT then and go with it (transaction.h), and a
-// failure fails that. Throws DbError.
+// in one round trip, the first that fails stopping the rest; inside a
+// transaction they wait for its next statement or its COMMIT and go with it
+// (transaction.h), and a failure fails that. Throws DbError.
 void executeAll(const QSqlDatabase& db, const QList<Statement>& statements);
-// Statements without values, run in order, on a server in one round trip; the
-// first that fails stops the rest. Throws DbError.
-void sendWrites(const QSqlDatabase& db, const QStringList& statements);
 // Sends what waits in the transaction open on a server connection -- its
 // BEGIN and locks when it has not reached the server yet, then writes whose
 // results nobody reads (executeAll) -- and its COMMIT in one round trip. The
-// writes run by the names they are prepared under on the connection (in that
-// round trip the first time), their values bound: the server parses and plans
-// each text once per connection. The first that fails ends them, the COMMIT
-// too; the caller rolls the transaction back then. Throws DbError. `after`
-// are reads that go after the COMMIT in the same round trip, prepared like the
-// writes; returned is what they read, empty when they could not go so or one
+// first that fails ends them, the COMMIT too; the caller rolls the
+// transaction back then. Throws DbError. `after` are reads that go after the
+// COMMIT in the same round trip; returned is what they read, empty when one
 // of them failed (the commit stands; the caller reads them itself).
 std::vector<QSqlQuery> commitWith(const QSqlDatabase& db, const QList<Statement>& waiting,
                                   const QList<Statement>& after = {});
+// Rolls back the transaction open on the connection; a connection that broke
+// off has none left. Never throws.
+void rollBack(const QSqlDatabase& db);
 // Runs reads -- or writes whose results are read (rows handed back, rows
 // changed) -- and returns their queries in their order. On a server they go in
 // one round trip, with what waits in the transaction for its next statement,
-// each with its own view of the data; prepared on the connection the first
-// time, for statements that run again and again. Throws DbError.
+// each with its own view of the data. Throws DbError.
 std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statement>& statements);
 
 // The first column of the first row, or a null QVariant when there is no row.
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params = {});
 
 // One statement prepared once and run for many rows, for the bulk writers: the
-// database parses and plans it once instead of once per row (execute() prepares
-// anew on every call). A bound value stays bound for later runs until it is set
-// again, so values that are the same for every row are bound once.
-//
-// On PostgreSQL the server keeps the statement until this object is destroyed.
-// Make it before the Transaction it runs in: when a failure unwinds both, the
-// transaction then rolls back first and the server can drop the statement
-// (an aborted transaction refuses to).
+// database parses and plans it once instead of once per row. A bound value
+// stays bound for later runs until it is set again, so values that are the
+// same for every row are bound once. In an SQLite file the driver holds the
+// statement while this object lives; on a server it is the connection's
+// prepared statement of that text (execute()), kept as long as the connection.
 class PreparedStatement {
 public:
     PreparedStatement(const QSqlDatabase& db, const QString& sql); // throws DbError
@@ -200,6 +194,8 @@ public:
 
 private:
     QSqlDatabase m_db;
+    QString m_sql;
+    SqlParams m_params; // on a server: bound so far ("?n" for the n-th "?")
     QSqlQuery m_query;
 };
 
@@ -207,8 +203,8 @@ private:
 // VALUES (...), (...), ..." of up to 16 rows, a value for every column of the
 // table (positionalInsert's, by the same lower-case names). There every
 // statement is a round trip, and a draw of a few hundred rows cost one a row;
-// more rows a statement gain nothing, as the driver sends every value as text
-// that the server parses. SQLite, in the process, writes a row a statement:
+// more rows a statement gain nothing, as every value goes as a text that the
+// server parses. SQLite, in the process, writes a row a statement:
 // its driver binds a statement's values in a time that grows with the square
 // of their number. Like a PreparedStatement a bound value stays bound for
 // later rows; addRow() takes the values bound now as a row. The rows are

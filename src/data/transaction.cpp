@@ -41,13 +41,6 @@ void run(const QSqlDatabase& db, const QString& statement)
         throw dbError(db, q.lastError());
 }
 
-// A connection that broke off has no transaction left to roll back.
-void rollBack(const QSqlDatabase& db)
-{
-    if (db.isOpen())
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-}
-
 } // namespace
 
 Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
@@ -104,13 +97,13 @@ bool Transaction::takesLock(const QSqlDatabase& db, int space, int key)
     return true;
 }
 
-bool Transaction::defer(const QSqlDatabase& db, const QString& statement)
+bool Transaction::defer(const QSqlDatabase& db, const Statement& statement)
 {
     QMutexLocker lock(&g_lock);
     const auto open = g_states.find(db.connectionName());
     if (open == g_states.end() || open->depth == 0 || open->begun)
         return false;
-    open->deferred.append({statement, {}});
+    open->deferred.append(statement);
     return true;
 }
 
@@ -125,7 +118,7 @@ bool Transaction::deferWrites(const QSqlDatabase& db, const QList<Statement>& st
     return true;
 }
 
-QStringList Transaction::takeDeferred(const QSqlDatabase& db)
+QList<Statement> Transaction::takeDeferred(const QSqlDatabase& db)
 {
     QMutexLocker lock(&g_lock);
     const auto open = g_states.find(db.connectionName());
@@ -133,14 +126,7 @@ QStringList Transaction::takeDeferred(const QSqlDatabase& db)
         return {};
     open->begun = true;
     open->writes = false;
-    return serverTexts(std::exchange(open->deferred, {}));
-}
-
-QStringList Transaction::deferred(const QSqlDatabase& db)
-{
-    QMutexLocker lock(&g_lock);
-    const auto open = g_states.find(db.connectionName());
-    return open == g_states.end() ? QStringList() : serverTexts(open->deferred);
+    return std::exchange(open->deferred, {});
 }
 
 void Transaction::readWithCommit(const QSqlDatabase& db, const QList<Statement>& reads)
@@ -202,7 +188,7 @@ void Transaction::finish(bool commit)
     }
     if (committing) {
         try {
-            if (writes || !reads.isEmpty()) {
+            if (backendOf(m_db) == Backend::PostgreSQL) {
                 std::vector<QSqlQuery> read = commitWith(m_db, deferred, reads);
                 if (!read.empty()) {
                     QMutexLocker lock(&g_lock);

@@ -10,9 +10,8 @@
 // locks), wait for the transaction's first statement and go to the server
 // with it in one round trip (sql.cpp); a transaction that runs nothing sends
 // nothing. Writes whose results nobody reads (executeAll) wait likewise for
-// the next statement, or go with the COMMIT (prepared then, commitWith); a
-// failure of one of them fails that statement or the commit, and the
-// transaction is rolled back.
+// the next statement, or go with the COMMIT (commitWith); a failure of one of
+// them fails that statement or the commit, and the transaction is rolled back.
 #pragma once
 
 #include "data/sql.h"
@@ -45,17 +44,15 @@ public:
     // Adds a statement whose result nobody reads to what waits for the first
     // statement of the transaction open on this connection; false when there
     // is none or it began on the server already (the caller runs it then).
-    static bool defer(const QSqlDatabase& db, const QString& statement);
+    static bool defer(const QSqlDatabase& db, const Statement& statement);
     // Adds writes whose results nobody reads to what waits for the next
     // statement of the transaction open on this connection (on a server),
     // sent at the latest with its COMMIT; false when there is none.
     static bool deferWrites(const QSqlDatabase& db, const QList<Statement>& statements);
-    // Takes what waits for the next statement, as texts (serverTexts): the
-    // BEGIN first while the transaction has not reached the server, else
-    // writes; empty when nothing does.
-    static QStringList takeDeferred(const QSqlDatabase& db);
-    // What takeDeferred() would take, left waiting.
-    static QStringList deferred(const QSqlDatabase& db);
+    // Takes what waits for the next statement: the BEGIN first while the
+    // transaction has not reached the server, else writes; empty when nothing
+    // does.
+    static QList<Statement> takeDeferred(const QSqlDatabase& db);
     // Reads that the caller makes once the transaction open on this
     // connection has committed: on a server they go with its COMMIT, in the
     // same round trip, and see what it committed. takeCommitReads() gives

@@ -57,8 +57,6 @@ public:
     QByteArray header(QByteArrayView name) const;
     // The body, unpacked.
     const QByteArray& body() const { return m_body; }
-    // The status lines and headers read so far, interim ones included.
-    qint64 headerBytes() const { return m_headerBytes; }
 
 private:
     enum class Phase { StatusLine, HeaderLines, Body, ChunkSize, ChunkData, ChunkEnd, Trailer, Done };

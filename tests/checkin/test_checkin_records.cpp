@@ -249,6 +249,16 @@ private slots:
         QCOMPARE(entryFlag(db(), kAbel, kHerrenB), 1);
         QCOMPARE(entryFlag(db(), kBerg, kHerrenB), 1);
         QCOMPARE(entryFlag(db(), kAbel, kDoppel), 0);
+
+        // Out again on the team class's tab: its teams and the members' entries
+        // in it, none of their other entries.
+        setTeamsCheckIn(db(), kTid, checkInTeams(db(), kTid, kTeam), false, kTeam);
+        QVERIFY(!teamFlag(db(), kTeamA));
+        QVERIFY(!teamFlag(db(), kTeamB));
+        for (int sid : {kAbel, kBerg, kCramer, kDorn, kEbert})
+            QCOMPARE(entryFlag(db(), sid, kTeam), 0);
+        QCOMPARE(entryFlag(db(), kAbel, kHerrenB), 1);
+        QCOMPARE(entryFlag(db(), kBerg, kHerrenB), 1);
     }
 
     // "alle Spieler" over more players than one statement takes: every listed

@@ -687,48 +687,61 @@ private slots:
         QCOMPARE(readWallDate(stored.toUtf8()), read.date());
     }
 
-    // What the server is sent for a statement whose values are all integers:
-    // the statement with them written in, or nothing (bound as usual).
-    void integerValuesWrittenIntoTheStatement_data()
+    // Values of every kind are bound apart from the statement, whatever
+    // stands around their placeholders: quotes, casts, a name used twice or
+    // as the start of another, a minus before a negative number. On a server
+    // a statement whose text the desk cannot number is refused, never sent
+    // with a value in the wrong place.
+    void valuesBoundWhateverSurroundsThem_data()
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QVariantMap>("params");
-        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QStringList>("read"); // on a server; empty: refused
         const QVariantMap five{{"a", 5}};
-        QTest::newRow("plain") << "SELECT x FROM t WHERE k=:a" << five << "SELECT x FROM t WHERE k=5";
+        QTest::newRow("plain") << "SELECT :a" << five << QStringList{"5"};
         QTest::newRow("in quotes and names")
-            << "SELECT ':a', 'it''s :a', \"c:a\" FROM t WHERE k=:a" << five
-            << "SELECT ':a', 'it''s :a', \"c:a\" FROM t WHERE k=5";
-        QTest::newRow("cast") << "SELECT :a::bigint, x::text FROM t" << five << "SELECT 5::bigint, x::text FROM t";
+            << "SELECT ':a', 'it''s :a', \"c:a\".x FROM (SELECT 1 AS x) AS \"c:a\" WHERE :a=5" << five
+            << QStringList{":a", "it's :a", "1"};
+        QTest::newRow("cast") << "SELECT :a::bigint, 'x'::text" << five << QStringList{"5", "x"};
         QTest::newRow("repeated, one a prefix of another")
-            << "SELECT :a + :a, :ab" << QVariantMap{{"a", 1}, {"ab", 2}} << "SELECT 1 + 1, 2";
+            << "SELECT :a + :a, :ab" << QVariantMap{{"a", 1}, {"ab", 2}} << QStringList{"2", "2"};
         QTest::newRow("negative after a minus")
-            << "SELECT 1-:a, :a::int" << QVariantMap{{"a", -3}} << "SELECT 1-(-3), (-3)::int";
-        QTest::newRow("beyond 32 bits")
-            << "SELECT :a, :b" << QVariantMap{{"a", qint64(5'000'000'000)}, {"b", qulonglong(7)}}
-            << "SELECT 5000000000, 7";
-        QTest::newRow("yes/no") << "SELECT :a, :b" << QVariantMap{{"a", true}, {"b", false}} << "SELECT 1, 0";
-        QTest::newRow("a text among them") << "SELECT :a, :t" << QVariantMap{{"a", 1}, {"t", QStringLiteral("1")}}
-                                            << "";
-        QTest::newRow("a number as text") << "SELECT :a" << QVariantMap{{"a", QStringLiteral("5")}} << "";
-        QTest::newRow("null") << "SELECT :a" << QVariantMap{{"a", QVariant(QMetaType(QMetaType::Int))}} << "";
-        QTest::newRow("a fraction") << "SELECT :a" << QVariantMap{{"a", 1.5}} << "";
-        QTest::newRow("a date") << "SELECT :a" << QVariantMap{{"a", QDate(2026, 7, 4)}} << "";
-        QTest::newRow("no value") << "SELECT :a, :b" << five << "";
-        QTest::newRow("too large") << "SELECT :a" << QVariantMap{{"a", std::numeric_limits<qulonglong>::max()}}
-                                   << "";
-        QTest::newRow("dollar quote") << "SELECT $$:a$$, :a" << five << "";
-        QTest::newRow("backslash") << "SELECT E'\\':a', :a" << five << "";
-        QTest::newRow("line comment") << "SELECT :a -- :a" << five << "";
-        QTest::newRow("block comment") << "SELECT :a /* :a */" << five << "";
-        QTest::newRow("open quote") << "SELECT :a, ':a" << five << "";
+            << "SELECT 1-:a, :a::int" << QVariantMap{{"a", -3}} << QStringList{"4", "-3"};
+        QTest::newRow("beyond 32 bits") << "SELECT :a, :b + 1"
+                                        << QVariantMap{{"a", qint64(5'000'000'000)}, {"b", qulonglong(7)}}
+                                        << QStringList{"5000000000", "8"};
+        QTest::newRow("yes/no") << "SELECT :a, :b" << QVariantMap{{"a", true}, {"b", false}} << QStringList{"1", "0"};
+        QTest::newRow("a text that looks like SQL")
+            << "SELECT :t" << QVariantMap{{"t", QStringLiteral("1'); DROP TABLE x; --")}}
+            << QStringList{"1'); DROP TABLE x; --"};
+        QTest::newRow("a fraction") << "SELECT :a * 2" << QVariantMap{{"a", 1.5}} << QStringList{"3"};
+        QTest::newRow("dollar quote") << "SELECT $$:a$$, :a" << five << QStringList();
+        QTest::newRow("backslash") << "SELECT E'\\':a', :a" << five << QStringList();
+        QTest::newRow("line comment") << "SELECT :a -- :a" << five << QStringList();
+        QTest::newRow("block comment") << "SELECT :a /* :a */" << five << QStringList();
+        QTest::newRow("open quote") << "SELECT :a, ':a" << five << QStringList();
+        QTest::newRow("no value") << "SELECT :a, :b" << five << QStringList();
     }
-    void integerValuesWrittenIntoTheStatement()
+    void valuesBoundWhateverSurroundsThem()
     {
         QFETCH(QString, sql);
         QFETCH(QVariantMap, params);
-        QFETCH(QString, sent);
-        QCOMPARE(withIntegerLiterals(sql, params), sent);
+        QFETCH(QStringList, read);
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        if (read.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DbError, execute(db, sql, params));
+            QCOMPARE(scalar(db, QStringLiteral("SELECT 1")).toInt(), 1); // the connection goes on
+            return;
+        }
+        QSqlQuery q = execute(db, sql, params);
+        QVERIFY(q.next());
+        QStringList got;
+        for (int column = 0; column < read.size(); ++column)
+            got << q.value(column).toString();
+        QCOMPARE(got, read);
     }
 
     // Statements bound to integers read the same on both backends, whether
@@ -770,10 +783,22 @@ private slots:
                  2);
         execute(db, QStringLiteral("UPDATE numbers SET small=small+:d WHERE big=:big"), {{"d", -1}, {"big", big}});
         QCOMPARE(scalar(db, QStringLiteral("SELECT small FROM numbers WHERE big=:big"), {{"big", big}}).toInt(), -8);
+        // Null first, then a value, in the same statement.
+        const QString rename = QStringLiteral("UPDATE numbers SET name=:n WHERE big=3");
+        execute(db, rename, {{"n", QVariant()}});
+        QVERIFY(scalar(db, QStringLiteral("SELECT name FROM numbers WHERE big=3")).isNull());
+        execute(db, rename, {{"n", QStringLiteral("z")}});
+        QCOMPARE(scalar(db, QStringLiteral("SELECT name FROM numbers WHERE big=3")).toString(), QStringLiteral("z"));
         if (backend == Backend::PostgreSQL) {
             QCOMPARE(scalar(db, QStringLiteral("SELECT :a::bigint * :a"), {{"a", 3'000'000}}).toLongLong(),
                      qint64(9'000'000'000'000));
             QCOMPARE(scalar(db, QStringLiteral("SELECT :b::text"), {{"b", -3}}).toString(), QStringLiteral("-3"));
+            // Integer values are bound too: the server holds the statement
+            // with its placeholders, prepared once.
+            QCOMPARE(scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement=:s"),
+                            {{"s", QStringLiteral("SELECT big FROM numbers WHERE small=$1")}})
+                         .toInt(),
+                     1);
         }
         // A failure of a statement with its values written in still names its cause.
         try {
