@@ -2,10 +2,11 @@
 // and doubles classes, 4 team classes), every player entered in two singles or
 // doubles classes and one team class: on the tab "Alle" at 1,200 and 3,600
 // players (every entry but the team ones), and on the tab of one class of 120
-// players. Each run flips every flag it sets; median of seven alternating runs
-// per backend. The floor is the bare writes of the same flags: one UPDATE per
-// class the run changes, over all its entries, in one transaction. Goal:
-// within 3x.
+// players. A run flips every flag it sets ten times in a row, so that the disk
+// sync of one commit does not decide it; the time of one flip, median of seven
+// alternating runs per backend. The floor is the bare writes of the same flags:
+// one UPDATE per class the run changes, over all its entries, in one
+// transaction, as often. Goal: within 3x.
 #include "benchtiming.h"
 
 #include "data/checkinrecords.h"
@@ -28,6 +29,9 @@ namespace {
 
 constexpr int kTid = 1;
 constexpr int kRuns = 7;
+// Actions timed together in one run: a single commit's disk sync alone would
+// swing a run by several milliseconds.
+constexpr int kActions = 10;
 constexpr int kClasses = 24;
 constexpr int kTeamClasses = 4; // the last ones
 
@@ -103,10 +107,18 @@ void measure(const QSqlDatabase& db, const char* what, const char* backendName, 
     std::vector<double> floors;
     bool flag = false;
     for (int run = 0; run < kRuns; ++run) {
-        flag = !flag;
-        ours.push_back(millis([&] { setPlayersCheckIn(db, kTid, sids, flag, kid); }));
-        flag = !flag;
-        floors.push_back(millis([&] { bareWrites(db, kids, flag); }));
+        ours.push_back(millis([&] {
+            for (int i = 0; i < kActions; ++i) {
+                flag = !flag;
+                setPlayersCheckIn(db, kTid, sids, flag, kid);
+            }
+        }) / kActions);
+        floors.push_back(millis([&] {
+            for (int i = 0; i < kActions; ++i) {
+                flag = !flag;
+                bareWrites(db, kids, flag);
+            }
+        }) / kActions);
     }
     const double a = median(ours);
     const double b = median(floors);

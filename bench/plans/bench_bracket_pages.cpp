@@ -1,11 +1,12 @@
 // The bracket page of a knock-out of 128 entrants (64 first-round matches) and
 // of a double knock-out of 128 slots (254 matches), each drawn by the zoom
-// buttons at zoom 2 and 3 (the match rows read, the page torn down and drawn
-// anew), median of seven alternating runs per backend. The floor, measured in
-// the same run: as many plain QLabels as the page carries controls, with their
-// rectangles and texts, created after the previous set was torn down the same
-// way; what either posted besides is done between the runs, outside the
-// timing. Goal: within 2x. Also printed: how much the peak memory grew while the
+// buttons at zoom 2 and 3 (the page torn down, the match rows read, the page
+// drawn anew), median of seven alternating runs per backend. The floor,
+// measured in the same run: as many plain QLabels as the page carries
+// controls, with their rectangles and texts, created after the previous set
+// was torn down the same way. Both are timed until the window shows them: what
+// they tore down deleted, the layouts and repaints they posted done. Goal:
+// within 2x. Also printed: how much the peak memory grew while the
 // page was first drawn, beside what a page-size picture would take.
 #include "planfloor.h"
 
@@ -84,10 +85,13 @@ void bench(Backend backend, const char* backendName)
             std::vector<double> pages;
             std::vector<double> floors;
             for (int run = 0; run < kRuns; ++run) {
-                pages.push_back(millisWithTeardown([&] { spielplaene.zoom(zoom); }));
-                drainEvents();
-                floors.push_back(millisWithTeardown([&] { floorPage(panel.page(0), floor); }));
-                drainEvents();
+                // The page torn down first: a zoom finding its layout shown
+                // would keep every control.
+                pages.push_back(millisUntilShown([&] {
+                    clearPlanPage(panel.page(0));
+                    spielplaene.zoom(zoom);
+                }));
+                floors.push_back(millisUntilShown([&] { floorPage(panel.page(0), floor); }));
             }
             const double a = timing::median(pages);
             const double b = timing::median(floors);

@@ -7,9 +7,9 @@
 // builds only what changed; building them all is what opening a class costs. The floor, measured
 // in the same run: on every page planshow builds, as many plain QLabels as the
 // page carries controls, with their rectangles and texts, created after the
-// page was torn down the same way (hidden, taken off, deleted later). What
-// either posted besides is done between the runs, outside the timing. Goal:
-// within 2x.
+// page was torn down the same way (hidden, taken off, deleted later). Both
+// are timed until the window shows them: what they tore down deleted, the
+// layouts and repaints they posted done. Goal: within 2x.
 #include "planfloor.h"
 
 #include "planfixture.h"
@@ -76,17 +76,15 @@ void bench(Backend backend, const char* backendName)
         std::vector<double> rebuilds;
         std::vector<double> floors;
         for (int run = 0; run < kRuns; ++run) {
-            rebuilds.push_back(millisWithTeardown([&] {
+            rebuilds.push_back(millisUntilShown([&] {
                 for (int i = 0; i < 4; ++i)
                     clearPlanPage(panel.page(i));
                 spielplaene.planshow(kid);
             }));
-            drainEvents();
-            floors.push_back(millisWithTeardown([&] {
+            floors.push_back(millisUntilShown([&] {
                 for (int i = 0; i < 4; ++i)
                     floorPage(panel.page(i), floor[size_t(i)]);
             }));
-            drainEvents();
         }
         const double a = timing::median(rebuilds);
         const double b = timing::median(floors);

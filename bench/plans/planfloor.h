@@ -1,5 +1,5 @@
-// What the plan benchmarks share: timing a rebuild with the deletion of what
-// it tore down, the events a rebuild posts drained outside the timing, and the
+// What the plan benchmarks share: timing a rebuild until the window shows it
+// (what it tore down deleted, the layouts and repaints it posted done), and the
 // floor's pages of plain labels.
 #pragma once
 
@@ -18,22 +18,24 @@
 
 namespace bw::timing {
 
-// The work and the deletion of the pages it tore down, which happens once
-// control returns to the event loop.
-inline double millisWithTeardown(const std::function<void()>& work)
+// What a piece of work posted, done as the event loop does it once control
+// returns to it: the deletion of what it tore down, then the layouts and
+// repaints.
+inline void drainEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The work until the window shows it: what it posted is done inside the
+// timing, as the organiser waits for the repainted window.
+inline double millisUntilShown(const std::function<void()>& work)
 {
     return millis([&] {
         work();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
     });
-}
-
-// What else a rebuild posted (layouts, repaints), done as the event loop does
-// it between two user actions, outside the timing.
-inline void drainEvents()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
 }
 
 // What the floor puts on a page in place of what it shows: as many plain

@@ -8,8 +8,8 @@
 // result is recorded in order; before each, outside the timing, the match is
 // started as another desk starts it and the plan shows it running. Timed: the
 // recording with its transaction, what the plan panel does after it (pools,
-// slot labels, standings or redraw, the states rebuilt) and the deletion of
-// what it tore down. Posted events are drained outside the timing.
+// slot labels, standings or redraw, the states rebuilt) until the window shows
+// it: what it tore down deleted, the layouts and repaints it posted done.
 //
 // The floor: the rows each result changed in Spielplan, Tabellen and Gruppen
 // (found by comparing them before and after it, outside the timing) written by
@@ -129,9 +129,12 @@ void enterResult(ResultEntry& entry, int n)
                     sign + QStringLiteral("3")};
 }
 
-// What posted events wait (layouts, deferred deletes) is done outside the timing.
+// What a piece of work posted, done as the event loop does it once control
+// returns to it: the deletion of what it tore down, then the layouts and
+// repaints.
 void drainEvents()
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
 }
@@ -196,10 +199,9 @@ void record(Backend backend, const char* backendName, const QString& name, const
         const auto start = Steady::now();
         if (!recorder.spielBeendet(entry, false, [] {}))
             qFatal("match %d not recorded", n);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
         sum.desk += Steady::now() - start;
         ++sum.results;
-        drainEvents();
 
         QList<RowWrite> writes;
         for (size_t t = 0; t < std::size(kTables); ++t)

@@ -10,17 +10,39 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 namespace bw {
 
-// The preview picture: its height and what is drawn on it, its columns shared
-// as the printout's. Texts carry their font size in points in `height`.
+// The list laid out for the dialog: its height, the heading drawn above the
+// rows, and the columns of the rows, shared as the printout's. Texts carry
+// their font size in points in `height`. Only the columns are measured from
+// every row; a row's own texts are fitted when it is shown (rowItems), so
+// painting the rows in view costs the same at 40 players and at 3,600.
 struct StartNumberPreview {
+    static constexpr int kFirstRowY = 60;
+    static constexpr int kRowHeight = 20;
+
+    int width = 0;
     int height = 0;
-    PrintPage items;
+    PrintPage heading; // title, column heads and rule
+    QList<StartNumberRow> rows;
+    int nameX = 0;
+    int clubX = 0;
+    TextWidthFn textWidth;
+
+    // Row i's number, name and club, fitted to their columns.
+    PrintPage rowItems(int i) const;
+    // The rows whose band [y, y + kRowHeight) meets [top, bottom): first and
+    // one past the last.
+    std::pair<int, int> rowsIn(int top, int bottom) const;
 };
+// The columns take what every row's texts need as `rowWidth` measures them;
+// the heading and the rows shown are fitted as `textWidth` measures.
 StartNumberPreview layoutStartNumberPreview(const QList<StartNumberRow>& rows, const QString& turniername,
                                             int width, int viewportHeight,
-                                            const TextWidthFn& textWidth = screenTextWidth);
+                                            const TextWidthFn& textWidth = screenTextWidth,
+                                            const TextWidthFn& rowWidth = screenAdvanceWidths());
 
 // The printout on a page of the given printer, page by page: the first page
 // with title, heads and rule, every page as many rows as fit its printable

@@ -9,10 +9,10 @@
 #include "platform/services.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
-#include <QPixmap>
+#include <QPaintEvent>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,32 +61,16 @@ void TR_Nummer::FormActivate()
     runGuarded(m_services.prompter, [&] {
         const QList<StartNumberRow> rows = loadStartNumbers(m_database.ADOConnection1(), m_context.aktuelleTID);
         const int width = ScrollBox1->viewport()->width();
-        const StartNumberPreview preview =
-            layoutStartNumberPreview(rows, m_context.aktuellerTurniername, width, ScrollBox1->viewport()->height());
-        QPixmap picture(width, preview.height);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.setPen(Qt::black);
-        for (const PrintItem& item : preview.items) {
-            if (item.kind == PrintItem::Kind::Line) {
-                painter.drawLine(item.x, item.y, item.x2, item.y2);
-                continue;
-            }
-            QFont font(printFontFamily(item.font));
-            font.setPointSize(item.height);
-            painter.setFont(font);
-            const QString shown = item.width > 0
-                                      ? painter.fontMetrics().elidedText(item.text, Qt::ElideRight, item.width)
-                                      : item.text;
-            painter.drawText(QPoint(item.x, item.y + painter.fontMetrics().ascent()), shown);
-        }
-        painter.end();
-        // A fresh picture each time; the earlier one goes.
-        image = new QLabel;
-        image->setObjectName(QStringLiteral("image"));
-        image->setPixmap(picture);
-        image->setFixedSize(picture.size());
-        ScrollBox1->setWidget(image);
+        // The list shown stays, with where it is scrolled to, while nothing
+        // it shows changed.
+        if (sheet && sheet->preview().rows == rows && sheet->preview().width == width &&
+            sheet->turniername() == m_context.aktuellerTurniername)
+            return;
+        sheet = new StartNumberSheet(layoutStartNumberPreview(rows, m_context.aktuellerTurniername, width,
+                                                              ScrollBox1->viewport()->height()),
+                                     m_context.aktuellerTurniername);
+        // The earlier list goes.
+        ScrollBox1->setWidget(sheet);
     });
 }
 
@@ -144,6 +128,52 @@ void TR_Nummer::closeEvent(QCloseEvent* e)
 {
     m_main.setWorkAreaEnabled(true);
     QDialog::closeEvent(e);
+}
+
+void TR_Nummer::hideEvent(QHideEvent* e)
+{
+    // Closed (not minimised): the list is laid out anew when the dialog opens again.
+    if (!e->spontaneous()) {
+        delete ScrollBox1->takeWidget();
+        sheet = nullptr;
+    }
+    QDialog::hideEvent(e);
+}
+
+StartNumberSheet::StartNumberSheet(StartNumberPreview preview, QString turniername)
+    : m_preview(std::move(preview)), m_turniername(std::move(turniername))
+{
+    setObjectName(QStringLiteral("sheet"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(m_preview.width, m_preview.height);
+}
+
+void StartNumberSheet::paintEvent(QPaintEvent* event)
+{
+    const QRect shown = event->rect();
+    QPainter painter(this);
+    painter.fillRect(shown, Qt::white);
+    painter.setPen(Qt::black);
+    const auto draw = [&](const PrintPage& items) {
+        for (const PrintItem& item : items) {
+            if (item.kind == PrintItem::Kind::Line) {
+                painter.drawLine(item.x, item.y, item.x2, item.y2);
+                continue;
+            }
+            QFont font(printFontFamily(item.font));
+            font.setPointSize(item.height);
+            painter.setFont(font);
+            const QString text = item.width > 0
+                                     ? painter.fontMetrics().elidedText(item.text, Qt::ElideRight, item.width)
+                                     : item.text;
+            painter.drawText(QPoint(item.x, item.y + painter.fontMetrics().ascent()), text);
+        }
+    };
+    if (shown.top() < StartNumberPreview::kFirstRowY)
+        draw(m_preview.heading);
+    const auto [first, last] = m_preview.rowsIn(shown.top(), shown.bottom() + 1);
+    for (int i = first; i < last; ++i)
+        draw(m_preview.rowItems(i));
 }
 
 } // namespace bw

@@ -1,5 +1,5 @@
 // The dialog "Rückennummern": the tournament's start numbers as a scrollable
-// picture, and their printout on the program's printer.
+// list, and their printout on the program's printer.
 #pragma once
 
 #include "app/startnumberlist.h"
@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <functional>
 
-class QLabel;
 class QPrinter;
 class TuiButton;
 class QScrollArea;
@@ -19,6 +18,22 @@ struct Services;
 class Tdb_procedures;
 class TMainform;
 
+// The laid-out list in the dialog's scroll box, as tall as all its rows: it
+// paints only the rows the box shows.
+class StartNumberSheet : public QWidget {
+public:
+    StartNumberSheet(StartNumberPreview preview, QString turniername);
+    const StartNumberPreview& preview() const { return m_preview; }
+    const QString& turniername() const { return m_turniername; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    StartNumberPreview m_preview;
+    QString m_turniername;
+};
+
 class TR_Nummer : public QDialog {
     Q_OBJECT
 public:
@@ -27,8 +42,9 @@ public:
     QScrollArea* ScrollBox1;
     TuiButton* uiButton1; // "Drucken"
     TuiButton* uiButton2; // "Zurück"
-    // The picture of the last activation.
-    QLabel* image = nullptr;
+    // The list shown: laid out at an activation that found the list or the
+    // box's width changed, gone when the dialog closes.
+    StartNumberSheet* sheet = nullptr;
     // The print dialog on the program's printer; true when confirmed. Tests answer it.
     std::function<bool(QPrinter&, QWidget*)> PrintDialog1;
 
@@ -43,6 +59,7 @@ public slots:
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

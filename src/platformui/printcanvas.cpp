@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 namespace bw {
 
@@ -136,13 +137,52 @@ int printTextWidth(const PrintItem& text)
     return int(std::lround(QFontMetricsF(font).horizontalAdvance(text.text) / kPixelsPerTenth));
 }
 
-int screenTextWidth(const PrintItem& text)
+namespace {
+
+QFont screenFont(const PrintItem& text)
 {
     QFont font(printFontFamily(text.font));
     font.setPointSize(std::max(1, text.height));
     font.setBold(text.bold);
     font.setItalic(text.italic);
-    return QFontMetrics(font).horizontalAdvance(text.text);
+    return font;
+}
+
+} // namespace
+
+int screenTextWidth(const PrintItem& text)
+{
+    return QFontMetrics(screenFont(text)).horizontalAdvance(text.text);
+}
+
+TextWidthFn screenAdvanceWidths()
+{
+    // Each font made once, with the advances of the characters measured in it.
+    struct Font {
+        QString name;
+        int height;
+        bool bold;
+        bool italic;
+        QFontMetricsF metrics;
+        QHash<char16_t, qreal> advances;
+    };
+    auto fonts = std::make_shared<std::vector<Font>>();
+    return [fonts](const PrintItem& text) {
+        auto font = std::find_if(fonts->begin(), fonts->end(), [&](const Font& f) {
+            return f.height == text.height && f.bold == text.bold && f.italic == text.italic && f.name == text.font;
+        });
+        if (font == fonts->end())
+            font = fonts->insert(fonts->end(), Font{text.font, text.height, text.bold, text.italic,
+                                                    QFontMetricsF(screenFont(text)), {}});
+        qreal width = 0;
+        for (const QChar c : text.text) {
+            auto advance = font->advances.constFind(c.unicode());
+            if (advance == font->advances.cend())
+                advance = font->advances.insert(c.unicode(), font->metrics.horizontalAdvance(c));
+            width += *advance;
+        }
+        return int(std::ceil(width - 1e-6));
+    };
 }
 
 int heightToFit(const PrintItem& text, int room, const TextWidthFn& textWidth)

@@ -104,6 +104,11 @@ using TextWidthFn = std::function<int(const PrintItem&)>;
 // The width in pixels of a text item drawn on the screen, its height taken in
 // points: how the previews and viewers that show a printout's layout measure.
 int screenTextWidth(const PrintItem& text);
+// The width of a text item on the screen as the sum of its characters'
+// advances, rounded up: without kerning, so mostly a pixel or two wider than
+// screenTextWidth, and no text is shaped. For the widest of thousands of
+// texts, where shaping each would cost more than showing them.
+TextWidthFn screenAdvanceWidths();
 
 // The width of a text item as a PrintCanvas on `device` measures it, before
 // a job on it begins: how a layout measures for the printer it prints on.

@@ -1,6 +1,7 @@
 // The start-number list: the preview's and the printout's layout as data (scale,
-// positions, page breaks), and the dialog printing to a PDF file, checked with
-// pdftotext and qpdf.
+// positions, page breaks); the dialog showing the rows in view as the whole
+// list drawn at once shows them, after scrolling and after the data changed;
+// and the dialog printing to a PDF file, checked with pdftotext and qpdf.
 #include "../app/appfixture.h"
 #include "controls/uibuttons.h"
 #include "data/db_procedures.h"
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QApplication>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QTemporaryDir>
@@ -54,6 +56,15 @@ const PrintItem* find(const PrintPage& page, const QString& text)
     return nullptr;
 }
 
+// The heading and every row of the list, as one page.
+PrintPage allItems(const StartNumberPreview& preview)
+{
+    PrintPage items = preview.heading;
+    for (int i = 0; i < preview.rows.size(); ++i)
+        items += preview.rowItems(i);
+    return items;
+}
+
 QList<int> textYs(const PrintPage& page, const QString& font)
 {
     QList<int> ys;
@@ -86,12 +97,18 @@ private slots:
         list.prepend({0, s("Null, N"), s("C")});
         const StartNumberPreview p = layoutStartNumberPreview(list, s("Stadtmeisterschaft"), 500, 300);
         QCOMPARE(p.height, 32 * 20 + 60);
-        QCOMPARE(p.items.first(), PrintItem::textAt(30, 5, s("TimesNewRoman"), 12, s("Rückennummern: Stadtmeisterschaft")));
-        QVERIFY(p.items.contains(PrintItem::lineFrom(0, 50, 480, 50)));
-        const QList<int> ys = textYs(p.items, s("Arial"));
+        const PrintPage items = allItems(p);
+        QCOMPARE(items.first(), PrintItem::textAt(30, 5, s("TimesNewRoman"), 12, s("Rückennummern: Stadtmeisterschaft")));
+        QVERIFY(items.contains(PrintItem::lineFrom(0, 50, 480, 50)));
+        const QList<int> ys = textYs(items, s("Arial"));
         QCOMPARE(ys.size(), 31);
         QCOMPARE(ys.last() + 20, p.height - 60 + 40); // the last row lies inside the picture
         QCOMPARE(layoutStartNumberPreview(rows(2), QString(), 500, 300).height, 296);
+        // The rows a band of the picture shows: those whose 20 pixels it meets.
+        const QList<std::tuple<int, int, int, int>> bands{
+            {0, 60, 0, 0}, {0, 61, 0, 1}, {55, 100, 0, 2}, {79, 81, 0, 2}, {80, 100, 1, 2}, {600, 700, 27, 31}};
+        for (const auto& [top, bottom, first, last] : bands)
+            QCOMPARE(p.rowsIn(top, bottom), std::pair(first, last));
     }
 
     void printLayout_data()
@@ -174,15 +191,16 @@ private slots:
         } screens[] = {{s("TTC Süd"), 700, true}, {longClub, 700, true}, {longClub, 420, false}};
         for (const auto& c : screens) {
             const StartNumberPreview preview = layoutStartNumberPreview({{1, longName, c.club}}, s("T"), c.width, 300);
+            const PrintPage items = allItems(preview);
             const PrintItem* name = nullptr;
             const PrintItem* club = nullptr;
-            for (const PrintItem& item : preview.items) {
+            for (const PrintItem& item : items) {
                 if (item.text.startsWith(s("Müller-Lüdenscheidt")))
                     name = &item;
                 if (item.text.startsWith(c.club.left(5)))
                     club = &item;
             }
-            const PrintItem* heading = find(preview.items, s("Verein"));
+            const PrintItem* heading = find(items, s("Verein"));
             QVERIFY(name && club && heading);
             const PrintItem probe = PrintItem::textAt(0, 0, name->font, name->height, name->text);
             QVERIFY(name->x + screenTextWidth(probe) < heading->x);
@@ -197,7 +215,7 @@ private slots:
         const QString tournament = s("Internationale Offene Stadtmeisterschaft Gießen-Wetzlar 2026!");
         for (const int width : {540, 400}) {
             const StartNumberPreview preview = layoutStartNumberPreview({{1, longName, longClub}}, tournament, width, 300);
-            const PrintItem& title = preview.items.first();
+            const PrintItem& title = preview.heading.first();
             QVERIFY2(title.text.startsWith(s("Rückennummern: Internationale")), qPrintable(title.text));
             const int shownWidth = screenTextWidth(PrintItem::textAt(0, 0, title.font, title.height, title.text));
             QVERIFY2(title.x + shownWidth <= width - 20, qPrintable(title.text));
@@ -234,6 +252,85 @@ private slots:
         QVERIFY(inkBetween(paper, int(clubX * scale), int(clubX * scale) + 40, top, top + int(printed.height * scale)));
     }
 
+    // The dialog shows the rows it is scrolled to as the whole list drawn at
+    // once shows them, also after scrolling by the wheel's small steps. An
+    // activation that finds nothing changed keeps the list where it is
+    // scrolled to; one after a change shows the rows anew. Closing the
+    // dialog lets the list go.
+    void showsTheRowsInView()
+    {
+        AppFixture app;
+        app.start();
+        TestDatabase tdb(Backend::SQLite);
+        for (int i = 1; i <= 120; ++i)
+            seedPlayer(tdb.db(), 1, i, s("Spieler%1").arg(i), s("X"), s("Verein %1").arg(i % 7), i);
+        Tdb_procedures& data = *app.program->forms.db_procedures;
+        data.accessDB = true;
+        data.dbPfad = tdb.sqlitePath();
+        data.db_verbinden(QString());
+        app.context().aktuelleTID = 1;
+        app.context().aktuellerTurniername = s("Stadtmeisterschaft");
+        TR_Nummer* dialog = app.program->forms.R_Nummer;
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        dialog->FormActivate();
+        QScrollBar* bar = dialog->ScrollBox1->verticalScrollBar();
+        QWidget* viewport = dialog->ScrollBox1->viewport();
+
+        // The window as shown, where the box shows the list, against the
+        // whole list drawn at once and cut where the box is scrolled to; and
+        // the names of the rows in view.
+        const auto check = [&](const QStringList& names) {
+            QCoreApplication::processEvents();
+            StartNumberSheet* sheet = dialog->sheet;
+            QVERIFY(sheet);
+            QImage whole(sheet->size(), QImage::Format_RGB32);
+            sheet->render(&whole);
+            const QRect box(viewport->mapTo(dialog, QPoint()), viewport->size());
+            const QImage shown = dialog->screen()->grabWindow(dialog->winId()).toImage().copy(box);
+            QCOMPARE(shown.convertToFormat(QImage::Format_RGB32),
+                     whole.copy(0, bar->value(), box.width(), box.height()));
+            const StartNumberPreview& preview = sheet->preview();
+            const auto [first, last] = preview.rowsIn(bar->value(), bar->value() + box.height());
+            QStringList inView;
+            for (int i = first; i < last; ++i)
+                inView << preview.rowItems(i).at(1).text;
+            QCOMPARE(inView.mid(0, names.size()), names);
+        };
+        const auto wheelDown = [&](int notches) {
+            for (int i = 0; i < notches; ++i) {
+                const QPointF at(10, 10);
+                QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(viewport, &event);
+                QCoreApplication::processEvents();
+            }
+        };
+        check({s("Spieler1, X"), s("Spieler2, X")});
+        // 87 notches of 5 pixels: the band of row 19 (from y = 60 + 18 * 20) is half in view.
+        wheelDown(87);
+        QCOMPARE(bar->value(), 435);
+        check({s("Spieler19, X"), s("Spieler20, X")});
+        bar->setValue(1210);
+        check({s("Spieler58, X"), s("Spieler59, X")});
+
+        // Nothing changed: the same list, where it was.
+        StartNumberSheet* sheet = dialog->sheet;
+        dialog->FormActivate();
+        QCOMPARE(dialog->sheet, sheet);
+        QCOMPARE(bar->value(), 1210);
+        // A name changed: the rows anew.
+        execute(tdb.db(), s("UPDATE Spielerdaten SET nachname='Zander' WHERE TID=1 AND SID=59"));
+        dialog->FormActivate();
+        QVERIFY(dialog->sheet != sheet);
+        bar->setValue(1210);
+        check({s("Spieler58, X"), s("Zander, X"), s("Spieler60, X")});
+
+        dialog->close();
+        QVERIFY(!dialog->sheet);
+        QVERIFY(!dialog->ScrollBox1->widget());
+    }
+
     // The dialog prints to a PDF file; a printer that cannot start says "Druckerfehler".
     void printsToPdf()
     {
@@ -260,8 +357,8 @@ private slots:
         };
         dialog->show();
         dialog->FormActivate();
-        QVERIFY(dialog->image);
-        QCOMPARE(dialog->ScrollBox1->widget(), dialog->image);
+        QVERIFY(dialog->sheet);
+        QCOMPARE(dialog->ScrollBox1->widget(), dialog->sheet);
         // The wheel moves the picture by 5 pixels a notch.
         QScrollBar* bar = dialog->ScrollBox1->verticalScrollBar();
         QVERIFY(bar->maximum() > 10);

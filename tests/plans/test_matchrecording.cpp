@@ -12,7 +12,8 @@
 // and tells the organiser. A group result of a class of 32 groups redraws
 // only its group's standings and leaves the page where it was scrolled to;
 // the group end (also the knock-out it feeds) and a take-back (the class)
-// redraw and keep the page there.
+// redraw and keep the page there; after the result and after the group end
+// every page shows what the class drawn anew shows.
 #include "../results/dialoglinks.h"
 #include "matchdialogwiring.h"
 #include "planfixture.h"
@@ -187,6 +188,46 @@ struct RecordingFixture : MatchDialogWiring {
         }
         return all;
     }
+    // What every page shows: each control shown (kind, place, text, a
+    // status icon's state) and each text a plan page writes, in one order.
+    QStringList shownPages() const
+    {
+        QStringList shown;
+        for (int i = 0; i < 4; ++i) {
+            QWidget* page = i < 3 ? panel.page(i)->widget() : placementPage();
+            if (!page)
+                continue;
+            for (QWidget* control : page->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(page))
+                    continue;
+                const auto* label = qobject_cast<QLabel*>(control);
+                const auto* icon = qobject_cast<PlanIcon*>(control);
+                const QRect at = control->geometry();
+                shown << QStringLiteral("%1 %2 %3,%4 %5x%6 %7 %8")
+                             .arg(i)
+                             .arg(QLatin1String(control->metaObject()->className()))
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height())
+                             .arg(label ? label->text() : QString())
+                             .arg(icon ? icon->Tag : -1);
+            }
+            if (const auto* canvas = qobject_cast<PlanCanvas*>(page))
+                for (const plan::PlanText& text : canvas->layout().texts)
+                    shown << QStringLiteral("%1 text %2,%3 %4").arg(i).arg(text.at.x()).arg(text.at.y()).arg(text.text);
+        }
+        shown.sort();
+        return shown;
+    }
+    // The pages after a recording show what the class drawn anew shows.
+    void verifyShownAsRedrawn()
+    {
+        const QStringList kept = shownPages();
+        spielplaene.planshow(kid);
+        QCOMPARE(kept, shownPages());
+    }
+
     // A count of places chosen in the placement page's box.
     void placementCount(const QString& count)
     {
@@ -801,6 +842,8 @@ private slots:
             }
         QCOMPARE(named, 1);
         QCOMPARE(f.icon(page, matches[0].spielnummer)->Tag, int(kBeendet));
+        // Every page shows what the class drawn anew shows.
+        f.verifyShownAsRedrawn();
 
         // The group's last result ends it: the page stays where it was, the
         // knock-out names the group's winner.
@@ -823,6 +866,7 @@ private slots:
         const QString winner = readGroupStandings(f.db(), f.kid, kGroup).value(0).bez;
         QVERIFY(!knockOutNames().contains(QStringLiteral("Sieger Gruppe Y")));
         QVERIFY(knockOutNames().contains(winner));
+        f.verifyShownAsRedrawn();
 
         // Its take-back too.
         f.spielplaene.statusMouseDown(QStringLiteral("status%1").arg(matches.last().spielnummer), kBeendet,
