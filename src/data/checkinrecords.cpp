@@ -72,13 +72,18 @@ void setEntries(const QSqlDatabase& db, int tid, const QList<int>& sids, bool fl
         entries += s(" AND KID IN (SELECT KID FROM Turnierklassen WHERE system IS NULL OR system<>:team)");
         p.insert(s("team"), storedKind(ClassKind::Team));
     }
-    if (backendOf(db) == Backend::PostgreSQL)
-        execute(db,
-                s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
-                    s(" ORDER BY SID, KID FOR UPDATE) AS locked"),
-                p);
-    p.insert(s("g"), flag);
-    execute(db, s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries, p);
+    SqlParams update = p;
+    update.insert(s("g"), flag);
+    const QString set = s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries;
+    if (backendOf(db) != Backend::PostgreSQL) {
+        execute(db, set, update);
+        return;
+    }
+    // The rows locked in key order and the update go in one round trip.
+    executeReads(db, {{s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
+                           s(" ORDER BY SID, KID FOR UPDATE) AS locked"),
+                       p},
+                      {set, update}});
 }
 
 // Two desks checking in the same players lock their entries in one order (by
