@@ -154,26 +154,11 @@ void StartNumberSheet::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(shown, Qt::white);
     painter.setPen(Qt::black);
-    const auto draw = [&](const PrintPage& items) {
-        for (const PrintItem& item : items) {
-            if (item.kind == PrintItem::Kind::Line) {
-                painter.drawLine(item.x, item.y, item.x2, item.y2);
-                continue;
-            }
-            QFont font(printFontFamily(item.font));
-            font.setPointSize(item.height);
-            painter.setFont(font);
-            const QString text = item.width > 0
-                                     ? painter.fontMetrics().elidedText(item.text, Qt::ElideRight, item.width)
-                                     : item.text;
-            painter.drawText(QPoint(item.x, item.y + painter.fontMetrics().ascent()), text);
-        }
-    };
     if (shown.top() < StartNumberPreview::kFirstRowY)
-        draw(m_preview.heading);
+        paintOnScreen(painter, m_preview.heading);
     const auto [first, last] = m_preview.rowsIn(shown.top(), shown.bottom() + 1);
     for (int i = first; i < last; ++i)
-        draw(m_preview.rowItems(i));
+        paintOnScreen(painter, m_preview.rowItems(i));
 }
 
 } // namespace bw

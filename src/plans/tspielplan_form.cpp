@@ -41,37 +41,17 @@ void MatchListView::setRows(const QList<matchlist::Entry>& entries, int saetze, 
     update();
 }
 
-namespace {
-
-void paintItems(QPainter& painter, const PrintPage& items)
-{
-    for (const PrintItem& item : items) {
-        if (item.kind == PrintItem::Kind::Line) {
-            painter.drawLine(item.x, item.y, item.x2, item.y2);
-            continue;
-        }
-        QFont font(printFontFamily(item.font));
-        font.setPointSize(item.height);
-        painter.setFont(font);
-        const QFontMetrics metrics = painter.fontMetrics();
-        const QString shown = item.width > 0 ? elidedName(metrics, item.text, item.width) : item.text;
-        painter.drawText(QPoint(item.x, item.y + metrics.ascent()), shown);
-    }
-}
-
-} // namespace
-
 void MatchListView::paintEvent(QPaintEvent* event)
 {
     const QRect area = event->rect();
     QPainter painter(this);
     painter.fillRect(area, Qt::white);
     painter.setPen(Qt::black);
-    paintItems(painter, m_frame);
+    paintOnScreen(painter, m_frame);
     // A row's texts reach a little above its top; one row more on each side.
     m_painted = matchlist::screenRowsBetween(m_display, area.top() - 24, area.bottom() + 24, int(m_entries.size()));
     for (int i = m_painted.first; i < m_painted.second; ++i)
-        paintItems(painter, matchlist::screenRow(m_display, m_columns, m_entries.at(i), i, width()));
+        paintOnScreen(painter, matchlist::screenRow(m_display, m_columns, m_entries.at(i), i, width()));
 }
 
 void MatchListView::mouseMoveEvent(QMouseEvent* event)

@@ -265,6 +265,22 @@ QString elidedName(const QFontMetrics& metrics, const QString& text, int width)
     return shortenedName(text, [&](const QString& shown) { return metrics.horizontalAdvance(shown) <= width; });
 }
 
+void paintOnScreen(QPainter& painter, const PrintPage& items)
+{
+    for (const PrintItem& item : items) {
+        if (item.kind == PrintItem::Kind::Line) {
+            painter.drawLine(item.x, item.y, item.x2, item.y2);
+            continue;
+        }
+        QFont font(printFontFamily(item.font));
+        font.setPointSize(item.height);
+        painter.setFont(font);
+        const QFontMetrics metrics = painter.fontMetrics();
+        const QString shown = item.width > 0 ? elidedName(metrics, item.text, item.width) : item.text;
+        painter.drawText(QPoint(item.x, item.y + metrics.ascent()), shown);
+    }
+}
+
 int roundHalfEven(double x)
 {
     const double down = std::floor(x);

@@ -135,6 +135,9 @@ QString shortenedName(const QString& text, const std::function<bool(const QStrin
 // `text` as a widget shows it within `width` pixels: whole, or shortened as
 // shortenedName shortens it.
 QString elidedName(const QFontMetrics& metrics, const QString& text, int width);
+// Draws a page's items on a widget in its pixels, each text in its font and,
+// where the item has a width, shortened to it as elidedName shortens it.
+void paintOnScreen(QPainter& painter, const PrintPage& items);
 
 // x rounded to the nearest whole number, halves to the even one, as the
 // printouts' measures are rounded.
