@@ -1,6 +1,7 @@
 #include "appfixture.h"
 
 #include "app/tmainform.h"
+#include "data/db_procedures.h"
 
 #include <QFile>
 #include <QTest>
@@ -38,6 +39,16 @@ Program& AppFixture::start()
     program = std::make_unique<Program>(fake.services);
     shownWindows.setMain(program->forms.Mainform);
     return *program;
+}
+
+void AppFixture::openTournament(const QString& path, int tid, const QString& name)
+{
+    Tdb_procedures& data = *program->forms.db_procedures;
+    data.accessDB = true;
+    data.dbPfad = path;
+    data.db_verbinden(QString());
+    context().aktuelleTID = tid;
+    context().aktuellerTurniername = name;
 }
 
 } // namespace bw::test

@@ -22,6 +22,10 @@ struct AppFixture {
 
     // Makes the program; boxes expected while it starts must be scripted before.
     Program& start();
+    // Opens the tournament `tid` of the SQLite file `path` in the started
+    // program, as "Turnier laden" leaves it.
+    void openTournament(const QString& path, int tid = 1,
+                        const QString& name = QStringLiteral("Stadtmeisterschaft"));
 
     ShownWindowOwners shownWindows;
     TempProgramFolder folder;

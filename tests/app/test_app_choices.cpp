@@ -53,12 +53,7 @@ struct Fixture {
             insertRow(db, s("Schiri"), {{s("TID"), 1}, {s("SCHIRIID"), ++id}, {s("snname"), s(nachname)},
                                         {s("svname"), s(vorname)}});
         app.start();
-        Tdb_procedures& data = *app.program->forms.db_procedures;
-        data.accessDB = true;
-        data.dbPfad = tdb.sqlitePath();
-        data.db_verbinden(QString());
-        app.context().aktuelleTID = 1;
-        app.context().aktuellerTurniername = s("Stadtmeisterschaft");
+        app.openTournament(tdb.sqlitePath());
         app.main().resize(1100, 720);
         app.main().show();
     }

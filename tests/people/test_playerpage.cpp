@@ -59,12 +59,7 @@ struct Fixture {
         seedEntry(db, 1, 2, 2, false);
         seedEntry(db, 1, 2, 3, false);
         app.start();
-        Tdb_procedures& data = *app.program->forms.db_procedures;
-        data.accessDB = true;
-        data.dbPfad = tdb.sqlitePath();
-        data.db_verbinden(QString());
-        app.context().aktuelleTID = 1;
-        app.context().aktuellerTurniername = s("Stadtmeisterschaft");
+        app.openTournament(tdb.sqlitePath());
         app.main().resize(1100, 720);
         app.main().show();
         app.main().SpielerbuttonItemClick(0);

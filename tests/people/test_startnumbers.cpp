@@ -264,12 +264,7 @@ private slots:
         TestDatabase tdb(Backend::SQLite);
         for (int i = 1; i <= 120; ++i)
             seedPlayer(tdb.db(), 1, i, s("Spieler%1").arg(i), s("X"), s("Verein %1").arg(i % 7), i);
-        Tdb_procedures& data = *app.program->forms.db_procedures;
-        data.accessDB = true;
-        data.dbPfad = tdb.sqlitePath();
-        data.db_verbinden(QString());
-        app.context().aktuelleTID = 1;
-        app.context().aktuellerTurniername = s("Stadtmeisterschaft");
+        app.openTournament(tdb.sqlitePath());
         TR_Nummer* dialog = app.program->forms.R_Nummer;
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
@@ -340,12 +335,7 @@ private slots:
         seedPlayer(tdb.db(), 1, 1, s("Meier"), s("Hans"), QString::fromUtf8("TTC Süd"), 7);
         for (int i = 2; i <= 40; ++i)
             seedPlayer(tdb.db(), 1, i, s("Spieler%1").arg(i), s("X"), s("TTC"), i + 10);
-        Tdb_procedures& data = *app.program->forms.db_procedures;
-        data.accessDB = true;
-        data.dbPfad = tdb.sqlitePath();
-        data.db_verbinden(QString());
-        app.context().aktuelleTID = 1;
-        app.context().aktuellerTurniername = s("Stadtmeisterschaft");
+        app.openTournament(tdb.sqlitePath());
         TR_Nummer* dialog = app.program->forms.R_Nummer;
         QTemporaryDir dir;
         QString target = dir.filePath(s("nummern.pdf"));
