@@ -1,28 +1,20 @@
 #include "data/connection.h"
 
+#include "data/serverdriver.h"
 #include "data/sql.h"
 
 #include <QAtomicInt>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 
-#include <libpq-fe.h>
-
 #include <algorithm>
-#include <chrono>
-#include <climits>
 #include <clocale>
 #include <initializer_list>
 #include <locale.h>
-#include <poll.h>
-#include <vector>
 
 namespace bw {
 
@@ -156,56 +148,6 @@ ClientReason clientReason(const QString& library)
     return ClientReason::None;
 }
 
-// The SQLSTATE with which the server turned a connection away, found by
-// connecting once more with libpq itself: Qt's driver hands on only the text,
-// and the server writes that in its own language, before the connection's
-// settings could choose one. With the error verbosity "SQLSTATE" libpq puts
-// the code where the text would be ("FATAL:  28P01"). Empty when the server
-// gave no code (it let the connection in this time, or did not answer).
-QString serverRefusalCode(const QSqlDatabase& db, int timeoutSeconds)
-{
-    const QByteArray host = db.hostName().toUtf8();
-    const QByteArray port = QByteArray::number(db.port());
-    const QByteArray database = db.databaseName().toUtf8();
-    const QByteArray user = db.userName().toUtf8();
-    std::vector<const char*> keys{"host", "port", "dbname"};
-    std::vector<const char*> values{host.constData(), port.constData(), database.constData()};
-    if (!user.isEmpty()) {
-        keys.push_back("user");
-        values.push_back(user.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-
-    const ClientMessagesInC english;
-    PGconn* connection = PQconnectStartParams(keys.data(), values.data(), 0);
-    if (!connection)
-        return {};
-    PQsetErrorVerbosity(connection, PQERRORS_SQLSTATE);
-    // The asynchronous connect knows no timeout of its own.
-    const QDeadlineTimer deadline(std::chrono::seconds(timeoutSeconds > 0 ? timeoutSeconds : 10));
-    PostgresPollingStatusType state =
-        PQstatus(connection) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
-    while (state == PGRES_POLLING_READING || state == PGRES_POLLING_WRITING) {
-        pollfd wait{PQsocket(connection), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0 || ::poll(&wait, 1, int(std::min<qint64>(left, INT_MAX))) <= 0)
-            break;
-        state = PQconnectPoll(connection);
-    }
-    QString code;
-    if (state == PGRES_POLLING_FAILED) {
-        static const QRegularExpression sqlState(QStringLiteral(":  ([0-9A-Z]{5})$"),
-                                                 QRegularExpression::MultilineOption);
-        const QString text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-        QRegularExpressionMatchIterator it = sqlState.globalMatch(text);
-        while (it.hasNext())
-            code = it.next().captured(1); // the last attempt's
-    }
-    PQfinish(connection);
-    return code;
-}
-
 } // namespace
 
 QString serverConnectError(const QString& host, int port, const QString& database, int timeoutSeconds,
@@ -276,40 +218,18 @@ QString serverConnectError(const QString& host, int port, const QString& databas
     return reason + QStringLiteral("\r(Meldung der Datenbankbibliothek: %1)").arg(library);
 }
 
-PGconn* serverConnectionOf(const QSqlDatabase& db)
-{
-    // The driver names the handle's type by libpq's struct or by its typedef.
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
-}
-
-// The desk runs the same few statements, prepared once on the connection,
-// with values that change nothing in how they are best run (a class, a
-// match): the server plans each once instead of planning it anew for each of
-// its first runs. Servers before 12 know no such setting and plan as usual.
-static void planPreparedOnce(const QSqlDatabase& db)
-{
-    PGconn* connection = serverConnectionOf(db);
-    if (!connection || PQserverVersion(connection) < 120000)
-        return;
-    PQclear(PQexec(connection, "SET plan_cache_mode = force_generic_plan"));
-}
-
 bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason)
 {
     {
         const ClientMessagesInC english;
-        if (db.open()) {
-            planPreparedOnce(db);
+        if (db.open())
             return true;
-        }
     }
-    const QString library = errorText(db.lastError());
     // A reason of the client's own is told by its text; otherwise the server
     // answered, and its code tells why.
-    const QString code = clientReason(library) == ClientReason::None ? serverRefusalCode(db, timeoutSeconds) : QString();
+    const QSqlError error = db.lastError();
+    const QString library = errorText(error);
+    const QString code = clientReason(library) == ClientReason::None ? error.nativeErrorCode() : QString();
     *reason = serverConnectError(db.hostName(), db.port(), db.databaseName(), timeoutSeconds, library, code);
     return false;
 }
@@ -379,7 +299,7 @@ QString uniqueConnectionName(const QString& prefix)
 QSqlDatabase openPostgres(const ServerAddress& server, const QString& database, const QString& connectionName,
                           const DatabaseWaits& waits)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    QSqlDatabase db = addServerDatabase(connectionName);
     db.setHostName(server.host);
     db.setPort(server.port);
     if (!server.user.isEmpty())

@@ -10,8 +10,6 @@
 
 #include <utility>
 
-struct pg_conn; // libpq's connection
-
 namespace bw {
 
 constexpr int kDefaultServerPort = 5432;
@@ -77,10 +75,6 @@ QSqlDatabase openPostgres(const ServerAddress& server, const QString& database, 
 // in `reason`; the reason does not depend on the language of the desk's
 // locale nor of the server's.
 bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason);
-
-// The libpq connection under `db`; null when it is none (another driver, not
-// open).
-pg_conn* serverConnectionOf(const QSqlDatabase& db);
 
 // Why a connection to the server `host` (port `port`, database `database`)
 // failed, in German, then, as the last line, the client library's own text.

@@ -1,5 +1,6 @@
 #include "data/schema.h"
 
+#include "data/serverdriver.h"
 #include "data/sql.h"
 #include "platform/apperror.h"
 
@@ -291,7 +292,7 @@ Backend backendOf(const QSqlDatabase& db)
     const QString driver = db.driverName();
     if (driver == QLatin1String("QSQLITE"))
         return Backend::SQLite;
-    if (driver == QLatin1String("QPSQL"))
+    if (driver == kServerDriver)
         return Backend::PostgreSQL;
     throw AppError(QStringLiteral("Nicht unterstützter Datenbanktreiber: ") + driver);
 }

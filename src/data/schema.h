@@ -19,7 +19,7 @@ namespace bw {
 
 enum class Backend { SQLite, PostgreSQL };
 
-// The backend of an open connection (QSQLITE or QPSQL); throws AppError otherwise.
+// The backend of an open connection (QSQLITE or the server driver, serverdriver.h); throws AppError otherwise.
 Backend backendOf(const QSqlDatabase& db);
 
 constexpr int kOldestStructureVersion = 2;

@@ -3,19 +3,16 @@
 #include "data/connection.h"
 #include "data/dbvalue.h"
 #include "data/faultinjection.h"
+#include "data/serverdriver.h"
 #include "data/transaction.h"
 
 #include <QHash>
 #include <QSqlDriver>
-#include <QSqlField>
-#include <QSqlRecord>
 #include <QSqlError>
-#include <QSqlResult>
 
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -29,7 +26,7 @@ namespace {
 // that the next action opens it again.
 bool lost(const QSqlDatabase& db)
 {
-    return db.isValid() && db.driverName() == QLatin1String("QPSQL") && !db.isOpen();
+    return db.isValid() && db.driverName() == kServerDriver && !db.isOpen();
 }
 
 DbError lostError(const QSqlDatabase& db)
@@ -269,111 +266,6 @@ std::vector<const char*> valuesOf(const Numbered& statement)
     return values;
 }
 
-// The rows of a statement run on the server, as execute() hands them back:
-// the whole result at once, each value converted here alone, of the type the
-// PostgreSQL driver would give it (readers such as readDateTime() take either
-// backend's), Null as a null value of that type.
-class ServerRows : public QSqlResult {
-public:
-    ServerRows(const QSqlDriver* driver, PGresult* result) : QSqlResult(driver), m_result(result, PQclear)
-    {
-        setSelect(PQresultStatus(result) == PGRES_TUPLES_OK);
-        setActive(true);
-        m_rowsAffected = QByteArray(PQcmdTuples(result)).toInt();
-    }
-
-protected:
-    QVariant data(int field) override
-    {
-        PGresult* r = m_result.get();
-        const QMetaType type(typeOf(PQftype(r, field)));
-        if (PQgetisnull(r, at(), field))
-            return QVariant(type);
-        const char* text = PQgetvalue(r, at(), field);
-        switch (type.id()) {
-        case QMetaType::Bool: return QVariant(text[0] == 't');
-        case QMetaType::Int: return QVariant(integerOf<int>(r, field, text));
-        case QMetaType::UInt: return QVariant(integerOf<uint>(r, field, text));
-        case QMetaType::LongLong: return QVariant(integerOf<qlonglong>(r, field, text));
-        case QMetaType::Double: return QVariant(QByteArray(text).toDouble());
-        case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(text), Qt::ISODate));
-        case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs));
-        case QMetaType::QDateTime: {
-            QString value = QString::fromLatin1(text);
-            if (value.size() > 10 && value.at(10) == QLatin1Char(' '))
-                value[10] = QLatin1Char('T');
-            return QVariant(QDateTime::fromString(value, Qt::ISODateWithMs).toLocalTime());
-        }
-        case QMetaType::QByteArray: {
-            size_t length = 0;
-            unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
-            const QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(length));
-            PQfreemem(bytes);
-            return QVariant(value);
-        }
-        default: return QVariant(QString::fromUtf8(text));
-        }
-    }
-    bool isNull(int field) override { return PQgetisnull(m_result.get(), at(), field); }
-    bool reset(const QString&) override { return false; }
-    bool fetch(int row) override
-    {
-        if (!isSelect() || row < 0 || row >= PQntuples(m_result.get()))
-            return false;
-        setAt(row);
-        return true;
-    }
-    bool fetchFirst() override { return fetch(0); }
-    bool fetchLast() override { return fetch(PQntuples(m_result.get()) - 1); }
-    int size() override { return isSelect() ? PQntuples(m_result.get()) : -1; }
-    int numRowsAffected() override { return m_rowsAffected; }
-    QSqlRecord record() const override
-    {
-        QSqlRecord columns;
-        PGresult* r = m_result.get();
-        for (int field = 0; field < PQnfields(r); ++field)
-            columns.append(QSqlField(QString::fromUtf8(PQfname(r, field)), QMetaType(typeOf(PQftype(r, field)))));
-        return columns;
-    }
-
-private:
-    // An integer as the server writes it, read in place: a plan's reads
-    // give thousands of them. 0 for a text that is none, as the driver gives.
-    template <typename T>
-    T integerOf(PGresult* r, int field, const char* text) const
-    {
-        T value = 0;
-        const char* end = text + PQgetlength(r, at(), field);
-        if (std::from_chars(text, end, value).ptr != end)
-            return 0;
-        return value;
-    }
-
-    // The type of a column by the server's type number, as the driver makes it.
-    static int typeOf(Oid type)
-    {
-        switch (type) {
-        case 16: return QMetaType::Bool;
-        case 21:
-        case 23: return QMetaType::Int;
-        case 26: return QMetaType::UInt;
-        case 20: return QMetaType::LongLong;
-        case 700:
-        case 701:
-        case 1700: return QMetaType::Double;
-        case 1082: return QMetaType::QDate;
-        case 1083: return QMetaType::QTime;
-        case 1114:
-        case 1184: return QMetaType::QDateTime;
-        case 17: return QMetaType::QByteArray;
-        default: return QMetaType::QString;
-        }
-    }
-
-    std::unique_ptr<PGresult, void (*)(PGresult*)> m_result;
-    int m_rowsAffected = 0;
-};
-
 // The server connection under a PostgreSQL driver, ready for a statement.
 // Every statement here takes its whole result at once; a statement of the
 // driver's own that left rows unread (the failing one of FaultInjection) has
@@ -407,7 +299,7 @@ QSqlQuery serverResult(const QSqlDatabase& db, PGconn* connection, PGresult* res
 {
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-        return QSqlQuery(new ServerRows(db.driver(), result));
+        return QSqlQuery(serverRows(db.driver(), result));
     const std::unique_ptr<PGresult, void (*)(PGresult*)> failed(result, PQclear);
     failOnServer(db, connection, result);
 }
@@ -620,7 +512,7 @@ std::vector<QSqlQuery> runOnServer(const QSqlDatabase& db, const QList<Statement
 
 bool onServer(const QSqlDatabase& db)
 {
-    return db.driverName() == QLatin1String("QPSQL");
+    return db.driverName() == kServerDriver;
 }
 
 // The one road in an SQLite file: the driver prepares the statement and binds
@@ -713,7 +605,7 @@ DbError dbError(const QSqlDatabase& db, const QSqlError& error)
 {
     if (lost(db))
         return lostError(db);
-    const Backend backend = db.driverName() == QLatin1String("QPSQL") ? Backend::PostgreSQL : Backend::SQLite;
+    const Backend backend = db.driverName() == kServerDriver ? Backend::PostgreSQL : Backend::SQLite;
     const QString code = error.nativeErrorCode();
     DbError::Kind kind = failureKind(backend, code);
     if (kind == DbError::Kind::Other && backend == Backend::PostgreSQL && code.trimmed().isEmpty() && !answers(db))

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QSqlError>
@@ -553,6 +554,23 @@ private slots:
                 QVERIFY2(message.section(QLatin1Char('\r'), 1).startsWith(s(libraryPrefix)), qPrintable(where));
                 QVERIFY2(!message.section(QLatin1Char('\r'), 1).contains(QLatin1Char('\r')), qPrintable(where));
             }
+        }
+
+        // A wrong password costs one failed login on the server, not one more
+        // to learn why: the server logs each failed login once.
+        QFile serverLog(server.host + s("/server.log"));
+        if (serverLog.open(QIODevice::ReadOnly)) {
+            const QRegularExpression failedLogin(
+                s("(password authentication failed|Passwort-Authentifizierung).*%1").arg(server.loginRole));
+            const auto failedLogins = [&] { return QString::fromUtf8(serverLog.readAll()).count(failedLogin); };
+            failedLogins(); // what the attempts above wrote
+            qputenv("PGPASSWORD", "falsch");
+            for (int connect = 1; connect <= 3; ++connect) {
+                QVERIFY(!attempt({local, server.port, server.loginRole}, s("postgres")).isEmpty());
+                QCOMPARE(failedLogins(), 1);
+            }
+        } else if (qEnvironmentVariable("CI") == QLatin1String("true")) {
+            QFAIL("the test server's log is not in its socket folder (./test puts it there)");
         }
 
         // The role's own password lets it in: the refusals above were the password's.

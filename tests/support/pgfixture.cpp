@@ -1,6 +1,7 @@
 #include "support/pgfixture.h"
 
 #include "data/connection.h"
+#include "data/serverdriver.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -14,7 +15,7 @@ namespace bw::test {
 
 static QSqlDatabase openPg(const PgServer& server, const QString& database, const QString& connectionName)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    QSqlDatabase db = addServerDatabase(connectionName);
     db.setHostName(server.host);
     db.setPort(server.port);
     db.setUserName(server.user);
@@ -80,7 +81,7 @@ PgFixture::~PgFixture()
         if (name == m_adminConnection)
             continue;
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.driverName() == QLatin1String("QPSQL") && db.databaseName() == m_database)
+        if (db.driverName() == kServerDriver && db.databaseName() == m_database)
             db.close();
     }
     if (m_ready)
