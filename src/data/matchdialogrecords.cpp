@@ -255,10 +255,10 @@ std::optional<CallAsRead> readCallAsRead(const QSqlDatabase& db, int kid, int sp
         return std::nullopt;
     CallAsRead call{readDateTime(q.value(0)), q.value(1).toString(), q.value(2).toString(), {}, {}};
     do {
-        if (q.value(3).isNull())
-            continue; // a match without games
-        call.tische << q.value(4).toString();
-        call.schiris << q.value(5).toString();
+        if (!q.value(3).isNull()) { // a game; a match without games has none
+            call.tische << q.value(4).toString();
+            call.schiris << q.value(5).toString();
+        }
     } while (q.next());
     return call;
 }

@@ -200,10 +200,10 @@ struct MatchCall {
 };
 
 // A called match as a desk read it: the moment of its first call, the table
-// and umpire of the match row and those of its games by number (of a team
-// match; its row holds none of its own). Null texts read empty. A desk
+// and umpire of the match row, and of a team match those of its games by
+// number (its row holds none of its own). Null texts read empty. Each dialog
 // compares what it showed: the match dialog the row's call, the team dialog
-// the whole.
+// all of it.
 struct CallAsRead {
     QDateTime aufruf;
     QString tisch;
