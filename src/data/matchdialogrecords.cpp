@@ -5,7 +5,6 @@
 #include "data/matchrecords.h"
 #include "data/matchstaterecords.h"
 #include "data/sql.h"
-#include "data/teammatchrecords.h"
 #include "data/transaction.h"
 
 #include <QSqlQuery>
@@ -116,16 +115,6 @@ void checkResources(const QSqlDatabase& db, int kid, int spielnummer, const Matc
                    {kid, spielnummer, own.sid1, own.sid2, {call.platte}, {call.schiri},
                     call.schiriAusListe ? QStringList{call.schiri} : QStringList()},
                    call.zugestimmt);
-}
-
-// The call of the match row itself: its first call time, table and umpire.
-std::optional<CallAsRead> readRowCall(const QSqlDatabase& db, int kid, int spielnummer)
-{
-    QSqlQuery q = execute(db, s("SELECT aufruf1_sp1,an_platte,schiri FROM Spielplan WHERE KID=:k AND spielnummer=:n"),
-                          {{s("k"), kid}, {s("n"), spielnummer}});
-    if (!q.next())
-        return std::nullopt;
-    return CallAsRead{readDateTime(q.value(0)), {q.value(1).toString()}, {q.value(2).toString()}};
 }
 
 // The start of a called match while `stillCalled` (run under the class's lock
@@ -257,10 +246,21 @@ MatchCall MatchDialogRow::call() const
 
 std::optional<CallAsRead> readCallAsRead(const QSqlDatabase& db, int kid, int spielnummer)
 {
-    const std::optional<MatchDialogRow> row = readMatchDialogRow(db, kid, spielnummer);
-    if (!row)
+    QSqlQuery q = execute(db,
+                          s("SELECT m.aufruf1_sp1,m.an_platte,m.schiri,g.nummer,g.an_platte,g.schiri FROM Spielplan m "
+                            "LEFT JOIN Teamspiele g ON g.KID=m.KID AND g.spielnummer=m.spielnummer "
+                            "WHERE m.KID=:k AND m.spielnummer=:n ORDER BY g.nummer"),
+                          {{s("k"), kid}, {s("n"), spielnummer}});
+    if (!q.next())
         return std::nullopt;
-    return callAsRead(*row, readTeamGames(db, kid, spielnummer));
+    CallAsRead call{readDateTime(q.value(0)), q.value(1).toString(), q.value(2).toString(), {}, {}};
+    do {
+        if (!q.value(3).isNull()) { // a game; a match without games has none
+            call.tische << q.value(4).toString();
+            call.schiris << q.value(5).toString();
+        }
+    } while (q.next());
+    return call;
 }
 
 std::optional<ShownResult> readShownResult(const QSqlDatabase& db, int kid, int spielnummer)
@@ -359,10 +359,12 @@ void startMatch(const QSqlDatabase& db, int kid, int spielnummer, MatchStage exp
                 const MatchPlan& plan, const MatchCall& call, const QDateTime& moment)
 {
     if (expected == MatchStage::Called) {
-        // The match row's own call; a team match's games are startTeamMatch's.
+        // The match row's own call, as the dialog showed it; a team match's
+        // games are startTeamMatch's.
         startCalled(db, kid, spielnummer, shown, plan, moment, [&] {
-            const CallAsRead seen{call.moment, {call.platte}, {call.schiri}};
-            if (readRowCall(db, kid, spielnummer) != seen)
+            const std::optional<CallAsRead> stored = readCallAsRead(db, kid, spielnummer);
+            if (!stored || stored->aufruf != call.moment || stored->tisch != call.platte
+                || stored->schiri != call.schiri)
                 throw MatchConflict(kMatchChanged);
         });
         return;

@@ -199,16 +199,21 @@ struct MatchCall {
     bool schiriAusListe = false;
 };
 
-// A called match as a desk read it: the moment of its first call and the
-// tables and umpires it holds -- the match's own, of a team match those of its
-// games by number. Null texts read empty.
+// A called match as a desk read it: the moment of its first call, the table
+// and umpire of the match row, and of a team match those of its games by
+// number (its row holds none of its own). Null texts read empty. Each dialog
+// compares what it showed: the match dialog the row's call, the team dialog
+// all of it.
 struct CallAsRead {
     QDateTime aufruf;
-    QStringList tische;
+    QString tisch;
+    QString schiri;
+    QStringList tische; // the games'
     QStringList schiris;
     bool operator==(const CallAsRead&) const = default;
 };
-// The call of the match as stored; nothing when the class has no such match.
+// The call of the match as stored, row and games in one statement; nothing
+// when the class has no such match.
 std::optional<CallAsRead> readCallAsRead(const QSqlDatabase& db, int kid, int spielnummer);
 
 // Throws MatchConflict unless the match is in the state `expected` with the

@@ -132,15 +132,10 @@ std::vector<TeamGameRow> readTeamGames(const QSqlDatabase& db, int kid, int spie
 
 CallAsRead callAsRead(const MatchDialogRow& row, const std::vector<TeamGameRow>& games)
 {
-    CallAsRead call;
-    call.aufruf = row.aufruf;
+    CallAsRead call{row.aufruf, row.anPlatte, row.schiri, {}, {}};
     for (const TeamGameRow& game : games) {
         call.tische << game.anPlatte;
         call.schiris << game.schiri;
-    }
-    if (games.empty()) {
-        call.tische << row.anPlatte;
-        call.schiris << row.schiri;
     }
     return call;
 }

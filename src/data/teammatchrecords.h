@@ -47,8 +47,8 @@ struct TeamGameRow {
 // The games of the match in the order of their numbers.
 std::vector<TeamGameRow> readTeamGames(const QSqlDatabase& db, int kid, int spielnummer);
 
-// The call of a match as read with its row and games: the first call time, and
-// the table and umpire of each game -- of a match without games its own.
+// The call of a match as a desk read it with its row and games, as
+// readCallAsRead finds it stored.
 CallAsRead callAsRead(const MatchDialogRow& row, const std::vector<TeamGameRow>& games);
 
 // The team with its members; nothing when there is no team of that id.

@@ -1235,7 +1235,8 @@ private slots:
         }
         callWithUmpire(db, kid, n, team, umpire, listed, d.clock.now());
         QCOMPARE(readMatchDialogRow(db, kid, n)->state(), MatchStage::Called);
-        QCOMPARE(readCallAsRead(db, kid, n)->schiris.value(0), umpire);
+        const CallAsRead stored = *readCallAsRead(db, kid, n);
+        QCOMPARE(team ? stored.schiris.value(0) : stored.schiri, umpire);
     }
 
     // Desk 1 renames Huber to Neumann while desk 2, with the list it read
