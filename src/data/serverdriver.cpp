@@ -204,11 +204,8 @@ public:
         add("dbname", databaseBytes);
         add("user", userBytes);
         add("password", passwordBytes);
-        // Texts in UTF-8 and dates written as the rows above read them.
         static const QByteArray encoding("UTF8");
-        static const QByteArray dateStyle("-c DateStyle=ISO");
         add("client_encoding", encoding);
-        add("options", dateStyle);
         keys.push_back(nullptr);
         values.push_back(nullptr);
 
@@ -246,13 +243,16 @@ public:
             return false;
         }
         PQsetErrorVerbosity(connection, PQERRORS_DEFAULT);
-        // The desk runs the same few statements, prepared once on the
-        // connection, with values that change nothing in how they are best
-        // run (a class, a match): the server plans each once instead of
+        // Dates written as the rows above read them, whatever the server's
+        // default. And the desk runs the same few statements, prepared once
+        // on the connection, with values that change nothing in how they are
+        // best run (a class, a match): the server plans each once instead of
         // planning it anew for each of its first runs. Servers before 12
-        // know no such setting and plan as usual.
-        if (PQserverVersion(connection) >= 120000)
-            PQclear(PQexec(connection, "SET plan_cache_mode = force_generic_plan"));
+        // know no such setting and plan as usual. Set after the login, not
+        // as options of it, which a pooling proxy may refuse.
+        PQclear(PQexec(connection, PQserverVersion(connection) >= 120000
+                                       ? "SET DateStyle = ISO; SET plan_cache_mode = force_generic_plan"
+                                       : "SET DateStyle = ISO"));
         m_connection = connection;
         setOpen(true);
         setOpenError(false);

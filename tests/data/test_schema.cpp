@@ -653,6 +653,22 @@ private slots:
                  1);
         // A yes/no column holds nothing but 0 and 1.
         QVERIFY_THROWS_EXCEPTION(DbError, execute(db, QStringLiteral("UPDATE Spielplan SET beendet=-1")));
+
+        // A server that writes dates the German way by default reads the same.
+        if (backend == Backend::PostgreSQL) {
+            execute(db, QStringLiteral("ALTER DATABASE \"%1\" SET DateStyle = 'German, DMY'")
+                            .arg(scalar(db, QStringLiteral("SELECT current_database()")).toString()));
+            const ScopedConnection desk(tdb.openDesk(QStringLiteral("german-dates")));
+            const QSqlDatabase german = desk.db();
+            QCOMPARE(scalar(german, QStringLiteral("SELECT reset_val FROM pg_settings WHERE name='DateStyle'"))
+                         .toString(),
+                     QStringLiteral("German, DMY"));
+            QSqlQuery again =
+                execute(german, QStringLiteral("SELECT spielstart, geplanter_tag FROM Spielplan WHERE spielnummer=1"));
+            QVERIFY(again.next());
+            QCOMPARE(readDateTime(again.value(0)), summer);
+            QCOMPARE(readDate(again.value(1)), QDate(1990, 12, 31));
+        }
     }
 
     // The wall-clock reading of the texts a date column may hold.
