@@ -278,10 +278,11 @@ private:
     {
         for (const QString& option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString key = option.section(QLatin1Char('='), 0, 0).trimmed();
-            if (key == QLatin1String("connect_timeout"))
-                return option.section(QLatin1Char('='), 1).trimmed().toInt();
+            const int seconds = option.section(QLatin1Char('='), 1).trimmed().toInt();
+            if (key == QLatin1String("connect_timeout") && seconds > 0)
+                return seconds;
         }
-        return 10;
+        return 10; // none given: not for ever
     }
 
     void fail(const QString& libraryText, const QString& code)
