@@ -34,6 +34,9 @@ void sortPlayers(QList<Myitem>& items, CheckInOrder order)
 // progress bar moves between them.
 constexpr qsizetype kPlayersPerStatement = 500;
 
+// Up to this many players of one class are found by the index of players.
+constexpr qsizetype kPlayersByIndex = 8;
+
 // `column` is one of the keys bound as the one value `param`: a JSON array
 // that SQLite reads with json_each, an array on PostgreSQL. One value, however
 // many keys, keeps the statement short and quick to parse.
@@ -63,11 +66,19 @@ QString keysValue(const QSqlDatabase& db, const QList<int>& keys)
 void setEntries(const QSqlDatabase& db, int tid, const QList<int>& sids, bool flag, int kid)
 {
     SqlParams p{{s("tid"), tid}, {s("sids"), keysValue(db, sids)}};
-    QString entries = s("TID=:tid AND ") + oneOfKeys(db, s("SID"), s("sids"));
+    QString entries = s("TID=:tid AND ");
     if (kid != 0) {
-        entries += s(" AND KID=:kid");
+        // A few players (one, a team's members) by the index of players;
+        // more, the class's entries by its index and the listed players picked
+        // from them. There the unary plus keeps the players' keys off their
+        // index: the plan a server keeps for the statement cannot know how
+        // many keys come and would look each one up there too, in an index
+        // that every check-in of the player's classes grows.
+        const bool few = sids.size() <= kPlayersByIndex;
+        entries += s("KID=:kid AND ") + oneOfKeys(db, few ? s("SID") : s("+SID"), s("sids"));
         p.insert(s("kid"), kid);
     } else {
+        entries += oneOfKeys(db, s("SID"), s("sids"));
         // A class whose kind is not stored counts as no team class.
         entries += s(" AND KID IN (SELECT KID FROM Turnierklassen WHERE system IS NULL OR system<>:team)");
         p.insert(s("team"), storedKind(ClassKind::Team));
