@@ -121,7 +121,8 @@ Statement matchToRecordRead(int kid, int spielnummer)
 {
     return {s("SELECT manuell,spieler1,spieler2,SID1,SID2,an_platte,schiri,phase,gruppe,beendet,"
               "begonnen,in_planung,(SELECT MAX(g.plattensystem) FROM Gruppen g "
-              "WHERE g.KID=Spielplan.KID AND g.GID=Spielplan.gruppe) "
+              "WHERE g.KID=Spielplan.KID AND g.GID=Spielplan.gruppe),"
+              "CASE WHEN beendet=0 AND begonnen=1 THEN 1 ELSE 0 END "
               "FROM Spielplan WHERE KID=:kid AND spielnummer=:snr"),
             {{s("kid"), kid}, {s("snr"), spielnummer}}};
 }
@@ -146,6 +147,7 @@ std::optional<MatchToRecord> matchToRecordOf(QSqlQuery q, int spielnummer)
     m.begonnen = intOr(10, 0) != 0;
     m.inPlanung = intOr(11, 0) != 0;
     m.plattensystem = intOr(12, 0);
+    m.running = intOr(13, 0) != 0;
     return m;
 }
 
@@ -159,9 +161,23 @@ std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, 
 
 GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid)
 {
-    std::vector<QSqlQuery> read = executeReads(db, QList<Statement>{matchToRecordRead(kid, spielnummer)} +
-                                                       groupToRankReads(kid, gid));
-    return {matchToRecordOf(std::move(read[0]), spielnummer), groupToRankOf(std::move(read[1]), std::move(read[2]))};
+    QList<Statement> reads = QList<Statement>{matchToRecordRead(kid, spielnummer)} + groupToRankReads(kid, gid);
+    const bool server = backendOf(db) == Backend::PostgreSQL;
+    if (server) {
+        // The slots fillWaitingSlots() would fill.
+        reads.append({s("SELECT COUNT(*) FROM Spielplan WHERE KID=:kid AND "
+                        "((spieler1 IN (:w,:l) AND COALESCE(SID1,-1)=-1) OR "
+                        "(spieler2 IN (:w,:l) AND COALESCE(SID2,-1)=-1))"),
+                      {{s("kid"), kid},
+                       {s("w"), winnerPlaceholder(spielnummer)},
+                       {s("l"), loserPlaceholder(spielnummer)}}});
+    }
+    std::vector<QSqlQuery> read = executeReads(db, reads);
+    GroupMatchToRecord out{matchToRecordOf(std::move(read[0]), spielnummer),
+                           groupToRankOf(std::move(read[1]), std::move(read[2]))};
+    if (server)
+        out.slotsWait = !read[3].next() || read[3].value(0).toInt() > 0;
+    return out;
 }
 
 int readPlattensystem(const QSqlDatabase& db, int kid, int gid)
@@ -180,6 +196,15 @@ bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const Ma
 {
     const Statement write = resultWrite(kid, spielnummer, row, over, sid1, sid2);
     return execute(db, write.sql, write.params).numRowsAffected() > 0;
+}
+
+bool storeReadMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over,
+                          int sid1, int sid2)
+{
+    if (backendOf(db) != Backend::PostgreSQL)
+        return storeMatchResult(db, kid, spielnummer, row, over, sid1, sid2);
+    executeAll(db, {failingWithoutRow(resultWrite(kid, spielnummer, row, over, sid1, sid2))});
+    return true;
 }
 
 bool withStoredResult(QList<GroupMatch>& matches, int spielnummer, const MatchResultRow& row,

@@ -32,13 +32,18 @@ struct MatchToRecord {
     bool begonnen = false;
     bool inPlanung = false;
     int plattensystem = 0; // of its group, as readPlattensystem reads it
+    bool running = false;  // in the state a result is recorded over (ResultOver::Running)
 };
 std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer);
 // The same for a match of group `gid`, with the group as its standings count
-// it (readGroupToRank), in one round trip on a server.
+// it (readGroupToRank), in one round trip on a server; there also whether a
+// slot of the class waits for the match's winner or loser (fillWaitingSlots).
+// An SQLite file, where a read costs no round trip, leaves that unread and
+// counts the slots as waiting.
 struct GroupMatchToRecord {
     std::optional<MatchToRecord> match;
     GroupToRank group;
+    bool slotsWait = true;
 };
 GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid);
 
@@ -67,6 +72,15 @@ enum class ResultOver {
 // corrected it, took it back or set one of its sides back meanwhile.
 bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over,
                       int sid1, int sid2);
+// storeMatchResult() of a match that the caller read, under the class's lock,
+// in the state `over` with the sides `sid1` and `sid2`, and for whose winner
+// and loser no slot waits. On a server the write costs no round trip of its
+// own: it goes with the transaction's next statement or its COMMIT, and should
+// its guard find no row nonetheless, it fails that with DbError::Kind::Conflict
+// and nothing of the transaction is stored (failingWithoutRow in sql.h). In an
+// SQLite file it is storeMatchResult(), false when nothing was stored.
+bool storeReadMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over,
+                          int sid1, int sid2);
 // The group's matches `matches`, read before the result `row` of match
 // `spielnummer` was stored, as the storing left them: that match finished
 // with its sets, result, winner and loser. False, and nothing changed, when a

@@ -293,6 +293,23 @@ PGconn* idleServerConnection(const QSqlDatabase& db)
                        QSqlError::StatementError, code));
 }
 
+// failingWithoutRow(): the write's rows counted and divided into 1, which
+// fails with division_by_zero when there are none.
+const QLatin1String kRowGuardStart("WITH guarded AS (");
+const QLatin1String kRowGuardEnd(" RETURNING 1) SELECT 1/COUNT(*) FROM guarded");
+
+// The failure of `statement` in a pipeline: a write of failingWithoutRow()
+// whose guard found no row as another desk's conflict, anything else as the
+// server reported it.
+[[noreturn]] void failStep(const QSqlDatabase& db, PGconn* connection, const Statement& statement,
+                           const PGresult* result)
+{
+    if (result && qstrcmp(PQresultErrorField(result, PG_DIAG_SQLSTATE), "22012") == 0 &&
+        statement.sql.startsWith(kRowGuardStart) && statement.sql.endsWith(kRowGuardEnd))
+        throw DbError(kOtherDeskConflict, DbError::Kind::Conflict);
+    failOnServer(db, connection, result);
+}
+
 // The result libpq gave back as execute() hands it over; throws DbError for
 // a failure.
 QSqlQuery serverResult(const QSqlDatabase& db, PGconn* connection, PGresult* result)
@@ -475,7 +492,7 @@ std::vector<QSqlQuery> sendAll(const QSqlDatabase& db, const QList<Statement>& s
     for (size_t i = 0; i < size_t(statements.size()); ++i) {
         PGresult* result = i < sent.results.size() ? sent.results[i].get() : nullptr;
         if (!done(result))
-            failOnServer(db, connection, result);
+            failStep(db, connection, statements[qsizetype(i)], result);
         if (ran)
             *ran = true;
         if (qsizetype(i) >= statements.size() - wanted)
@@ -556,7 +573,7 @@ std::vector<QSqlQuery> commitWith(const QSqlDatabase& db, const QList<Statement>
     for (size_t i = 0; i < committed; ++i) {
         PGresult* result = i < sent.results.size() ? sent.results[i].get() : nullptr;
         if (!done(result))
-            failOnServer(db, connection, result);
+            failStep(db, connection, all[qsizetype(i)], result);
     }
     // A transaction that a failure broke off ends in a ROLLBACK even when asked to commit.
     if (qstrcmp(PQcmdStatus(sent.results[committed - 1].get()), "ROLLBACK") == 0)
@@ -570,6 +587,11 @@ std::vector<QSqlQuery> commitWith(const QSqlDatabase& db, const QList<Statement>
         read.push_back(serverResult(db, connection, sent.results[i].release()));
     }
     return read;
+}
+
+Statement failingWithoutRow(const Statement& write)
+{
+    return {kRowGuardStart + write.sql + kRowGuardEnd, write.params};
 }
 
 void rollBack(const QSqlDatabase& db)

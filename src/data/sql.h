@@ -141,6 +141,15 @@ struct Statement {
 // transaction they wait for its next statement or its COMMIT and go with it
 // (transaction.h), and a failure fails that. Throws DbError.
 void executeAll(const QSqlDatabase& db, const QList<Statement>& statements);
+// On a server: `write` (an UPDATE guarded by the state its caller read, with
+// no RETURNING of its own) made to fail when its guard finds no row, so that a
+// write whose row count nobody waits for can go with the transaction's next
+// statement or its COMMIT (executeAll) and still stores nothing when the row
+// changed meanwhile: the statement it went with, or the commit, then throws
+// DbError::Kind::Conflict (kOtherDeskConflict), the server skipping the rest,
+// and the whole transaction is rolled back -- inTransaction() runs the action
+// again, which reads the row anew.
+Statement failingWithoutRow(const Statement& write);
 // Sends what waits in the transaction open on a server connection -- its
 // BEGIN and locks when it has not reached the server yet, then writes whose
 // results nobody reads (executeAll) -- and its COMMIT in one round trip. The

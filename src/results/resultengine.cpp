@@ -222,10 +222,12 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
     // R1; of a group match with its group as the standings count it
     std::optional<MatchToRecord> match;
     std::optional<GroupToRank> group;
+    bool slotsWait = true;
     if (entry.gruppe >= 0 && groupStep) {
         GroupMatchToRecord read = readGroupMatchToRecord(db, entry.kid, entry.spielnummer, entry.gruppe);
         match = std::move(read.match);
         group = std::move(read.group);
+        slotsWait = read.slotsWait;
     } else {
         match = readMatchToRecord(db, entry.kid, entry.spielnummer);
     }
@@ -273,6 +275,14 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
             storeGameResult(db, entry.kid, entry.spielnummer, game.nummer, game.saetze, game.ergebnis);
         besideBye = fillWaitingSlots(db, entry.kid, winner, loser).besideBye +
                     fillWaitingGameSlots(db, entry.kid, winner, loser).besideBye;
+    } else if (over == ResultOver::Running && !slotsWait) {
+        // The class's lock keeps the row as read and no slot waits: whether
+        // the result is stored is known now, and on a server its write goes
+        // with the standings and the COMMIT, still failing all of it should
+        // its guard find no row.
+        if (!match->running ||
+            !storeReadMatchResult(db, entry.kid, entry.spielnummer, row, over, stored.sid1, stored.sid2))
+            return false;
     } else {
         const std::optional<FilledSlots> filled = storeMatchResultFillingSlots(
             db, entry.kid, entry.spielnummer, row, over, stored.sid1, stored.sid2, winner, loser);

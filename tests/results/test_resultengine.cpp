@@ -525,6 +525,43 @@ private slots:
         QCOMPARE(plan.pools, planWithPools().pools);
     }
 
+    // A group result that no slot waits for goes to the server with the
+    // standings and the commit. The match taken off its table by a write
+    // that slipped in between the desk's read and its commit: the guard still
+    // holds, nothing of the recording is stored and the desk is told as ever.
+    void changedBeforeTheCommit_data()
+    {
+        addBackendColumn();
+        QTest::newRow("PostgreSQL") << Backend::PostgreSQL;
+    }
+    void changedBeforeTheCommit()
+    {
+        if (!makeFixture())
+            return;
+        execute(db(), QStringLiteral("UPDATE Spielplan SET gruppe=2 WHERE KID=:k AND spielnummer=12"), {{"k", m_kid}});
+        execute(db(), QStringLiteral("DELETE FROM Spielplan WHERE KID=:k AND spielnummer IN (6,7,8)"), {{"k", m_kid}});
+        const QSqlDatabase other = m_tdb->open();
+        execute(other, QStringLiteral("SET lock_timeout = '5s'")); // the row is not held until the commit
+        int steps = 0;
+        QStringList changed;
+        WritingStep step([&](const QSqlDatabase& stepDb, const RecordedResult&, AfterCommit&) {
+            ++steps;
+            executeAll(stepDb, {{QStringLiteral("UPDATE Spielplan SET schiri='Neumann, Nora' WHERE KID=:k AND "
+                                                "spielnummer=1"),
+                                 {{"k", m_kid}}}});
+            execute(other, QStringLiteral("UPDATE Spielplan SET begonnen=0 WHERE KID=:k AND spielnummer=12"),
+                    {{"k", m_kid}});
+            changed = dumpTables(other);
+        });
+        FakePlan plan = planWithPools();
+        ResultEngine engine(db(), kTid, m_clock, plan, &step);
+        QCOMPARE(engine.recordResult(entryOf(m_kid, 12, QStringLiteral("3:1"), {}, 2)), RecordOutcome::Conflict);
+        QCOMPARE(steps, 1);
+        QCOMPARE(dumpTables(db()), changed);
+        QVERIFY(!Transaction::active(db()));
+        QCOMPARE(plan.pools, planWithPools().pools);
+    }
+
     // "Spiel beendet" with what follows it: recorded, the plan rebuilt, the
     // dialog closed, then the next matches offered; another desk first: the
     // message, closed, rebuilt; refused: the box, the dialog stays open.
