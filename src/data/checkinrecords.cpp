@@ -85,16 +85,15 @@ void setEntries(const QSqlDatabase& db, int tid, const QList<int>& sids, bool fl
     }
     SqlParams update = p;
     update.insert(s("g"), flag);
-    const QString set = s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries;
-    if (backendOf(db) != Backend::PostgreSQL) {
-        execute(db, set, update);
-        return;
-    }
-    // The rows locked in key order and the update go in one round trip.
-    executeReads(db, {{s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
-                           s(" ORDER BY SID, KID FOR UPDATE) AS locked"),
-                       p},
-                      {set, update}});
+    // On a server the rows locked in key order first; lock and update go in
+    // one round trip.
+    QList<Statement> statements;
+    if (backendOf(db) == Backend::PostgreSQL)
+        statements.append({s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
+                               s(" ORDER BY SID, KID FOR UPDATE) AS locked"),
+                           p});
+    statements.append({s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries, update});
+    executeReads(db, statements);
 }
 
 // Two desks checking in the same players lock their entries in one order (by
@@ -310,18 +309,20 @@ void setTeamsCheckIn(const QSqlDatabase& db, int tid, const QList<Myitem>& teams
                             s(" AND t.KID=Spieler_im_turnier.KID AND Spieler_im_turnier.SID IN "
                               "(t.s1,t.s2,t.s3,t.s4,t.r1,t.r2))");
     const QString ofTeams = s("MID IN (SELECT t.MID FROM Teams t WHERE ") + chosen + s(")");
-    inTransaction(db, [&] {
-        if (backendOf(db) == Backend::PostgreSQL) {
-            execute(db, s("SELECT COUNT(*) FROM (SELECT 1 FROM Teams WHERE ") + ofTeams +
-                            s(" ORDER BY MID FOR UPDATE) AS locked"), p);
-            execute(db, s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
-                            s(" ORDER BY SID, KID FOR UPDATE) AS locked"), p);
-        }
-        SqlParams set = p;
-        set.insert(s("g"), flag);
-        execute(db, s("UPDATE Teams SET angemeldet=:g WHERE ") + ofTeams, set);
-        execute(db, s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries, set);
-    });
+    SqlParams set = p;
+    set.insert(s("g"), flag);
+    QList<Statement> statements;
+    if (backendOf(db) == Backend::PostgreSQL)
+        statements << Statement{s("SELECT COUNT(*) FROM (SELECT 1 FROM Teams WHERE ") + ofTeams +
+                                    s(" ORDER BY MID FOR UPDATE) AS locked"),
+                                p}
+                   << Statement{s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
+                                    s(" ORDER BY SID, KID FOR UPDATE) AS locked"),
+                                p};
+    statements << Statement{s("UPDATE Teams SET angemeldet=:g WHERE ") + ofTeams, set}
+               << Statement{s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries, set};
+    // Locks and updates in one round trip.
+    inTransaction(db, [&] { executeReads(db, statements); });
 }
 
 } // namespace bw

@@ -43,9 +43,11 @@ QString errorText(lxw_error error, int systemError)
         return QStringLiteral("Eine temporäre Datei der Excel-Datei kann nicht gelesen werden.");
     case LXW_ERROR_ZIP_FILE_OPERATION:
     case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE:
+    case LXW_ERROR_ZIP_CLOSE: {
+        const QString reason = fileReason(systemError);
         return QStringLiteral("Die Excel-Datei kann nicht vollständig geschrieben werden.") +
-               (fileReason(systemError).isEmpty() ? QStringLiteral(" Ist der Datenträger voll?") : fileReason(systemError));
+               (reason.isEmpty() ? QStringLiteral(" Ist der Datenträger voll?") : reason);
+    }
     case LXW_ERROR_ZIP_PARAMETER_ERROR:
     case LXW_ERROR_ZIP_BAD_ZIP_FILE:
     case LXW_ERROR_ZIP_INTERNAL_ERROR:
