@@ -15,6 +15,14 @@ fuzz/crashes/<target>/ gets inputs that once crashed, ran away or read wrong:
                     written here whose LABEL (BIFF8 and BIFF5) or FORMAT
                     record claims more characters than it holds, whose cell
                     A3 is written twice, whose DIMENSIONS record has 12 bytes
+                    or claims more rows than the format (a worksheet, a chart
+                    sheet, BIFF5), with no DIMENSIONS record and a cell in
+                    IV65536, with a cell before DIMENSIONS, a LABEL of 2
+                    bytes, a LABEL, STRING or FORMAT flagged as rich text or
+                    extended past its record, a text formula without its
+                    STRING, a shared text over three records, two sheet
+                    entries for one sheet, a worksheet entry naming a chart,
+                    a FILEPASS record
   live_soap         a result and a faultstring nested 100,000 elements deep;
                     an envelope and a service description whose root carries
                     60,000 attributes, a description nested 10,000 deep
@@ -30,7 +38,12 @@ fuzzer starts past the zip layer:
   sheetreader       shared strings with rich runs, number formats and dates,
                     the 1904 system, a stray cell far right, several sheets,
                     cells without references; the .xls above as sound
-                    BIFF8 and BIFF5 books of LABEL records; the organisers' sheets of the
+                    BIFF8 and BIFF5 books of LABEL records, and (BIFF8 and
+                    BIFF5) without DIMENSIONS, with a chart sheet first and a
+                    chart among the cells, with formulas of every result kind,
+                    rich text, yes/no and error values; a shared text over two
+                    records; a NUL in UTF-16 across two sectors of the file,
+                    laid out of order; the organisers' sheets of the
                     tests (whole, and their first sheet's part bare) and the
                     small hostile sheets above as bare parts
   registrationform  the organisers' returned forms of the tests (whole, and
@@ -207,7 +220,7 @@ def dimensions(rows, columns, biff8=True):
 def biff_book(cells, biff8=True, formats=(), sheet_dimensions=None):
     """The workbook stream of one worksheet "Meldungen" holding the records
     `cells`, its range given by DIMENSIONS `sheet_dimensions` (default: 10 rows
-    by 4 columns); `formats` are whole FORMAT records of the globals."""
+    by 4 columns, b"" for none); `formats` are whole FORMAT records of the globals."""
     bof = (lambda kind: record(0x0809, struct.pack("<HHHHII", 0x0600, kind, 0x0DBB, 0x07CC, 0, 6))) if biff8 \
         else (lambda kind: record(0x0809, struct.pack("<HHHH", 0x0500, kind, 0x0DBB, 0x07CC)))
     eof = record(0x000A, b"")
@@ -215,17 +228,26 @@ def biff_book(cells, biff8=True, formats=(), sheet_dimensions=None):
     head = bof(0x0005) + record(0x0042, struct.pack("<H", 1200 if biff8 else 1252)) + b"".join(formats)
     sheet_at = len(head) + 4 + 6 + len(name) + len(eof)
     globals_ = head + record(0x0085, struct.pack("<IBB", sheet_at, 0, 0) + name) + eof
-    sheet = bof(0x0010) + (sheet_dimensions or dimensions(10, 4, biff8)) + b"".join(cells) + eof
+    sheet = bof(0x0010) + (dimensions(10, 4, biff8) if sheet_dimensions is None else sheet_dimensions) \
+        + b"".join(cells) + eof
     return globals_ + sheet
 
 
-def compound_file(stream_name, stream):
+def compound_file(stream_name, stream, order=None):
     """A compound file (version 3, sectors of 512 bytes) of one stream, padded
-    to the 4,096 bytes from which on a stream lies in sectors of its own."""
+    to the 4,096 bytes from which on a stream lies in sectors of its own;
+    `order` gives the place of each of its sectors among them in the file
+    (default: one after the other)."""
     stream = stream.ljust(4096, b"\0")
     sectors = (len(stream) + 511) // 512
-    fat = [0xFFFFFFFD, 0xFFFFFFFE] + [3 + i for i in range(sectors - 1)] + [0xFFFFFFFE]
+    order = order or list(range(sectors))
+    fat = [0xFFFFFFFD, 0xFFFFFFFE] + [0] * sectors
+    for i in range(sectors):
+        fat[2 + order[i]] = 2 + order[i + 1] if i + 1 < sectors else 0xFFFFFFFE
     fat += [0xFFFFFFFF] * (128 - len(fat))
+    laid = bytearray(sectors * 512)
+    for i in range(sectors):
+        laid[order[i] * 512:(order[i] + 1) * 512] = stream[i * 512:(i + 1) * 512].ljust(512, b"\0")
     header = b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(16) + struct.pack(
         "<HHHHH6sIIIIIIIII", 0x3E, 3, 0xFFFE, 9, 6, bytes(6), 0, 1, 1, 0, 4096, 0xFFFFFFFE, 0, 0xFFFFFFFE, 0)
     header += struct.pack("<I", 0) + b"\xff" * 4 * 108
@@ -234,9 +256,9 @@ def compound_file(stream_name, stream):
         encoded = (name + "\0").encode("utf-16-le")
         return encoded.ljust(64, b"\0") + struct.pack("<HBBIII16sIQQIII", len(encoded), kind, 1, 0xFFFFFFFF,
                                                       0xFFFFFFFF, child, bytes(16), 0, 0, 0, start, size, 0)
-    directory = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry(stream_name, 2, 0xFFFFFFFF, 2, len(stream))
+    directory = entry("Root Entry", 5, 1, 0xFFFFFFFE, 0) + entry(stream_name, 2, 0xFFFFFFFF, 2 + order[0], len(stream))
     directory += (bytes(64) + struct.pack("<HBBIII", 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF)).ljust(128, b"\0") * 2
-    return header + struct.pack("<128I", *fat) + directory + stream.ljust(sectors * 512, b"\0")
+    return header + struct.pack("<128I", *fat) + directory + bytes(laid)
 
 
 def players_biff(biff8=True, replace=None, extra=(), **book):
@@ -248,6 +270,209 @@ def players_biff(biff8=True, replace=None, extra=(), **book):
         at, records = replace
         cells[at:at + 1] = records
     return compound_file("Workbook" if biff8 else "Book", biff_book(cells + list(extra), biff8, **book))
+
+
+def bof(kind, biff8=True):
+    if biff8:
+        return record(0x0809, struct.pack("<HHHHII", 0x0600, kind, 0x0DBB, 0x07CC, 0, 6))
+    return record(0x0809, struct.pack("<HHHH", 0x0500, kind, 0x0DBB, 0x07CC))
+
+
+EOF_RECORD = record(0x000A, b"")
+
+
+def biff_workbook(sheets, biff8=True, head=b"", entries=None):
+    """The workbook stream of `sheets`, each (name, kind of its sheet entry:
+    0 worksheet, 2 chart; kind of its BOF: 0x10 worksheet, 0x20 chart; its
+    records between BOF and EOF), in this order; `head` are records of the
+    globals before the sheet entries; `entries` picks for each entry the
+    sheet it names (default: its own)."""
+    globals_head = bof(0x0005, biff8) + record(0x0042, struct.pack("<H", 1200 if biff8 else 1252)) + head
+    names = [biff_text(name, biff8, 1) for name, *_ in sheets]
+    at = len(globals_head) + sum(4 + 6 + len(name) for name in names) + len(EOF_RECORD)
+    starts, substreams = [], b""
+    for _, _, bof_kind, records in sheets:
+        starts.append(at + len(substreams))
+        substreams += bof(bof_kind, biff8) + records + EOF_RECORD
+    picked = entries or range(len(sheets))
+    entry_records = b"".join(record(0x0085, struct.pack("<IBB", starts[i], 0, sheets[n][1]) + names[n])
+                             for n, i in enumerate(picked))
+    return globals_head + entry_records + EOF_RECORD + substreams
+
+
+def xls(sheets, biff8=True, **book):
+    return compound_file("Workbook" if biff8 else "Book", biff_workbook(sheets, biff8, **book))
+
+
+def formula(row, column, result, xf=0):
+    """A FORMULA record whose stored result is `result`: a number, or the
+    eight bytes of a text (0), yes/no (1), error (2) or empty text (3)."""
+    result = struct.pack("<d", result) if isinstance(result, float) else result
+    return record(0x0006, struct.pack("<HHH", row, column, xf) + result + struct.pack("<HIH", 0, 0, 3) + b"\x1e\x01\x00")
+
+
+def special_result(kind, value=0):
+    return struct.pack("<BBBBHH", kind, 0, value, 0, 0, 0xFFFF)
+
+
+def text_formula(row, column, text, biff8=True, wide=False):
+    """A FORMULA record with a text result, the STRING record holding it."""
+    return formula(row, column, special_result(0)) + record(0x0207, biff_text(text, biff8, wide=wide))
+
+
+def boolerr(row, column, value, error=False):
+    return record(0x0205, struct.pack("<HHHBB", row, column, 0, value, error))
+
+
+def rich_label(row, column, text, biff8=True):
+    """An RSTRING record: the text, then its runs of formatting."""
+    runs = struct.pack("<HHHH", 2, 1, 0, 0) if biff8 else struct.pack("<BBBBB", 2, 0, 1, 2, 0)
+    count = struct.pack("<H", 2) if biff8 else b""
+    return record(0x00D6, struct.pack("<HHH", row, column, 0) + biff_text(text, biff8) + count + runs)
+
+
+def shared_texts(texts):
+    """An SST record and the CONTINUE records it runs on into, of at most
+    8,224 bytes each; a text's characters carry on in the next with a byte of
+    flags before them, as Excel writes it."""
+    records, body = [], struct.pack("<II", len(texts), len(texts))
+    for text in texts:
+        wide = any(ord(c) > 255 for c in text)
+        header = struct.pack("<HB", len(text), 1 if wide else 0)
+        if len(body) + len(header) + (2 if wide else 1) > 8224:
+            records.append(body)
+            body = b""
+        body += header
+        for c in text:
+            unit = c.encode("utf-16-le" if wide else "latin-1")
+            if len(body) + len(unit) > 8224:
+                records.append(body)
+                body = b"\x01" if wide else b"\x00"
+            body += unit
+    records.append(body)
+    return record(0x00FC, records[0]) + b"".join(record(0x003C, r) for r in records[1:])
+
+
+def labelsst(row, column, index):
+    return record(0x00FD, struct.pack("<HHHI", row, column, 0, index))
+
+
+def formats_and_cell_formats(biff8):
+    """A number format "hh:mm" (164) and three cell formats: General, the
+    built-in date 14 and 164."""
+    time = record(0x041E, struct.pack("<H", 164) + biff_text("hh:mm", biff8, 2 if biff8 else 1))
+    xf = lambda fmt: record(0x00E0, struct.pack("<HH", 0, fmt) + bytes(16 if biff8 else 12))
+    return time + xf(0) + xf(14) + xf(164)
+
+
+def formulas_xls(biff8):
+    """Formulas of every result kind, rich text, yes/no and error values: the
+    cells libfreexl hands over empty or wrong."""
+    # In BIFF8 a formula's text runs on into a CONTINUE record, in UTF-16 there.
+    continued = formula(3, 0, special_result(0)) + record(0x0207, struct.pack("<HB", 7, 0) + b"Sch") \
+        + record(0x003C, b"\x01" + "äfer".encode("utf-16-le")) if biff8 else text_formula(3, 0, "Schäfer", False)
+    cells = [label(0, c, name, biff8) for c, name in
+             enumerate(["Name", "Vorname", "Verein", "Geburtstag", "Zeit", "Aktiv", "Quote"])]
+    cells += [text_formula(1, 0, "Müller", biff8), text_formula(1, 1, "Jürgen", biff8, wide=True),
+              rich_label(1, 2, "TTC Großdorf", biff8), formula(1, 3, 30748.0, xf=1), formula(1, 4, 0.75, xf=2),
+              boolerr(1, 5, 1), boolerr(1, 6, 0x07, True),
+              text_formula(2, 0, "Özdemir", biff8),
+              formula(2, 1, special_result(3)) if biff8 else text_formula(2, 1, "", biff8),
+              label(2, 2, "", biff8), formula(2, 3, 1433.5), boolerr(2, 4, 0),
+              formula(2, 5, special_result(1, 0)), formula(2, 6, special_result(2, 0x2A)),
+              continued, rich_label(3, 1, "Weiß", biff8), formula(3, 2, 1520.0),
+              formula(3, 5, special_result(1, 1)), formula(3, 6, special_result(2, 0x17))]
+    return xls([("Meldungen", 0, 0x10, dimensions(4, 7, biff8) + b"".join(cells))], biff8,
+               head=formats_and_cell_formats(biff8))
+
+
+def players_records(biff8=True):
+    return [label(0, 0, "Name", biff8), label(0, 1, "Vorname", biff8), label(1, 0, "Schulz", biff8),
+            label(1, 1, "Jörg", biff8), label(2, 0, "Meier", biff8), label(2, 1, "Eva", biff8)]
+
+
+def chart_sheet_first(biff8, chart_dimensions=None):
+    """A chart sheet before the worksheet, which holds a chart of its own
+    between its cells."""
+    chart = chart_dimensions or dimensions(3, 3, biff8)
+    embedded = bof(0x0020, biff8) + dimensions(2, 2, biff8) + EOF_RECORD
+    cells = players_records(biff8)
+    return xls([("Diagramm", 2, 0x20, chart),
+                ("Meldungen", 0, 0x10, dimensions(10, 4, biff8) + b"".join(cells[:3]) + embedded
+                 + b"".join(cells[3:]))], biff8)
+
+
+def shared_text_players(long_text):
+    """Players whose cells name shared texts; A2 the long one."""
+    texts = ["Name", "Vorname", long_text, "Eva", "Meier"]
+    cells = [labelsst(0, 0, 0), labelsst(0, 1, 1), labelsst(1, 0, 2), labelsst(1, 1, 3), labelsst(2, 0, 4),
+             labelsst(2, 1, 3)]
+    return xls([("Meldungen", 0, 0x10, dimensions(3, 2) + b"".join(cells))], head=shared_texts(texts))
+
+
+def nul_across_sectors():
+    """A NUL in a label in UTF-16 whose two bytes lie in two sectors, the
+    second and third of the stream swapped in the file, so that the byte after
+    the first sector in the file is the "o" of the label "Vorname"."""
+    def stream(first, second):
+        cells = [label(0, 2, "x" * first), label(1, 0, "Sch\0fer", wide=True), label(1, 2, "y" * second),
+                 label(0, 0, "Name"), label(0, 1, "Vorname"), label(1, 1, "Eva")]
+        return biff_book(cells)
+    first = next(n for n in range(1, 1000) if stream(n, 1).index("S\0c\0h\0\0\0".encode()) + 6 == 511)
+    second = next(n for n in range(1, 1000) if stream(first, n).index(b"Vorname") + 1 == 1024)
+    return compound_file("Workbook", stream(first, second), order=[0, 2, 1] + list(range(3, 8)))
+
+
+def xls_read_as_shown():
+    """The .xls cells libfreexl hands over empty or wrong, or not at all, and
+    the files that lie about their cells or sheets."""
+    write("corpus/sheetreader", "formulas_biff8.xls", formulas_xls(True))
+    write("corpus/sheetreader", "formulas_biff5.xls", formulas_xls(False))
+    write("corpus/sheetreader", "no_dimensions_biff8.xls", players_biff(sheet_dimensions=b""))
+    write("corpus/sheetreader", "no_dimensions_biff5.xls", players_biff(False, sheet_dimensions=b""))
+    write("corpus/sheetreader", "chart_sheet_first_biff8.xls", chart_sheet_first(True))
+    write("corpus/sheetreader", "chart_sheet_first_biff5.xls", chart_sheet_first(False))
+    write("corpus/sheetreader", "shared_text_over_two_records.xls", shared_text_players("y" * 9000))
+    book = nul_across_sectors()
+    write("corpus/sheetreader", "nul_across_two_sectors.xls", book)
+    # libfreexl reads a text over three records from memory never written.
+    write("crashes/sheetreader", "shared_text_over_three_records.xls", shared_text_players("ж" * 8300))
+    # A range past the format's grid: the row loop ran four billion times.
+    write("crashes/sheetreader", "dimensions_of_4294967280_rows.xls",
+          players_biff(sheet_dimensions=record(0x0200, struct.pack("<IIHHH", 0, 0xFFFFFFF0, 0, 0, 0))))
+    write("crashes/sheetreader", "chart_dimensions_of_4294967280_rows.xls",
+          chart_sheet_first(True, record(0x0200, struct.pack("<IIHHH", 0, 0xFFFFFFF0, 0, 0, 0))))
+    write("crashes/sheetreader", "biff5_dimensions_of_16385_rows.xls",
+          players_biff(False, sheet_dimensions=dimensions(16385, 4, False)))
+    # No range: libfreexl makes room up to the last cell.
+    write("crashes/sheetreader", "no_dimensions_cell_in_iv65536.xls",
+          players_biff(sheet_dimensions=b"", extra=[label(65535, 255, "x")]))
+    # libfreexl leaves out the cells before DIMENSIONS.
+    write("crashes/sheetreader", "cell_a1_before_dimensions.xls",
+          players_biff(sheet_dimensions=b"", replace=(1, [label(0, 1, "Vorname"), dimensions(10, 4)])))
+    # Too short to name its cell.
+    write("crashes/sheetreader", "label_of_2_bytes.xls", players_biff(replace=(4, [record(0x0204, b"\x02\0")])))
+    # Flags of rich text and an extension, with which libfreexl reads the
+    # text 2 and 4 bytes later, past the record.
+    meier = label(2, 0, "Meier")
+    write("crashes/sheetreader", "label_flagged_as_rich_text.xls",
+          players_biff(replace=(4, [meier[:4 + 8] + b"\x08" + meier[4 + 9:]])))
+    write("crashes/sheetreader", "format_flagged_with_extension.xls",
+          players_biff(formats=[record(0x041E, struct.pack("<HHB", 164, 8, 0x04) + b"dd.mm.yy")]))
+    string = text_formula(2, 0, "Meier")
+    write("crashes/sheetreader", "string_flagged_as_rich_text.xls",
+          players_biff(replace=(4, [string[:-6] + b"\x0c" + string[-5:]])))
+    write("crashes/sheetreader", "formula_without_its_text.xls",
+          players_biff(replace=(4, [formula(2, 0, special_result(0))])))
+    write("crashes/sheetreader", "two_entries_for_one_sheet.xls",
+          xls([("A", 0, 0x10, dimensions(3, 2) + b"".join(players_records())),
+               ("B", 0, 0x10, dimensions(1, 1) + label(0, 0, "B"))], entries=[1, 1]))
+    # Saved with a password: the records after FILEPASS are encrypted.
+    write("crashes/sheetreader", "saved_with_a_password.xls",
+          xls([("Meldungen", 0, 0x10, dimensions(3, 2) + b"".join(players_records()))],
+              head=record(0x002F, struct.pack("<HHH", 1, 1, 1) + bytes(48))))
+    write("crashes/sheetreader", "entry_of_no_worksheet.xls",
+          xls([("Meldungen", 0, 0x20, dimensions(3, 2) + b"".join(players_records()))]))
 
 
 def docx(document):
@@ -314,6 +539,7 @@ def costly_xml():
 
 def main():
     costly_xml()
+    xls_read_as_shown()
     # A reply packed as a transfer coding before its chunks, cut into pieces of 4 bytes.
     packed = gzip.compress(b"<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'><e:Body/></e:Envelope>",
                            mtime=0)

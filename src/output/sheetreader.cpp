@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QTime>
 #include <QtEndian>
 
 #include <freexl.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -55,8 +58,9 @@ constexpr qsizetype kMaxReadText = 4 * kMaxCellText;
 // The non-empty texts of a sheet by row and column (both from 0), bounded,
 // each cleaned and cut as the table keeps it. Rows come in ascending order and
 // the cells of a row in ascending columns, each once: the .xlsx reader
-// refuses anything else before it gets here, the .xls reader walks libfreexl's
-// grid in order, so no cell ever takes another's place.
+// refuses anything else before it gets here, the .xls reader takes the cells
+// its look through the workbook found, sorted and each once, so no cell ever
+// takes another's place.
 class CellGrid {
 public:
     CellGrid() : m_usedColumns(kMaxColumns, false) {}
@@ -209,6 +213,24 @@ QString timeText(double serial)
     const double fraction = serial - std::floor(serial);
     const qint64 seconds = qint64(std::llround(fraction * 86400)) % 86400;
     return QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("hh:mm:ss"));
+}
+
+// A number as a format of the kind given shows it: a date, a time of day, or
+// the number itself.
+QString shownNumber(double number, NumberKind kind, bool date1904)
+{
+    if (kind == NumberKind::Date) {
+        if (const std::optional<QDate> date = serialDate(number, date1904))
+            return dateText(*date);
+    } else if (kind == NumberKind::Time && number >= 0 && number < 1) {
+        return timeText(number);
+    }
+    return numberText(number);
+}
+
+QString booleanText(bool value)
+{
+    return value ? QStringLiteral("WAHR") : QStringLiteral("FALSCH");
 }
 
 // The text of an <si> or <is> element the reader stands on: its <t> texts, the
@@ -492,7 +514,7 @@ private:
             return value;
         const QString v = value.text.trimmed();
         if (type == QLatin1String("b"))
-            return {v == QLatin1String("1") ? QStringLiteral("WAHR") : QStringLiteral("FALSCH")};
+            return {booleanText(v == QLatin1String("1"))};
         if (type == QLatin1String("d")) {
             const QDateTime stamp = QDateTime::fromString(v, Qt::ISODate);
             return stamp.isValid() ? SharedText{dateText(stamp.date())} : value;
@@ -504,13 +526,7 @@ private:
         if (!ok)
             return value;
         const NumberKind kind = styled && style >= 0 && style < m_formats.size() ? m_formats[style] : NumberKind::Number;
-        if (kind == NumberKind::Date) {
-            if (const std::optional<QDate> date = serialDate(number, m_date1904))
-                return {dateText(*date)};
-        } else if (kind == NumberKind::Time && number >= 0 && number < 1) {
-            return {timeText(number)};
-        }
-        return {numberText(number)};
+        return {shownNumber(number, kind, m_date1904)};
     }
 
     bool m_date1904;
@@ -607,13 +623,14 @@ struct StreamCharacter {
     char16_t unit;
 };
 
+constexpr quint16 kContinue = 0x003C;
+
 // A record of a workbook stream, and with `continued` the CONTINUE records
 // after it, read as the texts run through them.
 class RecordBytes {
 public:
     RecordBytes(const QByteArray& stream, qsizetype record, bool continued = true) : m_stream(stream)
     {
-        constexpr quint16 kContinue = 0x003C;
         for (qsizetype at = record; at + 4 <= stream.size();) {
             const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
             const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
@@ -673,6 +690,13 @@ public:
         }
         return true;
     }
+    // The record (0) or CONTINUE record (1, 2, ...) that the next byte is
+    // read from, and the one the last byte was read from.
+    std::optional<size_t> nextPiece()
+    {
+        return ensure() ? std::optional<size_t>(m_piece) : std::nullopt;
+    }
+    size_t lastPiece() const { return m_piece; }
 
 private:
     bool ensure()
@@ -690,26 +714,56 @@ private:
     qsizetype m_at = 0;
 };
 
+// A cell of the worksheet read, as the look through the workbook found it.
+struct XlsCell {
+    quint32 place; // row * 256 + column: the sheet's order
+    // Where its text comes from: libfreexl, nowhere (an empty cell), or the
+    // texts the look read itself (`text` indexes WorkbookCheck::texts).
+    enum class From : quint8 { Freexl, Nothing, Look } from;
+    qint32 text = -1;
+
+    int row() const { return int(place / 256); }
+    int column() const { return int(place % 256); }
+};
+
 // What a look through a workbook stream found before libfreexl reads it.
 struct WorkbookCheck {
-    // German, to follow "Die Datei ist beschädigt: ", naming the record, when
+    // Why the workbook is not read, in German, to follow "Die Excel-Datei
+    // kann nicht gelesen werden: ". As damage, naming the record, when
     // libfreexl would read past its own buffers or past a record into the
-    // bytes of the one before, or would lay one cell over another: a record
-    // longer than a record may be or shorter than what it holds, the shared
-    // texts twice or outside the workbook's globals, a text that does not fit
-    // in its record, a cell of a worksheet twice or outside the range its
-    // DIMENSIONS record gives.
-    std::optional<QString> damage;
-    // The cells the sheets claim together by their DIMENSIONS records:
-    // libfreexl makes room for each sheet's whole grid as soon as it opens the
-    // file, 16 bytes a cell. The look ends once they pass kMaxXlsCells.
+    // bytes of the one before, or would lay one cell over another or drop it:
+    // a record longer than a record may be or shorter than what it holds, the
+    // shared texts twice or outside the workbook's globals, a text that does
+    // not fit in its record, a cell of a worksheet twice, before its
+    // DIMENSIONS record or outside the range that record or the format gives,
+    // two entries for one sheet. A shared text that runs through more than
+    // one CONTINUE record, which libfreexl cannot read, is refused naming its
+    // cell.
+    std::optional<QString> refusal;
+    // The cells the sheets claim together by their DIMENSIONS records (a
+    // worksheet without one: up to its last row and column): libfreexl makes
+    // room for each sheet's whole grid as soon as it opens the file, 16 bytes
+    // a cell. The look ends once they pass kMaxXlsCells.
     qint64 claimedCells = 0;
     // The characters of the texts that libfreexl cannot hand over: it passes
     // texts on as C strings, cut at their first NUL, and gives up on the whole
-    // file for half a surrogate pair. The texts of cells (the shared texts,
-    // labels, a formula's text) and the names it reads (of sheets and number
-    // formats) are looked through.
+    // file for half a surrogate pair. The texts it reads (the shared texts,
+    // labels, the names of sheets and number formats) are looked through.
     std::vector<StreamCharacter> toReplace;
+    // The records libfreexl is not to see: those whose cells it would hand
+    // over empty or wrong (formulas and their texts, rich-text labels, yes/no
+    // and error values, which the look reads itself), an empty label (for
+    // which libfreexl gives up on the file) and the substreams that open inside
+    // another (a chart on a worksheet, which libfreexl cannot follow).
+    std::vector<qint64> hidden;
+    // The sheet entries (BOUNDSHEET), libfreexl's sheets, and which of them is
+    // the first worksheet (-1: none).
+    int sheetEntries = 0;
+    int firstWorksheet = -1;
+    // The cells of the first worksheet, in the sheet's order, and the texts
+    // the look read for them.
+    std::vector<XlsCell> cells;
+    std::vector<QString> texts;
 };
 
 // The records of cells, by their type, with the bytes of their fixed part.
@@ -718,12 +772,13 @@ struct CellRecordKind {
     const char* name;
     int size;
 };
+constexpr quint16 kBlank = 0x0201, kLabel = 0x0204, kBoolErr = 0x0205, kFormula = 0x0006, kLabelSst = 0x00FD,
+                  kRString = 0x00D6, kMulRk = 0x00BD, kMulBlank = 0x00BE;
 constexpr CellRecordKind kCellRecords[] = {
-    {0x0201, "BLANK", 6},  {0x0203, "NUMBER", 14},  {0x0204, "LABEL", 6},   {0x0205, "BOOLERR", 8},
-    {0x0006, "FORMULA", 22}, {0x027E, "RK", 10},    {0x00FD, "LABELSST", 10}, {0x00D6, "RSTRING", 6},
-    {0x00BD, "MULRK", 12}, {0x00BE, "MULBLANK", 8},
+    {kBlank, "BLANK", 6},  {0x0203, "NUMBER", 14}, {kLabel, "LABEL", 6},       {kBoolErr, "BOOLERR", 8},
+    {kFormula, "FORMULA", 22}, {0x027E, "RK", 10}, {kLabelSst, "LABELSST", 10}, {kRString, "RSTRING", 6},
+    {kMulRk, "MULRK", 12}, {kMulBlank, "MULBLANK", 8},
 };
-constexpr quint16 kMulRk = 0x00BD, kMulBlank = 0x00BE;
 
 const CellRecordKind* cellRecordKind(quint16 type)
 {
@@ -733,29 +788,437 @@ const CellRecordKind* cellRecordKind(quint16 type)
     return nullptr;
 }
 
-// One substream of the workbook stream, from its BOF to its EOF: the
-// worksheets (numbered from 1) note which cells of their range were written.
-struct Substream {
-    int worksheet = 0; // 0: the globals, a chart or another kind of sheet
-    bool ranged = false;
-    quint32 rows = 0;
-    quint32 columns = 0;
-    std::vector<bool> written;
-
-    QString where() const
-    {
-        return worksheet > 0 ? QStringLiteral(" im %1. Tabellenblatt").arg(worksheet) : QString();
-    }
-};
-
-WorkbookCheck checkWorkbookStream(const QByteArray& stream)
+// The text of an error value as a sheet shows it (and an .xlsx stores it).
+std::optional<QString> errorText(quint8 code)
 {
-    constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kSst = 0x00FC, kLabel = 0x0204,
-                      kRString = 0x00D6, kString = 0x0207, kFormat = 0x041E, kFormula = 0x0006,
-                      kDimensions = 0x0200;
-    constexpr quint16 kWorksheet = 0x0010;
-    WorkbookCheck check;
-    const auto look = [&check](const std::vector<StreamCharacter>& text) {
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    case 0x2B: return QStringLiteral("#GETTING_DATA");
+    default: return std::nullopt;
+    }
+}
+
+// The name under which Qt knows a workbook's code page (its CODEPAGE record).
+QByteArray codePageName(quint16 codePage)
+{
+    switch (codePage) {
+    case 367: return "US-ASCII";
+    case 1200: return "UTF-16LE";
+    case 10000:
+    case 32768: return "macintosh";
+    case 32769: return "windows-1252";
+    default: return "cp" + QByteArray::number(codePage);
+    }
+}
+
+// The look through a workbook stream, record by record, before libfreexl
+// reads it (see WorkbookCheck).
+class WorkbookLook {
+public:
+    explicit WorkbookLook(const QByteArray& stream) : m_stream(stream) {}
+
+    WorkbookCheck run()
+    {
+        try {
+            for (qsizetype at = 0; at + 4 <= m_stream.size();) {
+                const quint16 type = qFromLittleEndian<quint16>(m_stream.constData() + at);
+                const quint16 size = qFromLittleEndian<quint16>(m_stream.constData() + at + 2);
+                if (at + 4 + size > m_stream.size())
+                    break;
+                record(at, type, size);
+                at += 4 + size;
+            }
+            if (m_check.claimedCells <= kMaxXlsCells)
+                finish();
+        } catch (const Refusal& refusal) {
+            m_check.refusal = refusal.message;
+        }
+        return std::move(m_check);
+    }
+
+private:
+    static constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kSst = 0x00FC, kString = 0x0207,
+                             kFormat = 0x041E, kDimensions = 0x0200, kXf = 0x00E0, kDateMode = 0x0022,
+                             kCodePage = 0x0042, kFilePass = 0x002F;
+    static constexpr quint16 kWorksheet = 0x0010; // in a BOF record
+    static constexpr int kColumns = 256;          // of a sheet in BIFF5 and BIFF8
+
+    struct Refusal {
+        QString message;
+    };
+
+    // One substream, from its BOF to its EOF.
+    struct Substream {
+        int worksheet = 0;   // top-level worksheets numbered from 1; 0: another kind
+        bool hidden = false; // opened inside another: libfreexl does not see it
+        bool first = false;  // the first worksheet, which is read
+        bool ranged = false; // its range stated by a DIMENSIONS record
+        quint32 rows = 0;    // the range: stated, else that of the format
+        quint32 columns = 0;
+        quint32 usedRows = 0; // without a range: up to the last row and column written
+        quint32 usedColumns = 0;
+        bool claimed = false; // those added to the claims already
+        std::vector<XlsCell> cells;
+        std::optional<size_t> formulaText; // the cell whose formula's text is to follow
+
+        QString where() const
+        {
+            return worksheet > 0 ? QStringLiteral(" im %1. Tabellenblatt").arg(worksheet) : QString();
+        }
+        qint64 usedCells() const { return qint64(usedRows) * usedColumns; }
+    };
+
+    [[noreturn]] static void refuse(const QString& message) { throw Refusal{message}; }
+    [[noreturn]] static void damaged(const QString& damage)
+    {
+        refuse(QStringLiteral("Die Datei ist beschädigt: %1.").arg(damage));
+    }
+    static QString cellPlace(quint32 row, quint32 column)
+    {
+        return QStringLiteral(" der Zelle „%1“").arg(cellName(int(row), int(column)));
+    }
+
+    void hide(qsizetype at)
+    {
+        m_check.hidden.push_back(at);
+        m_hideContinues = true;
+    }
+
+    quint32 formatRows() const { return m_biff8 ? 65536 : 16384; }
+
+    void record(qsizetype at, quint16 type, quint16 size)
+    {
+        const char* body = m_stream.constData() + at + 4;
+        const auto u16 = [body](int offset) { return qFromLittleEndian<quint16>(body + offset); };
+        const auto u32 = [body](int offset) { return qFromLittleEndian<quint32>(body + offset); };
+        // BIFF8 counts rows in 32 bits, BIFF5 in 16; the last row and column
+        // + 1 make the range.
+        const bool ranging = type == kDimensions && size >= (m_biff8 ? 14 : 10);
+        const quint32 rows = ranging ? (m_biff8 ? u32(4) : u16(2)) : 0;
+        const quint32 columns = ranging ? (m_biff8 ? u16(10) : u16(6)) : 0;
+        if (m_check.claimedCells > kMaxXlsCells) {
+            // Too many already: only the claims are added up, for the message.
+            m_check.claimedCells += qint64(rows) * columns;
+            return;
+        }
+        if (type == kBof) {
+            if (++m_substreams == 1)
+                m_biff8 = size >= 2 && u16(0) == 0x0600;
+            Substream opened;
+            opened.hidden = !m_open.empty();
+            if (!opened.hidden && size >= 4 && u16(2) == kWorksheet) {
+                opened.worksheet = ++m_worksheets;
+                opened.first = m_check.firstWorksheet >= 0 && at == m_firstWorksheetAt;
+                m_firstWorksheetFound = m_firstWorksheetFound || opened.first;
+            }
+            opened.rows = formatRows();
+            opened.columns = kColumns;
+            m_open.push_back(std::move(opened));
+        }
+        Substream* sheet = m_open.empty() ? nullptr : &m_open.back();
+        if (sheet && sheet->hidden) {
+            hide(at);
+            if (type == kEof)
+                m_open.pop_back();
+            return;
+        }
+        // A CONTINUE record goes with the record it continues.
+        if (type != kContinue)
+            m_hideContinues = false;
+        else if (m_hideContinues)
+            hide(at);
+        if (type == kEof && sheet) {
+            close(*sheet);
+            m_open.pop_back();
+            return;
+        }
+        const auto where = [sheet] { return sheet ? sheet->where() : QString(); };
+        // The longest record of BIFF8, of BIFF5 before it.
+        if (size > (m_biff8 ? 8224 : 2080))
+            damaged(QStringLiteral("ein Datensatz der Arbeitsmappe ist länger als erlaubt"));
+        // The records after it are encrypted.
+        if (type == kFilePass)
+            refuse(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort geschützt."));
+
+        if (type == kDimensions) {
+            if (!ranging)
+                damaged(QStringLiteral("der Datensatz DIMENSIONS%1 ist mit %2 Bytes zu kurz").arg(where()).arg(size));
+            if (rows > formatRows() || columns > kColumns)
+                damaged(QStringLiteral("der Datensatz DIMENSIONS%1 nennt %2 Zeilen und %3 Spalten; ein Tabellenblatt "
+                                       "hat höchstens %4 Zeilen und %5 Spalten")
+                            .arg(where(), german::formatCount(rows), german::formatCount(columns),
+                                 german::formatCount(formatRows()), german::formatCount(kColumns)));
+            m_check.claimedCells += qint64(rows) * columns;
+            if (m_check.claimedCells > kMaxXlsCells)
+                return;
+            if (sheet && sheet->worksheet > 0) {
+                if (sheet->ranged)
+                    damaged(QStringLiteral("der Datensatz DIMENSIONS steht%1 zweimal").arg(where()));
+                // libfreexl leaves out the cells before it.
+                if (!sheet->cells.empty())
+                    damaged(QStringLiteral("die Zelle „%1“ steht%2 vor dem Datensatz DIMENSIONS")
+                                .arg(cellName(sheet->cells.front().row(), sheet->cells.front().column()), where()));
+                sheet->ranged = true;
+                sheet->rows = rows;
+                sheet->columns = columns;
+            }
+        } else if (type == kXf && size >= 4 && m_substreams == 1) {
+            m_xfFormats.push_back(u16(2));
+        } else if (type == kDateMode && size >= 2) {
+            m_date1904 = u16(0) == 1;
+        } else if (type == kCodePage && size >= 2) {
+            m_codePage = u16(0);
+        }
+
+        if (const CellRecordKind* cell = cellRecordKind(type)) {
+            if (size < 4)
+                damaged(QStringLiteral("der Datensatz %1%2 ist mit %3 Bytes zu kurz")
+                            .arg(QLatin1String(cell->name), where())
+                            .arg(size));
+            if (size < cell->size)
+                damaged(QStringLiteral("der Datensatz %1%2%3 ist mit %4 Bytes zu kurz")
+                            .arg(QLatin1String(cell->name), cellPlace(u16(0), u16(2)), where())
+                            .arg(size));
+            // The columns a record writes in its row: one, or a run of them.
+            const quint32 row = u16(0);
+            const quint32 first = u16(2);
+            quint32 last = first;
+            if (type == kMulRk || type == kMulBlank) {
+                const int each = type == kMulRk ? 6 : 2;
+                last = u16(size - 2);
+                if ((size - 6) % each != 0 || qint64(last) - first + 1 != (size - 6) / each)
+                    damaged(QStringLiteral("der Datensatz %1 der Zeile %2%3 nennt andere Spalten, als er enthält")
+                                .arg(QLatin1String(cell->name))
+                                .arg(row + 1)
+                                .arg(where()));
+            }
+            if (type == kFormula)
+                m_lastFormula = {row, first};
+            // libfreexl hands these over empty or wrong; the look reads them.
+            if (type == kFormula || type == kBoolErr || type == kRString)
+                hide(at);
+            if (sheet && sheet->worksheet > 0) {
+                place(*sheet, type, row, first, last);
+                if (sheet->first)
+                    value(*sheet, type, body);
+            }
+        }
+
+        if (m_biff8 && type == kSst) {
+            sharedTexts(at);
+        } else if (type == kLabel || type == kRString || type == kString || type == kFormat || type == kBoundSheet) {
+            text(at, type, size, sheet);
+        } else if (type == kLabelSst && !m_longTexts.isEmpty() && m_longTextCell.isEmpty() && sheet &&
+                   sheet->worksheet > 0 && size >= 10 && m_longTexts.contains(u32(6))) {
+            m_longTextCell = QStringLiteral("„%1“%2").arg(cellName(u16(0), u16(2)), where());
+            m_longTextLength = m_longTexts.value(u32(6));
+        }
+    }
+
+    // Notes the cells a record writes, each once and inside the range.
+    void place(Substream& sheet, quint16 type, quint32 row, quint32 first, quint32 last)
+    {
+        if (sheet.formulaText)
+            formulaWithoutText(sheet);
+        if (m_written.empty())
+            m_written.assign(size_t(65536) * kColumns, false);
+        const XlsCell::From from = type == kBlank || type == kMulBlank ? XlsCell::From::Nothing
+                                   : type == kFormula || type == kBoolErr || type == kRString
+                                       ? XlsCell::From::Look
+                                       : XlsCell::From::Freexl;
+        for (quint32 column = first; column <= last; ++column) {
+            if (row >= sheet.rows || column >= sheet.columns)
+                damaged(sheet.ranged ? QStringLiteral("die Zelle „%1“ liegt%2 außerhalb des Bereichs, den das "
+                                                      "Tabellenblatt angibt")
+                                           .arg(cellName(int(row), int(column)), sheet.where())
+                                     : QStringLiteral("die Zelle „%1“ liegt%2 außerhalb der Tabelle")
+                                           .arg(cellName(int(row), int(column)), sheet.where()));
+            const quint32 index = row * kColumns + column;
+            if (m_written[index])
+                damaged(QStringLiteral("die Zelle „%1“ steht%2 zweimal").arg(cellName(int(row), int(column)), sheet.where()));
+            m_written[index] = true;
+            sheet.cells.push_back({index, from});
+        }
+        if (!sheet.ranged) {
+            // libfreexl makes room up to the last row and column written.
+            sheet.usedRows = std::max(sheet.usedRows, row + 1);
+            sheet.usedColumns = std::max(sheet.usedColumns, last + 1);
+            if (m_check.claimedCells + sheet.usedCells() > kMaxXlsCells) {
+                m_check.claimedCells += sheet.usedCells();
+                sheet.claimed = true;
+            }
+        }
+    }
+
+    // The text a cell of the first worksheet shows, where libfreexl would
+    // give it wrong: a formula's stored result, yes/no, an error value.
+    void value(Substream& sheet, quint16 type, const char* body)
+    {
+        XlsCell& cell = sheet.cells.back();
+        const QString place = cellPlace(quint32(cell.row()), quint32(cell.column())) + sheet.where();
+        const auto special = [&](quint8 kind, quint8 value) -> std::optional<QString> {
+            switch (kind) {
+            case 1: return booleanText(value != 0);
+            case 2:
+                if (const std::optional<QString> error = errorText(value))
+                    return error;
+                damaged(QStringLiteral("der Fehlerwert%1 ist unbekannt").arg(place));
+            default: return std::nullopt;
+            }
+        };
+        std::optional<QString> text;
+        if (type == kBoolErr) {
+            text = special(quint8(body[7]) ? 2 : 1, quint8(body[6]));
+        } else if (type == kFormula) {
+            // The result: a number, or after two bytes 0xFFFF its kind.
+            if (qFromLittleEndian<quint16>(body + 12) != 0xFFFF) {
+                const double number = std::bit_cast<double>(qFromLittleEndian<quint64>(body + 6));
+                text = shownNumber(number, xfKind(qFromLittleEndian<quint16>(body + 4)), m_date1904);
+            } else if (body[6] == 0) {
+                sheet.formulaText = sheet.cells.size() - 1; // in the STRING record that follows
+                text = QString();
+            } else if (body[6] == 3) {
+                cell.from = XlsCell::From::Nothing; // an empty text
+            } else if (!(text = special(quint8(body[6]), quint8(body[8])))) {
+                damaged(QStringLiteral("das Ergebnis der Formel%1 ist von unbekannter Art").arg(place));
+            }
+        }
+        if (text) {
+            cell.text = qint32(m_check.texts.size());
+            m_check.texts.push_back(*text);
+        }
+    }
+
+    void formulaWithoutText(const Substream& sheet)
+    {
+        const XlsCell& cell = sheet.cells[*sheet.formulaText];
+        damaged(QStringLiteral("der Text der Formel%1 fehlt (der Datensatz STRING)")
+                    .arg(cellPlace(quint32(cell.row()), quint32(cell.column())) + sheet.where()));
+    }
+
+    NumberKind xfKind(quint16 xf) const
+    {
+        if (xf >= m_xfFormats.size())
+            return NumberKind::Number;
+        const quint16 id = m_xfFormats[xf];
+        const auto custom = m_formats.constFind(id);
+        return custom != m_formats.constEnd() ? *custom : builtinFormat(id);
+    }
+
+    // Every text the shared texts count lies whole in them and the records
+    // that continue them.
+    void sharedTexts(qsizetype at)
+    {
+        if (m_sharedTextsSeen || m_substreams != 1)
+            damaged(QStringLiteral("die Liste der Texte steht mehrmals oder an falscher Stelle in der Arbeitsmappe"));
+        m_sharedTextsSeen = true;
+        RecordBytes record(m_stream, at);
+        const std::optional<quint32> count = record.skip(4) ? record.number(4) : std::nullopt;
+        bool whole = bool(count);
+        for (quint32 i = 0; whole && i < *count; ++i) {
+            const std::optional<size_t> start = record.nextPiece();
+            const std::optional<quint32> length = record.number(2);
+            const std::optional<quint32> flags = record.number(1);
+            if (!start || !length || !flags) {
+                whole = false;
+                break;
+            }
+            const std::optional<quint32> runs = *flags & 8 ? record.number(2) : std::optional<quint32>(0);
+            const std::optional<quint32> extra = *flags & 4 ? record.number(4) : std::optional<quint32>(0);
+            std::vector<StreamCharacter> text;
+            whole = runs && extra && record.characters(*length, *flags & 1, text) && record.skip(4 * qint64(*runs)) &&
+                    record.skip(*extra);
+            look(text);
+            // libfreexl reads a text over two records, not over three.
+            if (whole && record.lastPiece() >= *start + 2)
+                m_longTexts.insert(i, *length);
+        }
+        if (!whole)
+            damaged(QStringLiteral("die Liste der Texte der Arbeitsmappe ist fehlerhaft"));
+    }
+
+    // A text in its record: a cell's, a formula's result, a number format's,
+    // a sheet's name. BIFF8 gives its length and a byte of flags (for a
+    // label, a formula's result or a number format also a count of rich-text
+    // runs and the size of an extension, with which libfreexl reads them),
+    // BIFF5 its length and the bytes of its code page. Only a formula's result
+    // may run on into CONTINUE records.
+    void text(qsizetype at, quint16 type, quint16 size, Substream* sheet)
+    {
+        const char* body = m_stream.constData() + at + 4;
+        const int skip = type == kLabel || type == kRString || type == kBoundSheet ? 6 : type == kFormat ? 2 : 0;
+        const int lengthBytes = type == kBoundSheet || (type == kFormat && !m_biff8) ? 1 : 2;
+        const bool extended = m_biff8 && (type == kLabel || type == kString || type == kFormat);
+        RecordBytes bytes(m_stream, at, type == kString);
+        const std::optional<quint32> length = bytes.skip(skip) ? bytes.number(lengthBytes) : std::nullopt;
+        const std::optional<quint32> flags = m_biff8 && length ? bytes.number(1) : std::optional<quint32>(0);
+        const std::optional<quint32> runs =
+            extended && flags && *flags & 8 ? bytes.number(2) : std::optional<quint32>(0);
+        const std::optional<quint32> extra =
+            extended && flags && *flags & 4 ? bytes.number(4) : std::optional<quint32>(0);
+        std::vector<StreamCharacter> text;
+        if (type == kBoundSheet)
+            ++m_check.sheetEntries;
+        if (!length || !flags || !runs || !extra || !bytes.characters(*length, *flags & 1, text) ||
+            !bytes.skip(4 * qint64(*runs)) || !bytes.skip(*extra)) {
+            const QString where = sheet ? sheet->where() : QString();
+            const QString record =
+                type == kString ? QStringLiteral("STRING der Formel") +
+                                      cellPlace(m_lastFormula.first, m_lastFormula.second) + where
+                : type == kFormat ? QStringLiteral("FORMAT des Zahlenformats %1").arg(size >= 2 ? qFromLittleEndian<quint16>(body) : 0)
+                : type == kBoundSheet
+                    ? QStringLiteral("BOUNDSHEET des %1. Blatts").arg(m_check.sheetEntries)
+                    : QLatin1String(type == kLabel ? "LABEL" : "RSTRING") +
+                          cellPlace(qFromLittleEndian<quint16>(body), qFromLittleEndian<quint16>(body + 2)) + where;
+            damaged(QStringLiteral("der Datensatz %1 ist kürzer als sein Text").arg(record));
+        }
+        const bool cellOfFirst = sheet && sheet->first && type != kFormat && type != kBoundSheet;
+        if (type == kString) {
+            hide(at);
+            if (cellOfFirst && sheet->formulaText) {
+                m_check.texts[size_t(sheet->cells[*sheet->formulaText].text)] = decoded(text);
+                sheet->formulaText.reset();
+            }
+        } else if (type == kRString) {
+            if (cellOfFirst) {
+                sheet->cells.back().text = qint32(m_check.texts.size());
+                m_check.texts.push_back(decoded(text));
+            }
+        } else if (type == kLabel && text.empty()) {
+            // libfreexl gives up on a file with an empty label.
+            hide(at);
+            if (cellOfFirst)
+                sheet->cells.back().from = XlsCell::From::Nothing;
+        } else {
+            look(text);
+        }
+        if (type == kFormat)
+            m_formats.insert(qFromLittleEndian<quint16>(body), classifyFormat(units(text)));
+        if (type == kBoundSheet) {
+            // Where the sheet's BOF record lies, and its kind (0: a worksheet).
+            const quint32 bof = qFromLittleEndian<quint32>(body);
+            const auto other = m_sheetEntries.constFind(bof);
+            if (other != m_sheetEntries.constEnd())
+                damaged(QStringLiteral("der %1. und der %2. Eintrag der Blätter der Arbeitsmappe nennen dasselbe Blatt")
+                            .arg(*other)
+                            .arg(m_check.sheetEntries));
+            m_sheetEntries.insert(bof, m_check.sheetEntries);
+            if (body[5] == 0 && m_check.firstWorksheet < 0) {
+                m_check.firstWorksheet = m_check.sheetEntries - 1;
+                m_firstWorksheetAt = bof;
+            }
+        }
+    }
+
+    // Notes the characters that libfreexl cannot hand over.
+    void look(const std::vector<StreamCharacter>& text)
+    {
         for (size_t i = 0; i < text.size(); ++i) {
             const char16_t u = text[i].unit;
             if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unit)) {
@@ -763,162 +1226,102 @@ WorkbookCheck checkWorkbookStream(const QByteArray& stream)
                 continue;
             }
             if (u == 0 || QChar::isSurrogate(u))
-                check.toReplace.push_back(text[i]);
+                m_check.toReplace.push_back(text[i]);
         }
-    };
-    bool biff8 = false;
-    int substreams = 0;
-    int worksheets = 0;
-    int sheetNames = 0;
-    bool sharedTextsSeen = false;
-    std::pair<int, int> lastFormula{0, 0}; // the cell whose result a STRING record gives
-    // How a message names a cell.
-    const auto cellPlace = [](int row, int column) { return QStringLiteral(" der Zelle „%1“").arg(cellName(row, column)); };
-    // A chart may open inside a worksheet and end before it does.
-    std::vector<Substream> open;
-    for (qsizetype at = 0; at + 4 <= stream.size();) {
-        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
-        const quint16 size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
-        if (at + 4 + size > stream.size())
-            break;
-        const char* body = stream.constData() + at + 4;
-        const auto u16 = [body](int offset) { return qFromLittleEndian<quint16>(body + offset); };
-        const auto u32 = [body](int offset) { return qFromLittleEndian<quint32>(body + offset); };
-        // BIFF8 counts rows in 32 bits, BIFF5 in 16; the last row and column
-        // + 1 make the range.
-        const bool ranging = type == kDimensions && size >= (biff8 ? 14 : 10);
-        const quint32 rows = ranging ? (biff8 ? u32(4) : u16(2)) : 0;
-        const quint32 columns = ranging ? (biff8 ? u16(10) : u16(6)) : 0;
-        if (check.claimedCells > kMaxXlsCells) {
-            // Too many already: only the claims are added up, for the message.
-            check.claimedCells += qint64(rows) * columns;
-            at += 4 + size;
-            continue;
-        }
-        const auto damaged = [&check](const QString& damage) {
-            check.damage = damage;
-            return check;
-        };
-        const CellRecordKind* cell = cellRecordKind(type);
-        if (type == kBof) {
-            if (++substreams == 1)
-                biff8 = size >= 2 && u16(0) == 0x0600;
-            open.push_back({});
-            if (size >= 4 && u16(2) == kWorksheet)
-                open.back().worksheet = ++worksheets;
-        } else if (type == kEof && !open.empty()) {
-            open.pop_back();
-        }
-        Substream* sheet = open.empty() ? nullptr : &open.back();
-        const auto where = [sheet] { return sheet ? sheet->where() : QString(); };
-        // The longest record of BIFF8, of BIFF5 before it.
-        if (size > (biff8 ? 8224 : 2080))
-            return damaged(QStringLiteral("ein Datensatz der Arbeitsmappe ist länger als erlaubt"));
-        if (type == kDimensions) {
-            if (!ranging)
-                return damaged(QStringLiteral("der Datensatz DIMENSIONS%1 ist mit %2 Bytes zu kurz").arg(where()).arg(size));
-            check.claimedCells += qint64(rows) * columns;
-            if (check.claimedCells > kMaxXlsCells) {
-                at += 4 + size;
-                continue;
-            }
-            if (sheet && sheet->worksheet > 0) {
-                if (sheet->ranged)
-                    return damaged(QStringLiteral("der Datensatz DIMENSIONS steht%1 zweimal").arg(where()));
-                sheet->ranged = true;
-                sheet->rows = rows;
-                sheet->columns = columns;
-                sheet->written.assign(size_t(rows) * columns, false);
-            }
-        }
-        if (cell) {
-            if (size < cell->size)
-                return damaged(QStringLiteral("der Datensatz %1%2%3 ist mit %4 Bytes zu kurz")
-                                   .arg(QLatin1String(cell->name), cellPlace(u16(0), u16(2)), where())
-                                   .arg(size));
-            // The columns a record writes in its row: one, or a run of them.
-            quint32 first = u16(2);
-            quint32 last = first;
-            if (type == kMulRk || type == kMulBlank) {
-                const int each = type == kMulRk ? 6 : 2;
-                last = u16(size - 2);
-                if ((size - 6) % each != 0 || qint64(last) - first + 1 != (size - 6) / each)
-                    return damaged(QStringLiteral("der Datensatz %1 der Zeile %2%3 nennt andere Spalten, als er enthält")
-                                       .arg(QLatin1String(cell->name))
-                                       .arg(u16(0) + 1)
-                                       .arg(where()));
-            }
-            if (type == kFormula)
-                lastFormula = {u16(0), u16(2)};
-            if (sheet && sheet->worksheet > 0) {
-                const quint32 row = u16(0);
-                for (quint32 column = first; column <= last; ++column) {
-                    if (row >= sheet->rows || column >= sheet->columns)
-                        return damaged(QStringLiteral("die Zelle „%1“ liegt%2 außerhalb des Bereichs, den das "
-                                                      "Tabellenblatt angibt")
-                                           .arg(cellName(int(row), int(column)), where()));
-                    const size_t index = size_t(row) * sheet->columns + column;
-                    if (sheet->written[index])
-                        return damaged(QStringLiteral("die Zelle „%1“ steht%2 zweimal")
-                                           .arg(cellName(int(row), int(column)), where()));
-                    sheet->written[index] = true;
-                }
-            }
-        }
-
-        if (biff8 && type == kSst) {
-            if (sharedTextsSeen || substreams != 1)
-                return damaged(QStringLiteral("die Liste der Texte steht mehrmals oder an falscher Stelle in der "
-                                              "Arbeitsmappe"));
-            sharedTextsSeen = true;
-            // Every text it counts lies whole in it and the records that continue it.
-            RecordBytes record(stream, at);
-            const std::optional<quint32> count = record.skip(4) ? record.number(4) : std::nullopt;
-            bool whole = bool(count);
-            for (quint32 i = 0; whole && i < *count; ++i) {
-                const std::optional<quint32> length = record.number(2);
-                const std::optional<quint32> flags = record.number(1);
-                if (!length || !flags) {
-                    whole = false;
-                    break;
-                }
-                const std::optional<quint32> runs = *flags & 8 ? record.number(2) : std::optional<quint32>(0);
-                const std::optional<quint32> extra = *flags & 4 ? record.number(4) : std::optional<quint32>(0);
-                std::vector<StreamCharacter> text;
-                whole = runs && extra && record.characters(*length, *flags & 1, text) &&
-                        record.skip(4 * qint64(*runs)) && record.skip(*extra);
-                look(text);
-            }
-            if (!whole)
-                return damaged(QStringLiteral("die Liste der Texte der Arbeitsmappe ist fehlerhaft"));
-        } else if (type == kLabel || type == kRString || type == kString || type == kFormat || type == kBoundSheet) {
-            // A text that libfreexl reads as it claims to be: a cell's, a
-            // formula's result, a number format's, a sheet's name. BIFF8
-            // gives its length and a byte of flags, BIFF5 its length and the
-            // bytes of its code page. Only a formula's result may run on into
-            // CONTINUE records.
-            const int skip = type == kLabel || type == kRString || type == kBoundSheet ? 6 : type == kFormat ? 2 : 0;
-            const int lengthBytes = type == kBoundSheet || (type == kFormat && !biff8) ? 1 : 2;
-            RecordBytes bytes(stream, at, type == kString);
-            const std::optional<quint32> length = bytes.skip(skip) ? bytes.number(lengthBytes) : std::nullopt;
-            const std::optional<quint32> flags = biff8 && length ? bytes.number(1) : std::optional<quint32>(0);
-            std::vector<StreamCharacter> text;
-            if (type == kBoundSheet)
-                ++sheetNames;
-            if (!length || !flags || !bytes.characters(*length, *flags & 1, text)) {
-                const QString record =
-                    type == kString   ? QStringLiteral("STRING der Formel") +
-                                            cellPlace(lastFormula.first, lastFormula.second) + where()
-                    : type == kFormat ? QStringLiteral("FORMAT des Zahlenformats %1").arg(size >= 2 ? u16(0) : 0)
-                    : type == kBoundSheet ? QStringLiteral("BOUNDSHEET des %1. Blatts").arg(sheetNames)
-                                          : QLatin1String(cell->name) + cellPlace(u16(0), u16(2)) + where();
-                return damaged(QStringLiteral("der Datensatz %1 ist kürzer als sein Text").arg(record));
-            }
-            look(text);
-        }
-        at += 4 + size;
     }
-    return check;
+
+    // A text's units as they stand: UTF-16 in BIFF8, the bytes of the code
+    // page in BIFF5 (where a number format's code, in ASCII, reads as it is).
+    static QString units(const std::vector<StreamCharacter>& text)
+    {
+        QString units;
+        units.reserve(qsizetype(text.size()));
+        for (const StreamCharacter& c : text)
+            units.append(QChar(c.unit));
+        return units;
+    }
+
+    // A text as it reads.
+    QString decoded(const std::vector<StreamCharacter>& text)
+    {
+        if (m_biff8)
+            return units(text);
+        if (!m_decoder) {
+            m_decoder.emplace(codePageName(m_codePage).constData());
+            if (!m_decoder->isValid())
+                refuse(freexlText(FREEXL_UNSUPPORTED_CHARSET));
+        }
+        m_decoder->resetState();
+        return m_decoder->decode(units(text).toLatin1());
+    }
+
+    void close(Substream& sheet)
+    {
+        if (sheet.worksheet == 0)
+            return;
+        if (sheet.formulaText)
+            formulaWithoutText(sheet);
+        for (const XlsCell& cell : sheet.cells)
+            m_written[cell.place] = false;
+        if (!sheet.ranged && !sheet.claimed)
+            m_check.claimedCells += sheet.usedCells();
+        if (sheet.first)
+            m_check.cells = std::move(sheet.cells);
+    }
+
+    void finish()
+    {
+        // A stream may end without its EOF records.
+        while (!m_open.empty()) {
+            if (!m_open.back().hidden)
+                close(m_open.back());
+            m_open.pop_back();
+        }
+        if (m_check.firstWorksheet >= 0 && !m_firstWorksheetFound)
+            damaged(QStringLiteral("der Eintrag des %1. Blatts der Arbeitsmappe zeigt auf kein Tabellenblatt")
+                        .arg(m_check.firstWorksheet + 1));
+        if (!m_longTexts.isEmpty()) {
+            const QString length = german::formatCount(m_longTextCell.isEmpty() ? *m_longTexts.constBegin()
+                                                                                 : m_longTextLength);
+            refuse((m_longTextCell.isEmpty() ? QStringLiteral("Ein Text der Arbeitsmappe ist")
+                                             : QStringLiteral("Der Text der Zelle %1 ist").arg(m_longTextCell)) +
+                   QStringLiteral(" mit %1 Zeichen zu lang, um aus einer .xls-Datei gelesen zu werden. Bitte kürzen "
+                                  "Sie ihn, oder speichern Sie die Arbeitsmappe als .xlsx und lesen Sie diese ein.")
+                       .arg(length));
+        }
+        std::vector<XlsCell>& cells = m_check.cells;
+        if (!std::is_sorted(cells.begin(), cells.end(), [](const XlsCell& a, const XlsCell& b) { return a.place < b.place; }))
+            std::sort(cells.begin(), cells.end(), [](const XlsCell& a, const XlsCell& b) { return a.place < b.place; });
+    }
+
+    const QByteArray& m_stream;
+    WorkbookCheck m_check;
+    bool m_biff8 = false;
+    int m_substreams = 0;
+    int m_worksheets = 0;
+    // A chart may open inside a worksheet and end before it does.
+    std::vector<Substream> m_open;
+    bool m_hideContinues = false;
+    // Which cells of the worksheet open were written, by row * 256 + column.
+    std::vector<bool> m_written;
+    QHash<quint32, int> m_sheetEntries; // where each entry's sheet starts, and its number
+    quint32 m_firstWorksheetAt = 0;
+    bool m_firstWorksheetFound = false;
+    bool m_sharedTextsSeen = false;
+    QHash<quint32, quint32> m_longTexts; // shared texts libfreexl cannot read, by index: their length
+    QString m_longTextCell;              // the first cell that shows one ("„A2“ im 1. Tabellenblatt")
+    quint32 m_longTextLength = 0;
+    std::pair<quint32, quint32> m_lastFormula{0, 0}; // the cell whose result a STRING record gives
+    std::vector<quint16> m_xfFormats;                // each cell format's number format
+    QHash<quint16, NumberKind> m_formats;            // the number formats the workbook defines
+    bool m_date1904 = false;
+    quint16 m_codePage = 1252;
+    std::optional<QStringDecoder> m_decoder;
+};
+
+WorkbookCheck checkWorkbookStream(const QByteArray& stream)
+{
+    return WorkbookLook(stream).run();
 }
 
 bool startsWith(const QByteArray& bytes, const char* magic, qsizetype size)
@@ -981,28 +1384,39 @@ TextTable SheetReader::readXls(const QByteArray& bytes, ReadProgress* progress)
                                    : QStringLiteral("Workbook");
     const QByteArray stream = compoundFileStream(bytes, streamName);
     const WorkbookCheck workbook = checkWorkbookStream(stream);
-    if (workbook.damage)
-        unreadable(QStringLiteral("Die Datei ist beschädigt: %1.").arg(*workbook.damage));
+    if (workbook.refusal)
+        unreadable(*workbook.refusal);
     const qint64 claimed = workbook.claimedCells;
     if (claimed > kMaxXlsCells)
         unreadable(QStringLiteral("Die Tabellenblätter der Arbeitsmappe umfassen zusammen %1 Zellen, leere "
                                   "eingeschlossen; eingelesen werden Arbeitsmappen bis %2 Zellen. Bitte löschen Sie, "
                                   "was außerhalb der Liste steht, oder speichern Sie die Arbeitsmappe als .xlsx.")
                        .arg(german::formatCount(claimed), german::formatCount(kMaxXlsCells)));
+    if (workbook.firstWorksheet < 0)
+        unreadable(QStringLiteral("Die Arbeitsmappe enthält kein Tabellenblatt."));
 
     // libfreexl reads only from a file: it gets a copy of its own, written from
     // the bytes just checked, so a file changed meanwhile is never read
     // unchecked. In the copy a character of a text that libfreexl cannot hand
-    // over is a control character, which the table leaves out and names.
+    // over is a control character, which the table leaves out and names, and
+    // the records it is not to see have a type that no version of the format
+    // uses, so it passes over them.
     QByteArray checked = bytes;
     const StreamPlace place = compoundFileStreamPlace(bytes, streamName);
+    const auto put = [&](qint64 streamOffset, char byte) {
+        const qsizetype at = place.fileOffset(streamOffset);
+        if (at < checked.size())
+            checked[at] = byte;
+    };
     for (const StreamCharacter& c : workbook.toReplace) {
-        const qsizetype at = place.fileOffset(c.at);
-        if (at + (c.wide ? 1 : 0) < checked.size()) {
-            checked[at] = '\x01';
-            if (c.wide)
-                checked[at + 1] = '\0';
-        }
+        put(c.at, '\x01');
+        if (c.wide)
+            put(c.at + 1, '\0');
+    }
+    constexpr quint16 kUnusedRecordType = 0x1FFF;
+    for (const qint64 record : workbook.hidden) {
+        put(record, char(kUnusedRecordType & 0xFF));
+        put(record + 1, char(kUnusedRecordType >> 8));
     }
     QTemporaryFile copy(QDir::temp().filePath(QStringLiteral("brackwell-XXXXXX.xls")));
     if (!copy.open())
@@ -1020,32 +1434,43 @@ TextTable SheetReader::readXls(const QByteArray& bytes, ReadProgress* progress)
     checkFreexl(freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &password));
     if (password == FREEXL_BIFF_OBFUSCATED)
         unreadable(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort geschützt."));
+    // libfreexl's sheets are the workbook's sheet entries, in their order.
     unsigned int sheets = 0;
     checkFreexl(freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets));
-    if (sheets == 0)
-        unreadable(QStringLiteral("Die Arbeitsmappe enthält kein Tabellenblatt."));
-    checkFreexl(freexl_select_active_worksheet(xls.handle, 0));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    checkFreexl(freexl_worksheet_dimensions(xls.handle, &rows, &columns));
-    if (qint64(rows) * columns > kMaxXlsCells)
-        unreadable(QStringLiteral("Das Tabellenblatt umfasst %1 Zellen, leere eingeschlossen; eingelesen werden "
-                                  "Tabellenblätter bis %2 Zellen.")
-                       .arg(german::formatCount(qint64(rows) * columns), german::formatCount(kMaxXlsCells)));
+    if (sheets != unsigned(workbook.sheetEntries))
+        unreadable(QStringLiteral("Die Datei ist beschädigt: die Blätter der Arbeitsmappe lassen sich nicht zuordnen."));
+    checkFreexl(freexl_select_active_worksheet(xls.handle, unsigned(workbook.firstWorksheet)));
+
+    // Only the cells the sheet holds, row by row.
     if (progress)
-        progress->addTotal(qint64(rows) * columns);
+        progress->addTotal(qint64(workbook.cells.size()));
     CellGrid grid;
-    for (unsigned int row = 0; row < rows; ++row) {
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue cell;
-            checkFreexl(freexl_get_cell_value(xls.handle, row, column, &cell));
-            if (cell.type == FREEXL_CELL_NULL)
-                continue;
-            grid.set(int(row), int(column), xlsCellText(cell));
+    int row = -1;
+    qint64 done = 0;
+    for (const XlsCell& cell : workbook.cells) {
+        if (progress && cell.row() != row && done > 0) {
+            progress->advance(done);
+            done = 0;
         }
-        if (progress)
-            progress->advance(columns);
+        row = cell.row();
+        ++done;
+        if (cell.from == XlsCell::From::Look) {
+            grid.set(row, cell.column(), workbook.texts[size_t(cell.text)]);
+        } else if (cell.from == XlsCell::From::Freexl) {
+            FreeXL_CellValue value;
+            const int code = freexl_get_cell_value(xls.handle, unsigned(row), unsigned(cell.column()), &value);
+            if (code != FREEXL_OK)
+                unreadable(QStringLiteral("Die Zelle „%1“ lässt sich nicht lesen. %2")
+                               .arg(cellName(row, cell.column()), freexlText(code)));
+            // A cell the sheet holds, dropped on the way, is not passed over.
+            if (value.type == FREEXL_CELL_NULL)
+                unreadable(QStringLiteral("Die Datei ist beschädigt: die Zelle „%1“ lässt sich nicht lesen.")
+                               .arg(cellName(row, cell.column())));
+            grid.set(row, cell.column(), xlsCellText(value));
+        }
     }
+    if (progress && done > 0)
+        progress->advance(done);
     return grid.table();
 }
 

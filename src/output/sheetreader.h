@@ -4,8 +4,8 @@
 // sheet:
 //
 // - the first worksheet in the workbook's order (workbook.xml and its
-//   relationships; chart sheets do not count); row 1 holds the field names,
-//   the rows below are the data;
+//   relationships, an .xls's sheet entries; chart sheets do not count); row 1
+//   holds the field names, the rows below are the data;
 // - every cell as text: texts as they stand (shared and inline strings, rich
 //   text runs joined, phonetic runs left out), numbers in their shortest German
 //   form with at most 15 significant digits ("1520", "1433,5"), a number whose
@@ -35,12 +35,19 @@
 // table (rows times columns) and, in an .xlsx, twice as many cells listed,
 // empty ones included, and kMaxSheetText characters of text; an .xls whose
 // sheets claim more than kMaxXlsCells cells (libfreexl makes room for all of
-// them at once) is refused before libfreexl reads it. An .xls must be a sound
+// them at once; a sheet without a DIMENSIONS record claims up to its last
+// cell) is refused before libfreexl reads it. An .xls must be a sound
 // compound file (compoundfile.h) before libfreexl reads it, and libfreexl
 // reads a private copy of exactly the bytes checked, in which a character of
 // a text that libfreexl cannot hand over (a NUL, where it would cut the text;
 // half a surrogate pair, for which it gives up on the file) is made a control
-// character, left out of the table and named like the others. Every failure
+// character, left out of the table and named like the others. What libfreexl
+// hands over empty or wrong (a formula's stored result, a rich-text label,
+// yes/no and error values) is read from the workbook's records instead, and
+// those records are hidden from libfreexl, as are an empty label and a chart
+// inside a worksheet, on which it gives up; a cell libfreexl still hands over
+// empty, and a shared text it cannot read (one running through more than one
+// CONTINUE record), refuse the file naming the cell. Every failure
 // throws AppError with a German message; nothing is returned half read. The
 // read tells a ReadProgress how far it got, which may end it.
 #pragma once

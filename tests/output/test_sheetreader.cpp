@@ -1,8 +1,11 @@
 // Reading sheets for the player import: the committed workbooks (made by
 // fixtures/make_sheet_fixtures.py with openpyxl, which writes inline strings,
-// and saved again by LibreOffice as .xlsx with shared strings and as .xls) must
-// give the same texts; small packages built here reach what those files do not
-// (sheet order, rich text, the 1904 system, cells without references) and the
+// and saved again by LibreOffice as .xlsx with shared strings and as .xls;
+// a book of formulas, rich text, yes/no and error values saved by LibreOffice
+// as both) must give the same texts; small packages built here reach what
+// those files do not (sheet order, rich text, the 1904 system, cells without
+// references), .xls books written by fuzz/make_hostile_inputs.py what
+// LibreOffice does not write (BIFF5, rich-text labels, a chart sheet), and the
 // damaged and hostile input the readers must refuse with a German message.
 #include "output/ooxmlpackage.h"
 #include "output/readprogress.h"
@@ -242,6 +245,33 @@ private slots:
              {QStringLiteral("Schäfer"), QStringLiteral("Lena"), QStringLiteral("TSV Süd"),
               QStringLiteral("kein Datum"), QStringLiteral("-12"), QStringLiteral("Schweiz")}});
         QCOMPARE(SheetReader::readFile(fixturePath(file)), expected);
+    }
+
+    // One book saved by LibreOffice as .xls and as .xlsx reads as the sheet
+    // shows it, both the same: formulas give their results (texts, numbers, a
+    // date, yes/no, errors, an empty text), yes/no typed as values (kept as
+    // formulas) and rich text read; the chart on the sheet is passed over.
+    void officeFormulas_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow(".xlsx") << QStringLiteral("formulas.xlsx");
+        QTest::newRow(".xls") << QStringLiteral("formulas.xls");
+    }
+    void officeFormulas()
+    {
+        QFETCH(QString, file);
+        QCOMPARE(SheetReader::readFile(fixturePath(file)),
+                 table({QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
+                        QStringLiteral("Geburtstag"), QStringLiteral("Punkte"), QStringLiteral("Aktiv"),
+                        QStringLiteral("Quote")},
+                       {{QStringLiteral("Müller"), QStringLiteral("Jürgen"), QStringLiteral("TTC Großdorf"),
+                         QStringLiteral("07.03.1984"), QStringLiteral("1520"), QStringLiteral("WAHR"),
+                         QStringLiteral("#DIV/0!")},
+                        {QStringLiteral("Özdemir"), QStringLiteral("Ayşe"), QStringLiteral("SV Nord"), QString(),
+                         QStringLiteral("1433,5"), QStringLiteral("FALSCH"), QStringLiteral("#N/A")},
+                        {QStringLiteral("Ayşe"), QStringLiteral("WAHR"), QStringLiteral("#VALUE!"),
+                         QStringLiteral("FALSCH"), QStringLiteral("-12,3"), QStringLiteral("#NAME?"),
+                         QStringLiteral("WAHR")}}));
     }
 
     void xlsx_data()
@@ -669,6 +699,57 @@ private slots:
         QTest::newRow("a DIMENSIONS record of 12 bytes")
             << QStringLiteral("dimensions_of_12_bytes.xls")
             << damaged + QStringLiteral("der Datensatz DIMENSIONS im 1. Tabellenblatt ist mit 12 Bytes zu kurz.");
+        // A range past the format's grid, of a worksheet or a chart sheet.
+        const QString pastTheGrid = QStringLiteral(" nennt %1 Zeilen und %2 Spalten; ein Tabellenblatt hat höchstens "
+                                                   "%3 Zeilen und 256 Spalten.");
+        QTest::newRow("a worksheet of 4,294,967,280 rows")
+            << QStringLiteral("dimensions_of_4294967280_rows.xls")
+            << damaged + QStringLiteral("der Datensatz DIMENSIONS im 1. Tabellenblatt") +
+                   pastTheGrid.arg(QStringLiteral("4.294.967.280"), QStringLiteral("0"), QStringLiteral("65.536"));
+        QTest::newRow("a chart sheet of 4,294,967,280 rows")
+            << QStringLiteral("chart_dimensions_of_4294967280_rows.xls")
+            << damaged + QStringLiteral("der Datensatz DIMENSIONS") +
+                   pastTheGrid.arg(QStringLiteral("4.294.967.280"), QStringLiteral("0"), QStringLiteral("65.536"));
+        QTest::newRow("an older book of 16,385 rows")
+            << QStringLiteral("biff5_dimensions_of_16385_rows.xls")
+            << damaged + QStringLiteral("der Datensatz DIMENSIONS im 1. Tabellenblatt") +
+                   pastTheGrid.arg(QStringLiteral("16.385"), QStringLiteral("4"), QStringLiteral("16.384"));
+        // Without a range libfreexl makes room up to the last cell.
+        QTest::newRow("no DIMENSIONS, a cell in IV65536")
+            << QStringLiteral("no_dimensions_cell_in_iv65536.xls") << QStringLiteral("umfassen zusammen 16.777.216 Zellen");
+        // libfreexl would leave the cell out.
+        QTest::newRow("a cell before DIMENSIONS")
+            << QStringLiteral("cell_a1_before_dimensions.xls")
+            << damaged + QStringLiteral("die Zelle „A1“ steht im 1. Tabellenblatt vor dem Datensatz DIMENSIONS.");
+        QTest::newRow("a label too short to name its cell")
+            << QStringLiteral("label_of_2_bytes.xls")
+            << damaged + QStringLiteral("der Datensatz LABEL im 1. Tabellenblatt ist mit 2 Bytes zu kurz.");
+        // Flags with which libfreexl reads the text later, past its record.
+        QTest::newRow("a label flagged as rich text") << QStringLiteral("label_flagged_as_rich_text.xls") << labelA3;
+        QTest::newRow("a number format flagged with an extension")
+            << QStringLiteral("format_flagged_with_extension.xls")
+            << damaged + QStringLiteral("der Datensatz FORMAT des Zahlenformats 164 ist kürzer als sein Text.");
+        QTest::newRow("a formula's text flagged as rich text")
+            << QStringLiteral("string_flagged_as_rich_text.xls")
+            << damaged + QStringLiteral("der Datensatz STRING der Formel der Zelle „A3“ im 1. Tabellenblatt ist "
+                                        "kürzer als sein Text.");
+        QTest::newRow("a formula without its text")
+            << QStringLiteral("formula_without_its_text.xls")
+            << damaged + QStringLiteral("der Text der Formel der Zelle „A3“ im 1. Tabellenblatt fehlt (der Datensatz "
+                                        "STRING).");
+        QTest::newRow("a shared text over three records")
+            << QStringLiteral("shared_text_over_three_records.xls")
+            << QStringLiteral("Der Text der Zelle „A2“ im 1. Tabellenblatt ist mit 8.300 Zeichen zu lang, um aus "
+                              "einer .xls-Datei gelesen zu werden. Bitte kürzen Sie ihn, oder speichern Sie die "
+                              "Arbeitsmappe als .xlsx und lesen Sie diese ein.");
+        QTest::newRow("two entries for one sheet")
+            << QStringLiteral("two_entries_for_one_sheet.xls")
+            << damaged + QStringLiteral("der 1. und der 2. Eintrag der Blätter der Arbeitsmappe nennen dasselbe Blatt.");
+        QTest::newRow("saved with a password")
+            << QStringLiteral("saved_with_a_password.xls") << QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort geschützt.");
+        QTest::newRow("the entry of a worksheet naming a chart")
+            << QStringLiteral("entry_of_no_worksheet.xls")
+            << damaged + QStringLiteral("der Eintrag des 1. Blatts der Arbeitsmappe zeigt auf kein Tabellenblatt.");
         // Small, but costly to parse: refused before the parser sees it.
         QTest::newRow("nested two million deep")
             << QStringLiteral("sheet_nested_2_million.xlsx")
@@ -698,24 +779,66 @@ private slots:
         }
     }
 
-    // Cells written as LABEL records, as older programs write them, read
-    // through the check before libfreexl: BIFF8 (UTF-16 and Latin-1 texts)
-    // and BIFF5 (the code page's bytes). The hostile .xls files are these
-    // with one record changed.
-    void labelsRead_data()
+    // .xls books as older programs write them, read through the look before
+    // libfreexl, in BIFF8 (UTF-16 and Latin-1 texts) and BIFF5 (the code
+    // page's bytes): cells as LABEL records; a sheet without a DIMENSIONS
+    // record; a chart sheet before the worksheet and a chart among its cells;
+    // formulas of every result kind (a text run on into a CONTINUE record, an
+    // empty one, a number as a date and as a time, yes/no, errors), rich-text
+    // labels, yes/no and error values, an empty label; a shared text over two
+    // records, cut; a text whose NUL lies across two sectors of the file. The
+    // hostile .xls files are such books with one record changed.
+    void handBuiltXls_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("BIFF8") << QStringLiteral("players_biff8.xls");
-        QTest::newRow("BIFF5") << QStringLiteral("players_biff5.xls");
+        QTest::addColumn<TextTable>("expected");
+        const TextTable players =
+            table({QStringLiteral("Name"), QStringLiteral("Vorname")},
+                  {{QStringLiteral("Schulz"), QStringLiteral("Jörg")}, {QStringLiteral("Meier"), QStringLiteral("Eva")}});
+        const TextTable formulas =
+            table({QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
+                   QStringLiteral("Geburtstag"), QStringLiteral("Zeit"), QStringLiteral("Aktiv"), QStringLiteral("Quote")},
+                  {{QStringLiteral("Müller"), QStringLiteral("Jürgen"), QStringLiteral("TTC Großdorf"),
+                    QStringLiteral("07.03.1984"), QStringLiteral("18:00:00"), QStringLiteral("WAHR"),
+                    QStringLiteral("#DIV/0!")},
+                   {QStringLiteral("Özdemir"), QString(), QString(), QStringLiteral("1433,5"), QStringLiteral("FALSCH"),
+                    QStringLiteral("FALSCH"), QStringLiteral("#N/A")},
+                   {QStringLiteral("Schäfer"), QStringLiteral("Weiß"), QStringLiteral("1520"), QString(), QString(),
+                    QStringLiteral("WAHR"), QStringLiteral("#REF!")}});
+        for (const char* biff : {"biff8", "biff5"}) {
+            const QString version = QString::fromLatin1(biff).toUpper();
+            QTest::newRow(qPrintable(QStringLiteral("labels, %1").arg(version)))
+                << QStringLiteral("players_%1.xls").arg(QLatin1String(biff)) << players;
+            QTest::newRow(qPrintable(QStringLiteral("no DIMENSIONS, %1").arg(version)))
+                << QStringLiteral("no_dimensions_%1.xls").arg(QLatin1String(biff)) << players;
+            QTest::newRow(qPrintable(QStringLiteral("charts, %1").arg(version)))
+                << QStringLiteral("chart_sheet_first_%1.xls").arg(QLatin1String(biff)) << players;
+            QTest::newRow(qPrintable(QStringLiteral("formulas, %1").arg(version)))
+                << QStringLiteral("formulas_%1.xls").arg(QLatin1String(biff)) << formulas;
+        }
+        // In libfreexl's copy both bytes of the NUL are changed where they lie,
+        // in two sectors apart in the file, and no byte after the first.
+        QTest::newRow("a NUL across two sectors")
+            << QStringLiteral("nul_across_two_sectors.xls")
+            << TextTable{{QStringLiteral("Name"), QStringLiteral("Vorname"), QString(255, QLatin1Char('x'))},
+                         {{QStringLiteral("Schfer"), QStringLiteral("Eva"), QString(255, QLatin1Char('y'))}},
+                         {QStringLiteral("C1"), QStringLiteral("C2")},
+                         {QStringLiteral("A2")}};
+        QTest::newRow("a shared text over two records")
+            << QStringLiteral("shared_text_over_two_records.xls")
+            << TextTable{{QStringLiteral("Name"), QStringLiteral("Vorname")},
+                         {{QString(255, QLatin1Char('y')), QStringLiteral("Eva")},
+                          {QStringLiteral("Meier"), QStringLiteral("Eva")}},
+                         {QStringLiteral("A2")},
+                         {}};
     }
-    void labelsRead()
+    void handBuiltXls()
     {
         QFETCH(QString, file);
+        QFETCH(TextTable, expected);
         const QString path =
             QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) + QStringLiteral("/fuzz/corpus/sheetreader/") + file;
-        QCOMPARE(SheetReader::readFile(path),
-                 table({QStringLiteral("Name"), QStringLiteral("Vorname")},
-                       {{QStringLiteral("Schulz"), QStringLiteral("Jörg")}, {QStringLiteral("Meier"), QStringLiteral("Eva")}}));
+        QCOMPARE(SheetReader::readFile(path), expected);
     }
 
     // libfreexl reads a private copy of the bytes the compound file check
