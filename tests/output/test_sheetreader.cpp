@@ -220,20 +220,17 @@ class TestSheetReader : public QObject {
     Q_OBJECT
 
 private slots:
+    // One book, several files, the same texts. The players: the second sheet
+    // is not read, the date cells read as dates and the date typed as text
+    // stays as typed. The formulas (saved by LibreOffice as .xlsx and .xls):
+    // formulas give their results (texts, numbers, a date, yes/no, errors, an
+    // empty text), yes/no typed as values (kept as formulas) and rich text
+    // read; the chart on the sheet is passed over.
     void fixtures_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("openpyxl, inline strings") << QStringLiteral("players.xlsx");
-        QTest::newRow("LibreOffice, shared strings") << QStringLiteral("players-libreoffice.xlsx");
-        QTest::newRow("LibreOffice, .xls") << QStringLiteral("players.xls");
-    }
-
-    // One sheet, three files, the same texts: the second sheet is not read, the
-    // date cells read as dates and the date typed as text stays as typed.
-    void fixtures()
-    {
-        QFETCH(QString, file);
-        const TextTable expected = table(
+        QTest::addColumn<TextTable>("expected");
+        const TextTable players = table(
             {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
              QStringLiteral("Geburtstag"), QStringLiteral("Punkte"), QStringLiteral("Land")},
             {{QStringLiteral("Müller"), QStringLiteral("Jürgen"), QStringLiteral("TTC Großdorf"),
@@ -244,34 +241,27 @@ private slots:
               QStringLiteral("0"), QString()},
              {QStringLiteral("Schäfer"), QStringLiteral("Lena"), QStringLiteral("TSV Süd"),
               QStringLiteral("kein Datum"), QStringLiteral("-12"), QStringLiteral("Schweiz")}});
-        QCOMPARE(SheetReader::readFile(fixturePath(file)), expected);
+        const TextTable formulas =
+            table({QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
+                   QStringLiteral("Geburtstag"), QStringLiteral("Punkte"), QStringLiteral("Aktiv"), QStringLiteral("Quote")},
+                  {{QStringLiteral("Müller"), QStringLiteral("Jürgen"), QStringLiteral("TTC Großdorf"),
+                    QStringLiteral("07.03.1984"), QStringLiteral("1520"), QStringLiteral("WAHR"),
+                    QStringLiteral("#DIV/0!")},
+                   {QStringLiteral("Özdemir"), QStringLiteral("Ayşe"), QStringLiteral("SV Nord"), QString(),
+                    QStringLiteral("1433,5"), QStringLiteral("FALSCH"), QStringLiteral("#N/A")},
+                   {QStringLiteral("Ayşe"), QStringLiteral("WAHR"), QStringLiteral("#VALUE!"), QStringLiteral("FALSCH"),
+                    QStringLiteral("-12,3"), QStringLiteral("#NAME?"), QStringLiteral("WAHR")}});
+        QTest::newRow("players, openpyxl, inline strings") << QStringLiteral("players.xlsx") << players;
+        QTest::newRow("players, LibreOffice, shared strings") << QStringLiteral("players-libreoffice.xlsx") << players;
+        QTest::newRow("players, LibreOffice, .xls") << QStringLiteral("players.xls") << players;
+        QTest::newRow("formulas, LibreOffice, .xlsx") << QStringLiteral("formulas.xlsx") << formulas;
+        QTest::newRow("formulas, LibreOffice, .xls") << QStringLiteral("formulas.xls") << formulas;
     }
-
-    // One book saved by LibreOffice as .xls and as .xlsx reads as the sheet
-    // shows it, both the same: formulas give their results (texts, numbers, a
-    // date, yes/no, errors, an empty text), yes/no typed as values (kept as
-    // formulas) and rich text read; the chart on the sheet is passed over.
-    void officeFormulas_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::newRow(".xlsx") << QStringLiteral("formulas.xlsx");
-        QTest::newRow(".xls") << QStringLiteral("formulas.xls");
-    }
-    void officeFormulas()
+    void fixtures()
     {
         QFETCH(QString, file);
-        QCOMPARE(SheetReader::readFile(fixturePath(file)),
-                 table({QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
-                        QStringLiteral("Geburtstag"), QStringLiteral("Punkte"), QStringLiteral("Aktiv"),
-                        QStringLiteral("Quote")},
-                       {{QStringLiteral("Müller"), QStringLiteral("Jürgen"), QStringLiteral("TTC Großdorf"),
-                         QStringLiteral("07.03.1984"), QStringLiteral("1520"), QStringLiteral("WAHR"),
-                         QStringLiteral("#DIV/0!")},
-                        {QStringLiteral("Özdemir"), QStringLiteral("Ayşe"), QStringLiteral("SV Nord"), QString(),
-                         QStringLiteral("1433,5"), QStringLiteral("FALSCH"), QStringLiteral("#N/A")},
-                        {QStringLiteral("Ayşe"), QStringLiteral("WAHR"), QStringLiteral("#VALUE!"),
-                         QStringLiteral("FALSCH"), QStringLiteral("-12,3"), QStringLiteral("#NAME?"),
-                         QStringLiteral("WAHR")}}));
+        QFETCH(TextTable, expected);
+        QCOMPARE(SheetReader::readFile(fixturePath(file)), expected);
     }
 
     void xlsx_data()
