@@ -22,7 +22,7 @@ fuzz/crashes/<target>/ gets inputs that once crashed, ran away or read wrong:
                     extended past its record, a text formula without its
                     STRING, a shared text over three records, two sheet
                     entries for one sheet, a worksheet entry naming a chart,
-                    a FILEPASS record
+                    an error value of no known code, a FILEPASS record
   live_soap         a result and a faultstring nested 100,000 elements deep;
                     an envelope and a service description whose root carries
                     60,000 attributes, a description nested 10,000 deep
@@ -467,6 +467,7 @@ def xls_read_as_shown():
     write("crashes/sheetreader", "two_entries_for_one_sheet.xls",
           xls([("A", 0, 0x10, dimensions(3, 2) + b"".join(players_records())),
                ("B", 0, 0x10, dimensions(1, 1) + label(0, 0, "B"))], entries=[1, 1]))
+    write("crashes/sheetreader", "unknown_error_value.xls", players_biff(extra=[boolerr(2, 2, 0x99, True)]))
     # Saved with a password: the records after FILEPASS are encrypted.
     write("crashes/sheetreader", "saved_with_a_password.xls",
           xls([("Meldungen", 0, 0x10, dimensions(3, 2) + b"".join(players_records()))],

@@ -1061,14 +1061,14 @@ private:
     void value(Substream& sheet, quint16 type, const char* body)
     {
         XlsCell& cell = sheet.cells.back();
-        const QString place = cellPlace(quint32(cell.row()), quint32(cell.column())) + sheet.where();
+        const auto place = [&] { return cellPlace(quint32(cell.row()), quint32(cell.column())) + sheet.where(); };
         const auto special = [&](quint8 kind, quint8 value) -> std::optional<QString> {
             switch (kind) {
             case 1: return booleanText(value != 0);
             case 2:
                 if (const std::optional<QString> error = errorText(value))
                     return error;
-                damaged(QStringLiteral("der Fehlerwert%1 ist unbekannt").arg(place));
+                damaged(QStringLiteral("der Fehlerwert%1 ist unbekannt").arg(place()));
             default: return std::nullopt;
             }
         };
@@ -1086,7 +1086,7 @@ private:
             } else if (body[6] == 3) {
                 cell.from = XlsCell::From::Nothing; // an empty text
             } else if (!(text = special(quint8(body[6]), quint8(body[8])))) {
-                damaged(QStringLiteral("das Ergebnis der Formel%1 ist von unbekannter Art").arg(place));
+                damaged(QStringLiteral("das Ergebnis der Formel%1 ist von unbekannter Art").arg(place()));
             }
         }
         if (text) {

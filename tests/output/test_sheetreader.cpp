@@ -735,6 +735,9 @@ private slots:
         QTest::newRow("two entries for one sheet")
             << QStringLiteral("two_entries_for_one_sheet.xls")
             << damaged + QStringLiteral("der 1. und der 2. Eintrag der Blätter der Arbeitsmappe nennen dasselbe Blatt.");
+        QTest::newRow("an error value of no known code")
+            << QStringLiteral("unknown_error_value.xls")
+            << damaged + QStringLiteral("der Fehlerwert der Zelle „C3“ im 1. Tabellenblatt ist unbekannt.");
         QTest::newRow("saved with a password")
             << QStringLiteral("saved_with_a_password.xls") << QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort geschützt.");
         QTest::newRow("the entry of a worksheet naming a chart")
