@@ -466,8 +466,8 @@ void CheckInPage::togglePlayer(bool newState)
     p.gemeldet = newState;
     if (kid == 0) {
         p.teilgemeldet = newState;
-        // "alle Spieler" compares how many of his classes are checked in now
-        // (a team class's entry goes with his team).
+        // "alle Spieler" compares how many of his entries it sets are checked
+        // in now (not a team class's, which goes with his team).
         runGuarded(m_links.prompter,
                    [&] { p.gemeldeteKlassen = checkedInEntries(m_links.database(), m_links.aktuelleTID, p.ID); });
     }

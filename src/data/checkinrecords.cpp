@@ -78,16 +78,20 @@ void writeAsRead(const QSqlDatabase& db, const Statement& guard, const QList<Sta
         execute(db, write.sql, write.params);
 }
 
-// How many class entries a player has, and how many of them are checked in.
+// How many class entries a player has, how many of them are checked in, and
+// how many of those are in classes that are no team classes (what "alle
+// Spieler" sets on "Alle").
 struct EntryCounts {
     int entries = 0;
     int checkedIn = 0;
+    int checkedInOutsideTeams = 0;
 };
 
-// Whether a player's entries are as the check-in list showed him: on a
-// class's tab his entry there checked in or not, on "Alle" (kid 0) as many of
-// his entries checked in as were (another desk's check-in or check-out
-// changes that number).
+// Whether a player's entries that a check-in in class `kid` sets are as the
+// check-in list showed him: on a class's tab his entry there checked in or
+// not; on "Alle" (kid 0) as many of them checked in as were (another desk's
+// check-in or check-out changes that number). `stored` counts those entries
+// alone.
 bool asShown(const Myitem& shown, const EntryCounts& stored, int kid)
 {
     if (kid != 0)
@@ -99,8 +103,9 @@ bool asShown(const Myitem& shown, const EntryCounts& stored, int kid)
 // one player's (sid).
 QHash<int, EntryCounts> entryCounts(const QSqlDatabase& db, int tid, int sid = 0)
 {
-    SqlParams p{{s("tid"), tid}};
-    QString sql = s("SELECT SID, gemeldet FROM Spieler_im_turnier WHERE TID=:tid");
+    SqlParams p{{s("tid"), tid}, {s("team"), storedKind(ClassKind::Team)}};
+    QString sql = s("SELECT SID, gemeldet, CASE WHEN KID IN (SELECT KID FROM Turnierklassen WHERE system=:team) "
+                    "THEN 1 ELSE 0 END FROM Spieler_im_turnier WHERE TID=:tid");
     if (sid != 0) {
         sql += s(" AND SID=:sid");
         p.insert(s("sid"), sid);
@@ -110,8 +115,11 @@ QHash<int, EntryCounts> entryCounts(const QSqlDatabase& db, int tid, int sid = 0
     while (q.next()) {
         EntryCounts& c = counts[q.value(0).toInt()];
         ++c.entries;
-        if (q.value(1).toInt() != 0)
+        if (q.value(1).toInt() != 0) {
             ++c.checkedIn;
+            if (q.value(2).toInt() == 0)
+                ++c.checkedInOutsideTeams;
+        }
     }
     return counts;
 }
@@ -122,17 +130,15 @@ QHash<int, EntryCounts> entryCounts(const QSqlDatabase& db, int tid, int sid = 0
 // on PostgreSQL it takes their rows in key order first, like every other
 // check-in writer (the update after it reads what another desk committed
 // meanwhile). With `shown` (the players as the check-in list showed them,
-// by key) nothing is written unless the entries of every one of `sids` are
-// as shown (asShown; on "Alle" all his entries count, as the list counted
-// them): the rows are counted under the lock, in the same round trip as the
-// update, which the caller's transaction then takes back.
+// by key) nothing is written unless the entries of every one of `sids` that
+// it sets are as shown (asShown): the rows are counted under the lock, in the
+// same round trip as the update, which the caller's transaction then takes
+// back.
 void setEntries(const QSqlDatabase& db, int tid, const QList<int>& sids, bool flag, int kid,
                 const QHash<int, Myitem>* shown = nullptr)
 {
     const bool pg = backendOf(db) == Backend::PostgreSQL;
     SqlParams p{{s("tid"), tid}, {s("sids"), keysValue(db, sids)}};
-    const SqlParams ofPlayers = p;
-    const QString allEntries = s("TID=:tid AND ") + oneOfKeys(db, s("SID"), s("sids"));
     QString entries = s("TID=:tid AND ");
     if (kid != 0) {
         // A few players (one, a team's members) by the index of players;
@@ -166,9 +172,9 @@ void setEntries(const QSqlDatabase& db, int tid, const QList<int>& sids, bool fl
     }
     const Statement counted{s("SELECT SID, COUNT(*), SUM(CASE WHEN gemeldet<>0 THEN 1 ELSE 0 END) FROM (SELECT SID, "
                               "gemeldet FROM Spieler_im_turnier WHERE ") +
-                                (kid != 0 ? entries : allEntries) +
-                                (pg ? s(" ORDER BY SID, KID FOR UPDATE") : QString()) + s(") AS locked GROUP BY SID"),
-                            kid != 0 ? p : ofPlayers};
+                                entries + (pg ? s(" ORDER BY SID, KID FOR UPDATE") : QString()) +
+                                s(") AS locked GROUP BY SID"),
+                            p};
     writeAsRead(db, counted, {write}, [&](QSqlQuery& rows) {
         QHash<int, EntryCounts> stored;
         while (rows.next())
@@ -276,7 +282,7 @@ QList<Myitem> allPlayers(const QSqlDatabase& db, int tid, CheckInOrder order)
         const EntryCounts c = counts.value(item.ID);
         item.gemeldet = c.checkedIn == c.entries;
         item.teilgemeldet = c.checkedIn > 0;
-        item.gemeldeteKlassen = c.checkedIn;
+        item.gemeldeteKlassen = c.checkedInOutsideTeams;
         item.gesetzt = 0;
         items.append(item);
     }
@@ -286,7 +292,7 @@ QList<Myitem> allPlayers(const QSqlDatabase& db, int tid, CheckInOrder order)
 
 int checkedInEntries(const QSqlDatabase& db, int tid, int sid)
 {
-    return entryCounts(db, tid, sid).value(sid).checkedIn;
+    return entryCounts(db, tid, sid).value(sid).checkedInOutsideTeams;
 }
 
 QList<Myitem> checkInTeams(const QSqlDatabase& db, int tid, int kid)

@@ -47,9 +47,11 @@ QList<Myitem> classPlayers(const QSqlDatabase& db, int tid, int kid, CheckInOrde
 
 // Every player of the tournament: gemeldet when every one of his class entries
 // is checked in (so also a player who entered no class), teilgemeldet when at
-// least one is, gemeldeteKlassen how many are.
+// least one is, gemeldeteKlassen how many are outside team classes (those
+// "alle Spieler" sets on "Alle").
 QList<Myitem> allPlayers(const QSqlDatabase& db, int tid, CheckInOrder order = CheckInOrder::Name);
-// How many of a player's class entries are checked in (gemeldeteKlassen).
+// How many of a player's class entries outside team classes are checked in
+// (gemeldeteKlassen).
 int checkedInEntries(const QSqlDatabase& db, int tid, int sid);
 
 // Teams of one class, or of the whole tournament with kid 0, by name: ID = MID,
@@ -83,8 +85,8 @@ inline const QString kCheckInChanged =
 // classPlayers listed him) as spieleranmeldung sets him, in one transaction,
 // by key, a few hundred players a statement. Guarded by the list: when the
 // check-in of one of them is no longer as listed (on a class's tab his entry
-// there, on "Alle" how many of his entries are checked in) or his entry is
-// gone, nothing is written (AppError kCheckInChanged).
+// there, on "Alle" how many of the entries it sets are checked in) or his
+// entry is gone, nothing is written (AppError kCheckInChanged).
 // progress is told the players written so far and their number after each
 // statement.
 void setPlayersCheckIn(const QSqlDatabase& db, int tid, const QList<Myitem>& listed, bool flag, int kid,

@@ -330,9 +330,9 @@ const QLatin1String kRowGuardEnd(" RETURNING 1) SELECT 1/COUNT(*) FROM guarded")
 
 // A text of the statement's values that the server's database cannot hold
 // (SQLSTATE 22P05: its encoding is not UTF8 and lacks a character of it),
-// named with that character in German. The server's message names the
-// character by its bytes in UTF-8 ("0xc5 0x99"), in whatever language it
-// writes.
+// named with that character in German; empty when no value holds it. The
+// server's message names the character by its bytes in UTF-8 ("0xc5 0x99"),
+// in whatever language it writes.
 QString untranslatableText(PGconn* connection, const Statement& statement, const PGresult* result)
 {
     static const QRegularExpression byteCode(QStringLiteral("0x([0-9a-fA-F]{2})"));
@@ -342,21 +342,14 @@ QString untranslatableText(PGconn* connection, const Statement& statement, const
         bytes += char(it.next().captured(1).toUInt(nullptr, 16));
     const QString character = QString::fromUtf8(bytes);
     const QString encoding = QString::fromLatin1(PQparameterStatus(connection, "server_encoding"));
-    QString text;
     for (const QVariant& value : statement.params) {
-        if (value.typeId() == QMetaType::QString && !character.isEmpty() && value.toString().contains(character)) {
-            text = value.toString();
-            break;
-        }
+        if (value.typeId() == QMetaType::QString && !character.isEmpty() && value.toString().contains(character))
+            return QStringLiteral("\"%1\" kann in dieser Datenbank nicht gespeichert werden: Die Datenbank auf dem "
+                                  "Server speichert Texte in der Zeichenkodierung %2, in der es das Zeichen \"%3\" "
+                                  "nicht gibt. Es wurde nichts gespeichert.")
+                .arg(value.toString(), encoding, character);
     }
-    if (text.isEmpty())
-        return QStringLiteral("Ein Text enthält ein Zeichen, das die Datenbank auf dem Server nicht speichern kann "
-                              "(sie speichert Texte in der Zeichenkodierung %1). Es wurde nichts gespeichert.")
-            .arg(encoding);
-    return QStringLiteral("\"%1\" kann in dieser Datenbank nicht gespeichert werden: Die Datenbank auf dem Server "
-                          "speichert Texte in der Zeichenkodierung %2, in der es das Zeichen \"%3\" nicht gibt. Es "
-                          "wurde nichts gespeichert.")
-        .arg(text, encoding, character);
+    return {};
 }
 
 // The failure of `statement` in a pipeline: a write of failingWithoutRow()
@@ -375,8 +368,10 @@ QString untranslatableText(PGconn* connection, const Statement& statement, const
         throw DbError(QStringLiteral("Der Datenbankserver kannte eine vorbereitete Anweisung nicht mehr; die Änderung "
                                      "wurde nicht gespeichert. Bitte versuchen Sie es noch einmal."),
                       DbError::Kind::Conflict);
-    if (code == "22P05")
-        throw DbError(untranslatableText(connection, statement, result));
+    if (code == "22P05") {
+        if (const QString named = untranslatableText(connection, statement, result); !named.isEmpty())
+            throw DbError(named);
+    }
     failOnServer(db, connection, result);
 }
 

@@ -127,7 +127,7 @@ private slots:
             bool gemeldet;
             bool teilgemeldet;
             int classes;
-        } expected[] = {{false, true, 2}, {false, false, 0}, {true, true, 2},
+        } expected[] = {{false, true, 2}, {false, false, 0}, {true, true, 1},
                         {false, false, 0}, {false, false, 0}, {true, false, 0}};
         for (int i = 0; i < players.size(); ++i) {
             QCOMPARE(players[i].gemeldet, expected[i].gemeldet);

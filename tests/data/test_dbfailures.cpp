@@ -8,9 +8,13 @@
 // be reached when connecting (refused, no server in a socket folder, no such
 // database, host or user, a wrong or missing password, no answer: the same
 // under a German and the C locale; the server's codes and the library's texts
-// of the other reasons); and a connection cut without a word from the server
+// of the other reasons); a connection cut without a word from the server
 // (no code at all), while the desk is idle and in the middle of a save,
-// through a relay that drops it like a network cut.
+// through a relay that drops it like a network cut; and what bounds a desk on
+// a server: another desk's class lock held, the desk's server process
+// stopped (a read, a save, a COMMIT), prepared statements the server forgot,
+// values bound on a plain query refused, a database in LATIN1 refusing a name
+// it cannot hold, a failure swallowed inside a transaction.
 #include "data/connection.h"
 #include "data/db_procedures.h"
 #include "data/matchrecords.h"
@@ -992,6 +996,33 @@ private slots:
         insert(2, s("Müller"));
         QCOMPARE(scalar(db, s("SELECT nachname || ', ' || vorname FROM Spielerdaten WHERE SID=2")).toString(),
                  s("Müller, Antonín"));
+    }
+
+    // A failure that an action swallows inside its transaction breaks the
+    // transaction on a server: the writes that go with the COMMIT are refused
+    // in German, not in the server's words, and nothing is stored.
+    void swallowedFailureInsideATransaction()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        seedTournament(db);
+        const QStringList before = dumpTables(db);
+        try {
+            inTransaction(db, [&] {
+                execute(db, s("UPDATE Spielerdaten SET verein='A' WHERE SID=1"));
+                try {
+                    execute(db, s("SELECT * FROM gibt_es_nicht"));
+                } catch (const DbError&) {
+                }
+                executeAll(db, {{s("UPDATE Spielerdaten SET verein='B' WHERE SID=2"), {}}});
+            });
+            QFAIL("the broken transaction committed");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), s("Die Änderungen wurden zurückgenommen, weil ein Teilschritt fehlschlug."));
+        }
+        QCOMPARE(dumpTables(db), before);
     }
 };
 
