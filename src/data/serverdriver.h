@@ -31,7 +31,6 @@ inline const QString kServerDriver = QStringLiteral("BWPSQL");
 //                        round trip before it gives the server up.
 QSqlDatabase addServerDatabase(const QString& connectionName);
 
-
 // The libpq connection under `db`, also one that broke off; null when it is
 // none (another driver, not open).
 pg_conn* serverConnectionOf(const QSqlDatabase& db);
