@@ -84,20 +84,20 @@ void bareWrites(const QSqlDatabase& db, const QList<int>& kids, bool flag)
     transaction.commit();
 }
 
-QList<int> playersOf(const QSqlDatabase& db, int kid)
+// The list of the tab as the check-in page shows it after every flag was set
+// to `flag`.
+QList<Myitem> listedAfter(const QSqlDatabase& db, int kid, bool flag)
 {
-    QList<int> sids;
-    QSqlQuery q = kid == 0 ? execute(db, s("SELECT SID FROM Spielerdaten WHERE TID=:tid"), {{s("tid"), kTid}})
-                           : execute(db, s("SELECT SID FROM Spieler_im_turnier WHERE TID=:tid AND KID=:kid"),
-                                     {{s("tid"), kTid}, {s("kid"), kid}});
-    while (q.next())
-        sids << q.value(0).toInt();
-    return sids;
+    setPlayersCheckIn(db, kTid, kid == 0 ? allPlayers(db, kTid) : classPlayers(db, kTid, kid), flag, kid);
+    return kid == 0 ? allPlayers(db, kTid) : classPlayers(db, kTid, kid);
 }
 
 void measure(const QSqlDatabase& db, const char* what, const char* backendName, int kid)
 {
-    const QList<int> sids = playersOf(db, kid);
+    // Each flip writes over the list the one before left, as the page shows
+    // it after its write (read before the timing).
+    const QList<Myitem> afterTrue = listedAfter(db, kid, true);
+    const QList<Myitem> afterFalse = listedAfter(db, kid, false);
     QList<int> kids;
     for (int k = 1; k <= kClasses; ++k) {
         if (kid == 0 ? !isTeamClass(k) : k == kid)
@@ -105,12 +105,12 @@ void measure(const QSqlDatabase& db, const char* what, const char* backendName, 
     }
     std::vector<double> ours;
     std::vector<double> floors;
-    bool flag = false;
+    bool flag = false; // as the flags are now
     for (int run = 0; run < kRuns; ++run) {
         ours.push_back(millis([&] {
             for (int i = 0; i < kActions; ++i) {
+                setPlayersCheckIn(db, kTid, flag ? afterTrue : afterFalse, !flag, kid);
                 flag = !flag;
-                setPlayersCheckIn(db, kTid, sids, flag, kid);
             }
         }) / kActions);
         floors.push_back(millis([&] {
@@ -123,7 +123,7 @@ void measure(const QSqlDatabase& db, const char* what, const char* backendName, 
     const double a = median(ours);
     const double b = median(floors);
     std::printf("%-10s %-36s %5d players: check-in %7.1f ms, bare writes %7.1f ms\n", backendName, what,
-                int(sids.size()), a, b);
+                int(afterTrue.size()), a, b);
     report(what, backendName, a / b, atMost(3));
 }
 

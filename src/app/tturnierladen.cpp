@@ -254,10 +254,15 @@ void Tturnierladen::MSDESelBoxClick()
     ListBox1->setEnabled(true);
     ListBox1->clear();
     tids.clear();
+    // A server that answered and refused (the login, the database) is told;
+    // where none was found, the list stays empty.
+    QString refusal;
     try {
         browse(serverSource());
         vorhandenturniereladen();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (const auto* refused = dynamic_cast<const ServerRefusal*>(&e))
+            refusal = refused->message();
         m_browsed = ScopedConnection();
         ListBox1->clear();
         tids.clear();
@@ -265,6 +270,11 @@ void Tturnierladen::MSDESelBoxClick()
     if (ListBox1->count() == 0)
         AttachButton->setVisible(true);
     hideWait();
+    if (!refusal.isEmpty())
+        m_services.prompter.prompt(
+            PromptKind::Error,
+            QStringLiteral("Die Turniere auf dem Server können nicht gelesen werden:\r%1").arg(refusal),
+            PromptButtons::Ok);
 }
 
 void Tturnierladen::AccessSelButtonClick()
@@ -346,14 +356,17 @@ void Tturnierladen::AttachButtonClick()
     Prompter& prompter = m_services.prompter;
     showWait(QStringLiteral("  Turnier-Datenbank wird angelegt     ...bitte warten..."));
     QString error;
+    QString warning;
     try {
         preparePostgresCatalog(ServerAddress::forServer(localServer(m_forms.db_procedures->serverName)),
-                               m_context.serverCatalog);
+                               m_context.serverCatalog, kCurrentStructureVersion, &warning);
     } catch (const std::exception& e) {
         error = exceptionText(e);
     }
     hideWait();
-    if (error.isEmpty())
+    if (error.isEmpty() && !warning.isEmpty())
+        prompter.warning(QStringLiteral("Der Befehl wurde ausgeführt.\r\r%1").arg(warning));
+    else if (error.isEmpty())
         prompter.information(QStringLiteral("Der Befehl wurde ausgeführt."));
     else
         prompter.prompt(PromptKind::Error,

@@ -464,8 +464,13 @@ void CheckInPage::togglePlayer(bool newState)
     if (!written)
         return;
     p.gemeldet = newState;
-    if (kid == 0)
+    if (kid == 0) {
         p.teilgemeldet = newState;
+        // "alle Spieler" compares how many of his entries it sets are checked
+        // in now (not a team class's, which goes with his team).
+        runGuarded(m_links.prompter,
+                   [&] { p.gemeldeteKlassen = checkedInEntries(m_links.database(), m_links.aktuelleTID, p.ID); });
+    }
     setItem(anmeldeliste, row, p);
     anmeldecheck->SetChecked(newState);
 }
@@ -594,9 +599,11 @@ void CheckInPage::teammeldecheckClick()
 
 void CheckInPage::allPlayers(bool flag)
 {
-    QList<int> sids;
+    // The players as the list shows them: the write is refused when another
+    // desk changed one of them meanwhile.
+    QList<Myitem> players;
     for (int row = 0; row < anmeldeliste->count(); ++row)
-        sids << item(anmeldeliste, row).ID;
+        players << item(anmeldeliste, row);
     const int kid = currentClass();
     // The bar shows the share of the players written, in per cent.
     QProgressBar* bar = m_links.progressBar;
@@ -606,7 +613,7 @@ void CheckInPage::allPlayers(bool flag)
     }
     const bool written = m_page.write(
         [&] {
-            setPlayersCheckIn(m_links.database(), m_links.aktuelleTID, sids, flag, kid, [bar](int done, int total) {
+            setPlayersCheckIn(m_links.database(), m_links.aktuelleTID, players, flag, kid, [bar](int done, int total) {
                 if (!bar)
                     return;
                 bar->setValue(int(qint64(done) * 100 / std::max(total, 1)));

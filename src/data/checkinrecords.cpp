@@ -57,14 +57,87 @@ QString keysValue(const QSqlDatabase& db, const QList<int>& keys)
     return (pg ? s("{") : s("[")) + texts.join(QLatin1Char(',')) + (pg ? s("}") : s("]"));
 }
 
+// Runs `guard`, a read of what the write expects, and `writes`, whose results
+// nobody reads, in one transaction (the caller's); `check` reads the guard's
+// rows and throws when they are not as expected, which takes the writes back.
+// On a server they go in one round trip, the guard's rows read whole; in an
+// SQLite file, where a read runs as its rows are read, the guard is read
+// before the writes run.
+void writeAsRead(const QSqlDatabase& db, const Statement& guard, const QList<Statement>& writes,
+                 const std::function<void(QSqlQuery&)>& check)
+{
+    if (backendOf(db) == Backend::PostgreSQL) {
+        std::vector<QSqlQuery> results = executeReads(db, QList<Statement>{guard} + writes);
+        check(results.front());
+        return;
+    }
+    QSqlQuery rows = execute(db, guard.sql, guard.params);
+    check(rows);
+    rows.finish();
+    for (const Statement& write : writes)
+        execute(db, write.sql, write.params);
+}
+
+// How many class entries a player has, how many of them are checked in, and
+// how many of those are in classes that are no team classes (what "alle
+// Spieler" sets on "Alle").
+struct EntryCounts {
+    int entries = 0;
+    int checkedIn = 0;
+    int checkedInOutsideTeams = 0;
+};
+
+// Whether a player's entries that a check-in in class `kid` sets are as the
+// check-in list showed him: on a class's tab his entry there checked in or
+// not; on "Alle" (kid 0) as many of them checked in as were (another desk's
+// check-in or check-out changes that number). `stored` counts those entries
+// alone.
+bool asShown(const Myitem& shown, const EntryCounts& stored, int kid)
+{
+    if (kid != 0)
+        return stored.entries > 0 && stored.checkedIn == (shown.gemeldet ? stored.entries : 0);
+    return stored.checkedIn == shown.gemeldeteKlassen;
+}
+
+// The counts of the class entries of the tournament's players by key, or of
+// one player's (sid).
+QHash<int, EntryCounts> entryCounts(const QSqlDatabase& db, int tid, int sid = 0)
+{
+    SqlParams p{{s("tid"), tid}, {s("team"), storedKind(ClassKind::Team)}};
+    QString sql = s("SELECT SID, gemeldet, CASE WHEN KID IN (SELECT KID FROM Turnierklassen WHERE system=:team) "
+                    "THEN 1 ELSE 0 END FROM Spieler_im_turnier WHERE TID=:tid");
+    if (sid != 0) {
+        sql += s(" AND SID=:sid");
+        p.insert(s("sid"), sid);
+    }
+    QHash<int, EntryCounts> counts;
+    QSqlQuery q = execute(db, sql, p);
+    while (q.next()) {
+        EntryCounts& c = counts[q.value(0).toInt()];
+        ++c.entries;
+        if (q.value(1).toInt() != 0) {
+            ++c.checkedIn;
+            if (q.value(2).toInt() == 0)
+                ++c.checkedInOutsideTeams;
+        }
+    }
+    return counts;
+}
+
 // Sets the flag of the entries of `sids` that a check-in in class `kid`
 // changes: that class's, or with kid 0 every class's but the team classes' (a
 // player's team entries change with his team). One statement for all of them;
 // on PostgreSQL it takes their rows in key order first, like every other
 // check-in writer (the update after it reads what another desk committed
-// meanwhile).
-void setEntries(const QSqlDatabase& db, int tid, const QList<int>& sids, bool flag, int kid)
+// meanwhile). With `shown` (the players as the check-in list showed them,
+// by key) nothing is written unless the entries of every one of `sids` that
+// it sets are as shown (asShown): the rows are counted under the lock, in the
+// same round trip as the update, which the caller's transaction then takes
+// back.
+void setEntries(const QSqlDatabase& db, int tid, const QList<int>& sids, bool flag, int kid,
+                const QHash<int, Myitem>* shown = nullptr)
 {
+    const bool pg = backendOf(db) == Backend::PostgreSQL;
     SqlParams p{{s("tid"), tid}, {s("sids"), keysValue(db, sids)}};
     QString entries = s("TID=:tid AND ");
     if (kid != 0) {
@@ -87,13 +160,30 @@ void setEntries(const QSqlDatabase& db, int tid, const QList<int>& sids, bool fl
     update.insert(s("g"), flag);
     // On a server the rows locked in key order first; lock and update go in
     // one round trip.
-    QList<Statement> statements;
-    if (backendOf(db) == Backend::PostgreSQL)
-        statements.append({s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
-                               s(" ORDER BY SID, KID FOR UPDATE) AS locked"),
-                           p});
-    statements.append({s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries, update});
-    executeReads(db, statements);
+    const Statement write{s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries, update};
+    if (!shown) {
+        QList<Statement> statements;
+        if (pg)
+            statements.append({s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
+                                   s(" ORDER BY SID, KID FOR UPDATE) AS locked"),
+                               p});
+        executeReads(db, statements << write);
+        return;
+    }
+    const Statement counted{s("SELECT SID, COUNT(*), SUM(CASE WHEN gemeldet<>0 THEN 1 ELSE 0 END) FROM (SELECT SID, "
+                              "gemeldet FROM Spieler_im_turnier WHERE ") +
+                                entries + (pg ? s(" ORDER BY SID, KID FOR UPDATE") : QString()) +
+                                s(") AS locked GROUP BY SID"),
+                            p};
+    writeAsRead(db, counted, {write}, [&](QSqlQuery& rows) {
+        QHash<int, EntryCounts> stored;
+        while (rows.next())
+            stored.insert(rows.value(0).toInt(), {rows.value(1).toInt(), rows.value(2).toInt()});
+        for (int sid : sids) {
+            if (!asShown(shown->value(sid), stored.value(sid), kid))
+                throw AppError(kCheckInChanged);
+        }
+    });
 }
 
 // Two desks checking in the same players lock their entries in one order (by
@@ -180,22 +270,7 @@ QList<Myitem> classPlayers(const QSqlDatabase& db, int tid, int kid, CheckInOrde
 
 QList<Myitem> allPlayers(const QSqlDatabase& db, int tid, CheckInOrder order)
 {
-    // Per player: how many class entries, how many of them checked in.
-    struct Counts {
-        int entries = 0;
-        int checkedIn = 0;
-    };
-    QHash<int, Counts> counts;
-    {
-        QSqlQuery q = execute(db, QStringLiteral("SELECT SID, gemeldet FROM Spieler_im_turnier WHERE TID=:tid"),
-                              {{QStringLiteral("tid"), tid}});
-        while (q.next()) {
-            Counts& c = counts[q.value(0).toInt()];
-            ++c.entries;
-            if (q.value(1).toInt() != 0)
-                ++c.checkedIn;
-        }
-    }
+    const QHash<int, EntryCounts> counts = entryCounts(db, tid);
     QList<Myitem> items;
     QSqlQuery q = execute(db, QStringLiteral("SELECT SID, nachname, vorname, verein FROM Spielerdaten WHERE TID=:tid"),
                           {{QStringLiteral("tid"), tid}});
@@ -204,14 +279,20 @@ QList<Myitem> allPlayers(const QSqlDatabase& db, int tid, CheckInOrder order)
         item.ID = q.value(0).toInt();
         item.name = nameOf(q, 1, 2);
         item.verein = q.value(3).toString();
-        const Counts c = counts.value(item.ID);
+        const EntryCounts c = counts.value(item.ID);
         item.gemeldet = c.checkedIn == c.entries;
         item.teilgemeldet = c.checkedIn > 0;
+        item.gemeldeteKlassen = c.checkedInOutsideTeams;
         item.gesetzt = 0;
         items.append(item);
     }
     sortPlayers(items, order);
     return items;
+}
+
+int checkedInEntries(const QSqlDatabase& db, int tid, int sid)
+{
+    return entryCounts(db, tid, sid).value(sid).checkedInOutsideTeams;
 }
 
 QList<Myitem> checkInTeams(const QSqlDatabase& db, int tid, int kid)
@@ -273,14 +354,20 @@ void teamanmeldung(const QSqlDatabase& db, int tid, int mid, bool flag, int kid,
     });
 }
 
-void setPlayersCheckIn(const QSqlDatabase& db, int tid, const QList<int>& sids, bool flag, int kid,
+void setPlayersCheckIn(const QSqlDatabase& db, int tid, const QList<Myitem>& listed, bool flag, int kid,
                        const std::function<void(int, int)>& progress)
 {
+    QHash<int, Myitem> shown;
+    QList<int> sids;
+    for (const Myitem& player : listed) {
+        shown.insert(player.ID, player);
+        sids << player.ID;
+    }
     const QList<int> ordered = inKeyOrder(sids);
     inTransaction(db, [&] {
         for (qsizetype done = 0; done < ordered.size();) {
             const QList<int> part = ordered.mid(done, kPlayersPerStatement);
-            setEntries(db, tid, part, flag, kid);
+            setEntries(db, tid, part, flag, kid, &shown);
             done += part.size();
             if (progress)
                 progress(int(done), int(ordered.size()));
@@ -311,18 +398,30 @@ void setTeamsCheckIn(const QSqlDatabase& db, int tid, const QList<Myitem>& teams
     const QString ofTeams = s("MID IN (SELECT t.MID FROM Teams t WHERE ") + chosen + s(")");
     SqlParams set = p;
     set.insert(s("g"), flag);
-    QList<Statement> statements;
-    if (backendOf(db) == Backend::PostgreSQL)
-        statements << Statement{s("SELECT COUNT(*) FROM (SELECT 1 FROM Teams WHERE ") + ofTeams +
-                                    s(" ORDER BY MID FOR UPDATE) AS locked"),
-                                p}
-                   << Statement{s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
-                                    s(" ORDER BY SID, KID FOR UPDATE) AS locked"),
-                                p};
-    statements << Statement{s("UPDATE Teams SET angemeldet=:g WHERE ") + ofTeams, set}
-               << Statement{s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries, set};
-    // Locks and updates in one round trip.
-    inTransaction(db, [&] { executeReads(db, statements); });
+    // The teams' flags read under their lock, to be compared with the list.
+    const bool pg = backendOf(db) == Backend::PostgreSQL;
+    const Statement flags{
+        s("SELECT MID, angemeldet FROM Teams WHERE ") + ofTeams + (pg ? s(" ORDER BY MID FOR UPDATE") : QString()), p};
+    QList<Statement> writes;
+    if (pg)
+        writes << Statement{s("SELECT COUNT(*) FROM (SELECT 1 FROM Spieler_im_turnier WHERE ") + entries +
+                                s(" ORDER BY SID, KID FOR UPDATE) AS locked"),
+                            p};
+    writes << Statement{s("UPDATE Teams SET angemeldet=:g WHERE ") + ofTeams, set}
+           << Statement{s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE ") + entries, set};
+    // A team changed meanwhile (or gone, or moved out of the tab's class)
+    // takes all of it back.
+    inTransaction(db, [&] {
+        writeAsRead(db, flags, writes, [&](QSqlQuery& rows) {
+            QHash<int, bool> stored;
+            while (rows.next())
+                stored.insert(rows.value(0).toInt(), rows.value(1).toInt() != 0);
+            for (const Myitem& team : teams) {
+                if (!stored.contains(team.ID) || stored.value(team.ID) != team.gemeldet)
+                    throw AppError(kCheckInChanged);
+            }
+        });
+    });
 }
 
 } // namespace bw

@@ -47,8 +47,12 @@ QList<Myitem> classPlayers(const QSqlDatabase& db, int tid, int kid, CheckInOrde
 
 // Every player of the tournament: gemeldet when every one of his class entries
 // is checked in (so also a player who entered no class), teilgemeldet when at
-// least one is.
+// least one is, gemeldeteKlassen how many are outside team classes (those
+// "alle Spieler" sets on "Alle").
 QList<Myitem> allPlayers(const QSqlDatabase& db, int tid, CheckInOrder order = CheckInOrder::Name);
+// How many of a player's class entries outside team classes are checked in
+// (gemeldeteKlassen).
+int checkedInEntries(const QSqlDatabase& db, int tid, int sid);
 
 // Teams of one class, or of the whole tournament with kid 0, by name: ID = MID,
 // partnerID = the team's class, name = team name, verein, gemeldet = angemeldet.
@@ -71,14 +75,28 @@ QList<TeamMember> teamMembers(const QSqlDatabase& db, int mid);
 void teamanmeldung(const QSqlDatabase& db, int tid, int mid, bool flag, int kid, const QList<int>& members,
                    int memberKid);
 
-// "alle Spieler an/abmelden": every listed player as spieleranmeldung sets him,
-// in one transaction, by key, a few hundred players a statement. progress is
-// told the players written so far and their number after each statement.
-void setPlayersCheckIn(const QSqlDatabase& db, int tid, const QList<int>& sids, bool flag, int kid,
+// What "alle Spieler" and "alle Teams" say when the list they were given is
+// no longer what is stored; nothing was written then, and the page reads its
+// list anew.
+inline const QString kCheckInChanged =
+    QStringLiteral("Die Daten wurden inzwischen an einem anderen Arbeitsplatz geändert.");
+
+// "alle Spieler an/abmelden": every listed player (as allPlayers or
+// classPlayers listed him) as spieleranmeldung sets him, in one transaction,
+// by key, a few hundred players a statement. Guarded by the list: when the
+// check-in of one of them is no longer as listed (on a class's tab his entry
+// there, on "Alle" how many of the entries it sets are checked in) or his
+// entry is gone, nothing is written (AppError kCheckInChanged).
+// progress is told the players written so far and their number after each
+// statement.
+void setPlayersCheckIn(const QSqlDatabase& db, int tid, const QList<Myitem>& listed, bool flag, int kid,
                        const std::function<void(int done, int total)>& progress = {});
 
-// "alle Teams an/abmelden": every listed team with all its players and reserves,
-// each in the tab's class or, with kid 0, in the team's own class; one transaction.
+// "alle Teams an/abmelden": every listed team (as checkInTeams listed it) with
+// all its players and reserves, each in the tab's class or, with kid 0, in the
+// team's own class; one transaction. Guarded by the list: a team whose flag
+// is no longer as listed, or that is gone (from the tab's class), writes
+// nothing (AppError kCheckInChanged).
 void setTeamsCheckIn(const QSqlDatabase& db, int tid, const QList<Myitem>& teams, bool flag, int kid);
 
 } // namespace bw

@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <libpq-fe.h>
+
 #include <algorithm>
 #include <clocale>
 #include <initializer_list>
@@ -218,7 +220,7 @@ QString serverConnectError(const QString& host, int port, const QString& databas
     return reason + QStringLiteral("\r(Meldung der Datenbankbibliothek: %1)").arg(library);
 }
 
-bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason)
+bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason, bool* refused)
 {
     {
         const ClientMessagesInC english;
@@ -229,8 +231,11 @@ bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason)
     // answered, and its code tells why.
     const QSqlError error = db.lastError();
     const QString library = errorText(error);
-    const QString code = clientReason(library) == ClientReason::None ? error.nativeErrorCode() : QString();
+    const ClientReason client = clientReason(library);
+    const QString code = client == ClientReason::None ? error.nativeErrorCode() : QString();
     *reason = serverConnectError(db.hostName(), db.port(), db.databaseName(), timeoutSeconds, library, code);
+    if (refused)
+        *refused = !code.trimmed().isEmpty() || client == ClientReason::NoPasswordStored;
     return false;
 }
 
@@ -305,10 +310,20 @@ QSqlDatabase openPostgres(const ServerAddress& server, const QString& database, 
     if (!server.user.isEmpty())
         db.setUserName(server.user);
     db.setDatabaseName(database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(waits.connectSeconds));
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;lock_timeout=%2;answer_timeout=%3")
+                             .arg(waits.connectSeconds)
+                             .arg(std::max(1, waits.lockMilliseconds))
+                             .arg(std::max(1, waits.answerMilliseconds)));
     QString reason;
-    if (!openServer(db, waits.connectSeconds, &reason))
-        failOpen(db, reason);
+    bool refused = false;
+    if (!openServer(db, waits.connectSeconds, &reason, &refused)) {
+        const QString name = db.connectionName();
+        db = QSqlDatabase();
+        closeConnection(name);
+        if (refused)
+            throw ServerRefusal(reason);
+        throw DbError(reason);
+    }
     return db;
 }
 
@@ -348,6 +363,20 @@ QSqlDatabase openSqliteReadOnly(const QString& path, const QString& connectionNa
         failOpen(db, reason);
     }
     return db;
+}
+
+QString textEncodingWarning(const QSqlDatabase& db)
+{
+    PGconn* connection = serverConnectionOf(db);
+    const QString encoding =
+        connection ? QString::fromLatin1(PQparameterStatus(connection, "server_encoding")) : QString();
+    // SQL_ASCII converts nothing and so refuses no character either.
+    if (encoding.isEmpty() || encoding == QLatin1String("UTF8") || encoding == QLatin1String("SQL_ASCII"))
+        return {};
+    return QStringLiteral("Die Datenbank \"%1\" auf dem Server speichert Texte in der Zeichenkodierung %2, nicht in "
+                          "UTF8. Namen mit Zeichen, die es darin nicht gibt (etwa Dvořák oder Łukasz), kann sie nicht "
+                          "speichern; sie werden beim Speichern mit einer Meldung abgewiesen.")
+        .arg(db.databaseName(), encoding);
 }
 
 void closeConnection(const QString& connectionName)

@@ -4,6 +4,8 @@
 // are never part of a command line.
 #pragma once
 
+#include "data/sql.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -15,14 +17,24 @@ namespace bw {
 constexpr int kDefaultServerPort = 5432;
 
 // How long a desk waits: for a connection to the server (libpq waits at least
-// 2 seconds, whatever is asked), and for the locks of other desks -- on the
-// server in the structure upgrade, on the SQLite file for every statement (its
-// busy time; a statement that still finds the file held fails with kFileBusy).
-// Tests shorten both so that a failing wait costs little time.
+// 2 seconds, whatever is asked); for the locks of other desks, on the server
+// and on the SQLite file alike, for every statement (a statement that still
+// finds the lock held fails with a German message: kFileBusy, or on the
+// server "... gerade an einem anderen Arbeitsplatz in Arbeit ..."); and on a
+// server for the answer of one round trip (then the desk drops the connection
+// and says that the server does not answer; long work names a longer wait,
+// LongServerWork). Tests shorten them so that a failing wait costs little
+// time.
 struct DatabaseWaits {
     int connectSeconds = 10;
     int lockMilliseconds = 10000;
+    int answerMilliseconds = 30000;
 };
+// How long the server keeps a transaction that waits for its desk's next
+// statement (a laptop suspended or gone between its reads and its COMMIT):
+// then it ends the connection and rolls the transaction back, so the locks
+// it held no longer stop the other desks.
+constexpr int kIdleTransactionMilliseconds = 60000;
 
 // The catalog of the tournament database on a server.
 inline const QString kServerCatalog = QStringLiteral("turnier_db");
@@ -65,16 +77,26 @@ QSqlDatabase openDatabase(const DatabaseLocation& source, const QString& catalog
 // A connection name no other connection uses.
 QString uniqueConnectionName(const QString& prefix);
 
+// A server that answered and refused the connection: the login (a user or
+// password it does not take, no password stored, no right to connect), the
+// database missing, or no connection taken now.
+class ServerRefusal : public DbError {
+public:
+    using DbError::DbError;
+};
+
 // Opens a PostgreSQL database; throws DbError on failure with the reason in
-// German (serverConnectError); the half-made connection is removed again.
+// German (serverConnectError), ServerRefusal when the server refused it; the
+// half-made connection is removed again.
 QSqlDatabase openPostgres(const ServerAddress& server, const QString& database, const QString& connectionName,
                           const DatabaseWaits& waits = {});
 
 // Opens `db`, a server connection with its host, port, database and options
 // set. On failure returns false with the German reason (serverConnectError)
-// in `reason`; the reason does not depend on the language of the desk's
+// in `reason`, and `refused` tells whether the server refused it (see
+// ServerRefusal); the reason does not depend on the language of the desk's
 // locale nor of the server's.
-bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason);
+bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason, bool* refused = nullptr);
 
 // Why a connection to the server `host` (port `port`, database `database`)
 // failed, in German, then, as the last line, the client library's own text.
@@ -86,6 +108,11 @@ bool openServer(QSqlDatabase& db, int timeoutSeconds, QString* reason);
 // answer within `timeoutSeconds` (0: not told), no password stored.
 QString serverConnectError(const QString& host, int port, const QString& database, int timeoutSeconds,
                            const QString& libraryText, const QString& serverCode = {});
+
+// The warning for the organiser when `db` is a database on a server that
+// stores texts in another encoding than UTF8 (names such as Dvořák or Łukasz
+// are refused there); empty for any other.
+QString textEncodingWarning(const QSqlDatabase& db);
 
 // Opens an SQLite file. Without `create` a missing file is an error and is never
 // made; with it the file is created. A statement waits up to `busyMilliseconds`

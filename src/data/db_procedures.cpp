@@ -72,16 +72,18 @@ void Tdb_procedures::richtige_db()
 void Tdb_procedures::richtige_db(const QSqlDatabase& db)
 {
     const int version = readStructureVersion(db);
-    if (version == kCurrentStructureVersion)
-        return;
     // A newer structure is not ours to change: "upgrading" it to 6 would leave a
     // database that claims a structure it does not have.
     if (version > kCurrentStructureVersion)
         throw AppError(kWrongDatabase);
-    if (!m_prompter.confirm(QStringLiteral("Die gewählte Datenbank hat eine alte Struktur.\r"
-                                           "Soll die Struktur jetzt angepasst werden?")))
-        throw AppError(kNotRightFormat);
-    db_aktualisieren(db);
+    if (version < kCurrentStructureVersion) {
+        if (!m_prompter.confirm(QStringLiteral("Die gewählte Datenbank hat eine alte Struktur.\r"
+                                               "Soll die Struktur jetzt angepasst werden?")))
+            throw AppError(kNotRightFormat);
+        db_aktualisieren(db);
+    }
+    if (const QString warning = textEncodingWarning(db); !warning.isEmpty())
+        m_prompter.warning(warning);
 }
 
 void Tdb_procedures::db_aktualisieren(const QSqlDatabase& db)

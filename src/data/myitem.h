@@ -16,6 +16,7 @@ struct Myitem {
     QString name;        // display name
     QString verein;      // club
     bool teilgemeldet = false; // checked in for at least one class
+    int gemeldeteKlassen = 0;  // check-in list "Alle": how many of his entries outside team classes are checked in
 };
 
 } // namespace bw

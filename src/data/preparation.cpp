@@ -1,6 +1,7 @@
 #include "data/preparation.h"
 
 #include "data/kosystem.h"
+#include "data/serverdriver.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 
@@ -66,7 +67,7 @@ void prepareSqliteFile(const QString& path, int version)
     temp.setAutoRemove(false);
 }
 
-bool preparePostgresCatalog(const ServerAddress& server, const QString& database, int version)
+bool preparePostgresCatalog(const ServerAddress& server, const QString& database, int version, QString* warning)
 {
     // The name goes into CREATE DATABASE, where no parameter can stand.
     static const QRegularExpression plainName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
@@ -77,6 +78,8 @@ bool preparePostgresCatalog(const ServerAddress& server, const QString& database
     {
         ScopedConnection admin(openPostgres(server, QStringLiteral("postgres"),
                                             uniqueConnectionName(QStringLiteral("mkdb-admin"))));
+        // The server copies a whole template for a new database.
+        const LongServerWork longWork(admin.db(), kLongWorkMilliseconds);
         const bool exists = scalar(admin.db(), QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname=:n"),
                                    {{QStringLiteral("n"), database}})
                                 .toInt() > 0;
@@ -86,7 +89,12 @@ bool preparePostgresCatalog(const ServerAddress& server, const QString& database
         }
     }
     ScopedConnection connection(openPostgres(server, database, uniqueConnectionName(QStringLiteral("mkdb"))));
-    prepareDatabase(connection.db(), version);
+    {
+        const LongServerWork longWork(connection.db(), kLongWorkMilliseconds);
+        prepareDatabase(connection.db(), version);
+    }
+    if (warning)
+        *warning = textEncodingWarning(connection.db());
     return created;
 }
 

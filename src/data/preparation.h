@@ -24,8 +24,9 @@ void prepareSqliteFile(const QString& path, int version = kCurrentStructureVersi
 
 // Prepares the catalog on a PostgreSQL server, creating the database when it does
 // not exist; refuses a catalog that already has tables. True when the database
-// was created.
+// was created. `warning` gets textEncodingWarning() of the catalog: one made
+// before, by other hands, may store texts in another encoding than UTF8.
 bool preparePostgresCatalog(const ServerAddress& server, const QString& database = kServerCatalog,
-                            int version = kCurrentStructureVersion);
+                            int version = kCurrentStructureVersion, QString* warning = nullptr);
 
 } // namespace bw

@@ -1,5 +1,8 @@
 #include "data/serverdriver.h"
 
+#include "data/connection.h"
+
+#include <QAtomicInteger>
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -21,6 +24,7 @@
 #include <climits>
 #include <memory>
 #include <poll.h>
+#include <utility>
 #include <vector>
 
 namespace bw {
@@ -73,11 +77,18 @@ protected:
     }
     bool isNull(int field) override { return PQgetisnull(m_result.get(), at(), field); }
     bool reset(const QString& sql) override;
-    // Values are bound by execute(), which prepares on the connection itself.
+    // Values are bound by execute(), which prepares on the connection
+    // itself; here they are refused, never written into the text: prepare()
+    // fails, and so does exec(), which QSqlQuery calls all the same (Qt's
+    // own would splice the bound values into the statement's text).
     bool prepare(const QString&) override
     {
-        setLastError(QSqlError(QStringLiteral("Anweisungen mit gebundenen Werten laufen über execute()."), {},
-                               QSqlError::StatementError));
+        refuseBoundValues();
+        return false;
+    }
+    bool exec() override
+    {
+        refuseBoundValues();
         return false;
     }
     bool fetch(int row) override
@@ -101,6 +112,12 @@ protected:
     }
 
 private:
+    void refuseBoundValues()
+    {
+        setLastError(QSqlError(QStringLiteral("Anweisungen mit gebundenen Werten laufen über execute()."), {},
+                               QSqlError::StatementError));
+    }
+
     void take(PGresult* result)
     {
         m_result.reset(result);
@@ -166,12 +183,95 @@ QString plainMessage(const QString& verbose, QString* code)
     return plain.trimmed();
 }
 
+// The value of the connect option `key` ("key=value;..."), `fallback`
+// when it names none or no positive number.
+int optionValue(const QString& options, const QString& key, int fallback)
+{
+    for (const QString& option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int value = option.section(QLatin1Char('='), 1).trimmed().toInt();
+        if (option.section(QLatin1Char('='), 0, 0).trimmed() == key && value > 0)
+            return value;
+    }
+    return fallback;
+}
+
+// Waits until the connection's socket is ready for `events` or the deadline
+// passes; the events that came, 0 when the deadline passed first. A socket
+// that is gone or failed counts as ready: libpq tells what happened.
+short waitForSocket(PGconn* connection, short events, const QDeadlineTimer& deadline)
+{
+    const int socket = PQsocket(connection);
+    if (socket < 0)
+        return events;
+    for (;;) {
+        pollfd wait{socket, events, 0};
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return 0;
+        const int ready = ::poll(&wait, 1, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return events;
+        if (ready == 0)
+            return 0;
+        return wait.revents & (POLLERR | POLLHUP | POLLNVAL) ? events : wait.revents;
+    }
+}
+
+using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+
+// Runs `sql`, statements without values, on the connection and gives their
+// results in order, waiting no longer than `deadline` for them; `late` is set
+// when the deadline passed first (the connection then still owes results).
+std::vector<Result> runText(PGconn* connection, const char* sql, const QDeadlineTimer& deadline, bool* late)
+{
+    std::vector<Result> results;
+    *late = false;
+    if (!PQsendQuery(connection, sql)) {
+        results.emplace_back(nullptr, PQclear);
+        return results;
+    }
+    if (!sendWithin(connection, deadline)) {
+        *late = true;
+        return results;
+    }
+    for (;;) {
+        if (!awaitResult(connection, deadline)) {
+            *late = true;
+            return results;
+        }
+        PGresult* next = PQgetResult(connection);
+        if (!next)
+            return results;
+        results.emplace_back(next, PQclear);
+    }
+}
+
+// Whether a result is a statement's success.
+bool succeeded(const PGresult* result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// A number that no opening of a connection had before.
+quint64 newGeneration()
+{
+    static QAtomicInteger<quint64> last;
+    return ++last;
+}
+
 class ServerDriver final : public QSqlDriver {
 public:
     explicit ServerDriver(QObject* parent = nullptr) : QSqlDriver(parent) {}
     ~ServerDriver() override { close(); }
 
     PGconn* connection() const { return m_connection; }
+    quint64 generation() const { return m_connection ? m_generation : 0; }
+    int answerLimit() const { return std::max(m_answerMilliseconds, m_longWorkMilliseconds); }
+    // The limit of long work (0: none); returns the one before.
+    int setLongWork(int milliseconds) { return std::exchange(m_longWorkMilliseconds, milliseconds); }
 
     bool hasFeature(DriverFeature feature) const override
     {
@@ -206,6 +306,20 @@ public:
         add("password", passwordBytes);
         static const QByteArray encoding("UTF8");
         add("client_encoding", encoding);
+        // A server gone without a word (a network cut, a machine switched
+        // off) is noticed by the desk's side of the connection too: idle, by
+        // keepalives after about a minute; with data unanswered, after 30
+        // seconds. Over a Unix socket libpq leaves them aside.
+        static const QByteArray on("1");
+        static const QByteArray keepaliveIdle("30");
+        static const QByteArray keepaliveInterval("10");
+        static const QByteArray keepaliveCount("3");
+        static const QByteArray userTimeout("30000");
+        add("keepalives", on);
+        add("keepalives_idle", keepaliveIdle);
+        add("keepalives_interval", keepaliveInterval);
+        add("keepalives_count", keepaliveCount);
+        add("tcp_user_timeout", userTimeout);
         keys.push_back(nullptr);
         values.push_back(nullptr);
 
@@ -217,7 +331,9 @@ public:
         PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
         // The asynchronous connect knows no timeout of its own; libpq's own
         // waits at least 2 seconds.
-        const QDeadlineTimer deadline(std::chrono::seconds(std::max(2, connectTimeout(options))));
+        const DatabaseWaits waits;
+        const QDeadlineTimer deadline(
+            std::chrono::seconds(std::max(2, optionValue(options, QStringLiteral("connect_timeout"), waits.connectSeconds))));
         PostgresPollingStatusType state =
             PQstatus(connection) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
         bool late = false;
@@ -243,17 +359,16 @@ public:
             return false;
         }
         PQsetErrorVerbosity(connection, PQERRORS_DEFAULT);
-        // Dates written as the rows above read them, whatever the server's
-        // default. And the desk runs the same few statements, prepared once
-        // on the connection, with values that change nothing in how they are
-        // best run (a class, a match): the server plans each once instead of
-        // planning it anew for each of its first runs. Servers before 12
-        // know no such setting and plan as usual. Set after the login, not
-        // as options of it, which a pooling proxy may refuse.
-        PQclear(PQexec(connection, PQserverVersion(connection) >= 120000
-                                       ? "SET DateStyle = ISO; SET plan_cache_mode = force_generic_plan"
-                                       : "SET DateStyle = ISO"));
+        // Every wait of the connection is bounded from here on: its round
+        // trips by the deadline the program's statements are sent with,
+        // which needs the nonblocking mode (libpq would block in a send
+        // that the server does not take).
+        PQsetnonblocking(connection, 1);
+        m_answerMilliseconds = optionValue(options, QStringLiteral("answer_timeout"), waits.answerMilliseconds);
+        if (!applySettings(connection, optionValue(options, QStringLiteral("lock_timeout"), waits.lockMilliseconds)))
+            return false;
         m_connection = connection;
+        m_generation = newGeneration();
         setOpen(true);
         setOpenError(false);
         return true;
@@ -274,15 +389,49 @@ public:
     QVariant handle() const override { return QVariant::fromValue(static_cast<void*>(m_connection)); }
 
 private:
-    static int connectTimeout(const QString& options)
+    // The session's settings, set after the login (not as options of it,
+    // which a pooling proxy may refuse). Dates written as the rows above read
+    // them, whatever the server's default. A lock another desk holds is
+    // waited for `lockMilliseconds` (then the server refuses the statement,
+    // 55P03), a transaction that waits for its desk is ended after
+    // kIdleTransactionMilliseconds, and the server's side of a TCP connection
+    // notices a desk gone as the desk's side notices the server. And the
+    // desk runs the same few statements, prepared once on the connection,
+    // with values that change nothing in how they are best run (a class, a
+    // match): the server plans each once instead of planning it anew for
+    // each of its first runs. Servers before 12 know neither that nor
+    // tcp_user_timeout and go without. A setting refused fails the opening
+    // (finishing the connection): the desk would otherwise read dates as
+    // null or wait without a bound.
+    bool applySettings(PGconn* connection, int lockMilliseconds)
     {
-        for (const QString& option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString key = option.section(QLatin1Char('='), 0, 0).trimmed();
-            const int seconds = option.section(QLatin1Char('='), 1).trimmed().toInt();
-            if (key == QLatin1String("connect_timeout") && seconds > 0)
-                return seconds;
+        QByteArray settings = "SET DateStyle = ISO; SET lock_timeout = " + QByteArray::number(lockMilliseconds) +
+                              "; SET idle_in_transaction_session_timeout = " +
+                              QByteArray::number(kIdleTransactionMilliseconds) +
+                              "; SET tcp_keepalives_idle = 30; SET tcp_keepalives_interval = 10; "
+                              "SET tcp_keepalives_count = 3";
+        if (PQserverVersion(connection) >= 120000)
+            settings += "; SET tcp_user_timeout = 30000; SET plan_cache_mode = force_generic_plan";
+        bool late = false;
+        const std::vector<Result> results =
+            runText(connection, settings.constData(), QDeadlineTimer(m_answerMilliseconds), &late);
+        const auto failed =
+            std::find_if(results.begin(), results.end(), [](const Result& result) { return !succeeded(result.get()); });
+        if (!late && failed == results.end() && !results.empty())
+            return true;
+        QString text = QStringLiteral("the session settings failed: ");
+        QString code;
+        if (late) {
+            text += QStringLiteral("timeout expired");
+        } else if (failed != results.end() && *failed) {
+            text += QString::fromUtf8(PQresultErrorMessage(failed->get())).trimmed();
+            code = QString::fromLatin1(PQresultErrorField(failed->get(), PG_DIAG_SQLSTATE));
+        } else {
+            text += QString::fromUtf8(PQerrorMessage(connection)).trimmed();
         }
-        return 10; // none given: not for ever
+        PQfinish(connection);
+        fail(text, code);
+        return false;
     }
 
     void fail(const QString& libraryText, const QString& code)
@@ -293,29 +442,44 @@ private:
     }
 
     PGconn* m_connection = nullptr;
+    quint64 m_generation = 0;
+    int m_answerMilliseconds = DatabaseWaits().answerMilliseconds;
+    int m_longWorkMilliseconds = 0;
 };
 
 bool ServerRows::reset(const QString& sql)
 {
-    const auto* server = static_cast<const ServerDriver*>(driver());
+    // The driver is the connection's own object; dropping a connection that
+    // does not answer changes it.
+    auto* server = const_cast<ServerDriver*>(static_cast<const ServerDriver*>(driver()));
     PGconn* connection = server->connection();
     if (!connection) {
         setLastError(QSqlError(QStringLiteral("Die Anweisung konnte nicht ausgeführt werden."), {},
                                QSqlError::ConnectionError));
         return false;
     }
-    PGresult* result = PQexec(connection, sql.toUtf8().constData());
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+    // As PQexec: the last result counts, and the first failure.
+    bool late = false;
+    std::vector<Result> results =
+        runText(connection, sql.toUtf8().constData(), QDeadlineTimer(server->answerLimit()), &late);
+    if (late) {
+        server->close();
+        setLastError(QSqlError(QStringLiteral("Der Datenbankserver antwortet nicht."), {},
+                               QSqlError::ConnectionError));
+        return false;
+    }
+    const auto failed =
+        std::find_if(results.begin(), results.end(), [](const Result& result) { return !succeeded(result.get()); });
+    if (results.empty() || failed != results.end()) {
+        const PGresult* result = failed != results.end() ? failed->get() : nullptr;
         setLastError(QSqlError(QStringLiteral("Die Anweisung konnte nicht ausgeführt werden."),
                                QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(connection))
                                    .trimmed(),
                                QSqlError::StatementError,
                                result ? QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE)) : QString()));
-        PQclear(result);
         return false;
     }
-    take(result);
+    take(results.back().release());
     return true;
 }
 
@@ -340,6 +504,55 @@ PGconn* serverConnectionOf(const QSqlDatabase& db)
 QSqlResult* serverRows(const QSqlDriver* driver, PGresult* result)
 {
     return new ServerRows(driver, result);
+}
+
+int answerLimit(const QSqlDatabase& db)
+{
+    const auto* server = dynamic_cast<const ServerDriver*>(db.driver());
+    return server ? server->answerLimit() : 0;
+}
+
+quint64 serverGeneration(const QSqlDatabase& db)
+{
+    const auto* server = dynamic_cast<const ServerDriver*>(db.driver());
+    return server ? server->generation() : 0;
+}
+
+LongServerWork::LongServerWork(const QSqlDatabase& db, int milliseconds) : m_db(db)
+{
+    if (auto* server = dynamic_cast<ServerDriver*>(m_db.driver()))
+        m_previous = server->setLongWork(milliseconds);
+}
+
+LongServerWork::~LongServerWork()
+{
+    if (auto* server = dynamic_cast<ServerDriver*>(m_db.driver()))
+        server->setLongWork(m_previous);
+}
+
+bool sendWithin(PGconn* connection, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        if (PQflush(connection) <= 0)
+            return true; // all sent, or failed: the next step reports it
+        const short ready = waitForSocket(connection, POLLOUT | POLLIN, deadline);
+        if (ready == 0)
+            return false;
+        // A server that answers while it still reads must not find the
+        // desk's side full: what it sent is taken in meanwhile.
+        if ((ready & POLLIN) && !PQconsumeInput(connection))
+            return true;
+    }
+}
+
+bool awaitResult(PGconn* connection, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        if (!PQconsumeInput(connection) || !PQisBusy(connection))
+            return true;
+        if (waitForSocket(connection, POLLIN, deadline) == 0)
+            return false;
+    }
 }
 
 } // namespace bw

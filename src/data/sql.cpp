@@ -6,7 +6,9 @@
 #include "data/serverdriver.h"
 #include "data/transaction.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -29,29 +31,20 @@ bool lost(const QSqlDatabase& db)
     return db.isValid() && db.driverName() == kServerDriver && !db.isOpen();
 }
 
-DbError lostError(const QSqlDatabase& db)
+// What a connection that was closed means for the action that met it: inside
+// a transaction its change is lost, and the next action opens the connection
+// again.
+QString afterDrop(const QSqlDatabase& db)
 {
-    return DbError(kConnectionLost
-                       + (Transaction::active(db)
-                              ? QStringLiteral("\rDie Änderung wurde nicht gespeichert. Die Verbindung wird bei der "
-                                               "nächsten Aktion neu aufgebaut.")
-                              : QStringLiteral("\rSie wird bei der nächsten Aktion neu aufgebaut.")),
-                   DbError::Kind::ConnectionLost);
+    return Transaction::active(db)
+               ? QStringLiteral("\rDie Änderung wurde nicht gespeichert. Die Verbindung wird bei der nächsten Aktion "
+                                "neu aufgebaut.")
+               : QStringLiteral("\rSie wird bei der nächsten Aktion neu aufgebaut.");
 }
 
-// A statement that failed without a code: whether the connection still
-// answers. A broken one fails again without a code or with a code of its own
-// (an aborted transaction answers 25P02 and is no broken connection).
-bool answers(const QSqlDatabase& db)
+DbError lostError(const QSqlDatabase& db)
 {
-    PGconn* connection = db.isOpen() ? serverConnectionOf(db) : nullptr;
-    if (!connection || PQstatus(connection) != CONNECTION_OK)
-        return false;
-    const std::unique_ptr<PGresult, void (*)(PGresult*)> probe(PQexec(connection, "SELECT 1"), PQclear);
-    if (probe && PQresultStatus(probe.get()) == PGRES_TUPLES_OK)
-        return true;
-    const QString code = probe ? QString::fromLatin1(PQresultErrorField(probe.get(), PG_DIAG_SQLSTATE)) : QString();
-    return !code.isEmpty() && failureKind(Backend::PostgreSQL, code) != DbError::Kind::ConnectionLost;
+    return DbError(kConnectionLost + afterDrop(db), DbError::Kind::ConnectionLost);
 }
 
 // Closes a connection found broken, so that the next action opens it again.
@@ -59,6 +52,27 @@ void dropConnection(const QSqlDatabase& db)
 {
     QSqlDatabase connection = db; // a copy of the handle shares the connection
     connection.close();
+}
+
+// A round trip the server did not answer within the connection's limit (a
+// server process stopped, a network gone without a word): the connection is
+// dropped -- the server rolls back what was open on it once it notices -- and
+// the desk is told. For a COMMIT nobody knows whether it reached the server.
+[[noreturn]] void failSilent(const QSqlDatabase& db, bool commit)
+{
+    const int seconds = std::max(1, (answerLimit(db) + 999) / 1000);
+    dropConnection(db);
+    if (commit)
+        throw DbError(QStringLiteral("Der Datenbankserver antwortet nicht: Er hat das Speichern nicht innerhalb von %1 "
+                                     "Sekunden bestätigt, die Verbindung wurde getrennt. Ob die Änderung gespeichert "
+                                     "wurde, ist nicht sicher. Die Verbindung wird bei der nächsten Aktion neu "
+                                     "aufgebaut.")
+                          .arg(seconds),
+                      DbError::Kind::NoAnswer);
+    const QString silent = QStringLiteral("Der Datenbankserver antwortet nicht: Er hat nicht innerhalb von %1 Sekunden "
+                                          "geantwortet, die Verbindung wurde getrennt.")
+                               .arg(seconds);
+    throw DbError(silent + afterDrop(db), DbError::Kind::NoAnswer);
 }
 
 [[noreturn]] void fail(const QSqlDatabase& db, const QSqlError& error)
@@ -276,10 +290,26 @@ PGconn* idleServerConnection(const QSqlDatabase& db)
     if (!connection || PQstatus(connection) != CONNECTION_OK)
         return nullptr;
     if (PQtransactionStatus(connection) == PQTRANS_ACTIVE) {
-        while (PGresult* rest = PQgetResult(connection))
+        const QDeadlineTimer deadline(answerLimit(db));
+        while (awaitResult(connection, deadline)) {
+            PGresult* rest = PQgetResult(connection);
+            if (!rest)
+                break;
             PQclear(rest);
+        }
     }
     return PQtransactionStatus(connection) == PQTRANS_ACTIVE ? nullptr : connection;
+}
+
+// SQLSTATE invalid_sql_statement_name: a statement run by a name the server
+// does not know.
+constexpr char kUnknownStatement[] = "26000";
+
+// The SQLSTATE of a result, empty for none.
+QByteArray codeOf(const PGresult* result)
+{
+    const char* code = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return code ? QByteArray(code) : QByteArray();
 }
 
 // A statement's failure on the server (or of the connection: no result)
@@ -298,15 +328,50 @@ PGconn* idleServerConnection(const QSqlDatabase& db)
 const QLatin1String kRowGuardStart("WITH guarded AS (");
 const QLatin1String kRowGuardEnd(" RETURNING 1) SELECT 1/COUNT(*) FROM guarded");
 
+// A text of the statement's values that the server's database cannot hold
+// (SQLSTATE 22P05: its encoding is not UTF8 and lacks a character of it),
+// named with that character in German; empty when no value holds it. The
+// server's message names the character by its bytes in UTF-8 ("0xc5 0x99"),
+// in whatever language it writes.
+QString untranslatableText(PGconn* connection, const Statement& statement, const PGresult* result)
+{
+    static const QRegularExpression byteCode(QStringLiteral("0x([0-9a-fA-F]{2})"));
+    QByteArray bytes;
+    for (QRegularExpressionMatchIterator it = byteCode.globalMatch(QString::fromUtf8(PQresultErrorMessage(result)));
+         it.hasNext();)
+        bytes += char(it.next().captured(1).toUInt(nullptr, 16));
+    const QString character = QString::fromUtf8(bytes);
+    const QString encoding = QString::fromLatin1(PQparameterStatus(connection, "server_encoding"));
+    for (const QVariant& value : statement.params) {
+        if (value.typeId() == QMetaType::QString && !character.isEmpty() && value.toString().contains(character))
+            return QStringLiteral("\"%1\" kann in dieser Datenbank nicht gespeichert werden: Die Datenbank auf dem "
+                                  "Server speichert Texte in der Zeichenkodierung %2, in der es das Zeichen \"%3\" "
+                                  "nicht gibt. Es wurde nichts gespeichert.")
+                .arg(value.toString(), encoding, character);
+    }
+    return {};
+}
+
 // The failure of `statement` in a pipeline: a write of failingWithoutRow()
-// whose guard found no row as another desk's conflict, anything else as the
-// server reported it.
+// whose guard found no row as another desk's conflict; a statement prepared
+// on the connection that the server no longer knows as a failure that the
+// action meets no more when it runs again (runOnServer); a text the
+// server's database cannot hold named; anything else as the server reported
+// it.
 [[noreturn]] void failStep(const QSqlDatabase& db, PGconn* connection, const Statement& statement,
                            const PGresult* result)
 {
-    if (result && qstrcmp(PQresultErrorField(result, PG_DIAG_SQLSTATE), "22012") == 0 &&
-        statement.sql.startsWith(kRowGuardStart) && statement.sql.endsWith(kRowGuardEnd))
+    const QByteArray code = codeOf(result);
+    if (code == "22012" && statement.sql.startsWith(kRowGuardStart) && statement.sql.endsWith(kRowGuardEnd))
         throw DbError(kOtherDeskConflict, DbError::Kind::Conflict);
+    if (code == kUnknownStatement)
+        throw DbError(QStringLiteral("Der Datenbankserver kannte eine vorbereitete Anweisung nicht mehr; die Änderung "
+                                     "wurde nicht gespeichert. Bitte versuchen Sie es noch einmal."),
+                      DbError::Kind::Conflict);
+    if (code == "22P05") {
+        if (const QString named = untranslatableText(connection, statement, result); !named.isEmpty())
+            throw DbError(named);
+    }
     failOnServer(db, connection, result);
 }
 
@@ -324,28 +389,29 @@ QSqlQuery serverResult(const QSqlDatabase& db, PGconn* connection, PGresult* res
 // The statements prepared on the server connections of this thread, by their
 // text and the types of their values: what the desk runs again and again (a
 // result stored, the plan's reads after it) is parsed and planned by the
-// server once per connection instead of each time. A connection opened anew, even at the same address,
-// is another server process that holds none of them. A prepared statement
-// outlives the transaction it was prepared in, also one rolled back; its name
-// is never given twice in the program, so one left on a connection whose list
-// was dropped here is in nobody's way.
-struct ServerStatements {
-    int backend = 0; // the server process of the connection
-    QHash<QByteArray, QByteArray> names;
-};
+// server once per connection instead of each time. The list belongs to one
+// opening of a connection (serverGeneration): a connection opened anew, even
+// at the same address and with a server process of the same number, holds
+// none of them. A prepared statement outlives the transaction it was prepared
+// in, also one rolled back; its name is never given twice in the program, so
+// one left on a connection whose list was dropped here is in nobody's way.
+// When the server no longer knows one (DEALLOCATE ALL, a pooling proxy that
+// hands the desk another server process), the list is emptied and the
+// statements are prepared anew (runOnServer).
+using ServerStatements = QHash<QByteArray, QByteArray>;
 constexpr qsizetype kStatementsKept = 500; // of one connection; beyond, they run unprepared
 constexpr qsizetype kConnectionsKept = 16; // lists of this thread's connections, also closed ones
 
-// The list of `connection`, empty for one new to it.
-ServerStatements& statementsOf(PGconn* connection)
+// The list of the connection under `db`, empty for one new to it.
+ServerStatements& statementsOf(const QSqlDatabase& db)
 {
-    thread_local QHash<PGconn*, ServerStatements> prepared;
-    const int backend = PQbackendPID(connection);
-    auto mine = prepared.find(connection);
-    if (mine == prepared.end() || mine->backend != backend) {
-        if (mine == prepared.end() && prepared.size() >= kConnectionsKept)
+    thread_local QHash<quint64, ServerStatements> prepared;
+    const quint64 generation = serverGeneration(db);
+    auto mine = prepared.find(generation);
+    if (mine == prepared.end()) {
+        if (prepared.size() >= kConnectionsKept)
             prepared.clear();
-        mine = prepared.insert(connection, ServerStatements{backend, {}});
+        mine = prepared.insert(generation, {});
     }
     return *mine;
 }
@@ -356,7 +422,6 @@ QByteArray newStatementName()
     return "bw_statement_" + QByteArray::number(++last);
 }
 
-
 using Result = std::unique_ptr<PGresult, void (*)(PGresult*)>;
 
 // Whether a statement of a pipeline did what it was sent for.
@@ -366,11 +431,17 @@ bool done(const PGresult* result)
 }
 
 // What a pipeline gave: for each statement its result -- null where it did
-// not run because one before it failed, or the connection gave none -- and
-// whether all of it went to the server and came back.
+// not run because one before it failed, or the connection gave none --,
+// whether all of it went to the server and came back, whether the server did
+// not answer within the connection's limit (`silent`: the results are
+// missing, and the connection owes them), and whether it failed a statement
+// because it no longer knew its name (`forgotten`: the connection's list of
+// prepared statements is emptied then).
 struct Pipeline {
     std::vector<Result> results;
     bool whole = false;
+    bool silent = false;
+    bool forgotten = false;
 };
 
 // The one road to the server. Sends `statements` in one round trip (libpq's
@@ -380,26 +451,28 @@ struct Pipeline {
 // once per connection), or unnamed once the connection holds as many as are
 // kept; one without values (BEGIN, COMMIT, a structure change) runs unnamed.
 // The server runs them in order, each with its own view of the data, and
-// skips the rest after the first that fails.
-Pipeline sendPipeline(PGconn* connection, const QList<Statement>& statements)
+// skips the rest after the first that fails. The desk waits for the answer
+// no longer than the connection's limit (answerLimit) from the moment it
+// sends.
+Pipeline sendPipeline(const QSqlDatabase& db, PGconn* connection, const QList<Statement>& statements)
 {
     struct Step {
         Numbered statement;
         QByteArray name; // prepared under; empty: unnamed
         bool fresh = false;
     };
-    ServerStatements& mine = statementsOf(connection);
+    ServerStatements& mine = statementsOf(db);
     QHash<QByteArray, QByteArray> fresh; // prepared in this pipeline
     std::vector<Step> steps;
     for (const Statement& statement : statements) {
         Step step{numbered(statement.sql, statement.params), {}, false};
         if (!statement.params.isEmpty()) {
             const QByteArray& key = step.statement.key;
-            if (const auto known = mine.names.constFind(key); known != mine.names.cend()) {
+            if (const auto known = mine.constFind(key); known != mine.cend()) {
                 step.name = *known;
             } else if (const auto again = fresh.constFind(key); again != fresh.cend()) {
                 step.name = *again;
-            } else if (mine.names.size() + fresh.size() < kStatementsKept) {
+            } else if (mine.size() + fresh.size() < kStatementsKept) {
                 step.name = newStatementName();
                 step.fresh = true;
                 fresh.insert(key, step.name);
@@ -408,6 +481,7 @@ Pipeline sendPipeline(PGconn* connection, const QList<Statement>& statements)
         steps.push_back(std::move(step));
     }
     Pipeline out;
+    const QDeadlineTimer deadline(answerLimit(db));
     if (!PQenterPipelineMode(connection))
         return out;
     bool sent = true;
@@ -429,22 +503,37 @@ Pipeline sendPipeline(PGconn* connection, const QList<Statement>& statements)
         ++sentSteps;
     }
     sent = sent && PQpipelineSync(connection);
+    // The next result, null at the end of a step's results, and null with
+    // `late` set when the server did not answer in time.
+    bool late = false;
+    const auto next = [&]() -> PGresult* {
+        if (!awaitResult(connection, deadline)) {
+            late = true;
+            return nullptr;
+        }
+        return PQgetResult(connection);
+    };
     // The first result of each step (a statement prepared, a statement run),
     // in their order; null where the connection gave none.
     std::vector<Result> got;
     if (sent) {
-        for (size_t step = 0; step < sentSteps; ++step) {
+        late = !sendWithin(connection, deadline);
+        for (size_t step = 0; step < sentSteps && !late; ++step) {
             Result first(nullptr, PQclear);
-            while (PGresult* next = PQgetResult(connection)) {
+            while (PGresult* result = next()) {
                 if (!first)
-                    first.reset(next);
+                    first.reset(result);
                 else
-                    PQclear(next);
+                    PQclear(result);
             }
             got.push_back(std::move(first));
         }
-        while (PGresult* rest = PQgetResult(connection)) // the end of the pipeline
+        while (PGresult* rest = next()) // the end of the pipeline
             PQclear(rest);
+    }
+    if (late) {
+        out.silent = true;
+        return out; // the connection still owes results: its caller drops it
     }
     const bool ended = PQexitPipelineMode(connection) != 0;
     out.whole = sent && ended && got.size() == sentSteps;
@@ -453,7 +542,7 @@ Pipeline sendPipeline(PGconn* connection, const QList<Statement>& statements)
         Result result(nullptr, PQclear);
         if (step.fresh && at < got.size()) {
             if (done(got[at].get()))
-                mine.names.insert(step.statement.key, step.name);
+                mine.insert(step.statement.key, step.name);
             else if (got[at] && PQresultStatus(got[at].get()) != PGRES_PIPELINE_ABORTED)
                 result = std::move(got[at]); // the server refused the text
             ++at;
@@ -463,9 +552,32 @@ Pipeline sendPipeline(PGconn* connection, const QList<Statement>& statements)
                 result = std::move(got[at]);
             ++at;
         }
+        if (codeOf(result.get()) == kUnknownStatement)
+            out.forgotten = true;
         out.results.push_back(std::move(result));
     }
+    if (out.forgotten)
+        mine.clear();
     return out;
+}
+
+// A statement that failed without a code: whether the connection still
+// answers. A broken one fails again without a code or with a code of its own
+// (an aborted transaction answers 25P02 and is no broken connection); one
+// that gives no answer in time answers no more.
+bool answers(const QSqlDatabase& db)
+{
+    PGconn* connection = db.isOpen() ? idleServerConnection(db) : nullptr;
+    if (!connection)
+        return false;
+    const Pipeline probe = sendPipeline(db, connection, {{QStringLiteral("SELECT 1"), {}}});
+    if (probe.silent || probe.results.empty())
+        return false;
+    const PGresult* result = probe.results.front().get();
+    if (done(result))
+        return true;
+    const QString code = QString::fromLatin1(codeOf(result));
+    return !code.isEmpty() && failureKind(Backend::PostgreSQL, code) != DbError::Kind::ConnectionLost;
 }
 
 // The server connection ready for a statement; throws the DbError of a
@@ -480,21 +592,35 @@ PGconn* readyConnection(const QSqlDatabase& db)
     return connection;
 }
 
+// What became of a pipeline that failed: whether a statement of it had run
+// (or may have: a server that did not answer), and whether the server no
+// longer knew a prepared statement.
+struct Sent {
+    bool ran = false;
+    bool forgotten = false;
+};
+
 // Runs `statements` in one pipeline and returns what the last `wanted` of
-// them gave, in their order. Throws DbError for the first that failed,
-// setting `ran` when one before it had run.
+// them gave, in their order. Throws DbError for the first that failed, and
+// DbError::Kind::NoAnswer when the server did not answer in time.
 std::vector<QSqlQuery> sendAll(const QSqlDatabase& db, const QList<Statement>& statements, qsizetype wanted,
-                               bool* ran)
+                               Sent* outcome)
 {
     PGconn* connection = readyConnection(db);
-    Pipeline sent = sendPipeline(connection, statements);
+    Pipeline sent = sendPipeline(db, connection, statements);
+    if (outcome) {
+        outcome->ran = sent.silent;
+        outcome->forgotten = sent.forgotten;
+    }
+    if (sent.silent)
+        failSilent(db, false);
     std::vector<QSqlQuery> results;
     for (size_t i = 0; i < size_t(statements.size()); ++i) {
         PGresult* result = i < sent.results.size() ? sent.results[i].get() : nullptr;
         if (!done(result))
             failStep(db, connection, statements[qsizetype(i)], result);
-        if (ran)
-            *ran = true;
+        if (outcome)
+            outcome->ran = true;
         if (qsizetype(i) >= statements.size() - wanted)
             results.push_back(serverResult(db, connection, sent.results[i].release()));
     }
@@ -505,22 +631,34 @@ std::vector<QSqlQuery> sendAll(const QSqlDatabase& db, const QList<Statement>& s
 
 // Runs `statements` on the server after what waits in the transaction for its
 // next statement (its BEGIN and locks, or writes), all in one round trip, and
-// returns what `statements` gave. When the connection turns out to have
-// broken while it was idle, before anything of them ran, nothing of the
-// action had reached the server: a transaction not begun there yet goes once
-// more on a new connection, its BEGIN with them, and so do reads outside a
-// transaction (`rereadable`).
+// returns what `statements` gave. Two failures leave nothing of the action
+// on the server and are met once more:
+//   - The connection turned out to have broken while it was idle, before
+//     anything of them ran: a transaction not begun there yet goes once more
+//     on a new connection, its BEGIN with them, and so do reads outside a
+//     transaction (`rereadable`).
+//   - The server no longer knew a statement prepared on the connection:
+//     the pipeline failed as a whole (outside a transaction it ran as one),
+//     and a transaction it began is rolled back; it goes once more, its
+//     statements prepared anew. Inside a transaction begun before, what the
+//     transaction did is lost with it: the action runs again as a whole
+//     (DbError::Kind::Conflict, inTransaction).
 std::vector<QSqlQuery> runOnServer(const QSqlDatabase& db, const QList<Statement>& statements, bool rereadable)
 {
     const QList<Statement> waiting = Transaction::takeDeferred(db);
     const QList<Statement> all = waiting + statements;
-    bool ran = false;
+    const bool begins = !waiting.isEmpty() && waiting.constFirst().sql == QLatin1String("BEGIN");
+    Sent sent;
     try {
-        return sendAll(db, all, statements.size(), &ran);
+        return sendAll(db, all, statements.size(), &sent);
     } catch (const DbError& e) {
-        const bool again = waiting.isEmpty() ? rereadable && !Transaction::active(db)
-                                             : waiting.constFirst().sql == QLatin1String("BEGIN");
-        if (e.kind() != DbError::Kind::ConnectionLost || ran || !again)
+        if (sent.forgotten && (begins || !Transaction::active(db))) {
+            if (begins)
+                rollBack(db);
+            return sendAll(db, all, statements.size(), nullptr);
+        }
+        const bool again = waiting.isEmpty() ? rereadable && !Transaction::active(db) : begins;
+        if (e.kind() != DbError::Kind::ConnectionLost || sent.ran || !again)
             throw;
     }
     reopenServer(db);
@@ -566,7 +704,9 @@ std::vector<QSqlQuery> commitWith(const QSqlDatabase& db, const QList<Statement>
 {
     PGconn* connection = readyConnection(db);
     const QList<Statement> all = waiting + QList<Statement>{{QStringLiteral("COMMIT"), {}}} + after;
-    Pipeline sent = sendPipeline(connection, all);
+    Pipeline sent = sendPipeline(db, connection, all);
+    if (sent.silent)
+        failSilent(db, true);
     // The first statement that failed ends them: the server skipped the rest,
     // the COMMIT too, and its transaction waits for the ROLLBACK.
     const size_t committed = size_t(waiting.size()) + 1;
@@ -602,8 +742,10 @@ void rollBack(const QSqlDatabase& db)
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return;
     }
-    if (PGconn* connection = idleServerConnection(db))
-        sendPipeline(connection, {{QStringLiteral("ROLLBACK"), {}}});
+    if (PGconn* connection = idleServerConnection(db)) {
+        if (sendPipeline(db, connection, {{QStringLiteral("ROLLBACK"), {}}}).silent)
+            dropConnection(db);
+    }
 }
 
 DbError::Kind failureKind(Backend backend, const QString& nativeCode)
@@ -616,9 +758,11 @@ DbError::Kind failureKind(Backend backend, const QString& nativeCode)
         return DbError::Kind::Conflict;
     // Class 08: connection exceptions; 57P01 the server ended the session
     // (pg_terminate_backend, a fast shutdown), 57P02 it crashed, 57P03 it is
-    // starting up or shutting down.
-    if (code.size() == 5 && (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
-                             code == QLatin1String("57P02") || code == QLatin1String("57P03")))
+    // starting up or shutting down; 25P03 and 57P05 it ended a session that
+    // left a transaction (or itself) waiting too long.
+    static const QStringList ended{QStringLiteral("57P01"), QStringLiteral("57P02"), QStringLiteral("57P03"),
+                                   QStringLiteral("25P03"), QStringLiteral("57P05")};
+    if (code.size() == 5 && (code.startsWith(QLatin1String("08")) || ended.contains(code)))
         return DbError::Kind::ConnectionLost;
     return DbError::Kind::Other;
 }
@@ -638,6 +782,7 @@ DbError dbError(const QSqlDatabase& db, const QSqlError& error)
         return lostError(db);
     case DbError::Kind::Conflict: return DbError(kOtherDeskConflict, kind);
     case DbError::Kind::Busy: return DbError(kFileBusy, kind);
+    case DbError::Kind::NoAnswer: // never a code's
     case DbError::Kind::Other: break;
     }
     if (const QString text = failureText(backend, code); !text.isEmpty())
@@ -665,8 +810,14 @@ QString failureText(Backend backend, const QString& nativeCode)
         if (code == QLatin1String("XX001") || code == QLatin1String("XX002"))
             return QStringLiteral("Die Daten auf dem Datenbankserver sind beschädigt. Es wurde nichts gespeichert.");
         if (code == QLatin1String("55P03"))
-            return QStringLiteral("Ein anderer Arbeitsplatz benutzt diese Daten gerade. Es wurde nichts gespeichert; "
-                                  "bitte versuchen Sie es gleich noch einmal.");
+            return QStringLiteral("Diese Daten sind gerade an einem anderen Arbeitsplatz in Arbeit. Es wurde nichts "
+                                  "gespeichert; bitte versuchen Sie es gleich noch einmal.");
+        if (code == QLatin1String("22P05"))
+            return QStringLiteral("Ein Text enthält ein Zeichen, das die Datenbank auf dem Server nicht speichern "
+                                  "kann (sie speichert Texte nicht in UTF8). Es wurde nichts gespeichert.");
+        // A statement after a failure inside the transaction.
+        if (code == QLatin1String("25P02"))
+            return QStringLiteral("Die Änderungen wurden zurückgenommen, weil ein Teilschritt fehlschlug.");
         return {};
     }
     const SqliteFailure failure = sqliteFailure(nativeCode);

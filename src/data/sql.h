@@ -18,17 +18,25 @@
 // can act on, which get a German message of their own (failureKind, the table
 // of codes):
 //   - the connection to the server broke off: a PostgreSQL code of class 08,
-//     57P01-57P03 (the server ended it or is restarting), or no code at all
-//     from a connection that no longer answers (the server crashed);
+//     57P01-57P03 (the server ended it or is restarting), 25P03 and 57P05 (it
+//     ended a session left waiting too long), or no code at all from a
+//     connection that no longer answers (the server crashed);
+//   - the server did not answer a round trip within the connection's limit
+//     (serverdriver.h, answerLimit: a server process stopped, a network gone
+//     without a word): the connection is dropped, the server rolls back what
+//     was open on it, and a COMMIT without an answer is told as not certain;
 //   - the server broke the transaction off because it met another desk's (a
-//     deadlock or a serialization failure); inTransaction() in transaction.h
-//     runs the action again then;
+//     deadlock or a serialization failure), or it no longer knew a statement
+//     prepared on the connection inside a transaction; inTransaction() in
+//     transaction.h runs the action again then;
 //   - SQLite found the file held by another program or desk (busy, locked)
 //     after its busy time; nothing was stored;
 //   - the store could not be written or read: the disk full, an I/O error,
 //     the SQLite file or the server's database read-only, the SQLite file no
-//     longer there, damaged data, a server lock not granted in time
-//     (failureText); nothing was stored.
+//     longer there, damaged data, a lock of another desk not given up within
+//     the desk's lock wait, a text the server's database cannot hold (its
+//     encoding not UTF8; the text named), a statement after a failure inside
+//     the transaction (failureText); nothing was stored.
 //
 // A connection found broken is closed at once and opened again before the
 // next statement that runs outside a transaction. Where nothing of an action
@@ -61,6 +69,7 @@ public:
         Conflict,       // deadlock or serialization failure with another desk
         ConnectionLost, // the connection to the server broke off
         Busy,           // the SQLite file is held by another program or desk
+        NoAnswer,       // the server did not answer in time; the desk dropped the connection
     };
     explicit DbError(QString message, Kind kind = Kind::Other) : AppError(std::move(message)), m_kind(kind) {}
     Kind kind() const { return m_kind; }
@@ -95,8 +104,9 @@ QString sqliteProblem(SqliteFailure failure);
 // (kFileBusy), the disk full, an I/O error, the file read-only, no longer there
 // or damaged -- or PostgreSQL's SQLSTATE -- the server's disk full, an I/O
 // error, the database read-only, damaged data, a lock of another desk not
-// given up in time. Each says that nothing was stored. Empty for the other
-// codes; never depends on the language of the database's own text.
+// given up in time, a text its encoding lacks, a statement after a failure
+// inside the transaction. Each says that nothing was stored. Empty for the
+// other codes; never depends on the language of the database's own text.
 QString failureText(Backend backend, const QString& nativeCode);
 
 inline const QString kOtherDeskConflict = QStringLiteral(

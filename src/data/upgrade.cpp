@@ -1,6 +1,7 @@
 #include "data/upgrade.h"
 
 #include "data/schema.h"
+#include "data/serverdriver.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 
@@ -38,6 +39,9 @@ int readStructureVersion(const QSqlDatabase& db)
 
 QStringList upgradeStructure(const QSqlDatabase& db, int lockMilliseconds)
 {
+    // Changing the tables of a large tournament may take the server longer
+    // than a round trip of the desk's work.
+    const LongServerWork longWork(db, kLongWorkMilliseconds);
     Transaction transaction(db);
     if (backendOf(db) == Backend::PostgreSQL) {
         // set_config(..., true) is SET LOCAL with a bound value: it ends with the transaction.

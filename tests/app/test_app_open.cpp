@@ -99,6 +99,7 @@ private slots:
     void attachIntoEmptyServer();
     void unreachableServer();
     void createOnARefusingServer();
+    void loadFromARefusingServer();
 };
 
 void TestAppOpen::initTestCase()
@@ -693,6 +694,34 @@ void TestAppOpen::createOnARefusingServer()
     QCOMPARE(app.context().aktuelleTID, 0);
     click(create->zurueck);
     app.program->forms.db_procedures->serverName = previous;
+}
+
+// "Turnier laden" from a server that turns the desk away (here: it has no
+// such database): the list stays empty with the button to attach one, and a
+// box says why; a server that is not found at all leaves the list empty
+// without a word (lookingElsewhereKeepsTheOpenDatabase).
+void TestAppOpen::loadFromARefusingServer()
+{
+    PgServer server;
+    if (!PgFixture::configured(&server))
+        QSKIP("no PostgreSQL test server");
+    AppFixture app;
+    app.start();
+    app.program->forms.db_procedures->serverName = server.host + QLatin1Char(':') + QString::number(server.port);
+    app.context().serverCatalog = QStringLiteral("gibt_es_nicht");
+    app.main().TurnierbuttonItemClick(TMainform::TurnierLaden);
+    Tturnierladen* load = app.program->forms.turnierladen;
+    app.prompter().expectPrefix(
+        PromptKind::Error,
+        QStringLiteral("Die Turniere auf dem Server können nicht gelesen werden:\rAuf dem Datenbankserver im Ordner %1 "
+                       "gibt es die Datenbank \"gibt_es_nicht\" nicht.\r(Meldung der Datenbankbibliothek: ")
+            .arg(server.host));
+    load->MSDESelBox->click();
+    QVERIFY(app.prompter().verify());
+    QCOMPARE(load->ListBox1->count(), 0);
+    QVERIFY(load->AttachButton->isVisible());
+    QVERIFY(!load->WaitPanel->isVisible());
+    click(load->uiButton2);
 }
 
 QTEST_MAIN(TestAppOpen)

@@ -29,6 +29,21 @@ QStringList names(const QList<Myitem>& items)
     return list;
 }
 
+// Those of the players `sids` whom the check-in page lists now on the tab of
+// class `kid` ("Alle" for 0), as it lists them, in the order of `sids`.
+QList<Myitem> listedNow(const QSqlDatabase& db, int kid, const QList<int>& sids)
+{
+    QHash<int, Myitem> byKey;
+    for (const Myitem& player : kid == 0 ? allPlayers(db, kTid) : classPlayers(db, kTid, kid))
+        byKey.insert(player.ID, player);
+    QList<Myitem> listed;
+    for (int sid : sids) {
+        if (byKey.contains(sid))
+            listed << byKey.value(sid);
+    }
+    return listed;
+}
+
 } // namespace
 
 class TestCheckInRecords : public QObject {
@@ -108,11 +123,17 @@ private slots:
         const QList<Myitem> players = allPlayers(db(), kTid);
         QCOMPARE(names(players), (QStringList{"Abel, Anna", "Berg, Bernd", "Cramer, Carl", "Dorn, Dora",
                                               "Ebert, Emil", "Fuchs, Franz"}));
-        const QList<std::pair<bool, bool>> expected{{false, true}, {false, false}, {true, true},
-                                                    {false, false}, {false, false}, {true, false}};
+        const struct {
+            bool gemeldet;
+            bool teilgemeldet;
+            int classes;
+        } expected[] = {{false, true, 2}, {false, false, 0}, {true, true, 1},
+                        {false, false, 0}, {false, false, 0}, {true, false, 0}};
         for (int i = 0; i < players.size(); ++i) {
-            QCOMPARE(players[i].gemeldet, expected[i].first);
-            QCOMPARE(players[i].teilgemeldet, expected[i].second);
+            QCOMPARE(players[i].gemeldet, expected[i].gemeldet);
+            QCOMPARE(players[i].teilgemeldet, expected[i].teilgemeldet);
+            QCOMPARE(players[i].gemeldeteKlassen, expected[i].classes);
+            QCOMPARE(checkedInEntries(db(), kTid, players[i].ID), expected[i].classes);
         }
         QCOMPARE(playerEntryText(players[0]), QStringLiteral("Abel, Anna (TSV A)"));
 
@@ -214,7 +235,7 @@ private slots:
             {"player in every class", [&] { spieleranmeldung(d, kTid, kAbel, true, 0); }},
             {"team with members", [&] { teamanmeldung(d, kTid, kTeamA, true, 0, {kAbel, kBerg, kEbert}, kTeam); }},
             {"all teams", [&] { setTeamsCheckIn(d, kTid, checkInTeams(d, kTid, 0), true, 0); }},
-            {"all players", [&] { setPlayersCheckIn(d, kTid, {kAbel, kBerg, kCramer}, true, 0); }},
+            {"all players", [&] { setPlayersCheckIn(d, kTid, listedNow(d, 0, {kAbel, kBerg, kCramer}), true, 0); }},
             {"new team",
              [&] { storeTeam(d, kTid, kTeam, 0, QStringLiteral("Neu"), QStringLiteral("x"), {{kEbert, kDorn}, {}, {}, {}}); }},
             {"overwritten team",
@@ -242,7 +263,7 @@ private slots:
         QCOMPARE(entryFlag(db(), kAbel, kHerrenB), 0);
 
         QList<int> progress;
-        setPlayersCheckIn(db(), kTid, {kAbel, kBerg}, true, kHerrenB, [&](int done, int total) {
+        setPlayersCheckIn(db(), kTid, listedNow(db(), kHerrenB, {kAbel, kBerg}), true, kHerrenB, [&](int done, int total) {
             progress << done * 10 + total;
         });
         QCOMPARE(progress, (QList<int>{22}));
@@ -287,7 +308,8 @@ private slots:
         }
         seeding.commit();
         QList<std::pair<int, int>> progress;
-        setPlayersCheckIn(db(), kTid, listed, true, 0, [&](int done, int total) { progress.append({done, total}); });
+        setPlayersCheckIn(db(), kTid, listedNow(db(), 0, listed), true, 0,
+                          [&](int done, int total) { progress.append({done, total}); });
         QVERIFY(progress.size() > 1);
         for (qsizetype i = 0; i < progress.size(); ++i) {
             QCOMPARE(progress[i].second, 599);
@@ -302,13 +324,84 @@ private slots:
         QCOMPARE(entryFlag(db(), 1400, kHerrenB), 0);
         QCOMPARE(entryFlag(db(), kAbel, kHerrenB), 0);
 
-        setPlayersCheckIn(db(), kTid, listed, true, kTeam);
-        setPlayersCheckIn(db(), kTid, listed, false, kHerrenB);
+        setPlayersCheckIn(db(), kTid, listedNow(db(), kTeam, listed), true, kTeam);
+        setPlayersCheckIn(db(), kTid, listedNow(db(), kHerrenB, listed), false, kHerrenB);
         QCOMPARE(entryFlag(db(), 1599, kTeam), 1);
         QCOMPARE(entryFlag(db(), 1599, kHerrenB), 0);
         QCOMPARE(entryFlag(db(), 1599, kUnknownKind), 1);
         QCOMPARE(scalar(db(), QStringLiteral("SELECT COUNT(*) FROM Spieler_im_turnier WHERE gemeldet=1")).toInt(),
                  2 * 599);
+    }
+
+    // "alle Spieler" and "alle Teams" write over the list as the page read it:
+    // when another desk changed one of the listed players or teams after the
+    // read, nothing is written, the other desk's change stays, and the desk is
+    // told in German.
+    void bulkCheckInGuardedByTheList_data()
+    {
+        addBackendColumn();
+        QTest::addColumn<int>("tab"); // the class, 0 "Alle"
+        QTest::addColumn<bool>("teams"); // "alle Teams", else "alle Spieler"
+        QTest::addColumn<bool>("flag");
+        QTest::addColumn<QString>("other"); // the other desk's change after the read
+        const struct {
+            const char* name;
+            int tab;
+            bool teams;
+            bool flag;
+            const char* other;
+        } rows[] = {
+            {"class tab, a player checked out", kHerrenB, false, true,
+             "UPDATE Spieler_im_turnier SET gemeldet=0 WHERE SID=1 AND KID=1"},
+            {"class tab, a player's entry gone", kHerrenB, false, false,
+             "DELETE FROM Spieler_im_turnier WHERE SID=2 AND KID=1"},
+            {"Alle, a player checked out of one more class", 0, false, true,
+             "UPDATE Spieler_im_turnier SET gemeldet=0 WHERE SID=1 AND KID=3"},
+            {"Alle, a player checked in", 0, false, false,
+             "UPDATE Spieler_im_turnier SET gemeldet=1 WHERE SID=2 AND KID=1"},
+            {"Alle, a team checked out", 0, true, true, "UPDATE Teams SET angemeldet=0 WHERE MID=1"},
+            {"class tab, a team gone", kTeam, true, false, "DELETE FROM Teams WHERE MID=2"},
+        };
+        for (const auto& [backendName, backend] :
+             {std::pair{"sqlite", Backend::SQLite}, std::pair{"postgresql", Backend::PostgreSQL}}) {
+            for (const auto& row : rows)
+                QTest::addRow("%s %s", backendName, row.name)
+                    << backend << row.tab << row.teams << row.flag << QString::fromUtf8(row.other);
+        }
+    }
+    void bulkCheckInGuardedByTheList()
+    {
+        if (!open())
+            return;
+        QFETCH(int, tab);
+        QFETCH(bool, teams);
+        QFETCH(bool, flag);
+        QFETCH(QString, other);
+        // Abel checked in for his two classes, not for the team; team A checked in.
+        spieleranmeldung(db(), kTid, kAbel, true, 0);
+        teamanmeldung(db(), kTid, kTeamA, true, 0, {}, kTeam);
+        const QList<Myitem> listed = teams ? checkInTeams(db(), kTid, tab)
+                                           : listedNow(db(), tab, {kAbel, kBerg, kCramer, kDorn, kEbert, kFuchs});
+        const QSqlDatabase otherDesk = m_tdb->open();
+        execute(otherDesk, other);
+        const QStringList changed = dumpTables(db());
+        try {
+            if (teams)
+                setTeamsCheckIn(db(), kTid, listed, flag, tab);
+            else
+                setPlayersCheckIn(db(), kTid, listed, flag, tab);
+            QFAIL("the list was written over the other desk's change");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), kCheckInChanged);
+        }
+        QVERIFY(!Transaction::active(db()));
+        QCOMPARE(dumpTables(db()), changed);
+        // Read anew, the list is written.
+        if (teams)
+            setTeamsCheckIn(db(), kTid, checkInTeams(db(), kTid, tab), flag, tab);
+        else
+            setPlayersCheckIn(db(), kTid, listedNow(db(), tab, {kAbel, kCramer}), flag, tab);
+        QVERIFY(dumpTables(db()) != changed);
     }
 
     // A format of 3 players and 1 reserve: s4 and r2 are stored Null, empty

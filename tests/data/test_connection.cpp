@@ -364,8 +364,9 @@ private slots:
         prompter.expect(PromptKind::Question, kQuestion, PromptAnswer::Yes);
         // In German, whatever language the server speaks.
         prompter.expect(PromptKind::Warning,
-                        kFailureHead + QStringLiteral("Ein anderer Arbeitsplatz benutzt diese Daten gerade. Es wurde "
-                                                      "nichts gespeichert; bitte versuchen Sie es gleich noch einmal."));
+                        kFailureHead + QStringLiteral("Diese Daten sind gerade an einem anderen Arbeitsplatz in Arbeit. "
+                                                      "Es wurde nichts gespeichert; bitte versuchen Sie es gleich noch "
+                                                      "einmal."));
         Tdb_procedures dbp(prompter);
         dbp.waits.lockMilliseconds = 200;
         choose(dbp, tdb);

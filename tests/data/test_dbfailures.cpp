@@ -8,12 +8,21 @@
 // be reached when connecting (refused, no server in a socket folder, no such
 // database, host or user, a wrong or missing password, no answer: the same
 // under a German and the C locale; the server's codes and the library's texts
-// of the other reasons); and a connection cut without a word from the server
+// of the other reasons); a connection cut without a word from the server
 // (no code at all), while the desk is idle and in the middle of a save,
-// through a relay that drops it like a network cut.
+// through a relay that drops it like a network cut; and what bounds a desk on
+// a server: another desk's class lock held, the desk's server process
+// stopped (a read, a save, a COMMIT), prepared statements the server forgot,
+// values bound on a plain query refused, a database in LATIN1 refusing a name
+// it cannot hold, a failure swallowed inside a transaction.
 #include "data/connection.h"
+#include "data/db_procedures.h"
+#include "data/matchrecords.h"
+#include "data/preparation.h"
+#include "data/resultrecords.h"
 #include "data/sql.h"
 #include "data/transaction.h"
+#include "support/fakeprompter.h"
 #include "support/readonly.h"
 #include "support/testdatabase.h"
 #include "tournamentfixture.h"
@@ -34,8 +43,10 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <memory>
+#include <sys/types.h>
 
 using namespace bw;
 using namespace bw::test;
@@ -129,6 +140,14 @@ int count(const QSqlDatabase& db, const char* sql)
     return scalar(db, s(sql)).toInt();
 }
 
+// A desk's connection to the test database with waits of its own.
+ScopedConnection deskConnection(const TestDatabase& tdb, const DatabaseWaits& waits)
+{
+    const PgServer& server = tdb.pg()->server();
+    return ScopedConnection(openPostgres({server.host, server.port, server.user}, tdb.pg()->databaseName(),
+                                         uniqueConnectionName(s("desk")), waits));
+}
+
 } // namespace
 
 class TestDbFailures : public QObject {
@@ -149,6 +168,7 @@ private slots:
             Backend backend;
             const char* code;
             DbError::Kind kind;
+            const char* message = nullptr; // for Other: the German one instead of the database's
         } rows[] = {
             {"connection failure 08006", Backend::PostgreSQL, "08006", DbError::Kind::ConnectionLost},
             {"no connection 08003", Backend::PostgreSQL, "08003", DbError::Kind::ConnectionLost},
@@ -157,11 +177,14 @@ private slots:
             {"administrator ended it 57P01", Backend::PostgreSQL, "57P01", DbError::Kind::ConnectionLost},
             {"server crashed 57P02", Backend::PostgreSQL, "57P02", DbError::Kind::ConnectionLost},
             {"server starting 57P03", Backend::PostgreSQL, "57P03", DbError::Kind::ConnectionLost},
+            {"transaction idle too long 25P03", Backend::PostgreSQL, "25P03", DbError::Kind::ConnectionLost},
+            {"session idle too long 57P05", Backend::PostgreSQL, "57P05", DbError::Kind::ConnectionLost},
             {"deadlock 40P01", Backend::PostgreSQL, "40P01", DbError::Kind::Conflict},
             {"serialization 40001", Backend::PostgreSQL, "40001", DbError::Kind::Conflict},
             {"unique violation 23505", Backend::PostgreSQL, "23505", DbError::Kind::Other},
             {"statement cancelled 57014", Backend::PostgreSQL, "57014", DbError::Kind::Other},
-            {"aborted transaction 25P02", Backend::PostgreSQL, "25P02", DbError::Kind::Other},
+            {"aborted transaction 25P02", Backend::PostgreSQL, "25P02", DbError::Kind::Other,
+             "Die Änderungen wurden zurückgenommen, weil ein Teilschritt fehlschlug."},
             {"sqlite busy 5", Backend::SQLite, "5", DbError::Kind::Busy},
             {"sqlite locked 6", Backend::SQLite, "6", DbError::Kind::Busy},
             {"sqlite busy recovery 261", Backend::SQLite, "261", DbError::Kind::Busy},
@@ -177,7 +200,8 @@ private slots:
             case DbError::Kind::ConnectionLost: message = kLostIdle; break;
             case DbError::Kind::Conflict: message = conflict; break;
             case DbError::Kind::Busy: message = kFileBusy; break;
-            case DbError::Kind::Other: break;
+            case DbError::Kind::NoAnswer:
+            case DbError::Kind::Other: message = row.message ? s(row.message) : QString(); break;
             }
             QTest::newRow(row.name) << row.backend << QString::fromLatin1(row.code) << row.kind << message;
         }
@@ -271,7 +295,8 @@ private slots:
             {"server read-only 25006", Backend::PostgreSQL, "25006", "schreibgeschützt"},
             {"server data damaged XX001", Backend::PostgreSQL, "XX001", "beschädigt"},
             {"server index damaged XX002", Backend::PostgreSQL, "XX002", "beschädigt"},
-            {"server lock not given 55P03", Backend::PostgreSQL, "55P03", "Ein anderer Arbeitsplatz"},
+            {"server lock not given 55P03", Backend::PostgreSQL, "55P03", "gerade an einem anderen Arbeitsplatz in Arbeit"},
+            {"server encoding lacks a character 22P05", Backend::PostgreSQL, "22P05", "nicht speichern kann"},
         };
         for (const auto& row : rows)
             QTest::newRow(row.name) << row.backend << s(row.code) << s(row.says);
@@ -700,6 +725,304 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return dumpTables(monitor) == before; }, 10000));
         inTransaction(db, [&] { execute(db, s("UPDATE Spielerdaten SET verein='C' WHERE SID=2")); });
         QCOMPARE(count(monitor, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='C'"), 1);
+    }
+
+    // Every connection to a server bounds what it waits for: another desk's
+    // lock 10 seconds, a transaction waiting for its desk a minute on the
+    // server, unless the opening says otherwise. Another desk holds a
+    // class's lock (stalled between its reads and its COMMIT): a result of
+    // that class waits no longer than the desk's lock wait, is refused in
+    // German with nothing stored, and goes through once the lock is free.
+    void heldClassLockRefusesAResultInTime()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase monitor = tdb.db();
+        QCOMPARE(scalar(monitor, s("SHOW lock_timeout")).toString(), s("10s"));
+        QCOMPARE(scalar(monitor, s("SHOW idle_in_transaction_session_timeout")).toString(), s("1min"));
+        seedTournament(monitor);
+        insertRow(monitor, s("Spielplan"),
+                  {{s("KID"), kHerren}, {s("spielnummer"), 1}, {s("SID1"), 1}, {s("SID2"), 2}, {s("beendet"), 0},
+                   {s("begonnen"), 1}});
+        const ScopedConnection desk = deskConnection(tdb, DatabaseWaits{2, 300, 30000});
+        const QSqlDatabase db = desk.db();
+        QCOMPARE(scalar(db, s("SHOW lock_timeout")).toString(), s("300ms"));
+        const auto recordResult = [&] {
+            inTransaction(db, [&] {
+                lockClassMatches(db, kHerren);
+                MatchResultRow row;
+                row.spielende = QDateTime(QDate(2027, 3, 6), QTime(10, 0));
+                row.saetze = {11, 11, 11};
+                row.ergebnis = s("3:0");
+                row.siegerSID = 1;
+                row.verliererSID = 2;
+                if (!storeMatchResult(db, kHerren, 1, row, ResultOver::Running, 1, 2))
+                    throw AppError(s("the match is not running"));
+            });
+        };
+        const QStringList before = dumpTables(monitor);
+        {
+            const QSqlDatabase holder = tdb.open();
+            Transaction holding(holder);
+            lockClassMatches(holder, kHerren);
+            scalar(holder, s("SELECT 1")); // the lock goes to the server with it
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                recordResult();
+                QFAIL("the result went past the other desk's lock");
+            } catch (const DbError& e) {
+                QCOMPARE(e.message(), s("Diese Daten sind gerade an einem anderen Arbeitsplatz in Arbeit. Es wurde "
+                                        "nichts gespeichert; bitte versuchen Sie es gleich noch einmal."));
+            }
+            QVERIFY2(waited.elapsed() >= 250, "the result did not wait for the other desk");
+            QVERIFY2(waited.elapsed() < 5000, qPrintable(s("waited %1 ms").arg(waited.elapsed())));
+            QVERIFY(!Transaction::active(db));
+            QCOMPARE(dumpTables(monitor), before);
+        }
+        recordResult();
+        QCOMPARE(count(monitor, "SELECT COUNT(*) FROM Spielplan WHERE beendet=1 AND ergebnis='3:0'"), 1);
+    }
+
+    // The desk's server process stops (as a network gone without a word
+    // looks): a read, a save and the COMMIT of a save are given up after the
+    // connection's answer limit, told in German, and the connection is
+    // dropped; the COMMIT's fate is not certain. Once the process goes on,
+    // the server has rolled back what was open, and the desk's next action
+    // works.
+    void stoppedServerProcess_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<QString>("message");
+        const QString silent =
+            s("Der Datenbankserver antwortet nicht: Er hat nicht innerhalb von 2 Sekunden geantwortet, die "
+              "Verbindung wurde getrennt.");
+        QTest::newRow("a read") << s("read") << silent + s("\rSie wird bei der nächsten Aktion neu aufgebaut.");
+        QTest::newRow("a save")
+            << s("save")
+            << silent + s("\rDie Änderung wurde nicht gespeichert. Die Verbindung wird bei der nächsten Aktion neu "
+                          "aufgebaut.");
+        QTest::newRow("the commit of a save")
+            << s("commit")
+            << s("Der Datenbankserver antwortet nicht: Er hat das Speichern nicht innerhalb von 2 Sekunden bestätigt, "
+                 "die Verbindung wurde getrennt. Ob die Änderung gespeichert wurde, ist nicht sicher. Die Verbindung "
+                 "wird bei der nächsten Aktion neu aufgebaut.");
+    }
+    void stoppedServerProcess()
+    {
+        QFETCH(QString, when);
+        QFETCH(QString, message);
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase monitor = tdb.db();
+        seedTournament(monitor);
+        const ScopedConnection desk = deskConnection(tdb, DatabaseWaits{2, 10000, 1500});
+        const QSqlDatabase db = desk.db();
+        const QStringList before = dumpTables(monitor);
+        const pid_t pid = pid_t(scalar(db, s("SELECT pg_backend_pid()")).toLongLong());
+        bool stopped = false;
+        const auto goOn = qScopeGuard([&] {
+            if (stopped)
+                ::kill(pid, SIGCONT);
+        });
+        QElapsedTimer waited;
+        const auto stop = [&] {
+            stopped = ::kill(pid, SIGSTOP) == 0;
+            waited.start();
+        };
+        try {
+            if (when == s("read")) {
+                stop();
+                count(db, "SELECT COUNT(*) FROM Spielerdaten");
+            } else {
+                inTransaction(db, [&] {
+                    if (when == s("save"))
+                        stop();
+                    execute(db, s("UPDATE Spielerdaten SET verein='A' WHERE SID=1"));
+                    if (when == s("commit"))
+                        stop();
+                });
+            }
+            QFAIL("the stopped server answered");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::NoAnswer);
+            QCOMPARE(e.message(), message);
+        }
+        QVERIFY(stopped);
+        QVERIFY2(waited.elapsed() >= 1400 && waited.elapsed() < 5000,
+                 qPrintable(s("waited %1 ms").arg(waited.elapsed())));
+        QVERIFY(!db.isOpen());
+        QVERIFY(!Transaction::active(db));
+
+        ::kill(pid, SIGCONT);
+        stopped = false;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return scalar(monitor, s("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=:pid"), {{s("pid"), int(pid)}})
+                           .toInt() == 0;
+            },
+            10000));
+        // What reached the server: nothing, or for the COMMIT the whole save.
+        if (when == s("commit") && dumpTables(monitor) != before)
+            QCOMPARE(count(monitor, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='A'"), 1);
+        else
+            QCOMPARE(dumpTables(monitor), before);
+        inTransaction(db, [&] { execute(db, s("UPDATE Spielerdaten SET verein='B' WHERE SID=2")); });
+        QCOMPARE(count(monitor, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='B'"), 1);
+    }
+
+    // The server forgets the statements prepared on the desk's connection
+    // (DEALLOCATE ALL; a pooling proxy that hands the desk another server
+    // process does the same): the next action prepares them anew and works,
+    // a read and a save alike; inside a transaction its work so far is lost
+    // with it, and the action runs once more as a whole.
+    void forgottenStatementsArePreparedAnew()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        seedTournament(db);
+        const auto forget = [&] {
+            QSqlQuery q(db);
+            return q.exec(s("DEALLOCATE ALL"));
+        };
+        const auto read = [&] {
+            return scalar(db, s("SELECT verein FROM Spielerdaten WHERE SID=:sid"), {{s("sid"), 1}}).toString();
+        };
+        const auto write = [&](const char* verein) {
+            execute(db, s("UPDATE Spielerdaten SET verein=:v WHERE SID=:sid"), {{s("v"), s(verein)}, {s("sid"), 1}});
+        };
+        read();
+        inTransaction(db, [&] { write("A"); }); // both prepared on the connection now
+        QVERIFY(forget());
+        QCOMPARE(read(), s("A"));
+        QVERIFY(forget());
+        inTransaction(db, [&] { write("B"); });
+        QCOMPARE(read(), s("B"));
+
+        int runs = 0;
+        inTransaction(db, [&] {
+            ++runs;
+            write("C");
+            if (runs == 1 && !forget())
+                throw AppError(s("DEALLOCATE ALL failed"));
+            read();
+        });
+        QCOMPARE(runs, 2);
+        QCOMPARE(read(), s("C"));
+    }
+
+    // A statement with bound values made as a QSqlQuery on a server
+    // connection is refused, positional and named values alike, and stores
+    // nothing: the driver never writes values into a statement's text.
+    void boundValuesAreRefused()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        seedTournament(db);
+        const QStringList before = dumpTables(db);
+        QSqlQuery positional(db);
+        QVERIFY(!positional.prepare(s("UPDATE Spielerdaten SET verein=? WHERE SID=?")));
+        positional.addBindValue(s("TSV'; DELETE FROM Spielerdaten; --"));
+        positional.addBindValue(1);
+        QVERIFY(!positional.exec());
+        QSqlQuery named(db);
+        QVERIFY(!named.prepare(s("UPDATE Spielerdaten SET verein=:v WHERE SID=:sid")));
+        named.bindValue(s(":v"), s("TSV"));
+        named.bindValue(s(":sid"), 1);
+        QVERIFY(!named.exec());
+        QVERIFY(!named.execBatch());
+        QCOMPARE(named.lastError().text(), s("Anweisungen mit gebundenen Werten laufen über execute()."));
+        QCOMPARE(dumpTables(db), before);
+        QVERIFY(db.isOpen());
+    }
+
+    // A database on the server that stores texts in LATIN1: preparing it and
+    // opening it warn that it cannot hold every name; a name with a
+    // character it lacks is refused in German, naming the name, and nothing
+    // is stored; names it can hold are stored as typed.
+    void serverDatabaseInAnotherEncoding()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        QCOMPARE(textEncodingWarning(tdb.db()), QString());
+        const PgServer& server = tdb.pg()->server();
+        const ServerAddress address{server.host, server.port, server.user};
+        const QString name = s("bwtest_latin1_%1").arg(QCoreApplication::applicationPid());
+        {
+            const QString admin = uniqueConnectionName(s("admin"));
+            const ScopedConnection closing(tdb.pg()->openMaintenance(admin));
+            execute(QSqlDatabase::database(admin, false),
+                    s("CREATE DATABASE %1 ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0").arg(name));
+        }
+        const auto drop = qScopeGuard([&] { tdb.pg()->dropDatabase(name); });
+        const QString warning =
+            s("Die Datenbank \"%1\" auf dem Server speichert Texte in der Zeichenkodierung LATIN1, nicht in UTF8. "
+              "Namen mit Zeichen, die es darin nicht gibt (etwa Dvořák oder Łukasz), kann sie nicht speichern; sie "
+              "werden beim Speichern mit einer Meldung abgewiesen.")
+                .arg(name);
+        QString told;
+        QVERIFY(!preparePostgresCatalog(address, name, kCurrentStructureVersion, &told));
+        QCOMPARE(told, warning);
+        const ScopedConnection latin(openPostgres(address, name, uniqueConnectionName(s("latin1"))));
+        const QSqlDatabase db = latin.db();
+        FakePrompter prompter;
+        prompter.expect(PromptKind::Warning, warning);
+        Tdb_procedures(prompter).richtige_db(db);
+        QVERIFY(prompter.verify());
+
+        const auto insert = [&](int sid, const QString& nachname) {
+            inTransaction(db, [&] {
+                execute(db, s("INSERT INTO Spielerdaten (TID, SID, nachname, vorname) VALUES (1, :sid, :n, :v)"),
+                        {{s("sid"), sid}, {s("n"), nachname}, {s("v"), s("Antonín")}});
+            });
+        };
+        const QStringList before = dumpTables(db);
+        try {
+            insert(1, s("Dvořák"));
+            QFAIL("the server stored a character it lacks");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), s("\"Dvořák\" kann in dieser Datenbank nicht gespeichert werden: Die Datenbank auf "
+                                    "dem Server speichert Texte in der Zeichenkodierung LATIN1, in der es das Zeichen "
+                                    "\"ř\" nicht gibt. Es wurde nichts gespeichert."));
+        }
+        QCOMPARE(dumpTables(db), before);
+        insert(2, s("Müller"));
+        QCOMPARE(scalar(db, s("SELECT nachname || ', ' || vorname FROM Spielerdaten WHERE SID=2")).toString(),
+                 s("Müller, Antonín"));
+    }
+
+    // A failure that an action swallows inside its transaction breaks the
+    // transaction on a server: the writes that go with the COMMIT are refused
+    // in German, not in the server's words, and nothing is stored.
+    void swallowedFailureInsideATransaction()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        seedTournament(db);
+        const QStringList before = dumpTables(db);
+        try {
+            inTransaction(db, [&] {
+                execute(db, s("UPDATE Spielerdaten SET verein='A' WHERE SID=1"));
+                try {
+                    execute(db, s("SELECT * FROM gibt_es_nicht"));
+                } catch (const DbError&) {
+                }
+                executeAll(db, {{s("UPDATE Spielerdaten SET verein='B' WHERE SID=2"), {}}});
+            });
+            QFAIL("the broken transaction committed");
+        } catch (const DbError& e) {
+            QCOMPARE(e.message(), s("Die Änderungen wurden zurückgenommen, weil ein Teilschritt fehlschlug."));
+        }
+        QCOMPARE(dumpTables(db), before);
     }
 };
 

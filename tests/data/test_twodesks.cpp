@@ -29,6 +29,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -84,13 +85,20 @@ struct Loaded {
     RefereeData referee;
     ClassData herren;
     TournamentData tournament;
+    QList<Myitem> checkIn; // the check-in page's "Alle"
 
     explicit Loaded(const QSqlDatabase& db)
         : player(*readPlayer(db, 1)), referee(*readReferee(db, kReferee)), herren(*readClassData(db, kHerren)),
-          tournament(*readTournament(db, kTid))
+          tournament(*readTournament(db, kTid)), checkIn(allPlayers(db, kTid))
     {
     }
 };
+
+QList<Myitem> reversed(QList<Myitem> items)
+{
+    std::reverse(items.begin(), items.end());
+    return items;
+}
 
 using Action = std::function<void(const QSqlDatabase& db, const Loaded& loaded)>;
 // What must hold afterwards; an empty text when it does.
@@ -318,11 +326,12 @@ const QList<Race>& raceTable()
          [](const QSqlDatabase& db) {
              return expectCount(db, "SELECT COUNT(*) FROM Spieler_im_turnier WHERE SID=1 AND KID=1 AND gemeldet=1", 0);
          }},
-        {"alle Spieler in opposite orders",
-         [](const QSqlDatabase& db, const Loaded&) { setPlayersCheckIn(db, kTid, {1, 2, 3, 4, 5, 6}, true, 0); },
-         [](const QSqlDatabase& db, const Loaded&) { setPlayersCheckIn(db, kTid, {6, 5, 4, 3, 2, 1}, false, 0); },
-         QString(),
-         [](const QSqlDatabase& db) { return expectCount(db, "SELECT COUNT(*) FROM Spieler_im_turnier WHERE gemeldet=1", 0); }},
+        // Desk B's list was read before desk A checked the players in.
+        {"alle Spieler in opposite orders over a list changed meanwhile",
+         [](const QSqlDatabase& db, const Loaded& l) { setPlayersCheckIn(db, kTid, l.checkIn, true, 0); },
+         [](const QSqlDatabase& db, const Loaded& l) { setPlayersCheckIn(db, kTid, reversed(l.checkIn), false, 0); },
+         kCheckInChanged,
+         [](const QSqlDatabase& db) { return expectCount(db, "SELECT COUNT(*) FROM Spieler_im_turnier WHERE gemeldet=0", 0); }},
     };
     return list;
 }
@@ -415,7 +424,10 @@ private slots:
     }
 
     // "alle Spieler" from two desks at the same time, in opposite list orders
-    // and opposite flags, again and again: every run of either desk succeeds.
+    // and opposite flags, again and again, each over the list as it just read
+    // it: every run of either desk succeeds, or writes nothing because the
+    // other desk changed the list after the read -- never a deadlock or
+    // another failure.
     void checkInFromTwoDesksAtOnce_data() { addBackendColumn(); addBackendRows(); }
     void checkInFromTwoDesksAtOnce()
     {
@@ -425,14 +437,21 @@ private slots:
             return;
         seedTournament(tdb.db());
         constexpr int rounds = 20;
-        auto desk = [&](QList<int> order, bool flag) {
-            return [order, flag](const QSqlDatabase& db) {
-                for (int i = 0; i < rounds; ++i)
-                    setPlayersCheckIn(db, kTid, order, (i % 2 == 0) == flag, 0);
+        auto desk = [&](bool backwards, bool flag) {
+            return [backwards, flag](const QSqlDatabase& db) {
+                for (int i = 0; i < rounds; ++i) {
+                    const QList<Myitem> listed = allPlayers(db, kTid);
+                    try {
+                        setPlayersCheckIn(db, kTid, backwards ? reversed(listed) : listed, (i % 2 == 0) == flag, 0);
+                    } catch (const AppError& e) {
+                        if (e.message() != kCheckInChanged)
+                            throw;
+                    }
+                }
             };
         };
-        DeskThread up(tdb, desk({1, 2, 3, 4, 5, 6}, true));
-        DeskThread down(tdb, desk({6, 5, 4, 3, 2, 1}, false));
+        DeskThread up(tdb, desk(false, true));
+        DeskThread down(tdb, desk(true, false));
         QCOMPARE(up.error(), QString());
         QCOMPARE(down.error(), QString());
     }
@@ -451,12 +470,19 @@ private slots:
         const QSqlDatabase a = tdb.db();
         const QSqlDatabase monitor = tdb.open();
         seedTournament(a);
+        // Checked in before: A's writes keep the flags B's list shows.
+        execute(a, s("UPDATE Spieler_im_turnier SET gemeldet=1"));
+        QList<Myitem> listed;
+        for (const Myitem& player : allPlayers(a, kTid)) {
+            if (player.ID == 1 || player.ID == 2)
+                listed.prepend(player);
+        }
         execute(a, s("SET deadlock_timeout='60s'"));
         Transaction transaction(a);
         execute(a, s("UPDATE Spieler_im_turnier SET gemeldet=1 WHERE SID=2"));
         DeskThread deskB(tdb, [&](const QSqlDatabase& b) {
             execute(b, s("SET deadlock_timeout='2s'"));
-            setPlayersCheckIn(b, kTid, {2, 1}, false, 0);
+            setPlayersCheckIn(b, kTid, listed, false, 0);
         });
         QVERIFY(QTest::qWaitFor([&] { return deskB.finished() || waitsForLock(monitor, deskB.pid()); }));
         QVERIFY(!deskB.finished());
@@ -471,7 +497,7 @@ private slots:
         execute(a, s("UPDATE Spieler_im_turnier SET gemeldet=1 WHERE SID=1"));
         transaction.commit();
         QCOMPARE(deskB.error(), QString());
-        QCOMPARE(count(a, "SELECT COUNT(*) FROM Spieler_im_turnier WHERE gemeldet=1"), 0);
+        QCOMPARE(count(a, "SELECT COUNT(*) FROM Spieler_im_turnier WHERE gemeldet=1 AND SID IN (1, 2)"), 0);
     }
 
     // The server ends the connection (pg_terminate_backend as at a restart or
