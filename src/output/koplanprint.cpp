@@ -321,6 +321,7 @@ namespace {
 struct Box {
     int left, top, right, bottom;
     Box moved(QPoint by) const { return {left + by.x(), top + by.y(), right + by.x(), bottom + by.y()}; }
+    int width() const { return right - left; }
 };
 
 // Whether two boxes share more than an edge: a rule lying across a text
@@ -348,10 +349,11 @@ int tileAt(int at, int step)
     return at <= 0 ? 0 : at / step;
 }
 
-// A text drawn on a printer may come out a little wider than measured.
-int printerSlack(const Box& box)
+// The room a text of this width keeps before a page's side: drawn on a
+// printer it may come out a little wider than measured.
+int printerSlack(int width)
 {
-    return 10 + (box.right - box.left) / 20;
+    return 10 + width / 20;
 }
 
 // A plan cut into page tiles. Its texts are first moved so no page's foot or
@@ -366,10 +368,9 @@ class Tiling {
     using Shifts = std::array<QPoint, 2>;
 
 public:
-    // With `measureNames` false the names are taken by where they start
-    // (measured only where the grid depends on their width), and a plan laid
-    // out for the sheet count alone has them fitted to their lines as the
-    // printout does.
+    // With `measureNames` false the names are not measured but taken one unit
+    // wide where they start; the grid measures the few whose width it depends
+    // on, fitted to their lines as the printout fits them.
     Tiling(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth, bool measureNames)
         : items(plan.items), tw(tile.width()), th(tile.height()), m_plan(plan), m_textWidth(textWidth),
           m_isName(items.size(), false), m_lineEnd(items.size(), 0), m_measured(items.size(), true)
@@ -391,6 +392,7 @@ public:
                 boxes.append(boxOf(item, textWidth));
             }
         }
+        m_laidOut = boxes;
     }
 
     bool isText(qsizetype k) const { return items[k].kind == PrintItem::Kind::Text; }
@@ -432,10 +434,10 @@ public:
                 continue;
             const int tileLeft = box.left / tw * tw;
             const int side = tileLeft + tw;
-            if (box.right + printerSlack(box) <= side)
+            if (box.right + printerSlack(box.width()) <= side)
                 continue;
             const int before = side - box.left;
-            const int after = box.right + printerSlack(box) - side;
+            const int after = box.right + printerSlack(box.width()) - side;
             const QPoint left(-std::min(after, box.left - tileLeft), 0);
             const QPoint right(before, 0);
             const auto startsWithin = [&](qsizetype j) { return !isName(j) || boxes[j].left >= boxes[k].left; };
@@ -452,12 +454,12 @@ public:
     // thing counted where it is its sheet's own. Taken from the texts as laid
     // out, the results as moved off the sides and the lines, so it is the same
     // whether the names were measured or not.
-    QSize grid()
+    QSize grid() const
     {
         int right = 0;
         int bottom = 0;
         for (qsizetype k = 0; k < items.size(); ++k) {
-            const Box& box = m_laidOut.isEmpty() ? boxes[k] : m_laidOut[k];
+            const Box& box = m_laidOut[k];
             if (!isText(k)) {
                 right = std::max(right, tileAt(box.left, tw));
                 bottom = std::max(bottom, tileAt(box.top, th));
@@ -475,7 +477,7 @@ public:
         for (qsizetype k = 0; k < items.size(); ++k) {
             if (!isText(k) || !isName(k))
                 continue;
-            const Box& start = m_laidOut.isEmpty() ? boxes[k] : m_laidOut[k];
+            const Box& start = m_laidOut[k];
             const int column = tileAt(start.left, tw);
             const int reach = std::max(start.right, m_measured[k] ? start.right : m_lineEnd[k]);
             if (column < right || reach <= (column + 1) * tw)
@@ -484,9 +486,6 @@ public:
         }
         return {right + 1, bottom + 1};
     }
-
-    // Keeps the boxes as the layout gives them, for grid(), before the texts move.
-    void keepLaidOut() { m_laidOut = boxes; }
 
     // The column of pages holding the greater part of a text's box.
     int greaterPart(const Box& box) const
@@ -544,7 +543,7 @@ private:
         const Box box = boxes[k];
         const int gap = textGap(own.height);
         const int gapDown = std::max(2, gap / 2);
-        const int ownWidth = box.right - box.left;
+        const int ownWidth = box.width();
         const int ownHeight = box.bottom - box.top;
         // Searched within three of its widths and heights about it.
         const Box window{box.left - 3 * ownWidth, box.top - 3 * ownHeight, box.right + 3 * ownWidth,
@@ -568,7 +567,7 @@ private:
             for (int c = tileAt(box.left, tw); c <= tileAt(box.right - 1, tw); ++c) {
                 for (int r = tileAt(box.top, th); r <= tileAt(box.bottom - 1, th); ++r) {
                     const int xFrom = std::max(c * tw, window.left);
-                    const int xTo = std::min((c + 1) * tw - 10 - width / 20 - width, window.right - width);
+                    const int xTo = std::min((c + 1) * tw - printerSlack(width) - width, window.right - width);
                     const int yFrom = std::max(r * th, window.top);
                     const int yTo = std::min((r + 1) * th - height, window.bottom - height);
                     if (xFrom > xTo || yFrom > yTo)
@@ -620,7 +619,7 @@ private:
     Box nameBox(qsizetype k) const
     {
         if (m_measured[k])
-            return m_laidOut.isEmpty() ? boxes[k] : m_laidOut[k];
+            return m_laidOut[k];
         const PrintItem& item = m_plan.items[k];
         return boxOf(fitText(item, m_lineEnd[k] - textGap(item.height) - item.x, m_textWidth), m_textWidth);
     }
@@ -630,7 +629,7 @@ private:
     QList<bool> m_isName;
     QList<int> m_lineEnd;
     QList<bool> m_measured;
-    QList<Box> m_laidOut;
+    QList<Box> m_laidOut; // as the layout gives them, before any text moves
 };
 
 // The first place from the top of a page, and on its row from the left, where
@@ -638,7 +637,7 @@ private:
 // room for a wider print before its right side; none where there is none.
 std::optional<QPoint> freePlace(const QList<Box>& taken, QSize size, QSize tile, int gap)
 {
-    const int maxLeft = tile.width() - size.width() - 10 - size.width() / 20;
+    const int maxLeft = tile.width() - size.width() - printerSlack(size.width());
     const int maxTop = tile.height() - size.height();
     if (maxLeft < 0 || maxTop < 0)
         return std::nullopt;
@@ -670,8 +669,8 @@ std::optional<QPoint> freePlace(const QList<Box>& taken, QSize size, QSize tile,
     return std::nullopt;
 }
 
-// Page `page` gets its mark where it lies over nothing the page draws: in
-// the bracket's font, or smaller where the sheet has no room for that; at its
+// A sheet gets its mark where it lies over nothing the sheet draws: in the
+// bracket's font, or smaller where the sheet has no room for that; at its
 // top-left corner where it has none at all.
 void addSheetMark(PrintPage& page, PrintItem mark, QSize tile, const TextWidthFn& textWidth)
 {
@@ -681,7 +680,7 @@ void addSheetMark(PrintPage& page, PrintItem mark, QSize tile, const TextWidthFn
         taken.append(boxOf(item, textWidth));
     const int own = mark.height;
     // On a sheet narrower than it, smaller from the start.
-    mark.height = heightToFit(mark, std::max(1, tile.width() - 10 - tile.width() / 20), textWidth);
+    mark.height = heightToFit(mark, std::max(1, tile.width() - printerSlack(tile.width())), textWidth);
     const int smallest = std::min(mark.height, kSmallestReadableHeight);
     for (int height = mark.height;; height = std::max(smallest, std::min(height - 1, (height + smallest) / 2))) {
         PrintItem probe = mark;
@@ -708,7 +707,6 @@ SheetEstimate sheetsOf(const PlanPrint& plan, QSize tile, const TextWidthFn& tex
     // Most of a plan's texts are names, and the print dialog estimates every
     // size: they are measured only where the count depends on their width.
     Tiling tiling(plan, tile, textWidth, false);
-    tiling.keepLaidOut();
     tiling.moveOffSides();
     const QSize grid = tiling.grid();
     return {plan.width, plan.height, grid.width(), grid.height()};
@@ -722,7 +720,6 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
         return {};
 
     Tiling tiling(plan, tile, textWidth, true);
-    tiling.keepLaidOut();
     tiling.moveOffFeet();
     tiling.moveOffSides();
     const QSize grid = tiling.grid();
@@ -818,7 +815,7 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
         const Box& box = boxes[k];
         const PrintItem& item = items[k];
         // A name running on also goes on the page its end may reach.
-        const int reach = isText(k) && isName(k) ? std::min(nameEnd[k], box.right + printerSlack(box)) : box.right;
+        const int reach = isText(k) && isName(k) ? std::min(nameEnd[k], box.right + printerSlack(box.width())) : box.right;
         // A line on a tile's edge shows on both pages, a text only on the page
         // it lies on.
         const int edge = isText(k) ? 1 : 0;
