@@ -1,5 +1,7 @@
 #include "draw/drawwidgets.h"
 
+#include "platformui/printcanvas.h"
+
 #include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
@@ -8,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QStyledItemDelegate>
 
 namespace bw {
 
@@ -33,6 +36,30 @@ void acceptable(QDropEvent* event)
     event->setDropAction(Qt::MoveAction);
     event->accept();
 }
+
+// A list's entries: in a list that never scrolls sideways (a group's), an
+// entry wider than the list is shortened to it as every screen shortens a
+// name, instead of cut off at its edge.
+class EntryDelegate : public QStyledItemDelegate {
+public:
+    explicit EntryDelegate(QListWidget* list) : QStyledItemDelegate(list), m_list(list) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_list->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            return;
+        option->rect.setRight(std::min(option->rect.right(), m_list->viewport()->width() - 1));
+        const QStyle* style = m_list->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+        const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, option, m_list);
+        option->text = elidedName(option->fontMetrics, option->text, text.width() - 2 * margin);
+    }
+
+private:
+    QListWidget* m_list;
+};
 
 } // namespace
 
@@ -80,6 +107,7 @@ DrawListBox::DrawListBox(const QString& name, const DrawDrag& origin, QWidget* p
 {
     setObjectName(name);
     setAcceptDrops(true);
+    setItemDelegate(new EntryDelegate(this));
 }
 
 void DrawListBox::showTexts(const QStringList& texts)
@@ -200,8 +228,11 @@ void BracketView::paintEvent(QPaintEvent* event)
         if (!r.intersects(exposed))
             continue;
         p.fillRect(r, kSlotColour);
-        if (s < m_texts.size())
-            p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, m_texts[s]);
+        if (s < m_texts.size()) {
+            const QRect text = r.adjusted(2, 0, -2, 0);
+            p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       elidedName(p.fontMetrics(), m_texts[s], text.width()));
+        }
     }
 }
 

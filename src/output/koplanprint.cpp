@@ -6,7 +6,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 
 namespace bw::koprint {
 
@@ -314,10 +316,20 @@ QSize tileSize(const PageMetrics& page)
 
 namespace {
 
-// An item's box in plan coordinates (x to the right, depth downwards).
+// An item's box in plan coordinates (x to the right, depth downwards); a
+// line's is as thin as the line.
 struct Box {
     int left, top, right, bottom;
+    Box moved(QPoint by) const { return {left + by.x(), top + by.y(), right + by.x(), bottom + by.y()}; }
+    int width() const { return right - left; }
 };
+
+// Whether two boxes share more than an edge: a rule lying across a text
+// shares its inside, one along its edge does not.
+bool overlap(const Box& a, const Box& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 Box boxOf(const PrintItem& item, const TextWidthFn& textWidth)
 {
@@ -330,51 +342,360 @@ Box boxOf(const PrintItem& item, const TextWidthFn& textWidth)
             -std::min(item.y, item.y2)};
 }
 
-struct Grid {
-    int across = 0;
-    int down = 0;
+// The tile of `step` that holds `at` (tile i spans [i step, (i + 1) step));
+// what lies before the first one counts to it.
+int tileAt(int at, int step)
+{
+    return at <= 0 ? 0 : at / step;
+}
+
+// The room a text of this width keeps before a page's side: drawn on a
+// printer it may come out a little wider than measured.
+int printerSlack(int width)
+{
+    return 10 + width / 20;
+}
+
+// A plan cut into page tiles. Its texts are first moved so no page's foot or
+// side cuts one and no result lies on a rule; the grid of sheets then covers
+// what the plan draws, each thing counted on the sheet that holds it as its
+// own: a text where it starts (a result or the header whole, a name also on
+// the sheet holding the greater part of it), a line where it starts and where
+// it passes through. The end of a line or a name's last letters reaching onto
+// a sheet are no reason for that sheet.
+class Tiling {
+    // Two ways to move a text, the one tried first first.
+    using Shifts = std::array<QPoint, 2>;
+
+public:
+    // With `measureNames` false the names are not measured but taken one unit
+    // wide where they start; the grid measures the few whose width it depends
+    // on, fitted to their lines as the printout fits them.
+    Tiling(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth, bool measureNames)
+        : items(plan.items), tw(tile.width()), th(tile.height()), m_plan(plan), m_textWidth(textWidth),
+          m_isName(items.size(), false), m_lineEnd(items.size(), 0), m_measured(items.size(), true)
+    {
+        for (const PlanPrint::Name& name : plan.names) {
+            if (name.item < 0 || name.item >= items.size())
+                continue;
+            m_isName[name.item] = true;
+            m_lineEnd[name.item] = name.lineEnd;
+        }
+        boxes.reserve(items.size());
+        for (qsizetype k = 0; k < items.size(); ++k) {
+            const PrintItem& item = items[k];
+            if (m_isName[k] && !measureNames) {
+                // One unit wide: a name meets the names starting where it does.
+                boxes.append({item.x, -item.y, item.x + 1, -item.y + item.height});
+                m_measured[k] = false;
+            } else {
+                boxes.append(boxOf(item, textWidth));
+            }
+        }
+        m_laidOut = boxes;
+    }
+
+    bool isText(qsizetype k) const { return items[k].kind == PrintItem::Kind::Text; }
+    bool isName(qsizetype k) const { return m_isName[k]; }
+
+    // A text is never cut by a page's foot: one across it goes whole onto the
+    // row of pages that holds most of it, or onto the other where that one
+    // would put it over another text or a rule (a name onto its own line); a
+    // result goes to the free place nearest to it where neither way is clear.
+    void moveOffFeet()
+    {
+        for (qsizetype k = 0; k < items.size(); ++k) {
+            const Box& box = boxes[k];
+            if (!isText(k) || box.top < 0)
+                continue;
+            const int foot = (box.top / th + 1) * th;
+            if (box.bottom <= foot)
+                continue;
+            const QPoint up(0, foot - box.bottom);
+            const QPoint down(0, foot - box.top);
+            const auto anyText = [](qsizetype) { return true; };
+            const Shifts shifts = down.y() < -up.y() ? Shifts{down, up} : Shifts{up, down};
+            if (!moveBy(k, shifts, anyText) && (isName(k) || !placeNear(k)))
+                shiftBy(k, shifts[0]);
+        }
+    }
+
+    // Nor is a result cut by a page's side (a name runs on along its line): it
+    // goes whole onto the column of pages that holds most of it, with room for
+    // a wider print before the side, and on no other page; onto the other
+    // where that one would put it over a rule or the start of another text (a
+    // name it would end on is shortened later); where either would, to the
+    // free place nearest to it.
+    void moveOffSides()
+    {
+        for (qsizetype k = 0; k < items.size(); ++k) {
+            const Box& box = boxes[k];
+            if (!isText(k) || isName(k) || box.left < 0)
+                continue;
+            const int tileLeft = box.left / tw * tw;
+            const int side = tileLeft + tw;
+            if (box.right + printerSlack(box.width()) <= side)
+                continue;
+            const int before = side - box.left;
+            const int after = box.right + printerSlack(box.width()) - side;
+            const QPoint left(-std::min(after, box.left - tileLeft), 0);
+            const QPoint right(before, 0);
+            const auto startsWithin = [&](qsizetype j) { return !isName(j) || boxes[j].left >= boxes[k].left; };
+            const bool leftFirst = before >= after;
+            const Shifts shifts = leftFirst ? Shifts{left, right} : Shifts{right, left};
+            if (moveBy(k, shifts, startsWithin) || placeNear(k))
+                continue;
+            // Clear of nothing either way: whole, where most of it was.
+            shiftBy(k, shifts[0]);
+        }
+    }
+
+    // The columns and rows of sheets that hold what the plan draws, each
+    // thing counted where it is its sheet's own. Taken from the texts as laid
+    // out, the results as moved off the sides and the lines, so it is the same
+    // whether the names were measured or not.
+    QSize grid() const
+    {
+        int right = 0;
+        int bottom = 0;
+        for (qsizetype k = 0; k < items.size(); ++k) {
+            const Box& box = m_laidOut[k];
+            if (!isText(k)) {
+                right = std::max(right, tileAt(box.left, tw));
+                bottom = std::max(bottom, tileAt(box.top, th));
+                continue;
+            }
+            // A text's foot stays on its row of pages when it is moved, and
+            // its rule lies below it.
+            bottom = std::max(bottom, tileAt(box.bottom - 1, th));
+            if (!isName(k))
+                right = std::max(right, tileAt(boxes[k].right - 1, tw));
+            else
+                right = std::max(right, tileAt(box.left, tw));
+        }
+        // A name reaching onto a further column with the greater part of it.
+        for (qsizetype k = 0; k < items.size(); ++k) {
+            if (!isText(k) || !isName(k))
+                continue;
+            const Box& start = m_laidOut[k];
+            const int column = tileAt(start.left, tw);
+            const int reach = std::max(start.right, m_measured[k] ? start.right : m_lineEnd[k]);
+            if (column < right || reach <= (column + 1) * tw)
+                continue;
+            right = std::max(right, greaterPart(nameBox(k)));
+        }
+        return {right + 1, bottom + 1};
+    }
+
+    // The column of pages holding the greater part of a text's box.
+    int greaterPart(const Box& box) const
+    {
+        const int column = tileAt(box.left, tw);
+        const int side = (column + 1) * tw;
+        return box.right - side > side - box.left ? tileAt(box.right - 1, tw) : column;
+    }
+
+    QList<PrintItem> items;
+    QList<Box> boxes;
+    const int tw;
+    const int th;
+
+private:
+    // Whether a box lies over a rule or over a text other than `self` for
+    // which `counts` holds.
+    bool liesOver(const Box& b, qsizetype self, const std::function<bool(qsizetype)>& counts) const
+    {
+        for (qsizetype j = 0; j < items.size(); ++j)
+            if (j != self && overlap(boxes[j], b) && (!isText(j) || counts(j)))
+                return true;
+        return false;
+    }
+
+    // Moves text k by the first of the shifts that leaves it over nothing it
+    // must keep clear of; whether there was one.
+    bool moveBy(qsizetype k, const Shifts& shifts, const std::function<bool(qsizetype)>& counts)
+    {
+        for (const QPoint& shift : shifts) {
+            if (!liesOver(boxes[k].moved(shift), k, counts)) {
+                shiftBy(k, shift);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void shiftBy(qsizetype k, QPoint shift)
+    {
+        boxes[k] = boxes[k].moved(shift);
+        items[k].x += shift.x();
+        items[k].y -= shift.y();
+    }
+
+    // Result k, which a page's foot or side cuts and which neither whole
+    // move clears, goes to the free place nearest to it, whole on one of the
+    // pages it touches: on its line or a little above or below it, a text's
+    // gap from every rule and text (half of it above and below), with room
+    // for a wider print before the page's side; set smaller where no place
+    // near it holds it at its height. Whether it found one.
+    bool placeNear(qsizetype k)
+    {
+        const PrintItem own = items[k];
+        const Box box = boxes[k];
+        const int gap = textGap(own.height);
+        const int gapDown = std::max(2, gap / 2);
+        const int ownWidth = box.width();
+        const int ownHeight = box.bottom - box.top;
+        // Searched within three of its widths and heights about it.
+        const Box window{box.left - 3 * ownWidth, box.top - 3 * ownHeight, box.right + 3 * ownWidth,
+                         box.bottom + 3 * ownHeight};
+        QList<Box> near;
+        for (qsizetype j = 0; j < items.size(); ++j) {
+            // A rule as the line it is.
+            const Box& o = boxes[j];
+            const Box thick{o.left, o.top, std::max(o.right, o.left + 1), std::max(o.bottom, o.top + 1)};
+            if (j != k && overlap(thick, window))
+                near.append(thick);
+        }
+        for (int height = own.height; height >= smallestTextHeight(own.height); --height) {
+            PrintItem probe = own;
+            probe.x = 0;
+            probe.height = height;
+            const int width = boxOf(probe, m_textWidth).right;
+            const int ownTop = box.bottom - height;
+            std::optional<QPoint> best;
+            int bestScore = 0;
+            for (int c = tileAt(box.left, tw); c <= tileAt(box.right - 1, tw); ++c) {
+                for (int r = tileAt(box.top, th); r <= tileAt(box.bottom - 1, th); ++r) {
+                    const int xFrom = std::max(c * tw, window.left);
+                    const int xTo = std::min((c + 1) * tw - printerSlack(width) - width, window.right - width);
+                    const int yFrom = std::max(r * th, window.top);
+                    const int yTo = std::min((r + 1) * th - height, window.bottom - height);
+                    if (xFrom > xTo || yFrom > yTo)
+                        continue;
+                    QList<int> tops{ownTop};
+                    for (const Box& o : near)
+                        tops << o.bottom + gapDown << o.top - gapDown - height;
+                    for (const int top : tops) {
+                        if (top < yFrom || top > yTo)
+                            continue;
+                        // Where its left edge may not be: beside each thing on its band.
+                        QList<std::pair<int, int>> barred;
+                        for (const Box& o : near)
+                            if (o.top < top + height + gapDown && top < o.bottom + gapDown)
+                                barred.append({o.left - gap - width, o.right + gap});
+                        const auto free = [&](int x) {
+                            return std::none_of(barred.begin(), barred.end(),
+                                                [&](const auto& b) { return b.first < x && x < b.second; });
+                        };
+                        QList<int> lefts{std::clamp(box.left, xFrom, xTo), xFrom, xTo};
+                        for (const auto& [from, to] : barred)
+                            lefts << from << to;
+                        for (const int x : lefts) {
+                            if (x < xFrom || x > xTo || !free(x))
+                                continue;
+                            const int score = std::abs(x - box.left) + 2 * std::abs(top - ownTop);
+                            if (!best || score < bestScore) {
+                                best = QPoint(x, top);
+                                bestScore = score;
+                            }
+                        }
+                    }
+                }
+            }
+            if (best) {
+                PrintItem placed = own;
+                placed.height = height;
+                placed.x = best->x();
+                placed.y = -best->y();
+                items[k] = placed;
+                boxes[k] = {best->x(), best->y(), best->x() + width, best->y() + height};
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The box of name k as the printout has it.
+    Box nameBox(qsizetype k) const
+    {
+        if (m_measured[k])
+            return m_laidOut[k];
+        const PrintItem& item = m_plan.items[k];
+        return boxOf(fitText(item, m_lineEnd[k] - textGap(item.height) - item.x, m_textWidth), m_textWidth);
+    }
+
+    const PlanPrint& m_plan;
+    const TextWidthFn& m_textWidth;
+    QList<bool> m_isName;
+    QList<int> m_lineEnd;
+    QList<bool> m_measured;
+    QList<Box> m_laidOut; // as the layout gives them, before any text moves
 };
 
-// Which of the plan's items are names.
-QList<bool> nameItems(const PlanPrint& plan)
+// The first place from the top of a page, and on its row from the left, where
+// a box of `size` lies over nothing the page draws, within the tile and with
+// room for a wider print before its right side; none where there is none.
+std::optional<QPoint> freePlace(const QList<Box>& taken, QSize size, QSize tile, int gap)
 {
-    QList<bool> isName(plan.items.size(), false);
-    for (const PlanPrint::Name& name : plan.names)
-        if (name.item >= 0 && name.item < isName.size())
-            isName[name.item] = true;
-    return isName;
+    const int maxLeft = tile.width() - size.width() - printerSlack(size.width());
+    const int maxTop = tile.height() - size.height();
+    if (maxLeft < 0 || maxTop < 0)
+        return std::nullopt;
+    // The highest places are at the top edge and just below what is drawn.
+    QList<int> tops{0};
+    for (const Box& box : taken) {
+        const int below = std::max(box.bottom, box.top + 1) + gap;
+        if (below > 0 && below <= maxTop)
+            tops.append(below);
+    }
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    for (const int top : tops) {
+        // What stands in the way on this band, by its left edge.
+        QList<std::pair<int, int>> blocked;
+        for (const Box& box : taken)
+            if (box.top - gap < top + size.height() && top < std::max(box.bottom, box.top + 1) + gap)
+                blocked.append({box.left - gap, std::max(box.right, box.left + 1) + gap});
+        std::sort(blocked.begin(), blocked.end());
+        int left = 0;
+        for (const auto& [from, to] : blocked) {
+            if (from >= left + size.width())
+                break;
+            left = std::max(left, to);
+        }
+        if (left <= maxLeft)
+            return QPoint(left, top);
+    }
+    return std::nullopt;
 }
 
-// The tiles that cover what the plan draws: its lines, results and header, and
-// its names as far as they start; nothing beyond, so no row or column of pages
-// holds nothing.
-Grid gridOf(const PlanPrint& plan, QSize tile, const QList<Box>& boxes)
+// A sheet gets its mark where it lies over nothing the sheet draws: in the
+// bracket's font, or smaller where the sheet has no room for that; at its
+// top-left corner where it has none at all.
+void addSheetMark(PrintPage& page, PrintItem mark, QSize tile, const TextWidthFn& textWidth)
 {
-    const QList<bool> isName = nameItems(plan);
-    int right = 0;
-    int bottom = 0;
-    for (qsizetype k = 0; k < boxes.size(); ++k) {
-        const Box& box = boxes[k];
-        const bool name = isName[k];
-        right = std::max(right, name ? box.left + 1 : box.right);
-        bottom = std::max(bottom, box.bottom);
+    QList<Box> taken;
+    taken.reserve(page.size());
+    for (const PrintItem& item : page)
+        taken.append(boxOf(item, textWidth));
+    const int own = mark.height;
+    // On a sheet narrower than it, smaller from the start.
+    mark.height = heightToFit(mark, std::max(1, tile.width() - printerSlack(tile.width())), textWidth);
+    const int smallest = std::min(mark.height, kSmallestReadableHeight);
+    for (int height = mark.height;; height = std::max(smallest, std::min(height - 1, (height + smallest) / 2))) {
+        PrintItem probe = mark;
+        probe.height = height;
+        const QSize size(textWidth(probe), height);
+        if (const std::optional<QPoint> at = freePlace(taken, size, tile, textGap(own))) {
+            probe.x = at->x();
+            probe.y = -at->y();
+            page.append(probe);
+            return;
+        }
+        if (height == smallest)
+            break;
     }
-    return {std::max(1, ceilDiv(right, tile.width())), std::max(1, ceilDiv(bottom, tile.height()))};
-}
-
-// Each item's box; a text that `unmeasured` marks is taken as wide as nothing.
-QList<Box> boxesOf(const PlanPrint& plan, const TextWidthFn& textWidth, const QList<bool>& unmeasured = {})
-{
-    QList<Box> boxes;
-    boxes.reserve(plan.items.size());
-    for (qsizetype k = 0; k < plan.items.size(); ++k) {
-        const PrintItem& item = plan.items[k];
-        if (k < unmeasured.size() && unmeasured[k])
-            boxes.append({item.x, -item.y, item.x, -item.y + item.height});
-        else
-            boxes.append(boxOf(item, textWidth));
-    }
-    return boxes;
+    page.append(mark);
 }
 
 } // namespace
@@ -383,10 +704,12 @@ SheetEstimate sheetsOf(const PlanPrint& plan, QSize tile, const TextWidthFn& tex
 {
     if (tile.width() <= 0 || tile.height() <= 0)
         return {plan.width, plan.height, 0, 0};
-    // The grid counts a name by its start alone, so names are not measured:
-    // most of a plan's texts are names, and the print dialog estimates every size.
-    const Grid grid = gridOf(plan, tile, boxesOf(plan, textWidth, nameItems(plan)));
-    return {plan.width, plan.height, grid.across, grid.down};
+    // Most of a plan's texts are names, and the print dialog estimates every
+    // size: they are measured only where the count depends on their width.
+    Tiling tiling(plan, tile, textWidth, false);
+    tiling.moveOffSides();
+    const QSize grid = tiling.grid();
+    return {plan.width, plan.height, grid.width(), grid.height()};
 }
 
 QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth)
@@ -396,116 +719,75 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
     if (tw <= 0 || th <= 0)
         return {};
 
-    QList<Box> boxes = boxesOf(plan, textWidth);
-    const Grid grid = gridOf(plan, tile, boxes);
-    const int cx = grid.across;
-    const int cy = grid.down;
-    const int rightEdge = cx * tw;
+    Tiling tiling(plan, tile, textWidth, true);
+    tiling.moveOffFeet();
+    tiling.moveOffSides();
+    const QSize grid = tiling.grid();
+    const int cx = grid.width();
+    const int cy = grid.height();
+    QList<PrintItem>& items = tiling.items;
+    QList<Box>& boxes = tiling.boxes;
+    const auto isText = [&](qsizetype k) { return tiling.isText(k); };
+    const auto isName = [&](qsizetype k) { return tiling.isName(k); };
+
+    // Which sheets of the grid hold something of their own and are printed.
+    QList<bool> printed(qsizetype(cx) * cy, false);
+    const auto own = [&](int i, int j) {
+        printed[qsizetype(std::clamp(j, 0, cy - 1)) * cx + std::clamp(i, 0, cx - 1)] = true;
+    };
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const Box& box = boxes[k];
+        const int i = tileAt(box.left, tw);
+        const int j = tileAt(box.top, th);
+        own(i, j);
+        if (isText(k)) {
+            if (isName(k))
+                own(tiling.greaterPart(box), j);
+            continue;
+        }
+        // A line passing through a sheet is part of it; its end on the
+        // sheet it reaches last is not.
+        const int lastColumn = tileAt(box.right - 1, tw);
+        const int lastRow = tileAt(box.bottom - 1, th);
+        for (int c = i + 1; c < lastColumn; ++c)
+            own(c, j);
+        for (int r = j + 1; r < lastRow; ++r)
+            own(i, r);
+    }
+    const auto isPrinted = [&](int i, int j) {
+        return i >= 0 && i < cx && j >= 0 && j < cy && printed[qsizetype(j) * cx + i];
+    };
 
     // A name ends at the first page edge at or after its line's end (and its
-    // own start): what reaches further is shortened with "…".
+    // own start), and before a sheet that is not printed: what reaches
+    // further is shortened with "…".
+    const int rightEdge = cx * tw;
     QList<int> nameEnd(boxes.size(), rightEdge);
-    QList<bool> isName(boxes.size(), false);
     for (const PlanPrint::Name& name : plan.names) {
         if (name.item < 0 || name.item >= boxes.size())
             continue;
-        isName[name.item] = true;
-        const int left = std::max(0, boxes[name.item].left);
-        const int end = std::max(left / tw + 1, ceilDiv(name.lineEnd, tw)) * tw;
-        nameEnd[name.item] = std::min(rightEdge, end);
-    }
-
-    // Tile i spans [i tw, (i + 1) tw].
-    auto firstTile = [](int from, int step, int count) {
-        return std::clamp(from <= 0 ? 0 : ceilDiv(from, step) - 1, 0, count - 1);
-    };
-    auto lastTile = [](int to, int step, int count) { return std::clamp(to < 0 ? 0 : to / step, 0, count - 1); };
-
-    QList<PrintItem> items = plan.items;
-    const auto isText = [&](qsizetype k) { return items[k].kind == PrintItem::Kind::Text; };
-    // Whether a box lies over a text other than `self` for which `counts` holds.
-    const auto liesOver = [&](const Box& b, qsizetype self, const std::function<bool(qsizetype)>& counts) {
-        for (qsizetype j = 0; j < items.size(); ++j) {
-            const Box& o = boxes[j];
-            if (j != self && isText(j) && o.left < b.right && b.left < o.right && o.top < b.bottom &&
-                b.top < o.bottom && counts(j))
-                return true;
-        }
-        return false;
-    };
-    const auto anyText = [](qsizetype) { return true; };
-    // Moves text k by the first of the shifts that leaves it over no other
-    // text, else by the first.
-    const auto moveBy = [&](qsizetype k, std::initializer_list<QPoint> shifts,
-                            const std::function<bool(qsizetype)>& counts) {
-        const Box& from = boxes[k];
-        QPoint chosen = *shifts.begin();
-        for (const QPoint& shift : shifts) {
-            const Box to{from.left + shift.x(), from.top + shift.y(), from.right + shift.x(), from.bottom + shift.y()};
-            if (!liesOver(to, k, counts)) {
-                chosen = shift;
+        const Box& box = boxes[name.item];
+        const int column = tileAt(box.left, tw);
+        const int row = tileAt(box.top, th);
+        int end = std::min(rightEdge, std::max(column + 1, ceilDiv(name.lineEnd, tw)) * tw);
+        for (int c = column + 1; c * tw < end; ++c) {
+            if (!isPrinted(c, row)) {
+                end = c * tw;
                 break;
             }
         }
-        boxes[k] = {from.left + chosen.x(), from.top + chosen.y(), from.right + chosen.x(), from.bottom + chosen.y()};
-        items[k].x += chosen.x();
-        items[k].y -= chosen.y();
-    };
-    // A text drawn on a printer may come out a little wider than measured.
-    const auto slackOf = [&](qsizetype k) { return 10 + (boxes[k].right - boxes[k].left) / 20; };
-
-    // A text is never cut by a page's foot: one across it goes whole onto the
-    // row of pages that holds most of it, or onto the other where that one
-    // would put it over another text.
-    for (qsizetype k = 0; k < items.size(); ++k) {
-        const Box& box = boxes[k];
-        if (!isText(k) || box.top < 0)
-            continue;
-        const int foot = (box.top / th + 1) * th;
-        if (box.bottom <= foot)
-            continue;
-        const QPoint up(0, foot - box.bottom);
-        const QPoint down(0, foot - box.top);
-        if (down.y() < -up.y())
-            moveBy(k, {down, up}, anyText);
-        else
-            moveBy(k, {up, down}, anyText);
+        nameEnd[name.item] = end;
     }
-    // Nor is a result cut by a page's side (a name runs on along its line): it
-    // goes whole onto the column of pages that holds most of it, with room for
-    // a wider print before the side, and on no other page; onto the other
-    // where that one would put it over the start of another text (a name it
-    // would end on is shortened below).
-    for (qsizetype k = 0; k < items.size(); ++k) {
-        const Box& box = boxes[k];
-        if (!isText(k) || isName[k] || box.left < 0)
-            continue;
-        const int tileLeft = box.left / tw * tw;
-        const int side = tileLeft + tw;
-        const int slack = slackOf(k);
-        if (box.right + slack <= side || side >= rightEdge)
-            continue;
-        const int before = side - box.left;
-        const int after = box.right + slack - side;
-        const QPoint left(-std::min(after, box.left - tileLeft), 0);
-        const QPoint right(before, 0);
-        const auto startsWithin = [&](qsizetype j) { return !isName[j] || boxes[j].left >= boxes[k].left; };
-        if (before >= after)
-            moveBy(k, {left, right}, startsWithin);
-        else
-            moveBy(k, {right, left}, startsWithin);
-    }
-    // A name ends before the next text that shares its line, and at the page
-    // edge after its line's end: what reaches further is shortened with "…".
-    // The texts by their left edges, so a name looks only at those starting
-    // along it.
+    // A name ends before the next text that shares its line, and at the end
+    // given above. The texts by their left edges, so a name looks only at
+    // those starting along it.
     QList<qsizetype> byLeft;
     for (qsizetype k = 0; k < items.size(); ++k)
         if (isText(k))
             byLeft.append(k);
     std::sort(byLeft.begin(), byLeft.end(), [&](qsizetype a, qsizetype b) { return boxes[a].left < boxes[b].left; });
     for (qsizetype k = 0; k < items.size(); ++k) {
-        if (!isText(k) || !isName[k])
+        if (!isText(k) || !isName(k))
             continue;
         Box& box = boxes[k];
         int end = nameEnd[k];
@@ -523,12 +805,17 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
         }
     }
 
-    QList<PrintPage> pages(qsizetype(cx) * cy);
+    // Tile i spans [i tw, (i + 1) tw].
+    auto firstTile = [](int from, int step, int count) {
+        return std::clamp(from <= 0 ? 0 : ceilDiv(from, step) - 1, 0, count - 1);
+    };
+    auto lastTile = [](int to, int step, int count) { return std::clamp(to < 0 ? 0 : to / step, 0, count - 1); };
+    QList<PrintPage> sheets(qsizetype(cx) * cy);
     for (qsizetype k = 0; k < items.size(); ++k) {
         const Box& box = boxes[k];
         const PrintItem& item = items[k];
         // A name running on also goes on the page its end may reach.
-        const int reach = isText(k) && isName[k] ? std::min(nameEnd[k], box.right + slackOf(k)) : box.right;
+        const int reach = isText(k) && isName(k) ? std::min(nameEnd[k], box.right + printerSlack(box.width())) : box.right;
         // A line on a tile's edge shows on both pages, a text only on the page
         // it lies on.
         const int edge = isText(k) ? 1 : 0;
@@ -538,6 +825,8 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
         const int lastColumn = lastTile(std::max(box.left, reach - edge), tw, cx);
         for (int j = firstRow; j <= lastRow; ++j) {
             for (int i = firstColumn; i <= lastColumn; ++i) {
+                if (!isPrinted(i, j))
+                    continue;
                 PrintItem moved = item;
                 moved.x -= i * tw;
                 moved.y += j * th;
@@ -545,34 +834,32 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
                     moved.x2 -= i * tw;
                     moved.y2 += j * th;
                 }
-                pages[qsizetype(j) * cx + i].append(moved);
+                sheets[qsizetype(j) * cx + i].append(moved);
             }
         }
     }
-    // A sheet the bracket leaves blank (beside the later rounds of a tall one),
-    // or touches only along its edges, still belongs to the sheets laid side
-    // by side: it tells its place.
-    for (qsizetype k = 0; k < pages.size(); ++k) {
-        const bool shows = std::any_of(pages[k].begin(), pages[k].end(), [&](const PrintItem& item) {
-            const Box b = boxOf(item, textWidth);
-            return b.right > 0 && b.left < tw && b.bottom > 0 && b.top < th;
-        });
-        if (!shows) {
-            // Set smaller on a sheet narrower than it, with room for a wider print.
-            PrintItem mark = sheetMark(int(k % cx), int(k / cx), cx, cy, plan.fontHeight);
-            mark.height = heightToFit(mark, std::max(1, tw - 10 - tw / 20), textWidth);
-            pages[k].append(mark);
-        }
+    // Every sheet printed tells its place among them, so they can be laid
+    // side by side; a place the bracket leaves blank gets no sheet.
+    const int count = int(std::count(printed.begin(), printed.end(), true));
+    QList<PrintPage> pages;
+    pages.reserve(count);
+    for (qsizetype k = 0; k < sheets.size(); ++k) {
+        if (!printed[k])
+            continue;
+        PrintPage& page = sheets[k];
+        addSheetMark(page, sheetMark(int(pages.size()) + 1, count, int(k % cx), int(k / cx), plan.fontHeight), tile,
+                     textWidth);
+        pages.append(std::move(page));
     }
     return pages;
 }
 
-PrintItem sheetMark(int column, int row, int across, int down, int height)
+PrintItem sheetMark(int number, int count, int column, int row, int height)
 {
     return PrintItem::textAt(0, 0, kArial, height,
                              QStringLiteral("Blatt %1 von %2: Spalte %3, Reihe %4")
-                                 .arg(row * across + column + 1)
-                                 .arg(across * down)
+                                 .arg(number)
+                                 .arg(count)
                                  .arg(column + 1)
                                  .arg(row + 1));
 }

@@ -101,7 +101,9 @@ struct PlanHeader {
 
 // What a plan is laid out for: the printout, or only the count of its sheets,
 // for which the names are not fitted to their lines (so not measured): the
-// count takes a name by its start and foot, which fitting keeps.
+// count takes a name by its start and foot, which fitting keeps, and fits
+// only the few whose width it depends on (those reaching onto a further
+// column of sheets) as the printout fits them.
 enum class LayoutUse { Printout, SheetCount };
 
 // The single knock-out bracket of a phase: its match rows ordered by number
@@ -121,27 +123,36 @@ PlanPrint doubleKoPlan(const DoubleKoPlan& plan, const QList<PlanMatchRow>& clas
 // equal (a page given without it: the paper less twice its offsets).
 QSize tileSize(const PageMetrics& page);
 
-// The pages of a plan, row by row from the top, each row from the left: as many
-// tiles as cover what it draws (its lines, results and header, and every name
-// as far as it starts), so no row or column of pages is left empty; every page
-// holds the items that touch its tile, moved by the tile's corner. A name runs
-// onto the next page only where its line does: one that reaches past the page
-// edge after its line's end is shortened with "…" to end there. A page the
-// plan leaves blank (beside the later rounds of a tall bracket), or touches
-// only along its edges, holds its sheet mark, so the sheets are all there to
-// lay side by side. No text is cut by a page's foot, nor a result by a page's
-// side: one that would be goes whole onto the row (column) of pages holding
-// most of it, moved by about half its height (width) at the most; a result
-// keeps a little room before the side for a printer drawing it wider.
+// The pages of a plan, row by row from the top, each row from the left. The
+// sheets of the grid cover what the plan draws, each thing counted on the
+// sheet that holds it as its own: a text where it starts (a name also where
+// the greater part of it lies), a line where it starts and on every sheet it
+// passes through; so no row or column of sheets holds only the end of a line
+// or a name's last letters. Of the grid only the sheets holding something of
+// their own are printed (none beside the later rounds of a tall bracket);
+// each holds the items that touch its tile, moved by the tile's corner, and
+// its mark, which tells its place among them. A name runs onto the next page
+// only where its line does and that page is printed: one that reaches
+// further is shortened with "…" to end at the page edge. No text is cut by a
+// page's foot, nor a result by a page's side: one that would be goes whole
+// onto the row (column) of pages holding most of it, moved by about half its
+// height (width) at the most, or onto the other where that one would put it
+// over another text; a result also keeps clear of every rule, set smaller
+// beside the side where neither way is clear, and keeps a little room before
+// the side for a printer drawing it wider.
 QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth = printTextWidth);
 
-// The mark of a blank sheet in its top-left corner, in the bracket's font
-// (tilePages sets it smaller on a sheet narrower than it):
-// "Blatt 5 von 6: Spalte 1, Reihe 3".
-PrintItem sheetMark(int column, int row, int across, int down, int height);
+// The mark of a sheet: "Blatt 5 von 6: Spalte 1, Reihe 3" (the fifth of six
+// sheets printed, in the first column and third row of the grid), in the
+// bracket's font. tilePages puts it where it lies over nothing the sheet
+// draws, from its top-left corner on, smaller where the sheet has no room
+// for it.
+PrintItem sheetMark(int number, int count, int column, int row, int height);
 
-// The pages tilePages gives, across and down, with the plan's size: what the
-// print-size dialog tells for the printer the plan is laid out for.
+// The grid of sheets tilePages cuts the plan into, across and down (of which
+// it prints those holding something of their own), with the plan's size: what
+// the print-size dialog tells for the printer the plan is laid out for. A plan
+// laid out for the count alone gives the same grid as the printout.
 SheetEstimate sheetsOf(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth = printTextWidth);
 
 } // namespace bw::koprint

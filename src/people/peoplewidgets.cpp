@@ -2,6 +2,7 @@
 
 #include "controls/named.h"
 #include "platform/germantext.h"
+#include "platformui/printcanvas.h"
 
 #include <QPainter>
 
@@ -24,7 +25,7 @@ void PersonEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(option.font);
     const QRect area = option.rect.adjusted(5, 0, 0, 0);
     painter->drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
-                      option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, area.width()));
+                      elidedName(option.fontMetrics, index.data().toString(), area.width()));
     painter->restore();
 }
 

@@ -1,5 +1,7 @@
 #include "plans/boardviews.h"
 
+#include "platformui/printcanvas.h"
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -29,6 +31,13 @@ QFont arial(int points)
     return font;
 }
 
+// A name in its rectangle, shortened to it as every screen shortens a name.
+void drawName(QPainter& painter, const QRect& rect, Qt::Alignment vertical, const QString& name)
+{
+    painter.drawText(rect, Qt::AlignLeft | vertical | Qt::TextSingleLine,
+                     elidedName(painter.fontMetrics(), name, rect.width()));
+}
+
 // A placed match: its upper cell drawn with the box's top, its lower cell with
 // the box's bottom, both filled with the class colour; other cells white.
 class BoardCellDelegate : public QStyledItemDelegate {
@@ -52,8 +61,7 @@ public:
         painter->drawLine(tr, br);
         painter->drawLine(item->ersteZeile ? tl : bl, item->ersteZeile ? tr : br);
         painter->setFont(arial(7));
-        painter->drawText(r.adjusted(5, 1, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          item->ersteZeile ? item->spieler1 : item->spieler2);
+        drawName(*painter, r.adjusted(5, 1, -2, 0), Qt::AlignVCenter, item->ersteZeile ? item->spieler1 : item->spieler2);
         painter->restore();
     }
 
@@ -93,8 +101,9 @@ public:
         painter->setPen(selected ? Qt::white : Qt::black);
         const int w = r.width() - 12;
         painter->setFont(arial(8));
-        painter->drawText(QRect(r.left() + 10, r.top() + 5, w, 14), Qt::AlignLeft | Qt::AlignTop, e.spieler1);
-        painter->drawText(QRect(r.left() + 10, r.top() + 30, w, 14), Qt::AlignLeft | Qt::AlignTop, e.spieler2);
+        // The names end where the number's line does, inside the box.
+        drawName(*painter, QRect(r.left() + 10, r.top() + 5, w - 5, 14), Qt::AlignTop, e.spieler1);
+        drawName(*painter, QRect(r.left() + 10, r.top() + 30, w - 5, 14), Qt::AlignTop, e.spieler2);
         QString middle = QString::number(e.spielnummer) + QStringLiteral("                   -");
         if (e.nummer != -1)
             middle += QStringLiteral("            Nr.: ") + QString::number(e.nummer);

@@ -28,6 +28,12 @@ void addText(PlanLayout& layout, int x, int y, const QString& text, bool bold = 
     layout.texts.append({QPoint(x, y), text, bold});
 }
 
+// A text in a column ending at `end`, shortened to end there.
+void addColumnText(PlanLayout& layout, int x, int y, const QString& text, int end)
+{
+    layout.texts.append({QPoint(x, y), text, false, 0, end - x});
+}
+
 void addVertical(PlanLayout& layout, int x, int y1, int y2)
 {
     layout.lines.append(QLine(x, y1, x, y2));
@@ -245,10 +251,11 @@ GroupPlan gruppenplanLayout(const GroupPlanInput& in)
                     continue;
                 const int y = T + 20 * k++;
                 addText(layout, L + 2, y + 3, QString::number(match->spielnummer));
-                addText(layout, L + 30, y + 3, match->spieler1);
-                addText(layout, L + 160, y + 3, match->spieler2);
+                // Each ends a few pixels before its column's rule.
+                addColumnText(layout, L + 30, y + 3, match->spieler1, L + 158 - 2);
+                addColumnText(layout, L + 160, y + 3, match->spieler2, L + 288 - 2);
                 if (!match->tischNull)
-                    addText(layout, L + 290, y + 3, shortTableName(match->geplanterTisch));
+                    addColumnText(layout, L + 290, y + 3, shortTableName(match->geplanterTisch), L + 325 - 2);
                 layout.controls.append(statusIcon(QStringLiteral("status") + QString::number(match->spielnummer), QRect(346, y + 1, 24, 19)));
                 addHorizontal(layout, L, L + 350, y);
             }

@@ -50,6 +50,9 @@ struct PlanText {
     // Above 0: the text stands in a column from at.x() to here, against its
     // right end, reaching left past at.x() where it is wider than the column.
     int right = 0;
+    // Above 0: a name (or table) in a column this wide from at.x(), shortened
+    // to it as every screen shortens a name (a pair in both partners).
+    int width = 0;
     bool operator==(const PlanText&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/apperror.h"
 #include "platform/pagestate.h"
 #include "platform/prompter.h"
+#include "platformui/namelabel.h"
 #include "plans/plancanvas.h"
 #include "plans/matchstates.h"
 #include "plans/planpanel.h"
@@ -34,10 +35,11 @@ const QString kListMime = QStringLiteral("application/x-qabstractitemmodeldatali
 constexpr int kRowStep = 30;
 
 // A slot of a placement match: its entrant or placeholder, Tag the entrant's
-// id; dragged onto the candidate list it is emptied.
-class SlotLabel : public QLabel {
+// id; dragged onto the candidate list it is emptied. A long name is shown
+// shortened, whole as its hint.
+class SlotLabel : public NameLabel {
 public:
-    SlotLabel(const QString& name, QWidget* parent) : QLabel(parent)
+    SlotLabel(const QString& name, QWidget* parent) : NameLabel(parent)
     {
         setObjectName(name);
         setProperty("Tag", -1);
@@ -53,7 +55,7 @@ protected:
     {
         if (event->button() == Qt::LeftButton)
             m_pressedAt = event->position().toPoint();
-        QLabel::mousePressEvent(event);
+        NameLabel::mousePressEvent(event);
     }
     void mouseMoveEvent(QMouseEvent* event) override
     {

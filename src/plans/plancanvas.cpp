@@ -139,7 +139,7 @@ void PlanIcon::mouseReleaseEvent(QMouseEvent* event)
         page->iconClicked(this);
 }
 
-PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent) : QLabel(parent), Tag(spec.tag)
+PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent) : NameLabel(parent), Tag(spec.tag)
 {
     // The text given once the label is one, so that it is answered for as one.
     answerForPlanControls();
@@ -152,31 +152,16 @@ PlanNameLabel::PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent) : Q
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-QString PlanNameLabel::shownText() const
-{
-    return elidedName(fontMetrics(), text(), contentsRect().width());
-}
-
 bool PlanNameLabel::event(QEvent* event)
 {
     if (event->type() == QEvent::Enter)
         showCursorOnEnter(this, Qt::WhatsThisCursor);
-    return QLabel::event(event);
-}
-
-void PlanNameLabel::paintEvent(QPaintEvent*)
-{
-    const QString shown = shownText();
-    setToolTip(shown == text() ? QString() : text());
-    QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(contentsRect(), int(alignment()), shown);
+    return NameLabel::event(event);
 }
 
 void PlanNameLabel::mousePressEvent(QMouseEvent* event)
 {
-    QLabel::mousePressEvent(event);
+    NameLabel::mousePressEvent(event);
     const QPoint at = event->globalPosition().toPoint();
     emit MouseDown(event->button(), at);
     if (auto* page = qobject_cast<PlanCanvas*>(parentWidget()))
@@ -185,7 +170,7 @@ void PlanNameLabel::mousePressEvent(QMouseEvent* event)
 
 void PlanNameLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    QLabel::mouseReleaseEvent(event);
+    NameLabel::mouseReleaseEvent(event);
     emit MouseUp();
     if (auto* page = qobject_cast<PlanCanvas*>(parentWidget()))
         page->nameReleased();
@@ -464,10 +449,11 @@ void PlanCanvas::paintEvent(QPaintEvent* event)
                 painter.drawText(box, Qt::AlignRight | Qt::AlignTop, text.text);
             continue;
         }
-        const QRect box(text.at, QSize(width() - text.at.x(), height));
+        const QRect box(text.at, QSize(text.width > 0 ? text.width : width() - text.at.x(), height));
         if (!box.intersects(area))
             continue;
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text.text);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop,
+                         text.width > 0 ? elidedName(painter.fontMetrics(), text.text, text.width) : text.text);
     }
 }
 

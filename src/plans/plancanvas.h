@@ -8,6 +8,7 @@
 
 #include "plans/groupplanlayout.h"
 #include "plans/matchstates.h"
+#include "platformui/namelabel.h"
 
 #include <QHash>
 #include <QLabel>
@@ -67,8 +68,10 @@ private:
 
 // An entrant's name on a plan page: its Tag is the entrant's key (-1 an empty
 // slot or a label naming nobody, -2 a bye, -3 an open qualifier). Pressing and
-// releasing a mouse button on it show and hide the player card.
-class PlanNameLabel : public QLabel {
+// releasing a mouse button on it show and hide the player card. A name longer
+// than the label is shown shortened, whole as its hint (NameLabel); its text
+// stays whole, the name it stands for.
+class PlanNameLabel : public NameLabel {
     Q_OBJECT
     // The key as the slot labels of other pages carry it (property "Tag").
     Q_PROPERTY(int Tag MEMBER Tag)
@@ -76,18 +79,12 @@ public:
     PlanNameLabel(const plan::ControlSpec& spec, QWidget* parent);
     int Tag = 0;
 
-    // What the label shows of its text: all of it, or as much as its width
-    // holds ending in "…" (its text stays whole, the name it stands for); a
-    // shortened name shows whole as the label's hint.
-    QString shownText() const;
-
 signals:
     void MouseDown(Qt::MouseButton button, QPoint globalPos);
     void MouseUp();
 
 protected:
     bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };

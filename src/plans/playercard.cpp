@@ -1,5 +1,7 @@
 #include "plans/playercard.h"
 
+#include "platformui/printcanvas.h"
+
 #include <QPainter>
 
 namespace bw {
@@ -69,7 +71,7 @@ void PlayerCard::paintEvent(QPaintEvent*)
     const int width = this->width() - plan::kCardTextLeft - 8;
     for (const plan::CardLine& line : m_lines)
         painter.drawText(QRect(plan::kCardTextLeft, line.y, width, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                         metrics.elidedText(line.text, Qt::ElideRight, width));
+                         elidedName(metrics, line.text, width));
 }
 
 } // namespace bw

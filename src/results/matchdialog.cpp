@@ -6,7 +6,6 @@
 #include "data/hallrecords.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
-#include "platformui/printcanvas.h"
 #include "results/resultrecorder.h"
 #include "results/setentry.h"
 
@@ -17,7 +16,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTabWidget>
 
 namespace bw {
@@ -88,30 +86,15 @@ QDateTime MatchDialog::now() const
     return m_links.clock.now();
 }
 
-QString TagLabel::shownText() const
-{
-    return elidedName(fontMetrics(), text(), contentsRect().width());
-}
-
 QSize TagLabel::sizeHint() const
 {
     // The dialog's other controls set its width, never a long name.
-    return {0, QLabel::sizeHint().height()};
+    return {0, NameLabel::sizeHint().height()};
 }
 
 QSize TagLabel::minimumSizeHint() const
 {
     return sizeHint();
-}
-
-void TagLabel::paintEvent(QPaintEvent*)
-{
-    const QString shown = shownText();
-    setToolTip(shown == text() ? QString() : text());
-    QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(contentsRect(), int(alignment()) | Qt::TextSingleLine, shown);
 }
 
 TagLabel* MatchDialog::sideLabel(const char* name, const QString& text)

@@ -13,6 +13,7 @@
 
 #include "data/matchdialogrecords.h"
 #include "platform/pagestate.h"
+#include "platformui/namelabel.h"
 #include "results/matchdialoglink.h"
 #include "results/resultdialogsetup.h"
 
@@ -40,21 +41,16 @@ class Prompter;
 class ResultRecorder;
 
 // A label that keeps a number beside its text. A long text never widens the
-// dialog: it is shortened to the label's width as elidedName shortens it (a
-// pair in each partner's name, so both stay named); the whole text is then
-// the label's tool tip.
-class TagLabel : public QLabel {
+// dialog: it is shortened to the label's width (NameLabel: a pair in each
+// partner's name, so both stay named); the whole text is then the label's
+// tool tip.
+class TagLabel : public NameLabel {
 public:
-    using QLabel::QLabel;
+    using NameLabel::NameLabel;
     int Tag = 0;
 
-    // The text as the label draws it.
-    QString shownText() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 

@@ -4,6 +4,7 @@
 #include "controls/uibuttons.h"
 #include "data/teamrecords.h"
 #include "platform/prompter.h"
+#include "platformui/printcanvas.h"
 
 #include <QComboBox>
 #include <QScrollBar>
@@ -39,7 +40,7 @@ public:
                           QString::number(index.row() + 1) + QLatin1Char('.'));
         const QRect name = r.adjusted(10 + option.fontMetrics.horizontalAdvance(QStringLiteral("0")), 0, 0, 0);
         painter->drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
-                          option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, name.width()));
+                          elidedName(option.fontMetrics, index.data().toString(), name.width()));
         painter->restore();
     }
 };

@@ -93,7 +93,9 @@ PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& pag
     const auto y = [&](double Y) { return -(roundHalfEven(q * Y) + T); };
 
     // Where a text centred on a centre may reach: the printable area, and for
-    // a side's text its half, kept apart from the other half by a gap.
+    // a side's text its half, kept apart from the other half by a gap. Both
+    // sides get the same room about their centres, so the same text is shown
+    // alike on either side.
     struct Room {
         int centre;
         int from;
@@ -101,8 +103,9 @@ PrintPage layoutUmpireSheet(const UmpireSheet& sheet, const UmpireSheetPage& pag
     };
     const int gap = 20;
     const Room whole{full, 0, areaWidth};
-    const Room side1{left, 0, std::min(areaWidth, full - gap)};
-    const Room side2{right, full + gap, areaWidth};
+    const int half = std::max(0, std::min({left, full - gap - left, right - full - gap, areaWidth - right}));
+    const Room side1{left, left - half, left + half};
+    const Room side2{right, right - half, right + half};
 
     PrintPage items;
     // A text centred on `centre` by the width of `measured` (itself unless given).

@@ -1,13 +1,15 @@
 // The draw wizard as the user meets it: opened for a class of three groups,
 // an entrant dragged from "angemeldete Spieler" onto a group row, the class
-// kept when another becomes current, and every way of closing it ending in
-// `finished`, which gives the main window its work area back.
+// kept when another becomes current, every way of closing it ending in
+// `finished`, which gives the main window its work area back, and pairs of
+// every length in its group rows and bracket slots.
 #include "controls/uibuttons.h"
 #include "data/classkind.h"
 #include "data/sql.h"
 #include "draw/drawfinish.h"
 #include "draw/drawwidgets.h"
 #include "draw/tauslosungsform.h"
+#include "support/drawntexts.h"
 #include "support/fakeprompter.h"
 #include "support/tempprogramfolder.h"
 #include "support/testdatabase.h"
@@ -162,6 +164,56 @@ private slots:
         QCOMPARE(bracket[secondSeedPosition - 1].parentpos, 0);
         QCOMPARE(f.form->ListBox3->count(), 0);
         QVERIFY(!f.form->uiButton2->isEnabled());
+    }
+
+    // Pairs of every length in a group's rows and in the bracket's slots, as
+    // the wizard paints them: each ends inside its row or slot, both partners
+    // shown, each whole or shortened with "…".
+    void pairsInRowsAndSlots_data()
+    {
+        QTest::addColumn<int>("length");
+        for (const int length : {3, 6, 10, 14, 20, 30})
+            QTest::addRow("partners of %d", length) << length;
+    }
+    void pairsInRowsAndSlots()
+    {
+        QFETCH(int, length);
+        Fixture f;
+        if (!f.ready)
+            return;
+        f.form->Tag = 1;
+        f.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.form));
+        QStringList pairs;
+        for (int k = 0; k < 8; ++k)
+            pairs << (QString::number(k) + s(". Wolkenstein-Rödeneck, Quirinus")).left(length) + s(" / ") +
+                         s("Müller-Lüdenscheidt, Anton-Maria").left(length);
+        const auto check = [&](QWidget* canvas, const QList<QRect>& rooms) {
+            const QList<test::DrawnText> drawn = test::drawnTexts(canvas);
+            for (const QRect& room : rooms) {
+                const QList<test::DrawnText> inside = test::drawnTextsIn(drawn, room);
+                QCOMPARE(inside.size(), 1);
+                const test::DrawnText& text = inside[0];
+                QVERIFY2(text.box.left() >= room.left() && text.box.right() <= room.right() + 1, qPrintable(text.text));
+                QVERIFY2(std::any_of(pairs.begin(), pairs.end(),
+                                     [&](const QString& p) { return test::showsBothPartners(text.text, p); }),
+                         qPrintable(text.text));
+            }
+        };
+        // A group's rows, as wide as the list.
+        DrawListBox* group = f.form->gruppenlisten(1)[0];
+        group->showTexts(pairs.mid(0, group->count()));
+        QList<QRect> rows;
+        for (int i = 0; i < group->count(); ++i)
+            rows << group->visualItemRect(group->item(i)).intersected(group->viewport()->rect());
+        check(group->viewport(), rows);
+        // The bracket's slots.
+        f.form->weiter->OnClick(f.form->weiter);
+        BracketView* bracket = f.form->kolabels(2);
+        QVERIFY(bracket);
+        const BracketGeometry geometry = f.form->model().bracketGeometry(2);
+        bracket->showBracket(geometry, pairs.mid(0, geometry.slotRects.size()));
+        check(bracket, geometry.slotRects);
     }
 
     // The wizard keeps the class it was opened for and loads once per opening.

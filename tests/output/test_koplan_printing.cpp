@@ -209,7 +209,8 @@ private slots:
         QVERIFY(f.prompter.verify());
     }
 
-    // A bracket of 2 x 3 tiles: 32 entrants at size 3 on A4 with 5 mm margins.
+    // A bracket of 2 x 3 tiles: 32 entrants at size 3 on A4 with 5 mm margins,
+    // whose sheet beside the later rounds holds nothing and is not printed.
     void tilesIntoPdf()
     {
         PrintFixture f;
@@ -217,7 +218,7 @@ private slots:
         f.choose(3, koprint::Orientation::Portrait);
         f.drucken.koplan(1, 1, 1);
         QVERIFY(f.prompter.verify());
-        QCOMPARE(pdfPageCount(f.pdf), 6);
+        QCOMPARE(pdfPageCount(f.pdf), 5);
         const QString first = pdfPageText(f.pdf, 1);
         QVERIFY2(first.contains(s("Pokal")), qPrintable(first));
         QVERIFY(first.contains(s("Spieler 000")));
@@ -234,14 +235,16 @@ private slots:
         const koprint::PlanPrint plan =
             koprint::koPlan(readPlanMatches(f.db(), f.kid), {s("Pokal"), s("Spielplan für Herren (Einzel)")}, 3, page);
         const QList<PrintPage> tiles = koprint::tilePages(plan, koprint::tileSize(page));
-        QCOMPARE(tiles.size(), 6);
+        QCOMPARE(tiles.size(), 5);
+        QCOMPARE(test::sheetPlace(tiles[4]), QPoint(0, 2));
         QCOMPARE(textsDrawn(f.pdf, 1), textItems(tiles[0]));
-        QCOMPARE(textsDrawn(f.pdf, 6), textItems(tiles[5]));
+        QCOMPARE(textsDrawn(f.pdf, 5), textItems(tiles[4]));
         QVERIFY(textsDrawn(f.pdf, 1) < textItems(plan.items));
 
         f.choose(3, koprint::Orientation::Landscape);
         f.drucken.koplan(1, 1, 1);
-        QCOMPARE(pdfPageCount(f.pdf), 2 * 4);
+        // 2 x 4 tiles, two of them beside the later rounds.
+        QCOMPARE(pdfPageCount(f.pdf), 2 * 4 - 2);
         QCOMPARE(f.printer.pageLayout().orientation(), QPageLayout::Landscape);
     }
 
@@ -304,13 +307,28 @@ private slots:
         QVERIFY(f.prompter.verify());
         const QRegularExpressionMatch sheets = QRegularExpression(s("\\((\\d+)x(\\d+)\\)")).match(told);
         QVERIFY2(sheets.hasMatch(), qPrintable(told));
+        const int across = sheets.captured(1).toInt();
+        const int down = sheets.captured(2).toInt();
+        // Of that grid the sheets holding something of their own, each
+        // telling its place; its last column and row are among them.
         const int pages = pdfPageCount(f.pdf);
-        QCOMPARE(pages, sheets.captured(1).toInt() * sheets.captured(2).toInt());
+        QVERIFY(pages >= 1 && pages <= across * down);
+        const QRegularExpression mark(s("Blatt (\\d+) von (\\d+): Spalte (\\d+), Reihe (\\d+)"));
         QString all;
+        QPoint last;
         for (int p = 1; p <= pages; ++p) {
             QVERIFY2(textsDrawn(f.pdf, p, true) > 0, qPrintable(s("page %1 empty").arg(p)));
-            all += toolOutput(s("pdftotext"), {s("-f"), QString::number(p), s("-l"), QString::number(p), f.pdf, s("-")});
+            const QString text =
+                toolOutput(s("pdftotext"), {s("-f"), QString::number(p), s("-l"), QString::number(p), f.pdf, s("-")});
+            const QRegularExpressionMatch place = mark.match(text.simplified());
+            QVERIFY2(place.hasMatch(), qPrintable(text));
+            QCOMPARE(place.captured(1).toInt(), p);
+            QCOMPARE(place.captured(2).toInt(), pages);
+            QVERIFY(place.captured(3).toInt() <= across && place.captured(4).toInt() <= down);
+            last = QPoint(std::max(last.x(), place.captured(3).toInt()), std::max(last.y(), place.captured(4).toInt()));
+            all += text;
         }
+        QCOMPARE(last, QPoint(across, down));
         QVERIFY2(all.contains(s("Pokal")), qPrintable(all));
         if (!doubleKo)
             QVERIFY2(all.contains(winner.left(16)), qPrintable(all));

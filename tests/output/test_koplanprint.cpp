@@ -3,8 +3,9 @@
 // coordinates (with texts ten tenths of a millimetre a character wide, so every
 // position can be checked exactly), the winner by the result's digits, and the
 // cutting of a plan into page tiles; no two texts over each other in any plan
-// of 2 to 128 slots, and a part of them printed into PDF files and read back
-// word by word with pdftotext.
+// of 2 to 128 slots, no rule across a text and no sheet printed without
+// something of its own over a table of tile widths, and a part of them printed
+// into PDF files and read back word by word with pdftotext.
 #include "data/sql.h"
 #include "output/koplanprint.h"
 #include "support/printcheck.h"
@@ -14,6 +15,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -293,22 +295,26 @@ private slots:
         QCOMPARE(lineCount(plan.items), 2 * 3 + 2 + 2);
     }
 
-    // 16 entrants at size 2: W = 2000 + h, H = 1920 + m + 80; two pages across on A4.
-    void sixteenEntrantsOnTwoPages()
+    // 16 entrants at size 2: W = 2000 + h, H = 1920 + m + 80 on A4 with
+    // pages 2000 wide: the winner's line ends 10.5 mm past the first page,
+    // which holds everything else, and gets no page for that.
+    void sixteenEntrantsOnOnePage()
     {
         QList<PlanMatchRow> rows = koRows(8);
         const PlanPrint plan = koPlan(rows, kHeader, 2, kA4Portrait, tenPerChar);
         QCOMPARE(plan.width, 2000 + 105);
         QCOMPARE(plan.height, 1920 + 365 + 80);
         QCOMPARE(tileSize(kA4Portrait), QSize(2000, 2870));
+        QCOMPARE(sheetsOf(plan, tileSize(kA4Portrait), tenPerChar).across, 1);
         const QList<PrintPage> pages = tilePages(plan, tileSize(kA4Portrait), tenPerChar);
-        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages.size(), 1);
         // 8 first-round matches; the slots of the later rounds and the winner,
         // and the joins from the second round on.
         QCOMPARE(lineCount(plan.items), 8 * 3 + (8 + 4 + 2 + 1) + (4 + 2 + 1));
-        QVERIFY(texts(plan.items).contains(s("Sieger Spiel 15")));
+        QCOMPARE(lineCount(pages[0]), lineCount(plan.items));
         QVERIFY(texts(pages[0]).contains(s("Spieler 16")));
-        QVERIFY(!texts(pages[1]).contains(s("Spieler 16")));
+        QVERIFY(texts(pages[0]).contains(s("Sieger Spiel 15")));
+        QVERIFY(texts(pages[0]).contains(s("Blatt 1 von 1: Spalte 1, Reihe 1")));
     }
 
     // The orientation changes the tiles, not the plan.
@@ -318,8 +324,8 @@ private slots:
         const PlanPrint portrait = koPlan(rows, kHeader, 3, kA4Portrait, tenPerChar);
         const PlanPrint landscape = koPlan(rows, kHeader, 3, kA4Landscape, tenPerChar);
         QCOMPARE(landscape.items, portrait.items);
-        QCOMPARE(tilePages(portrait, tileSize(kA4Portrait), tenPerChar).size(), 2 * 3);
-        QCOMPARE(tilePages(landscape, tileSize(kA4Landscape), tenPerChar).size(), 2 * 4);
+        QCOMPARE(sheetsOf(portrait, tileSize(kA4Portrait), tenPerChar), (SheetEstimate{3705, 6425, 2, 3}));
+        QCOMPARE(sheetsOf(landscape, tileSize(kA4Landscape), tenPerChar), (SheetEstimate{3705, 6425, 2, 4}));
     }
 
     void doubleKoLines_data()
@@ -394,10 +400,10 @@ private slots:
 
     // Every size and orientation of 2 to 128 slots, single and double
     // knock-out, with long names and a played final, on A4 without margins,
-    // with 5 mm and with unequal margins: the pages the dialog tells are the
-    // pages printed, none of them empty; nothing lies left of or above the
-    // first page, no text passes the last column or row of pages, and the
-    // header is printed whole.
+    // with 5 mm and with unequal margins: the grid the dialog tells is the
+    // grid printed, its sheets told by their marks; nothing lies left of or
+    // above the first page, nothing starts and no text passes beyond the last
+    // column or row of sheets, and the header is printed whole.
     void pagesAsEstimated()
     {
         const TextWidthFn measure = test::cachedTextWidth();
@@ -407,7 +413,7 @@ private slots:
         const QList<PageMetrics> pages{{210, 297, 0, 0, 2100, 2970}, {210, 297, 5, 5, 2000, 2870},
                                        {210, 297, 4, 3, 2000, 2820}};
         int checked = 0;
-        int blank = 0;
+        int left = 0; // sheets of the grid holding nothing of their own
         for (const bool doubleKo : {false, true}) {
             for (int slotCount = 2; slotCount <= 128; slotCount *= 2) {
                 const int n = slotCount / 2;
@@ -446,13 +452,8 @@ private slots:
                                          : koPlan(rows, header, size, turned, measure, LayoutUse::SheetCount);
                             QVERIFY2(sheetsOf(counted, tile, measure) == estimate, qPrintable(what));
                             const QList<PrintPage> printed = tilePages(plan, tile, measure);
-                            QVERIFY2(estimate.across * estimate.down == printed.size(), qPrintable(what));
-                            // No page holds nothing: one the bracket leaves blank holds its mark.
-                            for (qsizetype k = 0; k < printed.size(); ++k) {
-                                QVERIFY2(!printed[k].isEmpty(), qPrintable(what + s(": page %1 empty").arg(k + 1)));
-                                if (printed[k].size() == 1 && printed[k].first().text.startsWith(s("Blatt ")))
-                                    ++blank;
-                            }
+                            QVERIFY2(printed.size() <= estimate.across * estimate.down, qPrintable(what));
+                            left += estimate.across * estimate.down - int(printed.size());
                             const int right = estimate.across * tile.width();
                             const int bottom = estimate.down * tile.height();
                             for (const PrintItem& item : plan.items) {
@@ -460,15 +461,17 @@ private slots:
                                          qPrintable(what + s(": left of the first page: ") + item.text));
                                 QVERIFY2(-item.y >= 0, qPrintable(what));
                                 if (item.kind != PrintItem::Kind::Text) {
-                                    QVERIFY2(std::max(item.x, item.x2) <= right && -std::min(item.y, item.y2) <= bottom,
+                                    QVERIFY2(std::min(item.x, item.x2) < right && -std::max(item.y, item.y2) < bottom,
                                              qPrintable(what));
                                 }
                             }
-                            // Texts as the pages draw them: within the last column and row.
-                            for (qsizetype k = 0; k < printed.size(); ++k) {
-                                const int i = int(k % estimate.across);
-                                const int j = int(k / estimate.across);
-                                for (const PrintItem& item : printed[k]) {
+                            // Texts as the sheets draw them: within the last column and row.
+                            for (const PrintPage& sheet : printed) {
+                                const QPoint place = test::sheetPlace(sheet);
+                                const int i = place.x();
+                                const int j = place.y();
+                                QVERIFY2(i >= 0 && i < estimate.across && j < estimate.down, qPrintable(what));
+                                for (const PrintItem& item : sheet) {
                                     if (item.kind != PrintItem::Kind::Text)
                                         continue;
                                     const int width = item.width > 0 ? std::min(item.width, measure(item)) : measure(item);
@@ -492,7 +495,7 @@ private slots:
             }
         }
         QCOMPARE(checked, 2 * 7 * 3 * 2 * 5);
-        QVERIFY(blank > 0); // tall brackets leave sheets blank beside their later rounds
+        QVERIFY(left > 0); // tall brackets leave sheets blank beside their later rounds
     }
 
     // Every knock-out and double knock-out plan of 2 to 128 slots, sizes 0
@@ -635,7 +638,8 @@ private slots:
         plan.names.append({plan.items.size(), 990});
         plan.items.append(text(900, 505, 40, s("Links Name")));
         const QList<PrintPage> pages = tilePages(plan, QSize(1000, 1000), tenPerChar);
-        QCOMPARE(pages.size(), 2 * 2);
+        // The fourth sheet of the grid holds nothing.
+        QCOMPARE(pages.size(), 3);
         // Up onto the first row of pages, not down onto "unten".
         QVERIFY(pages[0].contains(text(100, 960, 40, s("oben"))));
         QVERIFY(pages[2].contains(text(120, 5, 40, s("unten"))));
@@ -646,37 +650,186 @@ private slots:
         QVERIFY(pages[0].contains(PrintItem::textIn(900, -505, 959 - 10 - 900, s("Arial"), 40, s("Links Name"))));
         QVERIFY(pages[1].contains(text(20, 500, 40, s("Rechts"))));
         QVERIFY(test::overlappingTexts(pages, tenPerChar).isEmpty());
+
+        // A result mostly left of the side, with its match's closing rule
+        // 3 before it and a name right after the side: neither way is
+        // clear, so it goes to the free place nearest to it, whole on a page
+        // and over nothing.
+        PlanPrint ruled;
+        ruled.width = 2000;
+        ruled.height = 1000;
+        ruled.items.append(line(962, 450, 962, 600));
+        ruled.items.append(text(965, 500, 40, s("3:2")));
+        ruled.names.append({ruled.items.size(), 1400});
+        ruled.items.append(text(1010, 500, 40, s("Rechts")));
+        const QList<PrintPage> sheets = tilePages(ruled, QSize(1000, 1000), tenPerChar);
+        QCOMPARE(sheets.size(), 2);
+        const PrintItem* result = nullptr;
+        for (const PrintPage& sheet : sheets)
+            for (const PrintItem& item : sheet)
+                if (item.text == s("3:2"))
+                    result = &item;
+        QVERIFY(result);
+        QVERIFY(result->x >= 0 && result->x + 30 + 10 <= 1000);
+        QVERIFY2(result->x + 30 <= 962 || result->x >= 962 || -result->y + 40 <= 450 || -result->y >= 600,
+                 qPrintable(QString::number(result->x)));
+        QVERIFY(test::overlappingTexts(sheets, tenPerChar).isEmpty());
     }
 
+
+    // Knock-out and double knock-out plans of 8 to 64 slots with a result in
+    // every match, sizes 0 to 4, on tiles from 100 to 410 mm wide (and 200 or
+    // 287 mm high): no rule crosses a result or any other text; every sheet
+    // printed holds a text of its own (starting on it, or the greater part of
+    // it on it) or a rule of its own (starting on it or passing through it),
+    // never only the end of a line or a name's last letters; each carries one
+    // mark, which tells it among the sheets printed and its place in the grid
+    // the dialog tells, and the grid's last column and row are printed.
+    void sheetsOverTileWidths()
+    {
+        const TextWidthFn measure = test::cachedTextWidth();
+        const QString folder = test::TempProgramFolder::sourceDir() + s("/resources/Files/ko_system.txt");
+        const QRegularExpression markText(s("^Blatt (\\d+) von (\\d+): Spalte (\\d+), Reihe (\\d+)$"));
+        QStringList faults;
+        int layouts = 0;
+        int withoutText = 0; // sheets holding only rules of their own
+        for (int slotCount = 8; slotCount <= 64; slotCount *= 2) {
+            const int n = slotCount / 2;
+            const DoubleKoPlan block = readDoubleKoPlan(folder, slotCount);
+            QVERIFY(block.found());
+            QList<PlanMatchRow> rows = koRows(n);
+            int k = 0;
+            for (PlanMatchRow& row : rows) {
+                if (row.spielnummer <= n) {
+                    row.spieler1 = nameOf(33, k++);
+                    row.spieler2 = nameOf(33, k++);
+                }
+                row.ergebnis = row.spielnummer % 3 ? s("3:2") : s("1:3");
+            }
+            for (const bool doubleKo : {false, true}) {
+                for (int size = 0; size <= 4; ++size) {
+                    for (int tw = 1000; tw <= 4100; tw += 20) {
+                        const int th = tw % 40 ? 2870 : 2000;
+                        const QSize tile(tw, th);
+                        const PageMetrics page{210, 297, 5, 5, tw, th};
+                        const auto layOut = [&](LayoutUse use) {
+                            return doubleKo ? doubleKoPlan(block, rows, 0, kHeader, size, page, measure, use)
+                                            : koPlan(rows, kHeader, size, page, measure, use);
+                        };
+                        const SheetEstimate grid = sheetsOf(layOut(LayoutUse::SheetCount), tile, measure);
+                        const QList<PrintPage> pages = tilePages(layOut(LayoutUse::Printout), tile, measure);
+                        const QString what = s("%1 slots%2, size %3, tile %4 x %5")
+                                                 .arg(slotCount)
+                                                 .arg(doubleKo ? s(" double") : QString())
+                                                 .arg(size)
+                                                 .arg(tw)
+                                                 .arg(th);
+                        ++layouts;
+                        QPoint last;
+                        int previous = -1;
+                        for (qsizetype p = 0; p < pages.size(); ++p) {
+                            const QString sheet = what + s(", sheet %1: ").arg(p + 1);
+                            QStringList marks;
+                            bool ownText = false;
+                            bool ownRule = false;
+                            QList<test::PrintBox> rules;
+                            for (const PrintItem& item : pages[p]) {
+                                if (item.kind != PrintItem::Kind::Text) {
+                                    const test::PrintBox b = test::boxOf(item, measure);
+                                    const bool starts = b.left >= 0 && b.left < tw && b.top >= 0 && b.top < th;
+                                    const bool through = (b.left < 0 && b.right > tw && b.top >= 0 && b.top < th) ||
+                                                         (b.top < 0 && b.bottom > th && b.left >= 0 && b.left < tw);
+                                    ownRule = ownRule || starts || through;
+                                    rules.append(b);
+                                }
+                            }
+                            for (const PrintItem& item : pages[p]) {
+                                if (item.kind != PrintItem::Kind::Text)
+                                    continue;
+                                const test::PrintBox b = test::boxOf(item, measure);
+                                const bool starts = b.left >= 0 && b.left < tw && b.top >= 0 && b.top < th;
+                                for (const test::PrintBox& l : rules)
+                                    if (l.left < b.right && b.left < l.right && l.top < b.bottom && b.top < l.bottom)
+                                        faults << sheet + s("a rule crosses ") + test::describe(item, b);
+                                if (item.text.startsWith(s("Blatt ")))
+                                    marks << item.text;
+                                else
+                                    ownText = ownText || starts ||
+                                              (b.left < 0 && b.top >= 0 && b.top < th && std::min(b.right, tw) > -b.left);
+                            }
+                            if (!ownText && !ownRule)
+                                faults << sheet + s("nothing of its own");
+                            withoutText += ownText ? 0 : 1;
+                            const QRegularExpressionMatch mark =
+                                marks.size() == 1 ? markText.match(marks[0]) : QRegularExpressionMatch();
+                            if (!mark.hasMatch()) {
+                                faults << sheet + s("marked ") + marks.join(s(", "));
+                                continue;
+                            }
+                            const int column = mark.captured(3).toInt() - 1;
+                            const int row = mark.captured(4).toInt() - 1;
+                            const int place = row * grid.across + column;
+                            if (mark.captured(1).toInt() != p + 1 || mark.captured(2).toInt() != pages.size() ||
+                                column >= grid.across || row >= grid.down || place <= previous)
+                                faults << sheet + marks[0] + s(" in a grid of %1 x %2").arg(grid.across).arg(grid.down);
+                            previous = place;
+                            last = QPoint(std::max(last.x(), column + 1), std::max(last.y(), row + 1));
+                        }
+                        if (last != QPoint(grid.across, grid.down))
+                            faults << what + s(": the last sheet printed at %1, %2 of a grid of %3 x %4")
+                                                 .arg(last.x())
+                                                 .arg(last.y())
+                                                 .arg(grid.across)
+                                                 .arg(grid.down);
+                        for (const QString& overlap : test::overlappingTexts(pages, measure))
+                            faults << what + s(": ") + overlap;
+                    }
+                }
+            }
+        }
+        QCOMPARE(layouts, 4 * 2 * 5 * 156);
+        // Tall brackets have sheets holding only a part of their joins.
+        QVERIFY(withoutText > 0);
+        QVERIFY2(faults.isEmpty(), qPrintable(s("%1 faults, as\n").arg(faults.size()) + faults.mid(0, 20).join(u'\n')));
+    }
+
+    // The grid covers what starts on it; only the sheets holding something of
+    // their own are printed, each with its mark where it lies over nothing.
     void tiles()
     {
         PlanPrint plan;
         plan.width = 2500;
         plan.height = 3000;
         plan.items = {
-            line(100, 100, 200, 100),                   // page 0
-            line(900, 500, 1100, 500),                  // pages 0 and 1
+            line(100, 100, 200, 100),                   // sheet 0
+            line(900, 500, 1100, 500),                  // sheet 0, its end on sheet 1
             line(1000, 1200, 1000, 1300),               // on the edge of columns 0 and 1, row 1
-            text(1950, 2950, 40, s("abc")),             // page of row 2, column 1
-            text(-50, 10, 40, s("links")),              // left of the plan: the first page
+            text(1950, 2950, 40, s("abc")),             // row 2, column 1
+            text(-50, 10, 40, s("links")),              // left of the plan: the first sheet
         };
-        // The pages cover what is drawn, not the plan's size: 2 x 3.
+        // The grid covers what is drawn, not the plan's size: 2 x 3, of which
+        // three sheets hold something of their own; the end of a line is
+        // nothing of the sheet it reaches.
         const QList<PrintPage> pages = tilePages(plan, QSize(1000, 1000), tenPerChar);
-        QCOMPARE(pages.size(), 2 * 3);
         QCOMPARE(sheetsOf(plan, QSize(1000, 1000), tenPerChar), (SheetEstimate{2500, 3000, 2, 3}));
-        compareItems(pages[0], {line(100, 100, 200, 100), line(900, 500, 1100, 500), text(-50, 10, 40, s("links"))});
-        compareItems(pages[1], {line(-100, 500, 100, 500)});
-        // A sheet the plan touches only along its edge tells its place too.
-        compareItems(pages[2], {line(1000, 200, 1000, 300), sheetMark(0, 1, 2, 3, 36)});
-        compareItems(pages[3], {line(0, 200, 0, 300), sheetMark(1, 1, 2, 3, 36)});
-        compareItems(pages[5], {text(950, 950, 40, s("abc"))});
-        // The sheet the plan leaves blank tells its place.
-        QCOMPARE(pages[4], (PrintPage{sheetMark(0, 2, 2, 3, 36)}));
-        QCOMPARE(sheetMark(0, 2, 2, 3, 36).text, s("Blatt 5 von 6: Spalte 1, Reihe 3"));
+        QCOMPARE(pages.size(), 3);
+        const auto mark = [](int x, int depth, int number, int count, int column, int row) {
+            PrintItem item = sheetMark(number, count, column, row, 36);
+            item.x = x;
+            item.y = -depth;
+            return item;
+        };
+        // The mark at the top-left corner, after "links" by a gap (9, a quarter of the font).
+        compareItems(pages[0], {line(100, 100, 200, 100), line(900, 500, 1100, 500), text(-50, 10, 40, s("links")),
+                                mark(9, 0, 1, 3, 0, 0)});
+        compareItems(pages[1], {line(0, 200, 0, 300), mark(0, 0, 2, 3, 1, 1)});
+        compareItems(pages[2], {text(950, 950, 40, s("abc")), mark(0, 0, 3, 3, 1, 2)});
+        QCOMPARE(sheetMark(5, 6, 0, 2, 36).text, s("Blatt 5 von 6: Spalte 1, Reihe 3"));
 
-        // A name runs onto the next page only where its line does, and needs
-        // no page of its own: one passing the last column ends there, one whose
-        // line ends before a page edge ends at that edge.
+        // A name runs onto the next sheet only where its line does and that
+        // sheet is printed, and needs no sheet of its own: one passing the
+        // last column ends there, one whose line ends before a page edge ends
+        // at that edge, one whose next sheet holds nothing else ends before it.
         PlanPrint named = plan;
         named.names.append({named.items.size(), 1950});
         named.items.append(text(1900, 2000, 40, s("Langer Name")));
@@ -685,20 +838,35 @@ private slots:
         named.names.append({named.items.size(), 1100});
         named.items.append(text(950, 200, 40, s("Weiter")));
         const QList<PrintPage> shortened = tilePages(named, QSize(1000, 1000), tenPerChar);
-        QCOMPARE(shortened.size(), 2 * 3);
-        QVERIFY(shortened[5].contains(PrintItem::textIn(900, 0, 100, s("Arial"), 40, s("Langer Name"))));
+        QCOMPARE(shortened.size(), 3);
+        QVERIFY(shortened[2].contains(PrintItem::textIn(900, 0, 100, s("Arial"), 40, s("Langer Name"))));
         QVERIFY(shortened[0].contains(PrintItem::textIn(900, -100, 100, s("Arial"), 40, s("Auf der Kante"))));
-        QVERIFY(!shortened[1].contains(PrintItem::textIn(-100, -100, 100, s("Arial"), 40, s("Auf der Kante"))));
-        QVERIFY(shortened[0].contains(text(950, 200, 40, s("Weiter"))));
-        QVERIFY(shortened[1].contains(text(-50, 200, 40, s("Weiter"))));
+        QVERIFY(shortened[0].contains(PrintItem::textIn(950, -200, 50, s("Arial"), 40, s("Weiter"))));
+        // With a text of its own on the next sheet, the name runs on there.
+        named.items.append(text(1500, 300, 40, s("Rechts")));
+        const QList<PrintPage> runningOn = tilePages(named, QSize(1000, 1000), tenPerChar);
+        QCOMPARE(runningOn.size(), 4);
+        QVERIFY(runningOn[0].contains(text(950, 200, 40, s("Weiter"))));
+        QVERIFY(runningOn[1].contains(text(-50, 200, 40, s("Weiter"))));
+        QVERIFY(runningOn[1].contains(line(-100, 500, 100, 500)));
+        // A name with the greater part of it on the next column has that
+        // column printed.
+        PlanPrint across = plan;
+        across.names.append({across.items.size(), 2800});
+        across.items.append(text(1950, 2500, 40, s("Übers Blatt")));
+        QCOMPARE(sheetsOf(across, QSize(1000, 1000), tenPerChar), (SheetEstimate{2500, 3000, 3, 3}));
+        const QList<PrintPage> third = tilePages(across, QSize(1000, 1000), tenPerChar);
+        QVERIFY(third.last().contains(text(-50, 500, 40, s("Übers Blatt"))));
 
-        // What reaches beyond the plan's size gets pages of its own.
+        // What reaches beyond the plan's size gets sheets of its own.
         plan.items.append(line(3100, 2000, 3200, 2000));
         plan.items.append(text(0, 3500, 40, s("unten")));
         const QList<PrintPage> wider = tilePages(plan, QSize(1000, 1000), tenPerChar);
-        QCOMPARE(wider.size(), 4 * 4);
-        compareItems(wider[2 * 4 + 3], {line(100, 0, 200, 0), sheetMark(3, 2, 4, 4, 36)});
-        compareItems(wider[3 * 4 + 0], {text(0, 500, 40, s("unten"))});
+        QCOMPARE(sheetsOf(plan, QSize(1000, 1000), tenPerChar), (SheetEstimate{2500, 3000, 4, 4}));
+        QCOMPARE(wider.size(), 5);
+        // Its mark starts a gap after the line at the sheet's top edge.
+        compareItems(wider[3], {line(100, 0, 200, 0), mark(209, 0, 4, 5, 3, 2)});
+        compareItems(wider[4], {text(0, 500, 40, s("unten")), mark(0, 0, 5, 5, 0, 3)});
     }
 };
 

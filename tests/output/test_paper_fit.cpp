@@ -748,9 +748,10 @@ private slots:
                     QTest::addRow("%s, %s 128, size %d", kPapers[p].name, doubleKo ? "double" : "single", size)
                         << p << doubleKo << 128 << size;
     }
-    // The plan as tiles on the paper: as many pages as estimated, none blank,
-    // nothing past the outer edges of the sheets, the header on the first row
-    // of sheets and whole there, no two texts over each other.
+    // The plan as tiles on the paper: the sheets printed within the grid
+    // estimated, nothing starting and no text ending past its outer edges, the
+    // header on the first row of sheets and whole there, no two texts over
+    // each other.
     void knockOut()
     {
         QFETCH(int, paper);
@@ -773,15 +774,18 @@ private slots:
         const QSize tile = koprint::tileSize(page);
         const koprint::SheetEstimate estimate = koprint::sheetsOf(plan, tile, measured());
         const QList<PrintPage> pages = koprint::tilePages(plan, tile, measured());
-        QCOMPARE(pages.size(), qsizetype(estimate.across) * estimate.down);
+        QVERIFY(pages.size() <= qsizetype(estimate.across) * estimate.down);
         QStringList faults;
         for (qsizetype k = 0; k < pages.size(); ++k) {
-            const int i = int(k % estimate.across);
-            const int j = int(k / estimate.across);
+            const int i = test::sheetPlace(pages[k]).x();
+            const int j = test::sheetPlace(pages[k]).y();
+            QVERIFY(i >= 0 && i < estimate.across && j >= 0 && j < estimate.down);
             for (const PrintItem& item : pages[k]) {
                 const test::PrintBox b = boxOf(item, measured());
-                if (b.left < -i * tile.width() || b.right > (estimate.across - i) * tile.width() ||
-                    b.top < -j * tile.height() || b.bottom > (estimate.down - j) * tile.height())
+                // A line may end past them, where its end is cut.
+                const bool text = item.kind == PrintItem::Kind::Text;
+                if (b.left < -i * tile.width() || (text ? b.right : b.left + 1) > (estimate.across - i) * tile.width() ||
+                    b.top < -j * tile.height() || (text ? b.bottom : b.top + 1) > (estimate.down - j) * tile.height())
                     faults << s("sheet %1,%2: %3").arg(i + 1).arg(j + 1).arg(describe(item, b));
                 // The header's two lines lie whole on the sheet of the first
                 // row that shows them (a text is also handed to the sheet its
@@ -792,8 +796,7 @@ private slots:
                     faults << s("header on sheet %1,%2: %3").arg(i + 1).arg(j + 1).arg(describe(item, b));
             }
         }
-        // Every sheet shows something inside its edges: a part of the plan or,
-        // on a sheet the plan leaves blank, its mark.
+        // Every sheet shows something inside its edges.
         for (qsizetype k = 0; k < pages.size(); ++k) {
             const bool shows = std::any_of(pages[k].begin(), pages[k].end(), [&](const PrintItem& item) {
                 const test::PrintBox b = boxOf(item, measured());

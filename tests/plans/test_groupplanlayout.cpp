@@ -1,8 +1,11 @@
-// The group plan layout without a GUI: geometry of "Matrix" and "Liste", the
-// offsets of long match lists, later phases' letters and pools, the cells of the
-// status icons (by key within the match's own group, namesakes apart), the
-// standings with points per win, team headings, table names, many groups.
+// The group plan layout: geometry of "Matrix" and "Liste", the offsets of long
+// match lists, later phases' letters and pools, the cells of the status icons
+// (by key within the match's own group, namesakes apart), the standings with
+// points per win, team headings, table names, many groups; and the page as
+// the plan panel paints it, with pairs of every length in their columns.
 #include "plans/groupplanlayout.h"
+#include "plans/plancanvas.h"
+#include "support/drawntexts.h"
 
 #include <QTest>
 
@@ -52,6 +55,14 @@ GroupPlanInput roundRobin(int groups, int places, GroupLayoutKind kind, int phas
         in.tables.insert(gid, {QStringLiteral("Tisch %1").arg(gid + 1)});
     }
     return in;
+}
+
+// A doubles pair whose partners have `length` characters each, told apart by k.
+QString pairOf(int length, int k)
+{
+    const QString tag = QString::number(k);
+    return (tag + QStringLiteral(" Wolkenstein-Rödeneck, Quirinus")).left(length) + QStringLiteral(" / ") +
+           (tag + QStringLiteral(" Müller-Lüdenscheidt, Anton-Maria")).left(length);
 }
 
 QRect cell(int group, int row, int column)
@@ -245,6 +256,51 @@ private slots:
                  headings);
     }
 
+    // The default view "Liste" with pairs of every length, as the page paints
+    // it: each name ends inside its column (the match rows' and the standings'),
+    // both partners shown, each whole or shortened with "…".
+    void pairsEndInTheirColumns_data()
+    {
+        QTest::addColumn<int>("length");
+        for (const int length : {3, 6, 9, 12, 16, 20, 28})
+            QTest::addRow("partners of %d", length) << length;
+    }
+    void pairsEndInTheirColumns()
+    {
+        QFETCH(int, length);
+        GroupPlanInput in = roundRobin(1, 4, GroupLayoutKind::Liste);
+        const auto pair = [&](int sid) { return pairOf(length, sid); };
+        for (PlanPlaceRow& row : in.placeRows)
+            row.bez = pair(row.sid);
+        for (PlanStandingsRow& row : in.standingRows)
+            row.bez = pair(row.sid);
+        QStringList pairs;
+        for (PlanMatchRow& match : in.matches) {
+            match.spieler1 = pair(match.sid1);
+            match.spieler2 = pair(match.sid2);
+            pairs << match.spieler1 << match.spieler2;
+        }
+        PlanCanvas page(QStringLiteral("sp1"), gruppenplanLayout(in).layout, {});
+        page.show();
+        const int D = standingsLeft(GroupLayoutKind::Liste, 4);
+        // Where each column of names starts and where its rule stands.
+        const QList<std::pair<int, int>> columns{{L + 30, L + 158}, {L + 160, L + 288}, {D + 26, D + W}};
+        int names = 0;
+        for (const test::DrawnText& text : test::drawnTexts(&page)) {
+            for (const auto& [from, rule] : columns) {
+                if (qRound(text.box.left()) != from || text.box.top() < A)
+                    continue;
+                ++names;
+                // A standings label reaches onto its column's rule, no further.
+                QVERIFY2(text.box.right() <= rule + 1, qPrintable(text.text));
+                QVERIFY2(std::any_of(pairs.begin(), pairs.end(),
+                                     [&](const QString& p) { return test::showsBothPartners(text.text, p); }),
+                         qPrintable(text.text));
+            }
+        }
+        QCOMPARE(names, 6 * 2 + 4);
+    }
+
     void emptyNameLeavesItsRowEmpty()
     {
         GroupPlanInput in = roundRobin(1, 4, GroupLayoutKind::Matrix);
@@ -262,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGroupPlanLayout)
+QTEST_MAIN(TestGroupPlanLayout)
 #include "test_groupplanlayout.moc"

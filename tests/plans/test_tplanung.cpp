@@ -2,11 +2,13 @@
 // with the mouse as a user moves it, a list entry dropped onto the grid, a
 // match dragged back onto the list, the colour, the days, the match menu and a
 // drop whose board another desk has changed, a displaced match listed at once,
-// the board within a screen of 1024 x 768.
+// the board within a screen of 1024 x 768, pairs of every length in its cells
+// and entries.
 #include "boardfixture.h"
 
 #include "plans/boardviews.h"
 #include "plans/tplanung.h"
+#include "support/drawntexts.h"
 #include "support/fakeprompter.h"
 #include "support/widgethelpers.h"
 
@@ -167,6 +169,57 @@ private slots:
         QCOMPARE(boardCellHint(kitem{2, 1, kMannschaft, s("Roth"), {}, {}, {}, true, false, false}),
                  s("Schiedsrichter: Roth\nSpielnr.: 2"));
         QVERIFY(f.prompter.verify());
+    }
+
+    // Pairs of every length in the grid's cells and the list's entries, as
+    // the board paints them: each name ends inside its cell or entry, both
+    // partners shown, each whole or shortened with "…".
+    void pairsInCellsAndEntries_data()
+    {
+        QTest::addColumn<int>("length");
+        for (const int length : {3, 6, 10, 14, 20, 30})
+            QTest::addRow("partners of %d", length) << length;
+    }
+    void pairsInCellsAndEntries()
+    {
+        QFETCH(int, length);
+        PlanungFixture f;
+        const auto pairOf = [&](const QString& first, const QString& second) {
+            return first.left(length) + s(" / ") + second.left(length);
+        };
+        const QStringList pairs{pairOf(s("Adler-Wolkenstein, Quirinus"), s("Brandt-Lüdenscheidt, Anton")),
+                                pairOf(s("Cramer-Rödeneck, Maximilian"), s("Dietz-Falkenhausen, Siegfried"))};
+        // Match 1 waits in the list, match 2 is placed at table 10 at 9:35.
+        execute(f.tdb.db(), s("UPDATE Spielplan SET spieler1=:a, spieler2=:b WHERE KID=:k AND spielnummer IN (1, 2)"),
+                {{s("a"), pairs[0]}, {s("b"), pairs[1]}, {s("k"), kHerren}});
+        f.form.refresh();
+        f.chooseClass(s("Herren (Einzel)"));
+        // The names drawn on the room's lines (not an entry's number line),
+        // and those of them that pass its edges or lose a partner.
+        QStringList faults;
+        const auto namesIn = [&](QAbstractItemView* view, const QRect& room) {
+            int names = 0;
+            for (const test::DrawnText& text : test::drawnTextsIn(test::drawnTexts(view->viewport()), room)) {
+                if (text.box.center().y() < room.top() || text.box.center().y() > room.bottom() ||
+                    text.text.at(0).isDigit())
+                    continue;
+                ++names;
+                if (text.box.left() < room.left() || text.box.right() > room.right() + 1 ||
+                    !(test::showsBothPartners(text.text, pairs[0]) || test::showsBothPartners(text.text, pairs[1])))
+                    faults << text.text;
+            }
+            return names;
+        };
+        const QModelIndex upper = f.form.StringGrid1->boardModel()->index(56, 3);
+        f.form.StringGrid1->scrollTo(upper);
+        QCOMPARE(namesIn(f.form.StringGrid1, f.form.StringGrid1->visualRect(upper)), 1);
+        QCOMPARE(namesIn(f.form.StringGrid1, f.form.StringGrid1->visualRect(upper.siblingAtRow(57))), 1);
+        const QList<QListWidgetItem*> entry = f.form.ListBox1->findItems(pairs[0] + s("-") + pairs[1], Qt::MatchExactly);
+        QCOMPARE(entry.size(), 1);
+        // The entry's box: two pixels inside its rectangle, its edge one wide.
+        const QRect box = f.form.ListBox1->visualItemRect(entry[0]).adjusted(3, 3, -3, -3);
+        QCOMPARE(namesIn(f.form.ListBox1, box), 2);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     // The grid's own mouse press, move and release move a match to another

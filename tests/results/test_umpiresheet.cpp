@@ -158,6 +158,38 @@ private slots:
         QCOMPARE(find(page, s("Berg, Eva"))->x, 1850 / 4 * 3 - 45);
     }
 
+    // Both sides have one room about their centres: the same name and club
+    // come out alike on either side, shortened or set on two lines alike,
+    // whatever the width of the printable area and the length of the club.
+    void sidesAlike()
+    {
+        const QString club = s("Tischtennisgemeinschaft Grün-Weiß Oberhausen-Sterkrade 1921 e.V. Abteilung Tischtennis");
+        int compared = 0;
+        for (const int areaWidth : {1390, 1850, 1990, 2000, 2870}) {
+            for (qsizetype length = 12; length <= club.size(); length += 2) {
+                UmpireSheet u = sheet(3);
+                u.kopf1 = u.kopf2 = s("Spieler");
+                u.name1 = u.name2 = s("Wolkenstein-Rödeneck, Quirinus / Müller-Lüdenscheidt, Anton");
+                u.verein1 = u.verein2 = club.left(length);
+                const PrintPage page = layoutUmpireSheet(u, {2100, 55, areaWidth, 2870});
+                // Each side's texts as they stand from its centre.
+                QStringList sides[2];
+                for (const PrintItem& item : page) {
+                    const int side = item.x < areaWidth / 2 ? 0 : 1;
+                    const int centre = side == 0 ? areaWidth / 4 : areaWidth / 4 * 3;
+                    if (item.x + printTextWidth(item) <= areaWidth / 2 || item.x >= areaWidth / 2)
+                        sides[side] << s("%1 %2 %3 %4").arg(item.x - centre).arg(item.y).arg(item.height).arg(item.text);
+                }
+                const QString what = s("%1 wide, club of %2").arg(areaWidth).arg(length);
+                QVERIFY2(!sides[0].isEmpty(), qPrintable(what));
+                QVERIFY2(sides[0] == sides[1], qPrintable(what + s(":\n") + sides[0].join(u'\n') + s("\n--\n") +
+                                                         sides[1].join(u'\n')));
+                ++compared;
+            }
+        }
+        QVERIFY(compared > 100);
+    }
+
     void setsToWin_data()
     {
         QTest::addColumn<int>("saetze");

@@ -89,6 +89,17 @@ QStringList overlappingTexts(const QList<PrintPage>& pages, const TextWidthFn& t
     return found;
 }
 
+QPoint sheetPlace(const PrintPage& sheet)
+{
+    static const QRegularExpression mark(QStringLiteral("^Blatt \\d+ von \\d+: Spalte (\\d+), Reihe (\\d+)$"));
+    for (const PrintItem& item : sheet) {
+        const QRegularExpressionMatch found = mark.match(item.text);
+        if (found.hasMatch())
+            return {found.captured(1).toInt() - 1, found.captured(2).toInt() - 1};
+    }
+    return {-1, -1};
+}
+
 QStringList outsideArea(const QList<PrintPage>& pages, const PageMetrics& page, const TextWidthFn& textWidth)
 {
     QStringList found;

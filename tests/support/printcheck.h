@@ -7,6 +7,7 @@
 #include "platformui/printcanvas.h"
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,11 @@ QString shownText(const PrintItem& item, const TextWidthFn& textWidth = printTex
 // the first (four characters at least); and every pair shown nowhere.
 QStringList pairsWithoutPartner(const QList<PrintPage>& pages, const QStringList& pairs,
                                 const TextWidthFn& textWidth = printTextWidth);
+
+// The column and row of the grid of sheets that a knock-out plan's sheet
+// tells by its mark ("Blatt 2 von 5: Spalte 1, Reihe 2" is column 0, row 1);
+// (-1, -1) for a sheet without one.
+QPoint sheetPlace(const PrintPage& sheet);
 
 // ---- Read back from PDF files ----------------------------------------------
 
