@@ -25,22 +25,32 @@ constexpr int kTokensBetweenPaces = 4096;
 
 // A reader over a whole document whose every token passes through next(), so
 // the pace is called while it reads; readNextStartElement() and
-// skipCurrentElement() as QXmlStreamReader has them.
+// skipCurrentElement() as QXmlStreamReader has them. The parser gets the
+// bytes only once an XmlGuard has passed them, and shows the guard every
+// token it reads.
 class Reader {
 public:
-    Reader(const QByteArray& bytes, const ReadPace& pace) : m_xml(bytes), m_pace(pace) {}
+    Reader(const QByteArray& bytes, const ReadPace& pace) : m_pace(pace)
+    {
+        if (m_guard.take(bytes) == XmlGuard::Fault::None)
+            m_xml.addData(bytes);
+    }
 
     QXmlStreamReader* operator->() { return &m_xml; }
 
-    // The next token; false at the end or on an error.
+    // Why the guard refused the document, before or while it was parsed
+    // ("ist in Zeile 1 tiefer als 256 Ebenen verschachtelt"); empty when it did not.
+    QString refusal() const { return m_guard.fault() == XmlGuard::Fault::None ? QString() : m_guard.faultText(); }
+
+    // The next token; false at the end, on an error or a refusal.
     bool next()
     {
-        if (m_xml.atEnd())
+        if (m_xml.atEnd() || m_guard.fault() != XmlGuard::Fault::None)
             return false;
         m_xml.readNext();
         if (m_pace && ++m_tokens % kTokensBetweenPaces == 0)
             m_pace();
-        return !m_xml.hasError();
+        return !m_xml.hasError() && m_guard.parsed(m_xml) == XmlGuard::Fault::None;
     }
     // Reads up to the next start element inside the current one (true) or
     // the current one's end (false).
@@ -64,6 +74,7 @@ public:
     ElementText elementText(int maxDepth) { return readElementTextBounded(m_xml, [this] { return next(); }, maxDepth, -1); }
 
 private:
+    XmlGuard m_guard;
     QXmlStreamReader m_xml;
     const ReadPace& m_pace;
     qint64 m_tokens = 0;
@@ -205,15 +216,10 @@ QUrl resolveEndpoint(const QUrl& wsdlUrl, const QString& location, QString* erro
     return endpoint;
 }
 
-std::optional<ServiceDescription> readServiceDescription(const QByteArray& bytes, const QUrl& wsdlUrl,
-                                                         QString* error, const ReadPace& pace)
+namespace {
+
+std::optional<ServiceDescription> readDescription(Reader& r, const QUrl& wsdlUrl, QString* error)
 {
-    XmlGuard guard;
-    if (guard.take(bytes) != XmlGuard::Fault::None) {
-        *error = QStringLiteral("Sie %1.").arg(guard.faultText());
-        return std::nullopt;
-    }
-    Reader r(bytes, pace);
     QMap<QString, Binding> bindings;
     Port port;
     if (!enterRoot(r) || !is(r, kWsdlNs, QLatin1String("definitions"))) {
@@ -264,6 +270,20 @@ std::optional<ServiceDescription> readServiceDescription(const QByteArray& bytes
     return description;
 }
 
+} // namespace
+
+std::optional<ServiceDescription> readServiceDescription(const QByteArray& bytes, const QUrl& wsdlUrl,
+                                                         QString* error, const ReadPace& pace)
+{
+    Reader r(bytes, pace);
+    std::optional<ServiceDescription> description = readDescription(r, wsdlUrl, error);
+    if (const QString refusal = r.refusal(); !refusal.isEmpty()) {
+        *error = QStringLiteral("Sie %1.").arg(refusal);
+        return std::nullopt;
+    }
+    return description;
+}
+
 QByteArray soapRequest(const SoapOperation& operation, const QList<QPair<QString, QString>>& parameters)
 {
     QByteArray bytes;
@@ -302,12 +322,10 @@ QByteArray soapRequest(const SoapOperation& operation, const QList<QPair<QString
     return bytes;
 }
 
-SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace)
+namespace {
+
+SoapReply readEnvelope(Reader& r)
 {
-    XmlGuard guard;
-    if (guard.take(bytes) != XmlGuard::Fault::None)
-        return {SoapReply::Kind::Broken, {}, QStringLiteral("sie %1").arg(guard.faultText())};
-    Reader r(bytes, pace);
     if (!enterRoot(r) || !is(r, kEnvelopeNs, QLatin1String("Envelope")))
         return {};
     SoapReply found;
@@ -336,7 +354,13 @@ SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace)
                     }
                 }
             } else if (r.readNextStartElement()) {
-                // The response element's first child holds the result.
+                // The response element's first child holds the result, in
+                // its place: SOAP's encoding may put it elsewhere in the body
+                // and refer to it ("multiRef"), which is not followed.
+                if (r->attributes().hasAttribute(QLatin1String("href")))
+                    return {SoapReply::Kind::Broken, {},
+                            QStringLiteral("sie gibt ihr Ergebnis als Verweis („href“) an, der hier nicht aufgelöst "
+                                           "wird")};
                 found.kind = SoapReply::Kind::Result;
                 const ElementText text = r.elementText(kMaxTextDepth);
                 if (text.tooDeep)
@@ -354,6 +378,17 @@ SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace)
     if (!finish(r) || !answered)
         return {};
     return found;
+}
+
+} // namespace
+
+SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace)
+{
+    Reader r(bytes, pace);
+    const SoapReply reply = readEnvelope(r);
+    if (const QString refusal = r.refusal(); !refusal.isEmpty())
+        return {SoapReply::Kind::Broken, {}, QStringLiteral("sie %1").arg(refusal)};
+    return reply;
 }
 
 } // namespace bw

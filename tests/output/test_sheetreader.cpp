@@ -222,10 +222,12 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::newRow("openpyxl, inline strings") << QStringLiteral("players.xlsx");
         QTest::newRow("LibreOffice, shared strings") << QStringLiteral("players-libreoffice.xlsx");
+        // LibreOffice's .xlsx in Strict Open XML (fixtures/make_strict_fixture.py).
+        QTest::newRow("the same in Strict Open XML") << QStringLiteral("players-libreoffice-strict.xlsx");
         QTest::newRow("LibreOffice, .xls") << QStringLiteral("players.xls");
     }
 
-    // One sheet, three files, the same texts: the second sheet is not read, the
+    // One sheet, four files, the same texts: the second sheet is not read, the
     // date cells read as dates and the date typed as text stays as typed.
     void fixtures()
     {
@@ -678,6 +680,10 @@ private slots:
             << QStringLiteral("start_tag_of_100000_attributes.xlsx")
             << QStringLiteral("Der Teil „xl/worksheets/sheet1.xml“ hat in Zeile 1 ein Element mit mehr als 256 "
                               "Attributen und wird nicht gelesen.");
+        QTest::newRow("UTF-16 declared without a mark, read on in the other byte order")
+            << QStringLiteral("utf16_declared_without_a_mark.xlsx")
+            << QStringLiteral("Der Teil „xl/worksheets/sheet1.xml“ nennt die Zeichenkodierung „utf-16“ ohne die "
+                              "Markierung der Bytereihenfolge und wird nicht gelesen.");
         QTest::newRow("1.5 million relationships")
             << QStringLiteral("relationships_1500000.xlsx")
             << QStringLiteral("Der Teil „xl/_rels/workbook.xml.rels“ nennt mehr als 10.000 Beziehungen und wird nicht "
