@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace bw {
 
 namespace {
@@ -22,19 +24,20 @@ constexpr int kMaxTextDepth = 32;
 
 // How many tokens are read between two calls of the pace.
 constexpr int kTokensBetweenPaces = 4096;
+// The parser gets the document a block at a time: given all of it, it would
+// decode all of it in its first step, which takes a good part of a second
+// for a reply of 16 MiB.
+constexpr qsizetype kBlock = 64 * 1024;
 
 // A reader over a whole document whose every token passes through next(), so
-// the pace is called while it reads; readNextStartElement() and
-// skipCurrentElement() as QXmlStreamReader has them. The parser gets the
-// bytes only once an XmlGuard has passed them, and shows the guard every
-// token it reads.
+// the pace is called while it reads (every few thousand tokens, and with
+// every block the parser gets); readNextStartElement() and
+// skipCurrentElement() as QXmlStreamReader has them. An XmlGuard looks at
+// the whole document before the parser gets any of it, and is shown every
+// token the parser reads.
 class Reader {
 public:
-    Reader(const QByteArray& bytes, const ReadPace& pace) : m_pace(pace)
-    {
-        if (m_guard.take(bytes) == XmlGuard::Fault::None)
-            m_xml.addData(bytes);
-    }
+    Reader(const QByteArray& bytes, const ReadPace& pace) : m_bytes(bytes), m_pace(pace) { m_guard.take(bytes); }
 
     QXmlStreamReader* operator->() { return &m_xml; }
 
@@ -45,12 +48,23 @@ public:
     // The next token; false at the end, on an error or a refusal.
     bool next()
     {
-        if (m_xml.atEnd() || m_guard.fault() != XmlGuard::Fault::None)
+        if (m_guard.fault() != XmlGuard::Fault::None || m_xml.hasError() ||
+            m_xml.tokenType() == QXmlStreamReader::EndDocument)
             return false;
         m_xml.readNext();
+        while (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed(kBlock))
+            m_xml.readNext();
         if (m_pace && ++m_tokens % kTokensBetweenPaces == 0)
             m_pace();
-        return !m_xml.hasError() && m_guard.parsed(m_xml) == XmlGuard::Fault::None;
+        if (m_xml.hasError() || m_guard.parsed(m_xml) != XmlGuard::Fault::None)
+            return false;
+        // Once the root element has ended, the parser takes the end of what
+        // it has for the end of the document: it gets all the rest at once.
+        if (m_xml.isStartElement())
+            ++m_depth;
+        else if (m_xml.isEndElement() && --m_depth == 0)
+            feed(m_bytes.size());
+        return true;
     }
     // Reads up to the next start element inside the current one (true) or
     // the current one's end (false).
@@ -74,10 +88,26 @@ public:
     ElementText elementText(int maxDepth) { return readElementTextBounded(m_xml, [this] { return next(); }, maxDepth, -1); }
 
 private:
+    // Gives the parser up to `most` bytes more; false when all are given.
+    bool feed(qsizetype most)
+    {
+        if (m_fed == m_bytes.size())
+            return false;
+        const qsizetype size = std::min(most, m_bytes.size() - m_fed);
+        m_xml.addData(m_bytes.mid(m_fed, size));
+        m_fed += size;
+        if (m_pace)
+            m_pace();
+        return true;
+    }
+
+    const QByteArray m_bytes;
+    qsizetype m_fed = 0;
     XmlGuard m_guard;
     QXmlStreamReader m_xml;
     const ReadPace& m_pace;
     qint64 m_tokens = 0;
+    int m_depth = 0; // open elements
 };
 
 bool is(Reader& r, const QString& ns, QLatin1StringView name)

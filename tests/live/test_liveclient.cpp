@@ -1487,6 +1487,17 @@ private slots:
         QTest::newRow("undeclared entity") << env + "<e:Body><R><r>&x;</r></R></e:Body></e:Envelope>"
                                            << int(SoapReply::Kind::Broken) << QString();
         QTest::newRow("empty") << QByteArray() << int(SoapReply::Kind::Broken) << QString();
+        // The parser gets a reply a block of 64 KiB at a time: an envelope
+        // that ends with its first block, and what may follow it or not.
+        QByteArray block = env + "<e:Body><r:XResponse xmlns:r=\"urn:x\"><return>a &amp; b</return></r:XResponse></e:Body>";
+        block += QByteArray(64 * 1024 - block.size() - 13, ' ') + "</e:Envelope>";
+        QTest::newRow("a comment after an envelope of one block")
+            << block + " \r\n<!-- nach dem Umschlag -->\r\n" << int(SoapReply::Kind::Result) << QStringLiteral("a & b");
+        QTest::newRow("an element after an envelope of one block")
+            << block + "\r\n<x/>" << int(SoapReply::Kind::Broken) << QString();
+        QTest::newRow("an envelope of two blocks")
+            << QByteArray(block).insert(block.indexOf("</e:Envelope>"), QByteArray(64 * 1024, ' '))
+            << int(SoapReply::Kind::Result) << QStringLiteral("a & b");
     }
     void replies()
     {
