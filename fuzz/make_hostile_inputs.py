@@ -32,6 +32,13 @@ fuzz/crashes/<target>/ gets inputs that once crashed, ran away or read wrong:
   sheetreader and   small packages whose XML is costly: a part nested two
   registrationform  million elements deep, a start tag with 100,000
                     attributes; a workbook of 1.5 million relationships
+  sheetreader,      a part, document or reply declared "utf-16" in UTF-16BE
+  registrationform  without a byte order mark and read on in UTF-16LE,
+  and live_soap     hiding 2,000 levels and a tag of 4,000 attributes; a
+                    reply whose result is given by reference (multiRef)
+  http_reply        replies packed in two gzip members, with bytes after
+                    the packed data, framed by their length under
+                    "Transfer-Encoding: identity"
 fuzz/corpus/<target>/ gets seeds for the paths organisers' files take, so the
 fuzzer starts past the zip layer:
   http_reply        a reply packed with gzip as a transfer coding, in chunks
@@ -538,9 +545,67 @@ def costly_xml():
           (definitions % "").replace("<service", nested(10000, "") + "<service").encode())
 
 
+def declared_utf16(xml):
+    """`xml` in UTF-16LE after an XML declaration of "utf-16" in UTF-16BE
+    without a byte order mark: big-endian to the look before the parser, and
+    little-endian to the parser once it has read the declaration."""
+    return '<?xml version="1.0" encoding="utf-16"?>'.encode("utf-16-be") + xml.encode("utf-16-le")
+
+
+def http_reply(piece, head, body):
+    """An input of the http_reply target: the piece size, then a reply of
+    status 200 with these header lines and this body."""
+    return (bytes([piece]) + b"HTTP/1.1 200 OK\r\n" + head + b"Content-Length: %d\r\n\r\n" % len(body)
+            + body)
+
+
+def declared_encodings_and_references():
+    """Markup hidden from the bounds by a declared encoding (2,000 levels and
+    a tag of 4,000 attributes), a result given by reference, replies packed in
+    two gzip members or followed by more than the packed data, a body framed
+    by its length under "identity"; and LibreOffice's workbook in Strict Open
+    XML as a seed."""
+    costly = nested(2000) + "<i%s/>" % attributes(4000)
+    out = io.BytesIO()
+    with Zip(out) as z:
+        z.writestr("_rels/.rels", '<Relationships xmlns="%s"><Relationship Id="r1" Type="%s/officeDocument" '
+                   'Target="xl/workbook.xml"/></Relationships>' % (PKG, REL))
+        z.writestr("xl/workbook.xml", '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="A" sheetId="1" '
+                   'r:id="s1"/></sheets></workbook>' % (MAIN, REL))
+        z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="%s"><Relationship Id="s1" '
+                   'Type="%s/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' % (PKG, REL))
+        z.writestr("xl/worksheets/sheet1.xml", declared_utf16(
+            '<worksheet xmlns="%s"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>%s</t></is></c></row>'
+            '</sheetData></worksheet>' % (MAIN, costly)))
+    write("crashes/sheetreader", "utf16_declared_without_a_mark.xlsx", out.getvalue())
+    write("crashes/registrationform", "utf16_declared_without_a_mark.xml", declared_utf16(
+        '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body><w:p><w:r>'
+        '<w:t>%s</w:t></w:r></w:p></w:body></w:document>' % costly))
+    envelope = ('<e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/"><e:Body><r:GetKlassenResponse '
+                'xmlns:r="urn:x"><return>%s</return></r:GetKlassenResponse></e:Body></e:Envelope>')
+    write("crashes/live_soap", "utf16_declared_without_a_mark.xml", declared_utf16(envelope % costly))
+    write("crashes/live_soap", "result_by_reference.xml", (
+        '<e:Envelope xmlns:e="http://schemas.xmlsoap.org/soap/envelope/" '
+        'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"><e:Body '
+        'e:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/"><r:GetKlassenResponse xmlns:r="urn:x">'
+        '<return href="#1"/></r:GetKlassenResponse><multiRef id="1" xsi:type="xsd:string">#-#</multiRef>'
+        '</e:Body></e:Envelope>').encode())
+
+    reply = b"<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'><e:Body/></e:Envelope>"
+    members = gzip.compress(reply[:30], mtime=0) + gzip.compress(reply[30:], mtime=0)
+    write("crashes/http_reply", "gzip_of_two_members", http_reply(3, b"Content-Encoding: gzip\r\n", members))
+    write("crashes/http_reply", "gzip_then_bytes_of_no_member",
+          http_reply(5, b"Content-Encoding: gzip\r\n", gzip.compress(reply, mtime=0) + b"<x/>"))
+    write("crashes/http_reply", "identity_with_a_length",
+          http_reply(7, b"Transfer-Encoding: identity\r\n", reply))
+    # One of the organisers' sheets of the tests, beside those copied in main().
+    write("corpus/sheetreader", "players-libreoffice-strict.xlsx", fixture("players-libreoffice-strict.xlsx"))
+
+
 def main():
     costly_xml()
     xls_read_as_shown()
+    declared_encodings_and_references()
     # A reply packed as a transfer coding before its chunks, cut into pieces of 4 bytes.
     packed = gzip.compress(b"<e:Envelope xmlns:e='http://schemas.xmlsoap.org/soap/envelope/'><e:Body/></e:Envelope>",
                            mtime=0)

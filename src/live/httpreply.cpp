@@ -42,7 +42,8 @@ struct HttpReply::Inflater {
 
     z_stream stream{};
     bool ready = false;
-    bool ended = false;
+    bool ended = false; // the packed data came to an end
+    bool gzip = false;  // told by the first byte: gzip's 0x1f is no zlib header
 };
 
 HttpReply::HttpReply(Limits limits) : m_limits(limits) {}
@@ -246,6 +247,8 @@ bool HttpReply::headerEnd()
         else if (name == "content-encoding")
             packings << tokens(value);
     }
+    // "identity" leaves the body as it is: it neither packs nor frames it.
+    transfer.removeAll("identity");
     // Chunks, when they frame the body, are the last transfer coding and the only one of their kind.
     const bool chunked = !transfer.isEmpty() && transfer.last() == "chunked";
     if (transfer.count("chunked") > (chunked ? 1 : 0)) {
@@ -312,14 +315,24 @@ bool HttpReply::takeBody(const char* data, qint64 size)
         m_body.append(data, size);
         return true;
     }
-    // Bytes after the end of the packed data carry nothing.
-    if (m_inflater->ended)
-        return true;
     z_stream& z = m_inflater->stream;
+    if (m_bodySent == size) // the first packed bytes
+        m_inflater->gzip = uchar(data[0]) == 0x1f;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     z.avail_in = uInt(size);
     char out[16 * 1024];
-    do {
+    for (;;) {
+        if (m_inflater->ended) {
+            if (z.avail_in == 0)
+                return true;
+            // gzip may follow one member with another: the body goes on in
+            // it. Nothing may follow zlib's one stream.
+            if (!m_inflater->gzip || inflateReset2(&z, 15 + 16) != Z_OK) {
+                stop(State::Broken, QStringLiteral("die gepackten Daten sind fehlerhaft"));
+                return false;
+            }
+            m_inflater->ended = false;
+        }
         z.next_out = reinterpret_cast<Bytef*>(out);
         z.avail_out = sizeof out;
         const int result = inflate(&z, Z_NO_FLUSH);
@@ -331,14 +344,13 @@ bool HttpReply::takeBody(const char* data, qint64 size)
         m_body.append(out, produced);
         if (result == Z_STREAM_END) {
             m_inflater->ended = true;
-        } else if (result == Z_BUF_ERROR) {
-            break; // all taken, more to come
+        } else if (result == Z_BUF_ERROR || (result == Z_OK && z.avail_in == 0 && z.avail_out > 0)) {
+            return true; // all taken, more to come
         } else if (result != Z_OK) {
             stop(State::Broken, QStringLiteral("die gepackten Daten sind fehlerhaft"));
             return false;
         }
-    } while (!m_inflater->ended && (z.avail_in > 0 || z.avail_out == 0));
-    return true;
+    }
 }
 
 bool HttpReply::bodyEnd()

@@ -3,9 +3,11 @@
 // together (interim replies, which are read past, and the trailer of chunks
 // included), each chunk-size line, the body both as sent and as unpacked
 // (gzip, deflate). The body is framed by its Content-Length, by chunks, or by
-// the end of the connection; it is unpacked when its content coding or a
-// transfer coding before the chunks packed it, and refused when packed twice
-// or in another way. No networking: HttpExchange feeds it.
+// the end of the connection ("identity" is no coding at all); it is unpacked
+// when its content coding or a transfer coding before the chunks packed it
+// (gzip of several members as one body; nothing may follow zlib's stream), and
+// refused when packed twice or in another way. No networking: HttpExchange
+// feeds it.
 #pragma once
 
 #include <QByteArray>

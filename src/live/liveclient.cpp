@@ -389,6 +389,11 @@ QString LiveClient::call(const QString& operationName, const QList<QPair<QString
     const SoapReply answer = readSoapReply(reply.body, readPace(reply, late));
     if (answer.kind == SoapReply::Kind::Fault && (reply.status == 200 || reply.status == 500))
         throw LiveError(QStringLiteral("Der Courtcast-Dienst meldet einen Fehler: ") + shownServiceText(answer.text));
+    // A Fault whose XML is refused tells why, as a reply's does.
+    if (reply.status == 500 && !answer.problem.isEmpty())
+        throw LiveError(QStringLiteral("Der Courtcast-Dienst unter %1 antwortete mit dem HTTP-Status 500 und einer "
+                                       "unlesbaren Antwort: %2.")
+                            .arg(at, answer.problem));
     if (reply.status != 200)
         throw LiveError(QStringLiteral("Der Courtcast-Dienst antwortete mit dem HTTP-Status %1.").arg(reply.status));
     if (!answer.problem.isEmpty())

@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace bw {
 
 namespace {
@@ -22,25 +24,47 @@ constexpr int kMaxTextDepth = 32;
 
 // How many tokens are read between two calls of the pace.
 constexpr int kTokensBetweenPaces = 4096;
+// The parser gets the document a block at a time: given all of it, it would
+// decode all of it in its first step, which takes a good part of a second
+// for a reply of 16 MiB.
+constexpr qsizetype kBlock = 64 * 1024;
 
 // A reader over a whole document whose every token passes through next(), so
-// the pace is called while it reads; readNextStartElement() and
-// skipCurrentElement() as QXmlStreamReader has them.
+// the pace is called while it reads (every few thousand tokens, and with
+// every block the parser gets); readNextStartElement() and
+// skipCurrentElement() as QXmlStreamReader has them. An XmlGuard looks at
+// the whole document before the parser gets any of it, and is shown every
+// token the parser reads.
 class Reader {
 public:
-    Reader(const QByteArray& bytes, const ReadPace& pace) : m_xml(bytes), m_pace(pace) {}
+    Reader(const QByteArray& bytes, const ReadPace& pace) : m_bytes(bytes), m_pace(pace) { m_guard.take(bytes); }
 
     QXmlStreamReader* operator->() { return &m_xml; }
 
-    // The next token; false at the end or on an error.
+    // Why the guard refused the document, before or while it was parsed
+    // ("ist in Zeile 1 tiefer als 256 Ebenen verschachtelt"); empty when it did not.
+    QString refusal() const { return m_guard.fault() == XmlGuard::Fault::None ? QString() : m_guard.faultText(); }
+
+    // The next token; false at the end, on an error or a refusal.
     bool next()
     {
-        if (m_xml.atEnd())
+        if (m_guard.fault() != XmlGuard::Fault::None || m_xml.hasError() ||
+            m_xml.tokenType() == QXmlStreamReader::EndDocument)
             return false;
         m_xml.readNext();
+        while (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed(kBlock))
+            m_xml.readNext();
         if (m_pace && ++m_tokens % kTokensBetweenPaces == 0)
             m_pace();
-        return !m_xml.hasError();
+        if (m_xml.hasError() || m_guard.parsed(m_xml) != XmlGuard::Fault::None)
+            return false;
+        // Once the root element has ended, the parser takes the end of what
+        // it has for the end of the document: it gets all the rest at once.
+        if (m_xml.isStartElement())
+            ++m_depth;
+        else if (m_xml.isEndElement() && --m_depth == 0)
+            feed(m_bytes.size());
+        return true;
     }
     // Reads up to the next start element inside the current one (true) or
     // the current one's end (false).
@@ -64,9 +88,26 @@ public:
     ElementText elementText(int maxDepth) { return readElementTextBounded(m_xml, [this] { return next(); }, maxDepth, -1); }
 
 private:
+    // Gives the parser up to `most` bytes more; false when all are given.
+    bool feed(qsizetype most)
+    {
+        if (m_fed == m_bytes.size())
+            return false;
+        const qsizetype size = std::min(most, m_bytes.size() - m_fed);
+        m_xml.addData(m_bytes.mid(m_fed, size));
+        m_fed += size;
+        if (m_pace)
+            m_pace();
+        return true;
+    }
+
+    const QByteArray m_bytes;
+    qsizetype m_fed = 0;
+    XmlGuard m_guard;
     QXmlStreamReader m_xml;
     const ReadPace& m_pace;
     qint64 m_tokens = 0;
+    int m_depth = 0; // open elements
 };
 
 bool is(Reader& r, const QString& ns, QLatin1StringView name)
@@ -205,15 +246,10 @@ QUrl resolveEndpoint(const QUrl& wsdlUrl, const QString& location, QString* erro
     return endpoint;
 }
 
-std::optional<ServiceDescription> readServiceDescription(const QByteArray& bytes, const QUrl& wsdlUrl,
-                                                         QString* error, const ReadPace& pace)
+namespace {
+
+std::optional<ServiceDescription> readDescription(Reader& r, const QUrl& wsdlUrl, QString* error)
 {
-    XmlGuard guard;
-    if (guard.take(bytes) != XmlGuard::Fault::None) {
-        *error = QStringLiteral("Sie %1.").arg(guard.faultText());
-        return std::nullopt;
-    }
-    Reader r(bytes, pace);
     QMap<QString, Binding> bindings;
     Port port;
     if (!enterRoot(r) || !is(r, kWsdlNs, QLatin1String("definitions"))) {
@@ -264,6 +300,20 @@ std::optional<ServiceDescription> readServiceDescription(const QByteArray& bytes
     return description;
 }
 
+} // namespace
+
+std::optional<ServiceDescription> readServiceDescription(const QByteArray& bytes, const QUrl& wsdlUrl,
+                                                         QString* error, const ReadPace& pace)
+{
+    Reader r(bytes, pace);
+    std::optional<ServiceDescription> description = readDescription(r, wsdlUrl, error);
+    if (const QString refusal = r.refusal(); !refusal.isEmpty()) {
+        *error = QStringLiteral("Sie %1.").arg(refusal);
+        return std::nullopt;
+    }
+    return description;
+}
+
 QByteArray soapRequest(const SoapOperation& operation, const QList<QPair<QString, QString>>& parameters)
 {
     QByteArray bytes;
@@ -302,12 +352,10 @@ QByteArray soapRequest(const SoapOperation& operation, const QList<QPair<QString
     return bytes;
 }
 
-SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace)
+namespace {
+
+SoapReply readEnvelope(Reader& r)
 {
-    XmlGuard guard;
-    if (guard.take(bytes) != XmlGuard::Fault::None)
-        return {SoapReply::Kind::Broken, {}, QStringLiteral("sie %1").arg(guard.faultText())};
-    Reader r(bytes, pace);
     if (!enterRoot(r) || !is(r, kEnvelopeNs, QLatin1String("Envelope")))
         return {};
     SoapReply found;
@@ -336,7 +384,13 @@ SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace)
                     }
                 }
             } else if (r.readNextStartElement()) {
-                // The response element's first child holds the result.
+                // The response element's first child holds the result, in
+                // its place: SOAP's encoding may put it elsewhere in the body
+                // and refer to it ("multiRef"), which is not followed.
+                if (r->attributes().hasAttribute(QLatin1String("href")))
+                    return {SoapReply::Kind::Broken, {},
+                            QStringLiteral("sie gibt ihr Ergebnis als Verweis („href“) an, der hier nicht aufgelöst "
+                                           "wird")};
                 found.kind = SoapReply::Kind::Result;
                 const ElementText text = r.elementText(kMaxTextDepth);
                 if (text.tooDeep)
@@ -354,6 +408,17 @@ SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace)
     if (!finish(r) || !answered)
         return {};
     return found;
+}
+
+} // namespace
+
+SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace)
+{
+    Reader r(bytes, pace);
+    const SoapReply reply = readEnvelope(r);
+    if (const QString refusal = r.refusal(); !refusal.isEmpty())
+        return {SoapReply::Kind::Broken, {}, QStringLiteral("sie %1").arg(refusal)};
+    return reply;
 }
 
 } // namespace bw

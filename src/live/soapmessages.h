@@ -12,9 +12,11 @@
 // forbids and which could declare entities), the parts they look for must stand
 // where SOAP puts them, and any failure is one German message. The sizes are
 // bounded by the client before the bytes get here; what the XML may cost
-// beyond its size (its depth, the attributes of an element) is bounded by an
-// XmlGuard before the parser sees it, and the readers call a pace as they go,
-// which may end the reading (the call's deadline, "Abbrechen").
+// beyond its size (its depth, the attributes of an element, the size of one
+// token, which the parser takes in one step) is bounded by an XmlGuard before
+// the parser sees it and counted again as the parser reads, and the readers
+// call a pace as they go, which may end the reading (the call's deadline,
+// "Abbrechen").
 #pragma once
 
 #include <QByteArray>
@@ -73,15 +75,17 @@ struct SoapReply {
     enum class Kind { Result, Fault, Broken };
     Kind kind = Kind::Broken;
     QString text; // the result, or the fault's faultstring
-    // Broken: why, when the XML was refused before it was parsed (German,
-    // "sie ist in Zeile 1 tiefer als 256 Ebenen verschachtelt"); else empty.
+    // Broken: why, when the XML was refused by its bounds (German, "sie ist
+    // in Zeile 1 tiefer als 256 Ebenen verschachtelt") or its result is not
+    // in its place but referred to ("href"); else empty.
     QString problem;
 };
 
 // Reads a reply envelope: the text of the first child of the response element
 // (the first element in the body), or a Fault's faultstring; Broken for
-// anything that is not such an envelope, and for markup nested deeper than a
-// few levels inside the result or the faultstring.
+// anything that is not such an envelope, for markup nested deeper than a few
+// levels inside the result or the faultstring, and for a result that refers
+// to another element of the body (SOAP encoding's href and multiRef).
 SoapReply readSoapReply(const QByteArray& bytes, const ReadPace& pace = {});
 
 } // namespace bw

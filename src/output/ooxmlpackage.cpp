@@ -322,6 +322,7 @@ bool PartXmlReader::next()
             continue;
         }
         checkOutsideXml(m_xml, m_name);
+        guardParsedXml(m_guard, m_xml, m_name);
         m_unpackedAtToken = m_unpacked;
         if (m_xml.isStartElement() && ++m_elements > kMaxPartElements)
             throw AppError(QStringLiteral("Der Teil „%1“ hat mehr als %2 Elemente und wird nicht gelesen.")
@@ -335,10 +336,28 @@ ElementText PartXmlReader::elementText(int maxDepth, qsizetype maxLength)
     return readElementTextBounded(m_xml, [this] { return next(); }, maxDepth, maxLength);
 }
 
+namespace {
+
+void throwGuardFault(const XmlGuard& guard, const QString& partName)
+{
+    const QString message = QStringLiteral("Der Teil „%1“ %2 und wird nicht gelesen.").arg(partName, guard.faultText());
+    if (guard.fault() == XmlGuard::Fault::TokenTooLarge)
+        throw XmlTokenTooLarge(message);
+    throw AppError(message);
+}
+
+} // namespace
+
 void guardPartXml(XmlGuard& guard, QByteArrayView bytes, const QString& partName)
 {
     if (guard.take(bytes) != XmlGuard::Fault::None)
-        throw AppError(QStringLiteral("Der Teil „%1“ %2 und wird nicht gelesen.").arg(partName, guard.faultText()));
+        throwGuardFault(guard, partName);
+}
+
+void guardParsedXml(XmlGuard& guard, const QXmlStreamReader& xml, const QString& partName)
+{
+    if (guard.parsed(xml) != XmlGuard::Fault::None)
+        throwGuardFault(guard, partName);
 }
 
 void checkOutsideXml(const QXmlStreamReader& xml, const QString& partName)

@@ -9,10 +9,11 @@
 // ever declared and no external entity is ever named. PartXmlReader parses a
 // part while it is unpacked, a block at a time, so a part is never held whole,
 // and bounds what its XML may cost: the bytes pass an XmlGuard (no element
-// deeper than kMaxXmlDepth, none with more than kMaxXmlAttributes attributes)
-// before the parser sees them, no token (a text, a tag with its attributes)
-// above kMaxXmlToken, no more than kMaxPartElements elements. A part lists at
-// most kMaxRelationships relationships.
+// deeper than kMaxXmlDepth, none with more than kMaxXmlAttributes attributes,
+// no token above kMaxXmlToken) before the parser sees them, the parser's
+// tokens are counted again as it reads them, and a part holds no more than
+// kMaxPartElements elements. A part lists at most kMaxRelationships
+// relationships.
 #pragma once
 
 #include "platform/apperror.h"
@@ -37,11 +38,6 @@ namespace bw {
 // The largest part, uncompressed, and the largest package a reader takes.
 inline constexpr qint64 kMaxPartSize = qint64(64) * 1024 * 1024;
 inline constexpr qint64 kMaxPackageSize = qint64(64) * 1024 * 1024;
-// The largest token of a part's XML: a text, a tag with its attributes, a
-// comment. What a spreadsheet or word processor writes stays far below it (a
-// cell holds at most 32,767 characters); past it a part would cost seconds
-// and a multiple of its size in memory before its first token came.
-inline constexpr qint64 kMaxXmlToken = 1024 * 1024;
 // The most elements a part may hold: far more than a sheet of the most cells
 // a reader takes, or a form, ever has.
 inline constexpr qint64 kMaxPartElements = 2'000'000;
@@ -157,9 +153,11 @@ private:
     bool m_atPartEnd = false;
 };
 
-// Looks at the next bytes of a part's XML before the parser gets them: throws
-// AppError naming the part when they pass the guard's bounds.
+// Looks at the next bytes of a part's XML before the parser gets them, and
+// at each token the parser read from them: throws AppError naming the part
+// when they pass the guard's bounds (XmlTokenTooLarge for a token).
 void guardPartXml(XmlGuard& guard, QByteArrayView bytes, const QString& partName);
+void guardParsedXml(XmlGuard& guard, const QXmlStreamReader& xml, const QString& partName);
 
 // Call after every readNext() of a reader over outside XML: throws AppError when
 // the reader stands on a document type declaration or has failed.

@@ -99,25 +99,24 @@ struct Walked {
 // in memory: what the field walk reads through.
 class BytesXml {
 public:
-    explicit BytesXml(const QByteArray& bytes) : m_xml(guarded(bytes)) {}
+    explicit BytesXml(const QByteArray& bytes)
+    {
+        guardPartXml(m_guard, bytes, kDocumentPart);
+        m_xml.addData(bytes);
+    }
     bool next()
     {
         if (m_xml.atEnd())
             return false;
         m_xml.readNext();
         checkOutsideXml(m_xml, kDocumentPart);
+        guardParsedXml(m_guard, m_xml, kDocumentPart);
         return m_xml.tokenType() != QXmlStreamReader::EndDocument;
     }
     QXmlStreamReader& xml() { return m_xml; }
 
 private:
-    static const QByteArray& guarded(const QByteArray& bytes)
-    {
-        XmlGuard guard;
-        guardPartXml(guard, bytes, kDocumentPart);
-        return bytes;
-    }
-
+    XmlGuard m_guard;
     QXmlStreamReader m_xml;
 };
 

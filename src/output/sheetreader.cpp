@@ -295,6 +295,18 @@ QHash<QString, Relationship> relationships(const OoxmlPackageReader& package, co
     return rels;
 }
 
+// The relationship a sheet entry names (r:id), in the namespace of either
+// Office Open XML: transitional, or Strict as Excel saves it on request.
+QString relationshipId(const QXmlStreamReader& xml)
+{
+    for (const QXmlStreamAttribute& a : xml.attributes())
+        if (a.name() == QLatin1String("id") &&
+            (a.namespaceUri() == QLatin1String("http://schemas.openxmlformats.org/officeDocument/2006/relationships") ||
+             a.namespaceUri() == QLatin1String("http://purl.oclc.org/ooxml/officeDocument/relationships")))
+            return a.value().toString();
+    return {};
+}
+
 struct Workbook {
     QString firstSheet;
     bool date1904 = false;
@@ -321,10 +333,7 @@ Workbook readWorkbook(const OoxmlPackageReader& package, ReadProgress* progress)
             const QString value = xml.attribute(QLatin1String("date1904"));
             book.date1904 = value == QLatin1String("1") || value == QLatin1String("true");
         } else if (xml.startOf(QLatin1String("sheet")) && book.firstSheet.isEmpty()) {
-            const QString id = xml.xml().attributes().value(
-                QLatin1String("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
-                QLatin1String("id")).toString();
-            const auto rel = rels.constFind(id);
+            const auto rel = rels.constFind(relationshipId(xml.xml()));
             if (rel != rels.constEnd() && rel->type == QLatin1String("worksheet"))
                 book.firstSheet = rel->target;
         }

@@ -1,7 +1,7 @@
 // Reads the first worksheet of an Excel workbook as a table of texts, for the
 // player import: .xls (BIFF, through libfreexl) and .xlsx (Office Open XML,
-// through libzip and QXmlStreamReader). Both give the same texts for the same
-// sheet:
+// transitional or Strict, through libzip and QXmlStreamReader). Both give the
+// same texts for the same sheet:
 //
 // - the first worksheet in the workbook's order (workbook.xml and its
 //   relationships, an .xls's sheet entries; chart sheets do not count); row 1

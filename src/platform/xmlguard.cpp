@@ -2,6 +2,8 @@
 
 #include "platform/germantext.h"
 
+#include <QXmlStreamReader>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -114,7 +116,12 @@ void XmlGuard::chooseUnits()
     } else {
         m_units = Units::Bytes;
     }
+    m_marked = mark > 0;
     m_head.remove(0, mark);
+    const int width = m_units == Units::Bytes                                  ? 1
+                      : m_units == Units::Utf16LE || m_units == Units::Utf16BE ? 2
+                                                                               : 4;
+    m_maxTokenUnits = kMaxXmlToken / width;
 }
 
 void XmlGuard::scan(const char* data, qsizetype size)
@@ -130,12 +137,15 @@ void XmlGuard::scan(const char* data, qsizetype size)
             const char* to = found ? found : data + size;
             m_line += std::count(from, to, '\n');
             i = to - data;
-            if (!found)
+            if (!countToken(to - from) || !found)
                 break;
             ++i;
             if (m_state == State::Text) {
+                // The text ends; the markup begins a token of its own.
                 m_state = State::Open;
+                m_tokenUnits = 1;
             } else {
+                ++m_tokenUnits;
                 m_state = State::Tag;
                 m_last = end;
                 m_maybeNamespace = false;
@@ -145,6 +155,8 @@ void XmlGuard::scan(const char* data, qsizetype size)
         const char c = data[i++];
         if (c == '\n')
             ++m_line;
+        if (!countToken(1))
+            break;
         switch (m_state) {
         case State::Text:
         case State::Value: break;
@@ -248,7 +260,19 @@ void XmlGuard::scan(const char* data, qsizetype size)
                 m_state = State::Text;
             break;
         }
+        // Markup ended: the text after it is a token of its own.
+        if (m_state == State::Text)
+            m_tokenUnits = 0;
     }
+}
+
+bool XmlGuard::countToken(qsizetype units)
+{
+    m_tokenUnits += units;
+    if (m_tokenUnits <= m_maxTokenUnits)
+        return true;
+    fail(Fault::TokenTooLarge);
+    return false;
 }
 
 void XmlGuard::startTag()
@@ -282,24 +306,49 @@ void XmlGuard::declarationEnded()
     if (!std::exchange(m_inDeclaration, false) || m_declaration.size() < 4 || !isDeclaration(m_declaration))
         return;
     m_encoding = encodingOf(m_declaration.chopped(1)).trimmed().toLower();
-    if (m_encoding.isEmpty())
-        return;
-    const QByteArray& e = m_encoding;
-    bool fits = false;
+    if (!m_encoding.isEmpty() && !declaredFits(m_encoding))
+        fail(Fault::Encoding);
+}
+
+bool XmlGuard::declaredFits(const QByteArray& e) const
+{
     switch (m_units) {
     case Units::Unknown:
     case Units::Bytes:
         // Encodings whose every byte below 0x80 is the ASCII character.
-        fits = e == "utf-8" || e == "utf8" || e == "us-ascii" || e == "ascii" || e.startsWith("iso-8859-") ||
+        return e == "utf-8" || e == "utf8" || e == "us-ascii" || e == "ascii" || e.startsWith("iso-8859-") ||
                e == "latin1" || e == "latin-1" || e.startsWith("windows-125");
-        break;
-    case Units::Utf16LE: fits = e == "utf-16" || e == "utf-16le"; break;
-    case Units::Utf16BE: fits = e == "utf-16" || e == "utf-16be"; break;
-    case Units::Utf32LE: fits = e == "utf-32" || e == "utf-32le"; break;
-    case Units::Utf32BE: fits = e == "utf-32" || e == "utf-32be"; break;
+    // The parser reads the generic name in the byte order of a mark, and
+    // without one in the machine's.
+    case Units::Utf16LE: return e == "utf-16le" || (m_marked && e == "utf-16");
+    case Units::Utf16BE: return e == "utf-16be" || (m_marked && e == "utf-16");
+    case Units::Utf32LE: return e == "utf-32le" || (m_marked && e == "utf-32");
+    case Units::Utf32BE: return e == "utf-32be" || (m_marked && e == "utf-32");
     }
-    if (!fits)
-        fail(Fault::Encoding);
+    return false;
+}
+
+XmlGuard::Fault XmlGuard::parsed(const QXmlStreamReader& xml)
+{
+    if (m_fault != Fault::None)
+        return m_fault;
+    if (xml.isStartElement()) {
+        const int declared = int(xml.namespaceDeclarations().size());
+        if (qsizetype(m_parsedOpen.size()) >= kMaxXmlDepth)
+            fail(Fault::TooDeep);
+        else if (xml.attributes().size() + declared > kMaxXmlAttributes)
+            fail(Fault::TooManyAttributes);
+        else if (m_parsedInForce + declared > kMaxXmlNamespaces)
+            fail(Fault::TooManyNamespaces);
+        m_parsedOpen.push_back(declared);
+        m_parsedInForce += declared;
+    } else if (xml.isEndElement() && !m_parsedOpen.empty()) {
+        m_parsedInForce -= m_parsedOpen.back();
+        m_parsedOpen.pop_back();
+    }
+    if (m_fault != Fault::None)
+        m_line = xml.lineNumber();
+    return m_fault;
 }
 
 QString XmlGuard::faultText() const
@@ -313,10 +362,15 @@ QString XmlGuard::faultText() const
         return QStringLiteral("hat in Zeile %1 ein Element mit mehr als %2 Attributen").arg(line).arg(kMaxXmlAttributes);
     case Fault::TooManyNamespaces:
         return QStringLiteral("erklärt in Zeile %1 mehr als %2 Namensräume zugleich").arg(line).arg(kMaxXmlNamespaces);
+    case Fault::TokenTooLarge:
+        return QStringLiteral("enthält einen Text oder ein Element von mehr als %1 MiB").arg(kMaxXmlToken / (1024 * 1024));
     case Fault::DocumentType: return QStringLiteral("enthält eine Dokumenttyp-Deklaration");
     case Fault::Encoding:
         if (m_encoding.isEmpty())
             return QStringLiteral("beginnt mit einer XML-Deklaration, die nicht gelesen werden kann");
+        if (m_units != Units::Bytes && !m_marked && (m_encoding == "utf-16" || m_encoding == "utf-32"))
+            return QStringLiteral("nennt die Zeichenkodierung „%1“ ohne die Markierung der Bytereihenfolge")
+                .arg(QString::fromLatin1(m_encoding));
         return QStringLiteral("ist in der Zeichenkodierung „%1“ geschrieben, die hier nicht gelesen wird")
             .arg(QString::fromLatin1(m_encoding.left(40)));
     }

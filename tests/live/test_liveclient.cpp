@@ -711,6 +711,8 @@ private slots:
         QTest::newRow("gzip as a transfer coding, in chunks")
             << "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + QByteArray::number(gz.size(), 16) + "\r\n" +
                    gz + "\r\n0\r\n\r\n";
+        QTest::newRow("gzip of two members")
+            << replyWith(packed(body.left(40), true) + packed(body.mid(40), true), "Content-Encoding: gzip\r\n");
         QTest::newRow("a folded header")
             << "HTTP/1.1 200 OK\r\nX-Lang: eins\r\n  zwei\r\nContent-Length: " + QByteArray::number(body.size()) +
                    "\r\n\r\n" + body;
@@ -757,6 +759,16 @@ private slots:
                                 << QStringLiteral("ist unlesbar: die gepackten Daten sind fehlerhaft.") + maybeDone;
         QTest::newRow("cut short") << replyWith(packed(okayEnvelope(), true).left(20), "Content-Encoding: gzip\r\n")
                                    << QStringLiteral("ist unlesbar: die gepackten Daten enden vorzeitig.") + maybeDone;
+        // Nothing after the packed data is dropped unread.
+        QTest::newRow("gzip, then bytes that are no member")
+            << replyWith(packed(okayEnvelope(), true) + "<x/>", "Content-Encoding: gzip\r\n")
+            << QStringLiteral("ist unlesbar: die gepackten Daten sind fehlerhaft.") + maybeDone;
+        QTest::newRow("deflate, then a second stream")
+            << replyWith(packed(okayEnvelope(), false) + packed("<x/>", false), "Content-Encoding: deflate\r\n")
+            << QStringLiteral("ist unlesbar: die gepackten Daten sind fehlerhaft.") + maybeDone;
+        QTest::newRow("a second gzip member cut short")
+            << replyWith(packed(okayEnvelope(), true) + packed("<x/>", true).left(12), "Content-Encoding: gzip\r\n")
+            << QStringLiteral("ist unlesbar: die gepackten Daten enden vorzeitig.") + maybeDone;
         QTest::newRow("an unknown packing") << replyWith(okayEnvelope(), "Content-Encoding: br\r\n")
                                             << QStringLiteral("ist unlesbar: sie ist mit „br“ gepackt, das hier nicht "
                                                               "entpackt werden kann.") +
@@ -788,6 +800,59 @@ private slots:
         const std::unique_ptr<LiveClient> client = clientCallingAt(raw.port(), m_small);
         const QString error = errorOf([&] { client->SetLokalPlayer(QStringLiteral("#-#4711")); });
         QVERIFY2(error.endsWith(message), qPrintable(error));
+    }
+
+    // Replies that once waited for the deadline, were read past it, or were
+    // taken for what they are not: each ends in time under a deadline of half
+    // a second, in its own outcome, on a connection the server keeps open.
+    void repliesUnderAQuickDeadline_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("outcome"); // %1: the endpoint
+        const QString unreadable = QStringLiteral("Die Antwort des Courtcast-Dienstes unter %1 ist unlesbar: ");
+        // The parser would take the text in one step of more than a second.
+        QByteArray token = okayEnvelope();
+        token.replace("okay", QByteArray(4 * 1024 * 1024, 'x'));
+        QTest::newRow("a text of 4 MiB, parsed in one step")
+            << replyWith(token, "") << unreadable + "sie enthält einen Text oder ein Element von mehr als 1 MiB." +
+                                            kDeliveryUnknown;
+        QTest::newRow("a result by reference (multiRef)")
+            << replyWith("<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                         "<e:Body e:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+                         "<r:SetLokalPlayerResponse xmlns:r=\"urn:x\"><return href=\"#1\"/></r:SetLokalPlayerResponse>"
+                         "<multiRef id=\"1\" xsi:type=\"xsd:string\">okay</multiRef></e:Body></e:Envelope>",
+                         "")
+            << unreadable + "sie gibt ihr Ergebnis als Verweis („href“) an, der hier nicht aufgelöst wird." +
+                   kDeliveryUnknown;
+        QTest::newRow("Transfer-Encoding: identity with a length")
+            << replyWith(okayEnvelope(), "Transfer-Encoding: identity\r\n") << QStringLiteral("okay");
+        const QByteArray body = okayEnvelope();
+        QTest::newRow("gzip of two members")
+            << replyWith(packed(body.left(60), true) + packed(body.mid(60), true), "Content-Encoding: gzip\r\n")
+            << QStringLiteral("okay");
+        const QByteArray deepFault = nestedEnvelope(true, 100000);
+        QTest::newRow("a Fault with status 500, refused by its bounds")
+            << "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nContent-Length: " +
+                   QByteArray::number(deepFault.size()) + "\r\n\r\n" + deepFault
+            << QStringLiteral("Der Courtcast-Dienst unter %1 antwortete mit dem HTTP-Status 500 und einer unlesbaren "
+                              "Antwort: sie ist in Zeile 1 tiefer als 256 Ebenen verschachtelt.");
+    }
+    void repliesUnderAQuickDeadline()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, outcome);
+        RawServer raw(QStringLiteral("sends after the headers"), reply);
+        const LiveLimits limits{std::chrono::milliseconds(500), 16 * 1024 * 1024, {}, std::chrono::milliseconds(30000)};
+        const std::unique_ptr<LiveClient> client = clientCallingAt(raw.port(), limits);
+        QString result;
+        try {
+            result = client->SetLokalPlayer(QStringLiteral("#-#4711"));
+        } catch (const LiveError& e) {
+            result = e.message();
+        }
+        QCOMPARE(result, outcome.contains(QLatin1String("%1")) ? outcome.arg(client->description().endpoint.toString())
+                                                               : outcome);
     }
 
     // A service that sends header bytes without end, as lines or as one line
@@ -1192,7 +1257,8 @@ private slots:
     // XML that is small but costly to parse, kept among the fuzz inputs, is
     // refused before it is parsed, the reply or description named: an envelope
     // or a description whose root carries 60,000 attributes, a result and a
-    // description nested deep.
+    // description nested deep, an envelope that hides its markup from the
+    // bounds by the encoding it declares.
     void costlyXmlRefused_data()
     {
         QTest::addColumn<QString>("file");
@@ -1210,6 +1276,12 @@ private slots:
             << QStringLiteral("description_of_60000_attributes.xml") << true << wsdl + wide;
         QTest::newRow("description nested 10000 deep")
             << QStringLiteral("description_nested_10000.xml") << true << wsdl + deep;
+        // Read as UTF-16BE before the parser, which reads on in UTF-16LE
+        // after the declaration: 2,000 levels and a tag of 4,000 attributes.
+        QTest::newRow("envelope declared UTF-16 without a mark")
+            << QStringLiteral("utf16_declared_without_a_mark.xml") << false
+            << reply + QStringLiteral("nennt die Zeichenkodierung „utf-16“ ohne die Markierung der Bytereihenfolge.") +
+                   kDeliveryUnknown;
     }
     void costlyXmlRefused()
     {
@@ -1415,6 +1487,17 @@ private slots:
         QTest::newRow("undeclared entity") << env + "<e:Body><R><r>&x;</r></R></e:Body></e:Envelope>"
                                            << int(SoapReply::Kind::Broken) << QString();
         QTest::newRow("empty") << QByteArray() << int(SoapReply::Kind::Broken) << QString();
+        // The parser gets a reply a block of 64 KiB at a time: an envelope
+        // that ends with its first block, and what may follow it or not.
+        QByteArray block = env + "<e:Body><r:XResponse xmlns:r=\"urn:x\"><return>a &amp; b</return></r:XResponse></e:Body>";
+        block += QByteArray(64 * 1024 - block.size() - 13, ' ') + "</e:Envelope>";
+        QTest::newRow("a comment after an envelope of one block")
+            << block + " \r\n<!-- nach dem Umschlag -->\r\n" << int(SoapReply::Kind::Result) << QStringLiteral("a & b");
+        QTest::newRow("an element after an envelope of one block")
+            << block + "\r\n<x/>" << int(SoapReply::Kind::Broken) << QString();
+        QTest::newRow("an envelope of two blocks")
+            << QByteArray(block).insert(block.indexOf("</e:Envelope>"), QByteArray(64 * 1024, ' '))
+            << int(SoapReply::Kind::Result) << QStringLiteral("a & b");
     }
     void replies()
     {

@@ -443,10 +443,17 @@ void TestRegistrationFormReader::textsTooLong()
     QCOMPARE(readError([&] { RegistrationFormReader::interpret(fields); }),
              error.isEmpty() ? QStringLiteral("(read without error)") : error);
 
-    // The walk keeps no more of a result than it needs to tell.
+    // The walk keeps no more of a result than it needs to tell; a run longer
+    // than a token may be is refused before it.
     const QByteArray runs = documentXml(paragraph(field(::name(QStringLiteral("verein")) + QStringLiteral("<w:textInput/>"),
                                                         QStringLiteral("FORMTEXT"),
                                                         {QString(length, QLatin1Char('y')), QStringLiteral("z")})));
+    if (length > kMaxXmlToken) {
+        QCOMPARE(readError([&] { RegistrationFormReader::formFields(runs); }),
+                 QStringLiteral("Der Teil „word/document.xml“ enthält einen Text oder ein Element von mehr als 1 MiB und "
+                                "wird nicht gelesen."));
+        return;
+    }
     const QList<FormField> walked = RegistrationFormReader::formFields(runs);
     QCOMPARE(walked.size(), 1);
     QCOMPARE(walked[0].result.size(), std::min<qsizetype>(length + 1, 4 * 255));
@@ -615,6 +622,10 @@ void TestRegistrationFormReader::costlyFormsRefused_data()
         << QStringLiteral("start_tag_of_100000_attributes.docx")
         << QStringLiteral("Der Teil „word/document.xml“ hat in Zeile 1 ein Element mit mehr als 256 Attributen und wird "
                           "nicht gelesen.");
+    QTest::newRow("UTF-16 declared without a mark, read on in the other byte order")
+        << QStringLiteral("utf16_declared_without_a_mark.xml")
+        << QStringLiteral("Der Teil „word/document.xml“ nennt die Zeichenkodierung „utf-16“ ohne die Markierung der "
+                          "Bytereihenfolge und wird nicht gelesen.");
 }
 
 void TestRegistrationFormReader::costlyFormsRefused()

@@ -253,6 +253,9 @@ private slots:
                     QStringLiteral("-12,3"), QStringLiteral("#NAME?"), QStringLiteral("WAHR")}});
         QTest::newRow("players, openpyxl, inline strings") << QStringLiteral("players.xlsx") << players;
         QTest::newRow("players, LibreOffice, shared strings") << QStringLiteral("players-libreoffice.xlsx") << players;
+        // LibreOffice's .xlsx in Strict Open XML (fixtures/make_strict_fixture.py).
+        QTest::newRow("players, the same in Strict Open XML") << QStringLiteral("players-libreoffice-strict.xlsx")
+                                                               << players;
         QTest::newRow("players, LibreOffice, .xls") << QStringLiteral("players.xls") << players;
         QTest::newRow("formulas, LibreOffice, .xlsx") << QStringLiteral("formulas.xlsx") << formulas;
         QTest::newRow("formulas, LibreOffice, .xls") << QStringLiteral("formulas.xls") << formulas;
@@ -752,6 +755,10 @@ private slots:
             << QStringLiteral("start_tag_of_100000_attributes.xlsx")
             << QStringLiteral("Der Teil „xl/worksheets/sheet1.xml“ hat in Zeile 1 ein Element mit mehr als 256 "
                               "Attributen und wird nicht gelesen.");
+        QTest::newRow("UTF-16 declared without a mark, read on in the other byte order")
+            << QStringLiteral("utf16_declared_without_a_mark.xlsx")
+            << QStringLiteral("Der Teil „xl/worksheets/sheet1.xml“ nennt die Zeichenkodierung „utf-16“ ohne die "
+                              "Markierung der Bytereihenfolge und wird nicht gelesen.");
         QTest::newRow("1.5 million relationships")
             << QStringLiteral("relationships_1500000.xlsx")
             << QStringLiteral("Der Teil „xl/_rels/workbook.xml.rels“ nennt mehr als 10.000 Beziehungen und wird nicht "

@@ -1,10 +1,12 @@
 // The look at outside XML before it is parsed: where a document passes the
-// bounds on depth, attributes and namespace declarations, whatever the
-// encoding and however the bytes are cut into blocks, and what it refuses
-// outright. A document the guard lets pass is read by QXmlStreamReader to its
-// end without error, so each case is XML the parser takes.
+// bounds on depth, attributes, namespace declarations and the size of a
+// token, whatever the encoding and however the bytes are cut into blocks, and
+// what it refuses outright. A document the guard lets pass is read by
+// QXmlStreamReader to its end without error, so each case is XML the parser
+// takes; and whatever the guard lets pass, the parser reads within its bounds.
 #include "platform/xmlguard.h"
 
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -35,6 +37,89 @@ QByteArray encoded(const QByteArray& utf8, QStringConverter::Encoding encoding, 
 {
     QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
     return encoder.encode(QString::fromUtf8(utf8));
+}
+
+QByteArray declaration(const char* encoding)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>";
+}
+
+// What the parser read of a document, counted apart from the guard: the most
+// open elements, attributes of one element (namespace declarations
+// included) and namespace declarations in force at once, up to where it
+// stopped.
+struct ParsedCounts {
+    int depth = 0;
+    qsizetype attributes = 0;
+    int namespaces = 0;
+};
+
+ParsedCounts parsedCounts(const QByteArray& xml)
+{
+    ParsedCounts most;
+    std::vector<int> open;
+    int inForce = 0;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd() && !reader.hasError()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            const int declared = int(reader.namespaceDeclarations().size());
+            open.push_back(declared);
+            inForce += declared;
+            most.depth = std::max(most.depth, int(open.size()));
+            most.attributes = std::max(most.attributes, reader.attributes().size() + declared);
+            most.namespaces = std::max(most.namespaces, inForce);
+        } else if (reader.isEndElement() && !open.empty()) {
+            inForce -= open.back();
+            open.pop_back();
+        }
+    }
+    return most;
+}
+
+// A document near the bounds in a random shape: elements nested about
+// kMaxXmlDepth deep, one element with about kMaxXmlAttributes attributes,
+// namespaces declared on two levels, markup inside values, comments, sections
+// and instructions; in UTF-8, UTF-16 or UTF-32 of either byte order, with a
+// byte order mark or without, declared as any of them or not at all, the
+// declaration perhaps in another encoding than the rest.
+QByteArray randomDocument(QRandomGenerator& random)
+{
+    const auto near = [&](int bound) { return bound - 3 + int(random.bounded(7)); };
+    const int depth = random.bounded(2) ? near(kMaxXmlDepth) : int(random.bounded(20));
+    const int wide = random.bounded(2) ? near(kMaxXmlAttributes) : int(random.bounded(5));
+    const int outer = int(random.bounded(kMaxXmlNamespaces));
+    const int inner = random.bounded(2) ? near(kMaxXmlNamespaces) - outer : int(random.bounded(5));
+    const int wideAt = int(random.bounded(std::max(depth, 1)));
+    QByteArray body = "<r" + attributes(outer, "xmlns:p") + ">";
+    static const QByteArray kExtras[] = {"<!-- <a> -->", "<![CDATA[<a b='>'>]]>", "<?pi <a>?>", "\n", "t&amp;x",
+                                         "<e v=\"/>\" w='\"'/>"};
+    for (int level = 0; level < depth; ++level) {
+        body += "<a";
+        if (level == wideAt)
+            body += attributes(wide) + attributes(inner, "xmlns:q");
+        body += ">" + kExtras[random.bounded(6)];
+    }
+    body += QByteArray("</a>").repeated(depth) + "</r>";
+
+    static const char* const kNames[] = {"utf-8", "utf-16", "utf-16le", "utf-16be", "utf-32", "utf-32le", "utf-32be",
+                                         "iso-8859-1"};
+    static const QStringConverter::Encoding kEncodings[] = {QStringConverter::Utf8, QStringConverter::Utf16LE,
+                                                            QStringConverter::Utf16BE, QStringConverter::Utf32LE,
+                                                            QStringConverter::Utf32BE};
+    static const char* const kGeneric[] = {"utf-8", "utf-16", "utf-16", "utf-32", "utf-32"};
+    static const int kOtherOrder[] = {0, 2, 1, 4, 3};
+    const bool mark = random.bounded(2);
+    const int first = int(random.bounded(5));
+    if (random.bounded(4) == 0)
+        return encoded(body, kEncodings[first], mark);
+    // Often the declaration names the first encoding without its byte order
+    // and the rest comes in the other one, or in any encoding.
+    const int rest = random.bounded(3) == 0   ? kOtherOrder[first]
+                     : random.bounded(3) == 0 ? int(random.bounded(5))
+                                              : first;
+    const char* name = random.bounded(2) ? kGeneric[first] : kNames[random.bounded(8)];
+    return encoded(declaration(name), kEncodings[first], mark) + encoded(body, kEncodings[rest], false);
 }
 
 } // namespace
@@ -80,6 +165,35 @@ private slots:
             << encoded("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + nestedTo(kMaxXmlDepth), QStringConverter::Utf16LE,
                        true)
             << Fault::None;
+        // Without a mark the parser reads "UTF-16" in the machine's byte
+        // order: here the declaration in UTF-16BE, the rest in UTF-16LE,
+        // which the parser reads as 300 levels.
+        QTest::newRow("UTF-16BE without a mark, declared UTF-16, the rest in UTF-16LE")
+            << encoded(declaration("utf-16"), QStringConverter::Utf16BE, false) +
+                   encoded(nestedTo(300), QStringConverter::Utf16LE, false)
+            << Fault::Encoding;
+        QTest::newRow("UTF-16LE without a mark, declared UTF-16")
+            << encoded(declaration("UTF-16") + "<r/>", QStringConverter::Utf16LE, false) << Fault::Encoding;
+        QTest::newRow("UTF-32BE without a mark, declared UTF-32")
+            << encoded(declaration("utf-32") + "<r/>", QStringConverter::Utf32BE, false) << Fault::Encoding;
+        QTest::newRow("UTF-16BE without a mark, declared UTF-16BE")
+            << encoded(declaration("UTF-16BE") + nestedTo(kMaxXmlDepth), QStringConverter::Utf16BE, false)
+            << Fault::None;
+        QTest::newRow("UTF-16BE with its mark, declared UTF-16")
+            << encoded(declaration("utf-16") + nestedTo(kMaxXmlDepth), QStringConverter::Utf16BE, true) << Fault::None;
+        QTest::newRow("UTF-32BE with its mark, declared UTF-32")
+            << encoded(declaration("utf-32") + "<r/>", QStringConverter::Utf32BE, true) << Fault::None;
+        // A token is counted in bytes as they come, up to its end.
+        const QByteArray mebibyte(kMaxXmlToken, 'x');
+        QTest::newRow("a text of 1 MiB") << "<r>" + mebibyte + "</r>" << Fault::None;
+        QTest::newRow("a text of 1 MiB and a byte") << "<r>y" + mebibyte + "</r>" << Fault::TokenTooLarge;
+        QTest::newRow("a tag of 1 MiB and a byte, in its values")
+            << "<r a='" + mebibyte.left(kMaxXmlToken / 2) + "' b=\"" + mebibyte.left(kMaxXmlToken / 2) + "\"/>"
+            << Fault::TokenTooLarge;
+        QTest::newRow("a comment of 1 MiB and a byte") << "<r><!--" + mebibyte + "--></r>" << Fault::TokenTooLarge;
+        QTest::newRow("UTF-16, a text of 1 MiB and two bytes")
+            << encoded("<r>y" + mebibyte.left(kMaxXmlToken / 2) + "</r>", QStringConverter::Utf16LE, true)
+            << Fault::TokenTooLarge;
         QTest::newRow("ISO-8859-1 declared") << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?><r>M\xfc</r>")
                                              << Fault::None;
         QTest::newRow("UTF-16 declared in single bytes")
@@ -107,6 +221,82 @@ private slots:
                 reader.readNext();
             QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
         }
+    }
+
+    // Should the guard and the parser ever read a document differently, the
+    // parser's count stops the reading at the same bounds: here the parser
+    // reads what the guard never saw, and the guard counts it as it is read.
+    void parserCountedToo_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("256 levels") << nestedTo(kMaxXmlDepth) << Fault::None << QString();
+        QTest::newRow("257 levels") << "<r>\n" + nestedTo(kMaxXmlDepth) << Fault::TooDeep
+                                    << QStringLiteral("ist in Zeile 2 tiefer als 256 Ebenen verschachtelt");
+        QTest::newRow("257 attributes with their declarations")
+            << "<r" + attributes(250) + attributes(7, "xmlns:p") + "/>" << Fault::TooManyAttributes
+            << QStringLiteral("hat in Zeile 1 ein Element mit mehr als 256 Attributen");
+        QTest::newRow("namespaces declared on nested elements")
+            << "<r" + attributes(200, "xmlns:p") + "><a" + attributes(57, "xmlns:q") + "/></r>"
+            << Fault::TooManyNamespaces << QStringLiteral("erklärt in Zeile 1 mehr als 256 Namensräume zugleich");
+    }
+    void parserCountedToo()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(Fault, fault);
+        XmlGuard guard;
+        QXmlStreamReader reader(xml);
+        Fault found = Fault::None;
+        while (!reader.atEnd() && found == Fault::None) {
+            reader.readNext();
+            found = guard.parsed(reader);
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QCOMPARE(found, fault);
+        QTEST(guard.faultText(), "text");
+        if (fault != Fault::None)
+            QVERIFY(!reader.atEnd()); // stopped at the element, not at the end
+    }
+
+    // Whatever the guard lets pass, whole or in pieces, the parser reads
+    // within the guard's bounds, counted apart from both: documents of random
+    // shapes near the bounds, in every encoding, declared rightly or wrongly.
+    void guardedDocumentsParseWithinBounds()
+    {
+        QRandomGenerator random(8400);
+        int passed = 0;
+        for (int i = 0; i < 1000; ++i) {
+            const QByteArray xml = randomDocument(random);
+            XmlGuard whole;
+            whole.take(xml);
+            XmlGuard pieces;
+            for (qsizetype at = 0; at < xml.size();) {
+                const qsizetype piece = std::min<qsizetype>(1 + random.bounded(7), xml.size() - at);
+                pieces.take(QByteArrayView(xml.constData() + at, piece));
+                at += piece;
+            }
+            QCOMPARE(pieces.fault(), whole.fault());
+            if (whole.fault() != Fault::None)
+                continue;
+            ++passed;
+            const ParsedCounts counts = parsedCounts(xml);
+            QVERIFY2(counts.depth <= kMaxXmlDepth && counts.attributes <= kMaxXmlAttributes &&
+                         counts.namespaces <= kMaxXmlNamespaces,
+                     qPrintable(QStringLiteral("document %1: %2 levels, %3 attributes, %4 namespaces")
+                                    .arg(i)
+                                    .arg(counts.depth)
+                                    .arg(counts.attributes)
+                                    .arg(counts.namespaces)));
+            // The readers' own count never stops a document the guard passed.
+            QXmlStreamReader reader(xml);
+            while (!reader.atEnd() && !reader.hasError()) {
+                reader.readNext();
+                QCOMPARE(whole.parsed(reader), Fault::None);
+            }
+        }
+        // Enough of them pass to tell something.
+        QVERIFY2(passed > 200, qPrintable(QString::number(passed)));
     }
 
     // The fault as the readers tell it, with the line where it lies.
