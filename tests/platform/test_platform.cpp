@@ -10,6 +10,7 @@
 #include "platform/lazy.h"
 #include "platform/prompter.h"
 #include "platformui/messageboxprompter.h"
+#include "platformui/windowowner.h"
 #include "support/fakeprompter.h"
 #include "support/tempprogramfolder.h"
 
@@ -78,7 +79,7 @@ private slots:
         QCOMPARE(title, defaultPromptTitle(PromptKind::Information));
         QFont bold = QApplication::font();
         bold.setBold(true);
-        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + MessageBoxPrompter::kTitleBarButtons,
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + kTitleBarButtons,
                  qPrintable(QString::number(width)));
     }
     // A box belongs to the window the user works in and blocks that window's
