@@ -127,12 +127,12 @@ QString Tturnierladen::defaultFile() const
     return m_services.paths.dataFile(kDefaultDatabaseFile);
 }
 
-void Tturnierladen::showWait(const QString& text)
+void Tturnierladen::showWait(const QString& text, Qt::CursorShape cursor)
 {
     WaitText->setText(text);
     WaitPanel->setVisible(true);
     WaitPanel->repaint();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(cursor);
 }
 
 void Tturnierladen::hideWait()
@@ -180,7 +180,7 @@ ScopedConnection Tturnierladen::openWaiting(const DatabaseLocation& source)
         }
         if (!waiting) {
             waiting = true;
-            showWait(kWaitingForFile);
+            showWait(kWaitingForFile, Qt::BusyCursor);
             // Nothing else starts while the dialog waits: "Zurück" alone answers.
             for (QWidget* control : std::initializer_list<QWidget*>{MSDESelBox, AccessDBSelButton, AccessSelButton,
                                                                      ListBox1, uiButton1, AttachButton}) {

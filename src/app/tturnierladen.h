@@ -75,7 +75,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showWait(const QString& text);
+    // The wait text with the busy cursor: the wait cursor while nothing
+    // answers, the pointer beside it while "Zurück" does.
+    void showWait(const QString& text, Qt::CursorShape cursor = Qt::WaitCursor);
     void hideWait();
     // A connection to the source (openCandidate); an SQLite file that another
     // program or desk holds is waited for as long as a lock is, with the busy

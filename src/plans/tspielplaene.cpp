@@ -1,8 +1,8 @@
 #include "plans/tspielplaene.h"
 
 #include "data/classrecords.h"
-#include "data/planrecords.h"
 #include "data/hallrecords.h"
+#include "data/planrecords.h"
 #include "data/planviewrecords.h"
 #include "data/refereerecords.h"
 #include "draw/byes.h"

@@ -43,12 +43,7 @@ public:
     // An umpire of the plan's lists of class `kid` whom another desk renamed
     // since they were read: his name now, which the lists then hold in place
     // of `schiri`; empty where the plan cannot tell.
-    virtual QString umpireNow(int kid, const QString& schiri)
-    {
-        Q_UNUSED(kid);
-        Q_UNUSED(schiri);
-        return {};
-    }
+    virtual QString umpireNow(int /*kid*/, const QString& /*schiri*/) { return {}; }
 };
 
 // The umpire sheets of a match, printed on the program's printer. A print

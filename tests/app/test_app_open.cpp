@@ -398,7 +398,7 @@ void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
     const auto watch = [&](Seen& seen, const std::function<void()>& then) {
         QTimer::singleShot(200, dialog, [&, then] {
             seen.text = dialog->WaitPanel->isVisible() ? dialog->WaitText->text() : QString();
-            seen.busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            seen.busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
             seen.loadEnabled = dialog->uiButton1->isEnabled();
             counter.paints = 0;
             dialog->ListBox1->viewport()->update();

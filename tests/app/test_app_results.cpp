@@ -1,7 +1,8 @@
 // The match dialog inside the whole program: its print items print the umpire
 // sheet of the stored match into a PDF file (after a call-up, with its table
 // and umpire; nothing after a refused one; "Druckerfehler" from a printer that
-// fails, the dialog unchanged), and "Spiel bearbeiten" of the planning board
+// fails, the dialog unchanged; the print dialog the match dialog's, and Enter
+// after a print starting the match), and "Spiel bearbeiten" of the planning board
 // opens a match of a class the plan panel does not show in the mode of its
 // stored state and records it (sets that contradict the result refused), the
 // panel's class, icons and pools untouched.

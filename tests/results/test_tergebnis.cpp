@@ -2,8 +2,9 @@
 // what it chooses before the organiser does, the actions that store plan,
 // call-up and start, the later calls, the checks of table, result, set entries
 // and time, where typing goes, the action menu, the follow-up boxes of both
-// result dialogs, and another desk changing the match or taking its umpire
-// while the dialog is open.
+// result dialogs, another desk changing the match or taking its umpire
+// while the dialog is open, the first Enter in its lists, and the boxes after
+// the phase's last result in the real window, each taking the keyboard.
 #include "../plans/planfixture.h"
 #include "dialoglinks.h"
 #include "fakeresultplan.h"
