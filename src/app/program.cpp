@@ -47,6 +47,7 @@
 #include "platform/services.h"
 #include "platformui/messageboxprompter.h"
 #include "platformui/qtfiledialogs.h"
+#include "platformui/rowstyle.h"
 #include "platformui/windowowner.h"
 #include "platformui/printercontext.h"
 #include "results/resultrecorder.h"
@@ -152,6 +153,7 @@ private:
 Program::Program(Services& services) : m_services(services)
 {
     QApplication::setApplicationName(QStringLiteral("Brackwell"));
+    giveRowsRoomForAccents();
     m_serverBrowser = std::make_unique<ServerBrowser>(userSettingsFile(), QSysInfo::machineHostName());
 
     // The main window and the data modules are made in their fixed order; the

@@ -93,6 +93,7 @@ Tturnierladen::Tturnierladen(QWidget* parent, AppContext& context, Services& ser
     WaitPanel->setFrameShape(QFrame::Panel);
     WaitText = new QLabel(QStringLiteral("   Suche nach dem Server     ... bitte warten..."), WaitPanel);
     WaitText->setObjectName(QStringLiteral("WaitText"));
+    WaitText->setWordWrap(true);
     (new QHBoxLayout(WaitPanel))->addWidget(WaitText);
     WaitPanel->setVisible(false);
     layout->addWidget(WaitPanel);
@@ -126,12 +127,12 @@ QString Tturnierladen::defaultFile() const
     return m_services.paths.dataFile(kDefaultDatabaseFile);
 }
 
-void Tturnierladen::showWait(const QString& text)
+void Tturnierladen::showWait(const QString& text, Qt::CursorShape cursor)
 {
     WaitText->setText(text);
     WaitPanel->setVisible(true);
     WaitPanel->repaint();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(cursor);
 }
 
 void Tturnierladen::hideWait()
@@ -157,12 +158,18 @@ ScopedConnection Tturnierladen::openWaiting(const DatabaseLocation& source)
     if (!source.accessDB)
         return database.openCandidate(source, m_context.serverCatalog);
     // SQLite would wait for the lock in one blocking call; tried in short
-    // steps, the dialog shows that it waits and paints between them.
+    // steps, the dialog says that it waits, paints and answers "Zurück"
+    // between them.
     const QDeadlineTimer deadline(database.waits.lockMilliseconds);
     bool waiting = false;
+    QList<QWidget*> held;
     const auto waited = qScopeGuard([&] {
-        if (waiting)
-            hideWait();
+        if (!waiting)
+            return;
+        hideWait();
+        for (QWidget* control : held)
+            control->setEnabled(true);
+        m_waitLeft = false;
     });
     for (;;) {
         try {
@@ -173,12 +180,38 @@ ScopedConnection Tturnierladen::openWaiting(const DatabaseLocation& source)
         }
         if (!waiting) {
             waiting = true;
-            showWait(QStringLiteral("  Die Datenbankdatei wird gerade benutzt     ...bitte warten..."));
+            showWait(kWaitingForFile, Qt::BusyCursor);
+            // Nothing else starts while the dialog waits: "Zurück" alone answers.
+            for (QWidget* control : std::initializer_list<QWidget*>{MSDESelBox, AccessDBSelButton, AccessSelButton,
+                                                                     ListBox1, uiButton1, AttachButton}) {
+                if (control->isEnabled()) {
+                    control->setEnabled(false);
+                    held << control;
+                }
+            }
         }
         QEventLoop pause;
+        m_waitPause = &pause;
         QTimer::singleShot(kLockPauseMilliseconds, &pause, &QEventLoop::quit);
-        pause.exec(QEventLoop::ExcludeUserInputEvents);
+        pause.exec();
+        m_waitPause = nullptr;
+        if (m_waitLeft) {
+            // The dialog closes once the action that waited has ended.
+            QMetaObject::invokeMethod(this, &Tturnierladen::reject, Qt::QueuedConnection);
+            return ScopedConnection();
+        }
     }
+}
+
+void Tturnierladen::reject()
+{
+    // Leaving a wait for the file ends the wait first.
+    if (m_waitPause) {
+        m_waitLeft = true;
+        m_waitPause->quit();
+        return;
+    }
+    QDialog::reject();
 }
 
 void Tturnierladen::browse(const DatabaseLocation& source)
@@ -325,6 +358,8 @@ void Tturnierladen::uiButton1Click()
         prompter.information(openFailure(QStringLiteral("Datenbank nicht vorhanden"), source.dbPfad, e));
         return;
     }
+    if (candidate.isNull())
+        return; // the organiser left the wait
     try {
         database.richtige_db(candidate.db());
     } catch (const std::exception&) {

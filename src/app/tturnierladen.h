@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QList>
 
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -23,6 +24,11 @@ namespace bw {
 struct AppContext;
 struct Forms;
 struct Services;
+
+// The wait text while another program or desk holds the SQLite file.
+inline const QString kWaitingForFile = QStringLiteral(
+    "Die Datenbankdatei wird gerade an einem anderen Platz benutzt. Brackwell wartet, bis sie frei wird "
+    "...bitte warten... (Zurück bricht ab)");
 
 class Tturnierladen : public QDialog {
     Q_OBJECT
@@ -54,6 +60,9 @@ public:
     void showBrowsed(ScopedConnection connection, const QList<TournamentEntry>& tournaments);
 
 public slots:
+    // "Zurück", Escape or the window closed: while a wait for the file runs,
+    // the wait ends and the dialog closes once the action that waited has.
+    void reject() override;
     void FormShow();
     void MSDESelBoxClick();
     void AccessDBSelButtonClick();
@@ -66,11 +75,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showWait(const QString& text);
+    // The wait text with the busy cursor: the wait cursor while nothing
+    // answers, the pointer beside it while "Zurück" does.
+    void showWait(const QString& text, Qt::CursorShape cursor = Qt::WaitCursor);
     void hideWait();
     // A connection to the source (openCandidate); an SQLite file that another
     // program or desk holds is waited for as long as a lock is, with the busy
-    // cursor and the wait text shown.
+    // cursor and the wait text shown and the dialog's other controls disabled.
+    // Null when the organiser left the wait.
     ScopedConnection openWaiting(const DatabaseLocation& source);
     void browse(const DatabaseLocation& source);
     void showTournaments(const QList<TournamentEntry>& tournaments);
@@ -83,6 +95,10 @@ private:
     const Forms& m_forms;
     ScopedConnection m_browsed;
     bool m_lastFromServer = false;
+    // The pause between two tries while openWaiting waits; whether the
+    // organiser left the wait.
+    QEventLoop* m_waitPause = nullptr;
+    bool m_waitLeft = false;
 };
 
 } // namespace bw

@@ -401,7 +401,7 @@ void ClassPage::klassenboxfuellen(int kid)
         kberechtigung->setPlainText(fromStoredMemo(r.spielberechtigung));
         mann->SetChecked(r.mann);
         frau->SetChecked(r.frau);
-        gebuehr->setText(german::formatNumber(r.gebuehr));
+        gebuehr->setText(german::formatAmount(r.gebuehr));
         setComboText(minteil, QString::number(r.min));
         setComboText(maxteil, QString::number(r.max));
         const int sets = gewinnsaetze->findText(QString::number(r.saetze));
@@ -415,7 +415,7 @@ void ClassPage::klassenboxfuellen(int kid)
             austragungstag->setDate(r.atag);
         beginn->setText(r.uhrzeit ? german::formatTime(*r.uhrzeit) : QString());
         punkteprosieg->setCurrentIndex(r.punkteprosieg);
-        nachgebuehr->setText(german::formatNumber(r.nachgebuehr));
+        nachgebuehr->setText(german::formatAmount(r.nachgebuehr));
     }
     m_links.aktuellerKlassenname = kbezeichnung->text();
     klasse_speichern->SetCaption(kChangeCaption);
@@ -614,6 +614,7 @@ void ClassPage::saveNew()
     listboxadd(record.kbezeichnung, record.system);
     highlight(record.kbezeichnung, record.system);
     m_page.set(stored.kid, PageState::Mode::Unchanged);
+    focusSaved(record.system);
 }
 
 void ClassPage::saveChanges()
@@ -643,6 +644,14 @@ void ClassPage::saveChanges()
     m_loaded = stored;
     m_links.aktuellerKlassenname = record.kbezeichnung;
     m_page.set(kid, PageState::Mode::Unchanged);
+    focusSaved(record.system);
+}
+
+void ClassPage::focusSaved(ClassKind kind)
+{
+    // The save button goes grey; the keyboard goes to the list that shows the
+    // class, never on to "Klasse löschen".
+    listOf(kind)->setFocus();
 }
 
 void ClassPage::klassehinzuClick()

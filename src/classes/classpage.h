@@ -149,6 +149,8 @@ private:
     bool checkInput();
     void saveNew();
     void saveChanges();
+    // After a save: the keyboard on the list of the saved class.
+    void focusSaved(ClassKind kind);
     void loadFromList(QListWidget* list, const QString& name);
     void showMode();
     void resetTables();

@@ -305,9 +305,11 @@ QStringList HallConflicts::lines() const
     return all;
 }
 
-QString renamedUmpireText(const QString& schiri)
+QString renamedUmpireText(const QString& schiri, const QString& now)
 {
-    return QStringLiteral("Der Schiedsrichter %1 wurde inzwischen umbenannt.").arg(schiri.trimmed());
+    if (now.isEmpty())
+        return QStringLiteral("Der Schiedsrichter %1 wurde inzwischen umbenannt.").arg(schiri.trimmed());
+    return QStringLiteral("Der Schiedsrichter %1 wurde inzwischen in %2 umbenannt.").arg(schiri.trimmed(), now);
 }
 
 HallConflicts hallConflicts(const QSqlDatabase& db, const HallClaim& claim)

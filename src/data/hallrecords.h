@@ -157,8 +157,9 @@ struct HallConflicts {
 HallConflicts hallConflicts(const QSqlDatabase& db, const HallClaim& claim);
 
 // "Der Schiedsrichter Huber, Hans wurde inzwischen umbenannt.": an umpire of
-// the list a desk read whom another desk has renamed since.
-QString renamedUmpireText(const QString& schiri);
+// the list a desk read whom another desk has renamed since; with his name
+// `now` when it is known, "... wurde inzwischen in Neumann, Hans umbenannt.".
+QString renamedUmpireText(const QString& schiri, const QString& now = {});
 
 // The persons of match `spielnummer` of class `kid` (its sides as stored)
 // busy elsewhere right now (HallConflicts::persons), with `schiris` chosen as

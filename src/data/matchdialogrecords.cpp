@@ -138,6 +138,8 @@ void startCalled(const QSqlDatabase& db, int kid, int spielnummer, const MatchSi
 
 } // namespace
 
+UmpireRenamed::UmpireRenamed(const QString& schiri) : ResourceBusy(renamedUmpireText(schiri)), m_schiri(schiri) {}
+
 void checkHallClaim(const QSqlDatabase& db, const HallClaim& claim, const QList<int>& zugestimmt)
 {
     const HallConflicts found = hallConflicts(db, claim);
@@ -145,7 +147,7 @@ void checkHallClaim(const QSqlDatabase& db, const HallClaim& claim, const QList<
         throw MatchConflict(QStringLiteral("Ein Spieler dieses Spiels ist inzwischen in Spiel %1 aufgerufen.")
                                 .arg(found.entrantMatches.first()));
     if (!found.renamed.isEmpty())
-        throw MatchConflict(renamedUmpireText(found.renamed.first()));
+        throw UmpireRenamed(found.renamed.first());
     if (!found.held.isEmpty())
         throw ResourceBusy(heldText(found.held.first(), claim.kid));
     if (!found.umpiresOwnMatch.isEmpty())

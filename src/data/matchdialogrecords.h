@@ -26,7 +26,7 @@
 // two matches to one table of the hall. An umpire taken from the dialog's list
 // who no longer names a referee or player of the tournament was renamed by
 // another desk since the list was read: under his old name the hall would not
-// know him held, so the call is refused (MatchConflict); a name typed by hand
+// know him held, so the call is refused (UmpireRenamed); a name typed by hand
 // is stored as typed. A person of the match busy elsewhere
 // right now -- a player who plays in another class or umpires, an umpire who
 // plays -- is let through only when the organiser was asked and agreed
@@ -71,6 +71,19 @@ public:
 class ResourceBusy : public MatchConflict {
 public:
     using MatchConflict::MatchConflict;
+};
+
+// An umpire taken from the desk's list was renamed by another desk since
+// the list was read: nothing was written, and the umpire may be chosen again
+// under his name now.
+class UmpireRenamed : public ResourceBusy {
+public:
+    explicit UmpireRenamed(const QString& schiri);
+    // The name as the desk's list spells it.
+    const QString& schiri() const { return m_schiri; }
+
+private:
+    QString m_schiri;
 };
 
 struct HallClaim;

@@ -15,8 +15,6 @@ namespace bw {
 
 namespace {
 
-constexpr int kRowHeight = 15;
-
 QString initial(const QString& vorname)
 {
     return vorname.left(1);
@@ -700,10 +698,10 @@ bool DrawModel::removeTable(int listIndex, int row)
 
 // --- geometry ---
 
-QList<GroupGeometry> DrawModel::groupGeometry(int p) const
+QList<GroupGeometry> DrawModel::groupGeometry(int p, int rowHeight) const
 {
     const DrawPhase& ph = phase(p);
-    const int h = std::max(0, m_settings.teilnehmer[size_t(p - 1)]) * kRowHeight;
+    const int h = std::max(0, m_settings.teilnehmer[size_t(p - 1)]) * rowHeight;
     QList<GroupGeometry> result;
     for (int i = 0; i < ph.groups.size(); ++i) {
         const int column = i % 2;
@@ -752,9 +750,9 @@ BracketGeometry DrawModel::bracketGeometry(int p) const
     return g;
 }
 
-QList<TableListGeometry> DrawModel::tableListGeometry(int width) const
+QList<TableListGeometry> DrawModel::tableListGeometry(int width, int rowHeight) const
 {
-    const int h = int(m_tables.size()) * kRowHeight;
+    const int h = int(m_tables.size()) * rowHeight;
     const int perRow = std::max(1, width / 80);
     QList<TableListGeometry> result;
     for (int i = 0; i < m_plattenlisten.size(); ++i) {

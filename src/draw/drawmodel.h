@@ -313,11 +313,14 @@ public:
     bool removeTable(int list, int row);
 
     // --- geometry ---
-    QList<GroupGeometry> groupGeometry(int p) const;
+    // The lists are laid out for rows `rowHeight` pixels apart: the lists'
+    // own rows, at least kListRowHeight.
+    static constexpr int kListRowHeight = 15;
+    QList<GroupGeometry> groupGeometry(int p, int rowHeight = kListRowHeight) const;
     BracketGeometry bracketGeometry(int p) const;
     // The table lists laid out in a scroll box `width` pixels wide (at least
     // one list per row).
-    QList<TableListGeometry> tableListGeometry(int width) const;
+    QList<TableListGeometry> tableListGeometry(int width, int rowHeight = kListRowHeight) const;
 
     // --- steps ---
     WizardState& state() { return m_state; }

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -20,11 +21,23 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bw {
 
 namespace {
 
 const QColor kGroupsColour(225, 255, 225);
+
+// How far apart the rows of the lists laid out on `canvas` stand: a list's own
+// row (which has room for an accented capital), at least the layout's.
+int listRowHeight(const QWidget* canvas)
+{
+    QListWidget probe;
+    probe.setFont(canvas->font());
+    probe.addItem(QStringLiteral("Ä"));
+    return std::max(DrawModel::kListRowHeight, probe.sizeHintForRow(0));
+}
 
 QString systemName(int system)
 {
@@ -378,7 +391,7 @@ void Tauslosungsform::layOutPhase(int p)
     if (ph.isGroups()) {
         setBackground(canvas, kGroupsColour);
         QSize extent;
-        const QList<GroupGeometry> geometry = m_model.groupGeometry(p);
+        const QList<GroupGeometry> geometry = m_model.groupGeometry(p, listRowHeight(canvas));
         for (int g = 0; g < geometry.size(); ++g) {
             auto* caption = new QLabel(geometry[g].caption, canvas);
             caption->move(geometry[g].captionAt);
@@ -428,7 +441,7 @@ void Tauslosungsform::layOutTables()
     for (QWidget* child : canvas->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete child;
     m_tablesWidth = ScrollBox6->viewport()->width();
-    const QList<TableListGeometry> geometry = m_model.tableListGeometry(m_tablesWidth);
+    const QList<TableListGeometry> geometry = m_model.tableListGeometry(m_tablesWidth, listRowHeight(canvas));
     Prompter& prompter = m_links.prompter;
     QSize extent;
     for (int i = 0; i < geometry.size(); ++i) {

@@ -14,7 +14,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
@@ -34,17 +33,13 @@ const QString kRandomPairingQuestion = QStringLiteral(
 // the values in range.
 constexpr int kSpinMaximum = 999;
 
-QSpinBox* spinEdit(QWidget* parent, const QString& name, bool typing)
+// A typed number counts when it is complete (ENTER or leaving the edit), and
+// goes through the rules as a step of the arrows does.
+QSpinBox* spinEdit(QWidget* parent, const QString& name)
 {
     auto* box = named<QSpinBox>(parent, name);
     box->setRange(0, kSpinMaximum);
-    // A typed number counts when it is complete (ENTER or leaving the edit).
     box->setKeyboardTracking(false);
-    if (!typing) {
-        // Changed by the arrows only.
-        if (auto* edit = box->findChild<QLineEdit*>())
-            edit->setReadOnly(true);
-    }
     return box;
 }
 
@@ -101,10 +96,10 @@ QGroupBox* GroupSetupPage::buildPhase(int p)
     };
     // Phase 2's best-per-group edit keeps the name its handler has.
     const QString besteName = p == 1 ? QStringLiteral("besten2") : QStringLiteral("beste") + n;
-    gruppenanzahl[size_t(p)] = spinEdit(values, QStringLiteral("gruppenanzahl") + n, false);
-    teilnehmer[size_t(p)] = spinEdit(values, QStringLiteral("teilnehmer") + n, false);
-    beste[size_t(p)] = spinEdit(values, besteName, true);
-    bestplazierte[size_t(p)] = spinEdit(values, QStringLiteral("bestplazierte") + n, false);
+    gruppenanzahl[size_t(p)] = spinEdit(values, QStringLiteral("gruppenanzahl") + n);
+    teilnehmer[size_t(p)] = spinEdit(values, QStringLiteral("teilnehmer") + n);
+    beste[size_t(p)] = spinEdit(values, besteName);
+    bestplazierte[size_t(p)] = spinEdit(values, QStringLiteral("bestplazierte") + n);
     add(0, QStringLiteral("Gruppenanzahl"), gruppenanzahl[size_t(p)]);
     add(1, QStringLiteral("Teilnehmer pro Gruppe"), teilnehmer[size_t(p)]);
     add(2, QStringLiteral("Besten pro Gruppe"), beste[size_t(p)]);
@@ -163,7 +158,7 @@ void GroupSetupPage::build()
 
     StaticText12 = new QLabel(QStringLiteral("Gesetzte Spieler"), allgemein1);
     StaticText12->setObjectName(QStringLiteral("StaticText12"));
-    gesetztespieleredit = spinEdit(allgemein1, QStringLiteral("gesetztespieleredit"), true);
+    gesetztespieleredit = spinEdit(allgemein1, QStringLiteral("gesetztespieleredit"));
     gesetztespielerliste = new EntryList(QStringLiteral("gesetztespielerliste"), true, allgemein1);
     lists->addWidget(StaticText12, 0, 2);
     lists->addWidget(gesetztespieleredit, 0, 3);

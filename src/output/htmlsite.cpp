@@ -217,6 +217,14 @@ QByteArray htmlPageBytes(const QStringList& lines)
     return bytes;
 }
 
+QString framesetFileName(const QString& chosen)
+{
+    if (chosen.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)
+        || chosen.endsWith(QLatin1String(".html"), Qt::CaseInsensitive))
+        return chosen;
+    return chosen + QStringLiteral(".html");
+}
+
 const QStringList HtmlSite::kFixedPages{
     QStringLiteral("titel.html"),        QStringLiteral("navigation.html"),   QStringLiteral("turnierdaten.html"),
     QStringLiteral("klassenindex.html"), QStringLiteral("spielplanindex.html"), QStringLiteral("spielerdaten.html"),

@@ -34,6 +34,9 @@ QString hrefTarget(const QString& fileName);
 QString safeFileStem(const QString& name);
 // The bytes of a page's file.
 QByteArray htmlPageBytes(const QStringList& lines);
+// The frameset's file name for the name the organiser chose: as chosen when
+// it ends in ".htm" or ".html" (in any case), else with ".html" appended.
+QString framesetFileName(const QString& chosen);
 
 struct HtmlPage {
     QString fileName; // without folder
@@ -45,7 +48,7 @@ public:
     // The pages every site has, by file name.
     static const QStringList kFixedPages;
 
-    // `framesetName` is the frameset's file name (the chosen name with ".html").
+    // `framesetName` is the frameset's file name (framesetFileName).
     // Throws AppError when it is the name of one of the fixed pages.
     HtmlSite(SiteData data, QString turniername, QString framesetName);
 

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QDateTime>
 
-#include <cmath>
 
 namespace bw {
 
@@ -50,12 +49,6 @@ QString timeOfDayText(const QVariant& value)
         // A text of the form date, blank, time.
         return value.toString().mid(11, 5);
     }
-}
-
-QString amountText(double value)
-{
-    // Rounded first, so that -0.001 shows "0,00" and not "-0,00".
-    return german::formatFixed(std::round(value * 100) / 100 + 0.0, 2);
 }
 
 QString yesNoText(bool value)

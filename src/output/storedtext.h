@@ -20,9 +20,6 @@ QString storedText(const QDateTime& moment);
 // part of a QDateTime, "00:00" at midnight); empty for Null.
 QString timeOfDayText(const QVariant& value);
 
-// An amount of money: always two decimals with a decimal comma, "12,50".
-QString amountText(double value);
-
 // "Ja" or "Nein".
 QString yesNoText(bool value);
 

@@ -139,7 +139,7 @@ void Texportform::htmlexport()
     const QString folder = file.absolutePath();
 
     Working working(*this);
-    const HtmlSite site = readSite(file.fileName() + QStringLiteral(".html"));
+    const HtmlSite site = readSite(framesetFileName(file.fileName()));
     m_progress->setRange(0, 2 * site.pageCount());
     const QList<HtmlPage> pages = site.pages([this] { step(); });
     if (!existingPages(pages, folder).isEmpty() && !m_services.prompter.confirmLoss(kOverwrite))

@@ -1,6 +1,5 @@
 #include "output/tquittungprepareform.h"
 
-#include "output/storedtext.h"
 #include "platform/germantext.h"
 
 #include <QLineEdit>
@@ -29,7 +28,7 @@ void TQuittungPrepareForm::fill(const QString& nachname, const QString& vorname,
     NameEdit->setText(nachname + QStringLiteral(", ") + vorname);
     VereinEdit->setText(verein);
     KlasseEdit->clear();
-    BetragEdit->setText(amountText(german::parseNumber(amount).value_or(0)));
+    BetragEdit->setText(german::formatAmount(german::parseNumber(amount).value_or(0)));
 }
 
 } // namespace bw

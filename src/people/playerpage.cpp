@@ -403,7 +403,7 @@ void PlayerPage::spielerfelderfuellen(int sid)
     if (r.nummer)
         snummer->setText(QString::number(*r.nummer));
     if (r.zubezahlen)
-        zuzahlen->setText(german::formatNumber(*r.zubezahlen));
+        zuzahlen->setText(german::formatAmount(*r.zubezahlen));
     kreisverband->setCurrentText(r.kverband);
     bezirksverband->setCurrentText(r.bverband);
     landesverband->setCurrentText(r.lverband);
@@ -569,7 +569,7 @@ void PlayerPage::updateFee()
                 startgebuehrSumme += k.gebuehr;
         }
     }
-    zuzahlen->setText(german::formatNumber(startgebuehrSumme));
+    zuzahlen->setText(german::formatAmount(startgebuehrSumme));
 }
 
 std::optional<ClassKind> PlayerPage::offeredKind(int kid) const
@@ -786,6 +786,9 @@ void PlayerPage::save(const PlayerRecord& record, bool isNew)
     geladenerName = displayName(record.nachname, record.vorname);
     alteRueckennummer = record.nummer.value_or(-1);
     m_page.set(sid, PageState::Mode::Unchanged);
+    // The save button goes grey; the keyboard goes to the list that shows the
+    // player, never on to "Spieler löschen".
+    spielerliste->setFocus();
 }
 
 void PlayerPage::spielerdelbuttonClick()

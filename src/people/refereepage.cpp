@@ -349,6 +349,9 @@ void RefereePage::schirispeichernClick()
     showListEntry(stored);
     geladenerName = name;
     m_page.set(stored.id, PageState::Mode::Unchanged);
+    // The save button goes grey; the keyboard goes to the list that shows the
+    // referee, never on to "Schiedsrichter löschen".
+    schiriliste->setFocus();
 }
 
 void RefereePage::schiri_delClick()

@@ -140,6 +140,21 @@ void ResourcePools::giveBack(const QString& name, const QString& text, int id)
     pool->items.insert(at, PoolItem{rank >= 0 ? pool->created[rank].text : text, id});
 }
 
+void ResourcePools::rename(const QString& name, const QString& from, const QString& to)
+{
+    const auto pool = m_pools.find(name);
+    if (pool == m_pools.end())
+        return;
+    const QString key = hallName(from);
+    for (QList<PoolItem>* entries : {&pool->items, &pool->created}) {
+        for (PoolItem& item : *entries) {
+            if (isEntry(item.text, from, key))
+                item.text = to;
+        }
+    }
+    pool->rank.reset();
+}
+
 QStringList ResourcePools::groupPools(const QString& prefix) const
 {
     QStringList names;

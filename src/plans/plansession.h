@@ -113,6 +113,9 @@ public:
     // Gives the text (with its key) back to an existing pool that lacks it; a
     // table the pool was created with comes back as the pool spelt it.
     void giveBack(const QString& name, const QString& text, int id = 0);
+    // A person another desk renamed: the pool's entry that names `from`
+    // (sameName) takes the text `to` where it stands, with its key.
+    void rename(const QString& name, const QString& from, const QString& to);
     // Every existing pool of the prefix followed by a group number ("platte" + k).
     QStringList groupPools(const QString& prefix) const;
 

@@ -1,8 +1,10 @@
 #include "plans/tspielplaene.h"
 
 #include "data/classrecords.h"
+#include "data/hallrecords.h"
 #include "data/planrecords.h"
 #include "data/planviewrecords.h"
+#include "data/refereerecords.h"
 #include "draw/byes.h"
 #include "gif/tgifimage.h"
 #include "platform/apperror.h"
@@ -916,6 +918,26 @@ void Tspielplaene::matchChanged(int kid)
         redraw(kid);
     else
         rebuildStates(kid);
+}
+
+QString Tspielplaene::umpireNow(int kid, const QString& schiri)
+{
+    if (!shows(kid))
+        return {};
+    // The referees' keys are those the lists were read with.
+    ResourcePools& pools = m_session.pools;
+    for (const PoolItem& item : pools.items(QStringLiteral("alleschiris"))) {
+        if (item.id <= 0 || !sameName(item.text, schiri))
+            continue;
+        const std::optional<RefereeData> referee = readReferee(db(), item.id);
+        if (!referee)
+            return {};
+        const QString now = referee->record.snname + QStringLiteral(", ") + referee->record.svname;
+        for (const QString& pool : {QStringLiteral("schiri"), QStringLiteral("alleschiris")})
+            pools.rename(pool, item.text, now);
+        return now;
+    }
+    return {};
 }
 
 const QPixmap& Tspielplaene::cardPicture()

@@ -195,6 +195,7 @@ public:
     void matchCalled(int kid, int spielnummer, const HeldResources& held) override;
     void matchStarted(int kid, int spielnummer, const std::optional<HeldResources>& takenNow) override;
     void matchChanged(int kid) override;
+    QString umpireNow(int kid, const QString& schiri) override;
 
     // Owned by the module (a menu without a parent window).
     PlanPopupMenu* PopupMenu1 = nullptr;

@@ -245,6 +245,12 @@ QString formatFixed(double value, int decimals)
     return locale().toString(value, 'f', decimals);
 }
 
+QString formatAmount(double value)
+{
+    // Rounded first, so that -0.001 shows "0,00" and not "-0,00".
+    return formatFixed(std::round(value * 100) / 100 + 0.0, 2);
+}
+
 std::optional<QDate> parseDate(const QString& input)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\.(\\d{1,2})\\.(\\d{2}|\\d{4})\\s*$"));

@@ -78,6 +78,8 @@ QString formatNumber(double value);
 QString formatCount(qint64 count);
 // Fixed notation with the given decimals and decimal comma: 2 -> "12,50".
 QString formatFixed(double value, int decimals);
+// An amount of money: rounded to the cent, always two decimals, "8,50".
+QString formatAmount(double value);
 
 // "dd.MM.yyyy", also "d.M.yyyy" and two-digit years as the user types them.
 std::optional<QDate> parseDate(const QString& text);

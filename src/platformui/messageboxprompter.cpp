@@ -2,7 +2,6 @@
 
 #include "platformui/windowowner.h"
 
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,8 +12,8 @@ namespace bw {
 PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, PromptButtons buttons,
                                         const QString& title)
 {
-    // The box belongs to the window the user works in, in front of it and
-    // blocking it alone.
+    // The box belongs to the window the user works in (also when it follows
+    // another box at once), in front of it and blocking it alone.
     QMessageBox box(workingWindow(m_parent));
     box.setWindowModality(Qt::WindowModal);
     switch (kind) {
@@ -33,13 +32,9 @@ PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, Pr
     // A short text makes a narrow box whose title the window manager cuts
     // ("Info…tion"): the box is at least as wide as its title with the title
     // bar's buttons beside it.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        QFont titleFont = box.font();
-        titleFont.setBold(true);
-        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
-        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
-                      1, grid->columnCount());
-    }
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(wholeTitleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
@@ -87,6 +82,9 @@ PromptAnswer MessageBoxPrompter::prompt(PromptKind kind, const QString& text, Pr
         box.setDefaultButton(no ? no : cancel);
     else
         box.setDefaultButton(ok ? ok : yes ? yes : cancel);
+    // In front and with the keyboard also when it follows another box at
+    // once, before the window system has given the activation back.
+    comeToFront(box);
     box.exec();
 
     auto clicked = box.clickedButton();

@@ -11,10 +11,6 @@ namespace bw {
 
 class MessageBoxPrompter : public Prompter {
 public:
-    // The room a window manager's title bar takes beside the title: an icon
-    // and the buttons to close, shrink and widen the window.
-    static constexpr int kTitleBarButtons = 140;
-
     explicit MessageBoxPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget* parent) { m_parent = parent; }
     PromptAnswer prompt(PromptKind kind, const QString& text, PromptButtons buttons,

@@ -1,5 +1,7 @@
 #include "platformui/printercontext.h"
 
+#include "platformui/windowowner.h"
+
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -143,7 +145,9 @@ bool PrinterContext::setUp(const PrintDialogFn& dialog, QWidget* parent)
     const PrinterSettings before = settings();
     const QString heldBefore = m_heldName;
     const PrintDialogFn& run = dialog ? dialog : m_printDialog;
-    if (!(run ? run(*m_printer, parent) : runPrintDialog(*m_printer, parent))) {
+    // Without an owner the dialog could stand behind the window it blocks.
+    QWidget* owner = parent ? parent : workingWindow(nullptr);
+    if (!(run ? run(*m_printer, owner) : runPrintDialog(*m_printer, owner))) {
         applySettings(*m_printer, before);
         m_heldName = heldBefore;
         return false;

@@ -66,6 +66,7 @@ public:
 
     // Runs a dialog on a copy of the current printer and takes what the user
     // chose only when confirmed. Without a dialog: the print dialog below.
+    // The dialog belongs to `parent`, without one to the window at work.
     bool setUp(const PrintDialogFn& dialog, QWidget* parent);
 
     // The print dialog setUp runs when given none: the platform's, or a

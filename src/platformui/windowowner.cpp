@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -9,11 +11,38 @@ namespace bw {
 
 QWidget* workingWindow(QWidget* fallback)
 {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
-    return fallback;
+    // The window the last box or dialog was given, while no window is active.
+    static QPointer<QWidget> lastAtWork;
+    // The modal stack is the program's own; the active window is what the
+    // window system last told.
+    QWidget* atWork = QApplication::activeModalWidget();
+    if (!atWork)
+        atWork = QApplication::activeWindow();
+    if (atWork && atWork->isVisible())
+        lastAtWork = atWork;
+    else if (lastAtWork && lastAtWork->isVisible())
+        atWork = lastAtWork;
+    else
+        atWork = fallback;
+    return atWork;
+}
+
+void comeToFront(QWidget& window)
+{
+    QMetaObject::invokeMethod(
+        &window,
+        [&window] {
+            if (window.isVisible())
+                window.activateWindow();
+        },
+        Qt::QueuedConnection);
+}
+
+int wholeTitleWidth(const QWidget& window)
+{
+    QFont titleFont = window.font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(window.windowTitle()) + kTitleBarButtons;
 }
 
 void ownBy(QWidget& dialog, QWidget* owner)

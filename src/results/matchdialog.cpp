@@ -6,6 +6,7 @@
 #include "data/hallrecords.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platformui/windowowner.h"
 #include "results/resultrecorder.h"
 #include "results/setentry.h"
 
@@ -15,12 +16,25 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 
 namespace bw {
 
 namespace {
+
+// The entries of an umpire list that name `from` (sameName) under the name
+// `to`, the choice shown too.
+void renameIn(QComboBox* choice, const QString& from, const QString& to)
+{
+    for (int i = 0; i < choice->count(); ++i) {
+        if (sameName(choice->itemText(i), from))
+            choice->setItemText(i, to);
+    }
+    if (sameName(choice->currentText(), from))
+        choice->setEditText(to);
+}
 
 // Lets wheel events reach a date picker only while it has the focus.
 class WheelWhenFocused : public QObject {
@@ -41,7 +55,34 @@ private:
     QWidget* m_edit;
 };
 
+// Enter in an editable list goes on to the dialog's default button. With the
+// whole text selected (the list reached by Tab) Qt's inline completion would
+// take the first Enter for itself, to confirm the text it already shows.
+class EnterGoesOn : public QObject {
+public:
+    explicit EnterGoesOn(QComboBox* list) : QObject(list), m_list(list) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_list && event->type() == QEvent::KeyPress && m_list->lineEdit()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                m_list->lineEdit()->deselect();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QComboBox* m_list;
+};
+
 } // namespace
+
+void enterGoesOn(QComboBox* list)
+{
+    list->installEventFilter(new EnterGoesOn(list));
+}
 
 QString actionCaption(TergebnisMode mode)
 {
@@ -214,13 +255,7 @@ void MatchDialog::showEvent(QShowEvent* event)
     // it. Asked for once the show is handled: the offer of the next match
     // shows it anew from within the confirmation that hid it, and the window
     // system would take the activation back with the hiding.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (isVisible())
-                activateWindow();
-        },
-        Qt::QueuedConnection);
+    comeToFront(*this);
     runGuarded(prompter(), [this] { FormActivate(); });
 }
 
@@ -245,6 +280,18 @@ void MatchDialog::FormActivate()
 bool MatchDialog::nextOnActivation() const
 {
     return m_links.naechstesSpielAnzeigen ? m_links.naechstesSpielAnzeigen() : true;
+}
+
+void MatchDialog::druckenClick()
+{
+    const bool printed = printSheets();
+    // A store before the sheets may have closed the dialog (another desk
+    // changed the match).
+    if (!isVisible())
+        return;
+    if (printed)
+        nextStep()->setFocus();
+    comeToFront(*this);
 }
 
 void MatchDialog::FormClose()
@@ -289,6 +336,16 @@ bool MatchDialog::store(const std::function<void()>& write)
     const bool stored = runGuarded(prompter(), [&] {
         try {
             write();
+        } catch (const UmpireRenamed& e) {
+            // The dialog stays with the umpire under his name now, so the
+            // call-up can be confirmed again.
+            busy = true;
+            const QString now = m_links.plan.umpireNow(m_kid, e.schiri());
+            if (!now.isEmpty()) {
+                for (QComboBox* choice : umpireChoices())
+                    renameIn(choice, e.schiri(), now);
+            }
+            prompter().prompt(PromptKind::Warning, renamedUmpireText(e.schiri(), now), PromptButtons::Ok);
         } catch (const ResourceBusy& e) {
             busy = true;
             prompter().prompt(PromptKind::Warning, e.message(), PromptButtons::Ok);

@@ -87,6 +87,10 @@ constexpr quint32 kSatzFarbe = 16770809;
 // takes a set.
 void paintSetEntry(QLineEdit* entry, bool active);
 
+// Enter in an editable list of the dialogs goes on to the default button at
+// once, also with the list's text selected.
+void enterGoesOn(QComboBox* list);
+
 // A date picker of the dialogs changes only where the organiser works on it:
 // it takes the focus by a click or the tab key, never as the first control of
 // a page, and the wheel turns it only while it has the focus, not while the
@@ -187,8 +191,10 @@ public:
     // Runs the action of ok's caption; true when it was stored.
     virtual bool okClick() = 0;
     void cancelClick();
-    // "Drucken": the umpire sheet(s) of the match shown.
-    virtual void druckenClick() = 0;
+    // "Drucken": the umpire sheet(s) of the match shown (printSheets), the
+    // keyboard back in the dialog, and after a print on the next step, so
+    // that Enter goes on rather than printing again.
+    void druckenClick();
     // A later-call box was ticked or unticked: its moment stored (or cleared).
     void aufruf2_sp1Click(TuiCheckbox* box);
     // Leaving a set entry: a text that is no set entry number is emptied
@@ -232,14 +238,20 @@ protected:
                    const MatchSides& sides, bool byHand);
     // The control where the mode's next step is.
     virtual QWidget* nextStep() const = 0;
+    // Prints the umpire sheet(s) of the match shown, a print dialog belonging
+    // to this dialog; true when printed.
+    virtual bool printSheets() = 0;
+    // The lists an umpire of the match is chosen from.
+    virtual QList<QComboBox*> umpireChoices() const = 0;
     // What the activation sets "nächstes mögliches Spiel anzeigen" of both
     // dialogs to: the program-wide default.
     virtual bool nextOnActivation() const;
     // Runs a write of the dialog's match. A conflict with another desk shows
     // its message, closes the dialog and rebuilds the plan's states; a table
     // or umpire another match took keeps the dialog open to choose another;
-    // another failure shows its error and keeps the dialog open. True when it
-    // stored.
+    // an umpire another desk renamed keeps it open with his name now in the
+    // umpire lists, as the message names him; another failure shows its error
+    // and keeps the dialog open. True when it stored.
     bool store(const std::function<void()>& write);
     // A check failed: the warning, and ok enabled again; false.
     bool refuse(const QString& message);

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace bw {
 
 // What a called or started match holds: its entrants (of a team match the
@@ -38,16 +40,22 @@ public:
     // sides): the class drawn anew, its slots, pools, states and icons from
     // the database.
     virtual void matchChanged(int kid) = 0;
+    // An umpire of the plan's lists of class `kid` whom another desk renamed
+    // since they were read: his name now, which the lists then hold in place
+    // of `schiri`; empty where the plan cannot tell.
+    virtual QString umpireNow(int /*kid*/, const QString& /*schiri*/) { return {}; }
 };
 
-// The umpire sheets of a match, printed on the program's printer.
+// The umpire sheets of a match, printed on the program's printer. A print
+// dialog that comes first belongs to `owner` (the match dialog while it is
+// open; null: the window at work). True when the sheets were printed.
 class UmpireSheetPrinter {
 public:
     virtual ~UmpireSheetPrinter() = default;
     // The sheet of a singles, doubles or mixed match.
-    virtual void printSheet(int kid, int spielnummer) = 0;
+    virtual bool printSheet(int kid, int spielnummer, QWidget* owner) = 0;
     // One sheet per game of a team match.
-    virtual void printTeamSheets(int kid, int spielnummer) = 0;
+    virtual bool printTeamSheets(int kid, int spielnummer, QWidget* owner) = 0;
 };
 
 } // namespace bw

@@ -6,6 +6,7 @@
 #include "data/hallrecords.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platformui/windowowner.h"
 #include "results/resultrecorder.h"
 #include "results/scoremodel.h"
 #include "results/setentry.h"
@@ -95,6 +96,7 @@ Tergebnis::Tergebnis(QWidget* parent, MatchDialogLinks links) : MatchDialog(pare
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMinimumContentsLength(16);
+        enterGoesOn(box);
         return box;
     };
     planning->addWidget(new QLabel(QStringLiteral("Geplanter Tisch:"), TabSheet1), 0, 0);
@@ -555,9 +557,15 @@ void Tergebnis::MyPopupMenuPopup()
     Spielstarten1->setText(action + QStringLiteral(" + drucken"));
 }
 
-void Tergebnis::druckenClick()
+bool Tergebnis::printSheets()
 {
-    m_links.sheets.printSheet(m_kid, m_spielnummer);
+    return m_links.sheets.printSheet(m_kid, m_spielnummer, sheetOwner());
+}
+
+QWidget* Tergebnis::sheetOwner()
+{
+    // An action that stored closes the dialog before the sheet prints.
+    return isVisible() ? this : workingWindow(parentWidget());
 }
 
 void Tergebnis::Spielstarten1Click()
@@ -568,7 +576,7 @@ void Tergebnis::Spielstarten1Click()
     const int kid = m_kid;
     const int n = m_spielnummer;
     if (okClick())
-        m_links.sheets.printSheet(kid, n);
+        m_links.sheets.printSheet(kid, n, sheetOwner());
 }
 
 void Tergebnis::Spielstartendrucken1Click()
@@ -582,7 +590,7 @@ void Tergebnis::Spielstartendrucken1Click()
     if (isVisible())
         ok->SetCaption(kAufrufen);
     if (started)
-        m_links.sheets.printSheet(kid, n);
+        m_links.sheets.printSheet(kid, n, sheetOwner());
 }
 
 void Tergebnis::SaveChanges1Click()

@@ -81,7 +81,7 @@ public:
     void Spielstartendrucken1Click();
     void SaveChanges1Click();
     void Spielbeenden1Click();
-    void druckenClick() override;
+    bool printSheets() override;
 
     // The writes of the actions, for the match shown.
     void db_planen();
@@ -104,6 +104,10 @@ private:
     // The control where the mode's next step is: the table when planning or
     // calling up, the confirm button of a called match, the result otherwise.
     QWidget* nextStep() const override;
+    QList<QComboBox*> umpireChoices() const override { return {schiricombo}; }
+    // The window a print dialog of the sheet belongs to: this dialog, or
+    // once it has closed the window at work.
+    QWidget* sheetOwner();
     // The singles dialog's activation ticks "nächstes mögliches Spiel
     // anzeigen" of both dialogs, whatever the program-wide default.
     bool nextOnActivation() const override { return true; }

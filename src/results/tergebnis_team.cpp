@@ -66,6 +66,8 @@ Tergebnis_team::Tergebnis_team(QWidget* parent, MatchDialogLinks links) : MatchD
         // Players 3 and 4 of team 1 may be typed; every other choice only lists.
         c->setEditable(i == 2 || i == 3);
         c->setInsertPolicy(QComboBox::NoInsert);
+        if (c->isEditable())
+            enterGoesOn(c);
         for (QComboBox* box : {c, d})
             box->setMinimumContentsLength(dbl ? 26 : 16);
         spielerc[size_t(i)] = c;
@@ -87,6 +89,7 @@ Tergebnis_team::Tergebnis_team(QWidget* parent, MatchDialogLinks links) : MatchD
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMinimumContentsLength(width);
+        enterGoesOn(box);
         return box;
     };
     for (int g = 0; g < kSpiele; ++g) {
@@ -383,18 +386,18 @@ bool Tergebnis_team::finish(bool korrigieren)
     return recordResult(entry, korrigieren, shown.result);
 }
 
-void Tergebnis_team::druckenClick()
+bool Tergebnis_team::printSheets()
 {
     const int n = m_spielnummer;
     if (ok->Caption() == kUebernehmen) {
         // The sheets show the planned games: store them first.
         if (!tablesValid(false))
-            return;
+            return false;
         const std::optional<std::vector<TeamGamePlan>> plans = gamePlans();
         if (!plans || !store([&] { planTeamMatch(db(), m_kid, n, m_stage, m_sides, *plans, false); }))
-            return;
+            return false;
     }
-    m_links.sheets.printTeamSheets(m_kid, n);
+    return m_links.sheets.printTeamSheets(m_kid, n, this);
 }
 
 void Tergebnis_team::erg1Change(int game)

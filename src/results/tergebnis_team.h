@@ -68,7 +68,7 @@ public:
     TeamMatch match() const;
 
     bool okClick() override;
-    void druckenClick() override;
+    bool printSheets() override;
     void erg1Change(int game);
 
 protected:
@@ -79,6 +79,7 @@ private:
     // Where the mode's next step is: the first game's table when planning or
     // calling up, the confirm button of a called match, the result otherwise.
     QWidget* nextStep() const override;
+    QList<QComboBox*> umpireChoices() const override { return {schiri.begin(), schiri.end()}; }
     void showSetEntry(QLineEdit* entry, bool active);
     // The games' plans, or nothing after the message naming a bad time.
     std::optional<std::vector<TeamGamePlan>> gamePlans();

@@ -2,6 +2,7 @@
 
 #include "controls/uibuttons.h"
 #include "platform/prompter.h"
+#include "platformui/windowowner.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -13,6 +14,8 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bw {
 
@@ -63,6 +66,9 @@ Tteamform::Tteamform(QWidget* parent, Prompter& prompter, std::function<QSqlData
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+
+    // Wide enough for the window manager to show the title whole.
+    setMinimumWidth(std::max(minimumSizeHint().width(), wholeTitleWidth(*this)));
 
     connect(spieler, &QSpinBox::valueChanged, this, &Tteamform::spielerChange);
     connect(reserve, &QSpinBox::valueChanged, this, &Tteamform::reserveChange);

@@ -254,12 +254,12 @@ void prepareUmpireSheetPrinter(Prompter& prompter, PrinterContext& printers, con
 }
 
 bool druckenUmpireSheets(Prompter& prompter, PrinterContext& printers, const QString& setupFile,
-                         const std::function<QList<UmpireSheet>()>& sheets)
+                         const std::function<QList<UmpireSheet>()>& sheets, QWidget* owner)
 {
     prepareUmpireSheetPrinter(prompter, printers, setupFile);
     // A printer that writes into a file still names the file of the job before:
     // the organiser chooses the file anew before anything is written.
-    if (printers.printsToFile() && !printers.setUp({}, nullptr))
+    if (printers.printsToFile() && !printers.setUp({}, owner))
         return false;
     try {
         printUmpireSheets(printers.printer(), sheets());
@@ -271,14 +271,15 @@ bool druckenUmpireSheets(Prompter& prompter, PrinterContext& printers, const QSt
 }
 
 bool druckenUmpireSheet(Prompter& prompter, PrinterContext& printers, const QString& setupFile, const QSqlDatabase& db,
-                        int kid, int spielnummer, int saetze)
+                        int kid, int spielnummer, int saetze, QWidget* owner)
 {
-    return druckenUmpireSheets(prompter, printers, setupFile, [&] {
+    const auto sheets = [&] {
         const std::optional<UmpireSheetMatch> match = readUmpireSheetMatch(db, kid, spielnummer);
         if (!match)
             throw AppError(QStringLiteral("Das Spiel %1 ist nicht mehr in der Datenbank vorhanden.").arg(spielnummer));
         return QList<UmpireSheet>{umpireSheetOf(*match, saetze)};
-    });
+    };
+    return druckenUmpireSheets(prompter, printers, setupFile, sheets, owner);
 }
 
 QList<UmpireSheet> readTeamUmpireSheets(const QSqlDatabase& db, int kid, int spielnummer, int saetze)
@@ -301,26 +302,28 @@ QList<UmpireSheet> readTeamUmpireSheets(const QSqlDatabase& db, int kid, int spi
 }
 
 bool druckenTeamUmpireSheets(Prompter& prompter, PrinterContext& printers, const QString& setupFile,
-                             const QSqlDatabase& db, int kid, int spielnummer, int saetze)
+                             const QSqlDatabase& db, int kid, int spielnummer, int saetze, QWidget* owner)
 {
-    return druckenUmpireSheets(prompter, printers, setupFile, [&] {
+    const auto sheets = [&] {
         const QList<UmpireSheet> sheets = readTeamUmpireSheets(db, kid, spielnummer, saetze);
         if (sheets.isEmpty())
             throw AppError(QStringLiteral("Das Spiel %1 ist nicht mehr in der Datenbank vorhanden.").arg(spielnummer));
         return sheets;
-    });
+    };
+    return druckenUmpireSheets(prompter, printers, setupFile, sheets, owner);
 }
 
-void PrinterUmpireSheets::printSheet(int kid, int spielnummer)
+bool PrinterUmpireSheets::printSheet(int kid, int spielnummer, QWidget* owner)
 {
     const QSqlDatabase db = m_database();
-    druckenUmpireSheet(m_prompter, m_printers, m_setupFile, db, kid, spielnummer, readSetsToWin(db, kid));
+    return druckenUmpireSheet(m_prompter, m_printers, m_setupFile, db, kid, spielnummer, readSetsToWin(db, kid), owner);
 }
 
-void PrinterUmpireSheets::printTeamSheets(int kid, int spielnummer)
+bool PrinterUmpireSheets::printTeamSheets(int kid, int spielnummer, QWidget* owner)
 {
     const QSqlDatabase db = m_database();
-    druckenTeamUmpireSheets(m_prompter, m_printers, m_setupFile, db, kid, spielnummer, readSetsToWin(db, kid));
+    return druckenTeamUmpireSheets(m_prompter, m_printers, m_setupFile, db, kid, spielnummer, readSetsToWin(db, kid),
+                                   owner);
 }
 
 } // namespace bw

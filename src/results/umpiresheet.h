@@ -89,15 +89,15 @@ void prepareUmpireSheetPrinter(Prompter& prompter, PrinterContext& printers, con
 // printer, reads the sheets (database errors count as printing failures),
 // prints them and on any failure shows "Druckerfehler". True when the sheets
 // were printed. When the printer writes into a file, the print dialog comes
-// first (the context's, PrinterContext::setUp), so the file of an earlier
-// printout is never written over unless chosen again; cancelled, nothing is
-// printed and false is returned.
+// first (the context's, PrinterContext::setUp, belonging to `owner`), so the
+// file of an earlier printout is never written over unless chosen again;
+// cancelled, nothing is printed and false is returned.
 bool druckenUmpireSheets(Prompter& prompter, PrinterContext& printers, const QString& setupFile,
-                         const std::function<QList<UmpireSheet>()>& sheets);
+                         const std::function<QList<UmpireSheet>()>& sheets, QWidget* owner = nullptr);
 
 // The sheet of match `spielnummer` of class `kid`, read and printed as above.
 bool druckenUmpireSheet(Prompter& prompter, PrinterContext& printers, const QString& setupFile, const QSqlDatabase& db,
-                        int kid, int spielnummer, int saetze);
+                        int kid, int spielnummer, int saetze, QWidget* owner = nullptr);
 
 // The sheets of team match `spielnummer` of class `kid`: one per game, in the
 // order of the games' numbers, the teams over the columns and the game's
@@ -106,7 +106,7 @@ QList<UmpireSheet> readTeamUmpireSheets(const QSqlDatabase& db, int kid, int spi
 
 // The team match's sheets, read and printed as druckenUmpireSheets does.
 bool druckenTeamUmpireSheets(Prompter& prompter, PrinterContext& printers, const QString& setupFile,
-                             const QSqlDatabase& db, int kid, int spielnummer, int saetze);
+                             const QSqlDatabase& db, int kid, int spielnummer, int saetze, QWidget* owner = nullptr);
 
 // "Drucken" of the result dialogs on the program's printer: the sheets of the
 // match as above, with the sets to win of its class.
@@ -118,8 +118,8 @@ public:
           m_database(std::move(database))
     {
     }
-    void printSheet(int kid, int spielnummer) override;
-    void printTeamSheets(int kid, int spielnummer) override;
+    bool printSheet(int kid, int spielnummer, QWidget* owner) override;
+    bool printTeamSheets(int kid, int spielnummer, QWidget* owner) override;
 
 private:
     Prompter& m_prompter;

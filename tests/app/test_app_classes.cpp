@@ -12,6 +12,7 @@
 #include "data/connection.h"
 #include "data/preparation.h"
 #include "data/tournamentrecords.h"
+#include "platformui/windowowner.h"
 #include "results/tteamform.h"
 #include "support/testdatabase.h"
 #include "support/widgethelpers.h"
@@ -111,6 +112,8 @@ private slots:
         page.kbezeichnung->setText(QStringLiteral("Jugend"));
         click(page.klasse_speichern);
         QCOMPARE(captions(main.Klassenbutton).last(), QStringLiteral("Jugend (Einzel)"));
+        // The keyboard on the list that shows it, not on "Klasse löschen".
+        QCOMPARE(main.focusWidget(), static_cast<QWidget*>(main.einzelliste()));
         QCOMPARE(captions(main.spielplanbutton).size(), 1);
 
         // The bar keeps its own font; a caption too long for its row keeps
@@ -145,6 +148,8 @@ private slots:
         click(page.teambutton);
         Tteamform* teamform = app.program->forms.teamform;
         QVERIFY(teamform->isVisible());
+        // Its title "Teamsystem bearbeiten" whole in the title bar.
+        QVERIFY2(teamform->width() >= wholeTitleWidth(*teamform), qPrintable(QString::number(teamform->width())));
         QVERIFY(!main.workAreaEnabled());
         click(teamform->ok);
         QVERIFY(main.workAreaEnabled());

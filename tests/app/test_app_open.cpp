@@ -361,8 +361,10 @@ void TestAppOpen::openFailures()
 }
 
 // "Turnier laden" on a file another program holds: the dialog waits with the
-// busy cursor and its wait text and paints meanwhile; when the file stays held
-// it says so, not that the database is missing; once the file is free it opens.
+// busy cursor and its wait text, paints meanwhile and offers only "Zurück";
+// when the file stays held it says so, not that the database is missing;
+// "Zurück" ends the wait at once and closes the dialog, nothing opened; once
+// the file is free it opens.
 void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
 {
     AppFixture app;
@@ -382,6 +384,7 @@ void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
         QString text;
         bool busyCursor = false;
         int paints = 0;
+        bool loadEnabled = true; // "Turnier laden" while the dialog waits
     };
     class PaintCounter : public QObject {
     public:
@@ -396,7 +399,8 @@ void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
     const auto watch = [&](Seen& seen, const std::function<void()>& then) {
         QTimer::singleShot(200, dialog, [&, then] {
             seen.text = dialog->WaitPanel->isVisible() ? dialog->WaitText->text() : QString();
-            seen.busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            seen.busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            seen.loadEnabled = dialog->uiButton1->isEnabled();
             counter.paints = 0;
             dialog->ListBox1->viewport()->update();
             QTimer::singleShot(200, dialog, [&, then] {
@@ -406,7 +410,7 @@ void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
             });
         });
     };
-    const QString waitText = QStringLiteral("  Die Datenbankdatei wird gerade benutzt     ...bitte warten...");
+    const QString waitText = kWaitingForFile;
 
     app.program->forms.db_procedures->waits.lockMilliseconds = 1000;
     Seen held;
@@ -417,8 +421,10 @@ void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
     QCOMPARE(held.text, waitText);
     QVERIFY(held.busyCursor);
     QVERIFY(held.paints > 0);
+    QVERIFY(!held.loadEnabled);
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->WaitPanel->isVisible());
+    QVERIFY(dialog->uiButton1->isEnabled() && dialog->ListBox1->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(!app.program->forms.db_procedures->isConnected());
 
@@ -432,6 +438,25 @@ void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(app.context().aktuellerTurniername, QStringLiteral("Pokal"));
     QCOMPARE(openedFile(*app.program), QFileInfo(path).absoluteFilePath());
+
+    // Opened again while the file is held, the dialog waits to list it;
+    // "Zurück" during a wait far longer than any test ends it at once: no box,
+    // the dialog closed, the main window back, the open tournament kept.
+    QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    app.program->forms.db_procedures->waits.lockMilliseconds = 600000;
+    Seen left;
+    watch(left, [&] { click(dialog->uiButton2); });
+    main.TurnierbuttonItemClick(TMainform::TurnierLaden);
+    QVERIFY(app.prompter().verify());
+    QCOMPARE(left.text, waitText);
+    QVERIFY(!left.loadEnabled);
+    QTRY_VERIFY(!dialog->isVisible());
+    QVERIFY(main.centralWidget()->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(dialog->uiButton1->isEnabled());
+    QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+    QCOMPARE(openedFile(*app.program), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(app.context().aktuellerTurniername, QStringLiteral("Pokal"));
     dialog->ListBox1->viewport()->removeEventFilter(&counter);
 }
 

@@ -1,7 +1,8 @@
 // The match dialog inside the whole program: its print items print the umpire
 // sheet of the stored match into a PDF file (after a call-up, with its table
 // and umpire; nothing after a refused one; "Druckerfehler" from a printer that
-// fails, the dialog unchanged), and "Spiel bearbeiten" of the planning board
+// fails, the dialog unchanged; the print dialog the match dialog's, and Enter
+// after a print starting the match), and "Spiel bearbeiten" of the planning board
 // opens a match of a class the plan panel does not show in the mode of its
 // stored state and records it (sets that contradict the result refused), the
 // panel's class, icons and pools untouched.
@@ -139,8 +140,10 @@ private slots:
         printer.setOutputFileName(sheet);
         // The print dialog before every sheet into a file: that file chosen again.
         int dialogs = 0;
-        r.app.main().printerContext().setPrintDialog([&](QPrinter&, QWidget*) {
+        QWidget* owner = nullptr;
+        r.app.main().printerContext().setPrintDialog([&](QPrinter&, QWidget* parent) {
             ++dialogs;
+            owner = parent;
             return true;
         });
 
@@ -158,6 +161,8 @@ private slots:
         QCOMPARE(r.row(r.u18, 1).state(), MatchStage::Called);
         QCOMPARE(r.icon(1)->Tag, 3);
         QCOMPARE(dialogs, 1);
+        // Printed once the dialog had closed: the print dialog belongs to the main window.
+        QCOMPARE(owner, static_cast<QWidget*>(&r.app.main()));
         const QString text = pdfText(sheet);
         const MatchDialogRow called = r.row(r.u18, 1);
         for (const QString& expected :
@@ -198,7 +203,25 @@ private slots:
         QCOMPARE(dialog->ok->Caption(), kSpielStarten);
         QCOMPARE(dialog->platte->text(), table);
         QCOMPARE(r.row(r.u18, 1).state(), MatchStage::Called);
-        dialog->cancelClick();
+        QVERIFY(r.app.prompter().verify());
+
+        // "Drucken" that prints: its print dialog belongs to the match dialog,
+        // and the keyboard then waits on "Spiel starten", so that Enter
+        // starts the match rather than printing again.
+        printer.setOutputFileName(sheet);
+        owner = nullptr;
+        const int asked = dialogs;
+        QTest::mouseClick(dialog->drucken, Qt::LeftButton);
+        QCOMPARE(dialogs, asked + 1);
+        QCOMPARE(owner, static_cast<QWidget*>(dialog));
+        QVERIFY(QFile::exists(sheet));
+        QVERIFY(QFile::remove(sheet));
+        QCOMPARE(dialog->focusWidget(), static_cast<QWidget*>(dialog->ok));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialogs, asked + 1);
+        QVERIFY(!QFile::exists(sheet));
+        QCOMPARE(r.row(r.u18, 1).state(), MatchStage::Running);
+        QVERIFY(!dialog->isVisible());
         QVERIFY(r.app.prompter().verify());
     }
 

@@ -182,18 +182,19 @@ private slots:
         QCOMPARE(d.page.klasse_speichern->Caption(), ClassPage::kNewCaption);
 
         // The next change applies to the class just saved.
-        d.page.gebuehr->setText(QStringLiteral("8"));
+        d.page.gebuehr->setText(QStringLiteral("8,5"));
         QCOMPARE(d.page.klasse_speichern->Caption(), ClassPage::kChangeCaption);
         QVERIFY(d.page.klasse_speichern->isEnabled());
         click(d.page.klasse_speichern);
         QCOMPARE(scalar(d.db(), QStringLiteral("SELECT COUNT(*) FROM Turnierklassen")).toInt(), 1);
-        QCOMPARE(readClass(d.db(), kid)->gebuehr, 8.0);
+        QCOMPARE(readClass(d.db(), kid)->gebuehr, 8.5);
 
         // Loading shows the stored class unchanged.
         d.page.neueklasseClick();
         d.load(ClassKind::Einzel, QStringLiteral("Herren A"));
         QCOMPARE(d.page.kbezeichnung->text(), QStringLiteral("Herren A"));
-        QCOMPARE(d.page.gebuehr->text(), QStringLiteral("8"));
+        // Money with its cents.
+        QCOMPARE(d.page.gebuehr->text(), QStringLiteral("8,50"));
         QCOMPARE(d.page.beginn->text(), QStringLiteral("14:30"));
         QCOMPARE(d.page.altersklasse->currentText(), QStringLiteral("U18"));
         QCOMPARE(d.page.kbeschreibung->toPlainText(), QStringLiteral("Zeile 1\nZeile 2"));
@@ -725,7 +726,7 @@ private slots:
         QCOMPARE(entries(singles), (QStringList{QStringLiteral("Damen"), QStringLiteral("Herren A")}));
         QVERIFY(d.classBar.items.contains(QStringLiteral("Herren A (Einzel)")));
         QCOMPARE(d.page.kbezeichnung->text(), QStringLiteral("Herren A"));
-        QCOMPARE(d.page.gebuehr->text(), QStringLiteral("12"));
+        QCOMPARE(d.page.gebuehr->text(), QStringLiteral("12,00"));
         QCOMPARE(entries(d.page.plattenlist), (QStringList{QStringLiteral("Halle 1"), QStringLiteral("Halle 2")}));
         // Typed again over what is now stored, the change is saved.
         d.page.nachgebuehr->setText(QStringLiteral("3"));

@@ -1,14 +1,16 @@
-// The draw wizard as the user meets it: opened for a class of three groups,
-// an entrant dragged from "angemeldete Spieler" onto a group row, the class
-// kept when another becomes current, every way of closing it ending in
-// `finished`, which gives the main window its work area back, and pairs of
-// every length in its group rows and bracket slots.
+// The draw wizard as the user meets it: opened for a class of three groups
+// whose lists show every row whole with the program's rows, an entrant
+// dragged from "angemeldete Spieler" onto a group row, the class kept when
+// another becomes current, every way of closing it ending in `finished`, which
+// gives the main window its work area back, and pairs of every length in its
+// group rows and bracket slots.
 #include "controls/uibuttons.h"
 #include "data/classkind.h"
 #include "data/sql.h"
 #include "draw/drawfinish.h"
 #include "draw/drawwidgets.h"
 #include "draw/tauslosungsform.h"
+#include "platformui/rowstyle.h"
 #include "support/drawntexts.h"
 #include "support/fakeprompter.h"
 #include "support/tempprogramfolder.h"
@@ -60,6 +62,9 @@ struct Fixture {
 class TestAuslosungsform : public QObject {
     Q_OBJECT
 private slots:
+    // The lists' rows as the program has them: tall enough for an accented capital.
+    void initTestCase() { giveRowsRoomForAccents(); }
+
     void dropOntoAGroupRow()
     {
         Fixture f;
@@ -73,6 +78,12 @@ private slots:
         QCOMPARE(f.form->ListBox1->count(), 8);
         QCOMPARE(f.form->ListBox2->item(0)->text(), QStringLiteral("1. Hahn, Zoe (1)"));
         QCOMPARE(f.form->gruppenlisten(1).size(), 3);
+        // Every group list shows all its rows whole.
+        for (DrawListBox* list : f.form->gruppenlisten(1)) {
+            QVERIFY(list->count() > 0);
+            const QRect last = list->visualItemRect(list->item(list->count() - 1));
+            QVERIFY2(list->viewport()->rect().contains(last), qPrintable(list->objectName()));
+        }
         QVERIFY(!f.form->zurueck->isEnabled());
         QVERIFY(!f.form->fertig->isEnabled());
 

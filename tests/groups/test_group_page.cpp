@@ -140,6 +140,38 @@ private slots:
         QVERIFY(app.fake->prompter.verify());
     }
 
+    // A number typed into a value counts once it is complete (Enter) and
+    // goes through the rules as a step of the arrows does.
+    void typedValuesRunTheRules()
+    {
+        GroupApp app;
+        app.openClass(QStringLiteral("U18 (m) (Einzel)"));
+        GroupSetupPage* page = app.page();
+        const struct {
+            QSpinBox* edit;
+            const char* typed;
+            int shown;
+        } cases[] = {
+            {page->gruppenanzahl[0], "3", 3},
+            {page->teilnehmer[0], "20", 13}, // at most 13 places
+            {page->beste[0], "2", 2},
+            {page->bestplazierte[0], "5", 3}, // never more than groups
+            {page->gruppenanzahl[0], "2", 2},
+        };
+        for (const auto& c : cases) {
+            c.edit->selectAll();
+            typeText(c.edit, QString::fromLatin1(c.typed));
+            QTest::keyClick(c.edit, Qt::Key_Return);
+            QCOMPARE(c.edit->value(), c.shown);
+        }
+        // The lowered group count took the best-placed down with it, as the arrows do.
+        QCOMPARE(page->bestplazierte[0]->value(), 2);
+        QTest::keyClick(page->teilnehmer[0], Qt::Key_Up);
+        QCOMPARE(page->teilnehmer[0]->value(), 13);
+        QVERIFY(!page->spielsystempanel[1]->isHidden());
+        QVERIFY(app.fake->prompter.verify());
+    }
+
     void dropsBetweenTheLists()
     {
         GroupApp app;

@@ -598,6 +598,26 @@ private slots:
         QCOMPARE(team.mid(team.indexOf(s("<td>SV II</td>")) + 1, 3), (QStringList{s("<td>0</td>"), s("<td>-7</td>"), s("<td>&nbsp</td>")}));
     }
 
+    // The frameset keeps a name typed as a web page, whatever its case; any
+    // other name becomes one.
+    void framesetNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("frameset");
+        QTest::newRow(".htm") << s("turnier.htm") << s("turnier.htm");
+        QTest::newRow(".html") << s("turnier.html") << s("turnier.html");
+        QTest::newRow("capitals") << s("Turnier.HTM") << s("Turnier.HTM");
+        QTest::newRow("none") << s("turnier") << s("turnier.html");
+        QTest::newRow("other") << s("turnier.txt") << s("turnier.txt.html");
+        QTest::newRow("not at the end") << s("turnier.htm.alt") << s("turnier.htm.alt.html");
+    }
+    void framesetNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, frameset);
+        QCOMPARE(framesetFileName(chosen), frameset);
+    }
+
     // File names of class and match pages.
     void fileNames_data()
     {
@@ -657,7 +677,7 @@ private slots:
     }
 
     // The dialog: its lists, the save dialog, a whole site with the progress bar
-    // back at 0 and the dialog still open; x.htm gives x.htm.html.
+    // back at 0 and the dialog still open; the frameset takes the name typed.
     void dialogExports()
     {
         ExportDesk desk;
@@ -676,7 +696,7 @@ private slots:
         QCOMPARE(call.dir, desk.folder.path() + s("/Stadtmeisterschaft 2026"));
         QCOMPARE(call.filter, s("HTML (*.htm)"));
         QStringList expected = files(goldenFolder());
-        expected.replaceInStrings(s("Stadtmeisterschaft.html"), s("Stadtmeisterschaft.htm.html"));
+        expected.replaceInStrings(s("Stadtmeisterschaft.html"), s("Stadtmeisterschaft.htm"));
         expected.sort();
         QCOMPARE(files(desk.target()), expected);
         QCOMPARE(bytesOf(desk.target() + s("/spielerdaten.html")), bytesOf(goldenFolder() + s("/spielerdaten.html")));

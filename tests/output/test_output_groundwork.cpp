@@ -5,6 +5,7 @@
 #include "output/storedtext.h"
 #include "output/xlsxbook.h"
 #include "platform/apperror.h"
+#include "platform/germantext.h"
 #include "support/readonly.h"
 #include "xlsxreader.h"
 
@@ -75,7 +76,7 @@ private slots:
         QCOMPARE(bw::storedText(value), text);
     }
 
-    void amountText_data()
+    void formatAmount_data()
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
@@ -86,11 +87,11 @@ private slots:
         QTest::newRow("rounds to zero") << -0.001 << QStringLiteral("0,00");
         QTest::newRow("rounds half up") << 2.675 << QStringLiteral("2,68");
     }
-    void amountText()
+    void formatAmount()
     {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(bw::amountText(value), text);
+        QCOMPARE(bw::german::formatAmount(value), text);
     }
 
     // Every run gets a name of its own in a folder made on demand; older files stay.

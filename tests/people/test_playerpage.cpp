@@ -227,17 +227,19 @@ private slots:
         f.newPlayer(s("Neu"), s("Nils"));
         f.clickClass(1);
         f.clickClass(2);
-        QCOMPARE(f.page->zuzahlen->text(), s("3,3"));
+        QCOMPARE(f.page->zuzahlen->text(), s("3,30"));
         QCOMPARE(f.page->doppelpartner->count(), 1);
         QCOMPARE(f.page->doppelpartner->item(0)->text(), s("Doppel - Herren: "));
         f.clickClass(2);
         QCOMPARE(f.page->doppelpartner->count(), 0);
-        QCOMPARE(f.page->zuzahlen->text(), s("1,1"));
+        QCOMPARE(f.page->zuzahlen->text(), s("1,10"));
         f.clickClass(2);
         click(f.page->snummerbutton);
         QCOMPARE(f.page->snummer->text(), s("3"));
         click(f.page->spielerspeichernbutton);
         QVERIFY(f.prompter().verify());
+        // The keyboard on the list that shows him, not on "Spieler löschen".
+        QCOMPARE(f.app.main().focusWidget(), static_cast<QWidget*>(f.page->spielerliste));
         const int sid = f.page->loadedSid();
         QCOMPARE(sid, 4);
         QCOMPARE(f.app.context().aktuelleSID, 4);
@@ -269,7 +271,7 @@ private slots:
         f.prompter().expect(PromptKind::Question, kSexQuestion, PromptAnswer::Yes);
         f.clickClass(1);
         QVERIFY(f.entry(f.page->sklassen, 1)->isSelected());
-        QCOMPARE(f.page->zuzahlen->text(), s("1,1"));
+        QCOMPARE(f.page->zuzahlen->text(), s("1,10"));
         // The age class of the own tournament decides.
         f.prompter().expect(PromptKind::Question, kAgeQuestion, PromptAnswer::No);
         f.clickClass(3);

@@ -1282,8 +1282,9 @@ private slots:
 
     // The call-up dialog of a Herren match (or of the Liga's team match) was
     // opened before desk B renamed Huber; "Aufrufen" with Huber chosen from
-    // its list tells so, closes and stores nothing; opened again, the list
-    // names Neumann.
+    // its list stores nothing and says who he is now, and the dialog stays
+    // with Neumann chosen in Huber's place; confirmed again, the match is
+    // called with Neumann, whom the plan's pool no longer offers.
     void umpireRenamedWhileTheDialogIsOpen_data()
     {
         QTest::addColumn<bool>("team");
@@ -1309,29 +1310,30 @@ private slots:
         QDialog& dialog = team ? static_cast<QDialog&>(d.ergebnisTeam) : d.ergebnis;
         const auto umpires = [&]() -> QComboBox* { return team ? d.ergebnisTeam.schiri[0] : d.ergebnis.schiricombo; };
         const auto callUp = [&] { return team ? d.teamModes.spielaufrufen1(1) : d.modes.spielaufrufen1(2); };
-        d.prompter.expect(PromptKind::Warning, kHuberRenamed);
+        d.prompter.expect(PromptKind::Warning,
+                          s("Der Schiedsrichter Huber, Hans wurde inzwischen in Neumann, Hans umbenannt."));
         QStringList before;
+        QStringList stayed;
         QTimer::singleShot(0, &dialog, [&] {
             QComboBox* combo = umpires();
             QVERIFY(combo->findText(kHuber) >= 0);
             renameOn(d.deskB, false, s("Neumann"));
             before = dumpTables(d.db());
             combo->setCurrentIndex(combo->findText(kHuber));
-            QTest::mouseClick(team ? d.ergebnisTeam.ok : d.ergebnis.ok, Qt::LeftButton);
-            QVERIFY(!dialog.isVisible());
+            TuiButton* ok = team ? d.ergebnisTeam.ok : d.ergebnis.ok;
+            QTest::mouseClick(ok, Qt::LeftButton);
+            stayed << (dialog.isVisible() ? s("open") : s("closed")) << combo->currentText()
+                   << QString::number(combo->findText(kHuber));
+            QCOMPARE(dumpTables(d.db()), before);
+            QTest::mouseClick(ok, Qt::LeftButton);
         });
-        QVERIFY(!callUp());
+        QVERIFY(callUp());
         QVERIFY(d.prompter.verify());
-        QCOMPARE(dumpTables(d.db()), before);
-        QStringList listed;
-        QTimer::singleShot(0, &dialog, [&] {
-            for (int i = 0; i < umpires()->count(); ++i)
-                listed << umpires()->itemText(i);
-            dialog.reject();
-        });
-        QVERIFY(!callUp());
-        QVERIFY(listed.contains(s("Neumann, Hans")));
-        QVERIFY(!listed.contains(kHuber));
+        QCOMPARE(stayed, (QStringList{s("open"), s("Neumann, Hans"), s("-1")}));
+        const CallAsRead stored = *readCallAsRead(d.db(), kid, team ? 1 : 2);
+        QCOMPARE(team ? stored.schiris.value(0) : stored.schiri, s("Neumann, Hans"));
+        const QStringList offered = d.spielplaene.session().pools.texts(s("schiri"));
+        QVERIFY(!offered.contains(s("Neumann, Hans")) && !offered.contains(kHuber));
     }
 
     // A player or team deleted while the hall's plans name them: the plans

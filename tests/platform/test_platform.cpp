@@ -10,6 +10,8 @@
 #include "platform/lazy.h"
 #include "platform/prompter.h"
 #include "platformui/messageboxprompter.h"
+#include "platformui/rowstyle.h"
+#include "platformui/windowowner.h"
 #include "support/fakeprompter.h"
 #include "support/tempprogramfolder.h"
 
@@ -24,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
+#include <QListWidget>
+#include <QPainter>
 #include <QMessageBox>
 
 #include <cerrno>
@@ -78,7 +82,7 @@ private slots:
         QCOMPARE(title, defaultPromptTitle(PromptKind::Information));
         QFont bold = QApplication::font();
         bold.setBold(true);
-        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + MessageBoxPrompter::kTitleBarButtons,
+        QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(title) + kTitleBarButtons,
                  qPrintable(QString::number(width)));
     }
     // A box belongs to the window the user works in and blocks that window's
@@ -103,6 +107,45 @@ private slots:
         prompter.information(QStringLiteral("Gespeichert"));
         QCOMPARE(owner, &dialog);
         QCOMPARE(modality, Qt::WindowModal);
+    }
+
+    // A list's row holds an accented capital whole: "Abel, Özlem" is drawn
+    // with the whole dots of its "Ö" (as tall as on a free page), within its
+    // own row.
+    void rowsHoldAccentedCapitals()
+    {
+        giveRowsRoomForAccents();
+        const auto differing = [](const QImage& a, const QImage& b) {
+            QRect found;
+            for (int y = 0; y < a.height(); ++y) {
+                for (int x = 0; x < a.width(); ++x) {
+                    if (a.pixel(x, y) != b.pixel(x, y))
+                        found |= QRect(x, y, 1, 1);
+                }
+            }
+            return found;
+        };
+        const auto onPage = [](const QString& name) {
+            QImage page(200, 60, QImage::Format_ARGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            painter.setFont(QApplication::font());
+            painter.drawText(10, 40, name);
+            return page;
+        };
+        QRect row;
+        const auto inList = [&row](const QString& name) {
+            QListWidget list;
+            list.addItems({QStringLiteral("Abel, Anton"), name, QStringLiteral("Cramer, Carl")});
+            list.resize(200, 100);
+            row = list.visualItemRect(list.item(1)).translated(list.viewport()->pos());
+            return list.grab().toImage();
+        };
+        const QRect dots = differing(onPage(QStringLiteral("Abel, Ozlem")), onPage(QStringLiteral("Abel, Özlem")));
+        const QRect shown = differing(inList(QStringLiteral("Abel, Ozlem")), inList(QStringLiteral("Abel, Özlem")));
+        QVERIFY(!dots.isEmpty());
+        QCOMPARE(shown.height(), dots.height());
+        QVERIFY(row.contains(shown));
     }
 
     void lossQuestionDefaultsToNo()

@@ -21,8 +21,16 @@ public:
 class WrittenSheets : public UmpireSheetPrinter {
 public:
     QStringList printed;
-    void printSheet(int, int spielnummer) override { printed << QString::number(spielnummer); }
-    void printTeamSheets(int, int spielnummer) override { printed << QStringLiteral("team %1").arg(spielnummer); }
+    bool printSheet(int, int spielnummer, QWidget*) override
+    {
+        printed << QString::number(spielnummer);
+        return true;
+    }
+    bool printTeamSheets(int, int spielnummer, QWidget*) override
+    {
+        printed << QStringLiteral("team %1").arg(spielnummer);
+        return true;
+    }
 };
 
 struct DialogLinks {

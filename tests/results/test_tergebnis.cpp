@@ -2,16 +2,19 @@
 // what it chooses before the organiser does, the actions that store plan,
 // call-up and start, the later calls, the checks of table, result, set entries
 // and time, where typing goes, the action menu, the follow-up boxes of both
-// result dialogs, and another desk changing the match or taking its umpire
-// while the dialog is open.
+// result dialogs, another desk changing the match or taking its umpire
+// while the dialog is open, the first Enter in its lists, and the boxes after
+// the phase's last result in the real window, each taking the keyboard.
 #include "../plans/planfixture.h"
 #include "dialoglinks.h"
 #include "fakeresultplan.h"
+#include "standingsfixture.h"
 
 #include "data/dbvalue.h"
 #include "data/faultinjection.h"
 #include "data/matchdialogrecords.h"
 #include "data/sql.h"
+#include "platformui/messageboxprompter.h"
 #include "results/setentry.h"
 #include "results/tergebnis.h"
 #include "results/tergebnis_team.h"
@@ -29,6 +32,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -681,6 +688,117 @@ private slots:
         label->repaint();
         QCOMPARE(label->toolTip(), pair);
         dialog().cancelClick();
+    }
+
+    // In the real window, the real boxes: the phase's last result typed into
+    // the match dialog and confirmed by Enter shows "Gruppe beendet" and at
+    // once "Phase beendet", each owned by the dialog, in front of it and
+    // holding the keyboard, so that Enter where the keyboard is closes each
+    // (the second box used to belong to the main window, behind the dialog
+    // it blocked, and took no key).
+    void boxesInARowTakeTheKeyboard()
+    {
+        TestDatabase tdb(Backend::SQLite);
+        QVERIFY(tdb.ready());
+        const QSqlDatabase db = tdb.db();
+        const int kid = drawnClass(db, QStringLiteral("Zwei Gruppen"), {groupPhase(2, 3, 1), knockOut()}, 6);
+        NoTies ties;
+        for (const Win& win : {Win{u'A', u'D'}, Win{u'A', u'E'}, Win{u'D', u'E'}, Win{u'B', u'C'}, Win{u'B', u'F'}})
+            recordWin(db, kid, win, ties);
+        const GroupMatch last = *matchBetween(db, kid, keyOf(u'C'), keyOf(u'F'));
+        execute(db, s("UPDATE Spielplan SET begonnen=1 WHERE KID=:k AND spielnummer=:n"),
+                {{s("k"), kid}, {s("n"), last.spielnummer}});
+
+        QWidget main;
+        main.resize(640, 480);
+        main.show();
+        MessageBoxPrompter prompter(&main);
+        const FixedClock clock(QDateTime(QDate(2026, 6, 7), QTime(11, 0)));
+        FakePlan plan;
+        DialogLinks desk(prompter, clock, [&] { return db; }, plan, kPlanTid);
+        RecordingPlan dialogPlan;
+        Tergebnis dialog(&main, desk.links(dialogPlan));
+        ResultDialogSetup setup;
+        setup.saetze = 3;
+        setup.setEntries = 5;
+        setup.ergebnisItems = QStringList{"3:0", "3:1", "3:2", "2:3", "1:3", "0:3"};
+        dialog.setResultSetup(setup);
+        dialog.fillMode(TergebnisMode::Starten, kid, *readMatchDialogRow(db, kid, last.spielnummer), {}, {},
+                        QDate(2026, 6, 7));
+        dialog.show();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&dialog));
+        dialog.ergebniscombo->setCurrentText(QStringLiteral("3:0"));
+        for (int k = 0; k < 3; ++k)
+            dialog.satz[size_t(k)]->setText(QStringLiteral("5"));
+
+        // Each box as it comes: its text, its owner, and whether the keyboard
+        // reached it; Enter goes where the keyboard is. A box the keyboard
+        // does not reach within a second is closed by its button.
+        struct Seen {
+            QString text;
+            QWidget* owner = nullptr;
+            bool keyboard = false;
+        };
+        QList<Seen> seen;
+        QPointer<QMessageBox> current;
+        int waited = 0;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (box != current) {
+                current = box;
+                waited = 0;
+                seen.append({box->text(), box->parentWidget(), false});
+            }
+            QWidget* keys = QApplication::focusWidget();
+            if (keys && keys->window() == box) {
+                seen.last().keyboard = true;
+                QTest::keyClick(keys, Qt::Key_Return);
+            } else if (++waited > 50) {
+                box->defaultButton()->click();
+            }
+        });
+        watch.start(20);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        watch.stop();
+
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].text, kGruppeBeendet);
+        QCOMPARE(seen[1].text, kPhaseBeendet);
+        for (const Seen& box : seen) {
+            QCOMPARE(box.owner, static_cast<QWidget*>(&dialog));
+            QVERIFY2(box.keyboard, qPrintable(box.text));
+        }
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(readMatchDialogRow(db, kid, last.spielnummer)->state(), MatchStage::Finished);
+    }
+
+    // The first Enter in "An Tisch" calls the match up, also when the list was
+    // reached by Tab and its text is selected (Qt's inline completion took
+    // that Enter for itself).
+    void enterInTheTableListCalls()
+    {
+        const int n = m_group0[0];
+        fill(TergebnisMode::Aufrufen, n, {"T1", "T2"}, {"Abel, Eva"});
+        int result = -1;
+        QTimer::singleShot(0, this, [&] {
+            const auto closed = qScopeGuard([&] {
+                if (dialog().isVisible())
+                    dialog().reject();
+            });
+            QApplication::setActiveWindow(&dialog());
+            dialog().plattencombo->setCurrentIndex(1);
+            dialog().schiricombo->setFocus();
+            dialog().plattencombo->setFocus(Qt::TabFocusReason);
+            QVERIFY(dialog().plattencombo->lineEdit()->hasSelectedText());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        result = dialog().exec();
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(row(n).state(), MatchStage::Called);
+        QCOMPARE(row(n).anPlatte, QStringLiteral("T2"));
     }
 
     // Escape in the call-up closes it as "Zurück" does: nothing stored.

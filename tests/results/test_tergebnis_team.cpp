@@ -71,10 +71,10 @@ public:
         : m_prompter(prompter), m_printers(printers), m_setupFile(std::move(setupFile)), m_db(std::move(db))
     {
     }
-    void printSheet(int, int) override {}
-    void printTeamSheets(int kid, int n) override
+    bool printSheet(int, int, QWidget*) override { return false; }
+    bool printTeamSheets(int kid, int n, QWidget* owner) override
     {
-        druckenTeamUmpireSheets(m_prompter, m_printers, m_setupFile, m_db, kid, n, 3);
+        return druckenTeamUmpireSheets(m_prompter, m_printers, m_setupFile, m_db, kid, n, 3, owner);
     }
 
 private:
