@@ -82,7 +82,9 @@ public:
     // and, on the user's confirmation, upgrades it. Throws AppError
     // "Datenbank nicht im richtigen Format." when the user declines or the upgrade
     // fails, AppError kWrongDatabase for a version above 6 or without version row,
-    // and lets a read error (e.g. no table Einstellungen) pass.
+    // and lets a read error (e.g. no table Einstellungen) pass. A database of
+    // version 6 gets the indexes it lacks (addMissingIndexes); one that cannot
+    // get them now serves without.
     void richtige_db();
     void richtige_db(const QSqlDatabase& db);
     // The upgrade from the stored version (read again inside its transaction)
