@@ -277,6 +277,9 @@ constexpr IndexDef kIndexes[] = {
     {"ix_gruppen_kid", "Gruppen", "KID, GID"},
     {"ix_tabellen_kid", "Tabellen", "KID, GID"},
     {"ix_spielplan_kid", "Spielplan", "KID, spielnummer"},
+    // The matches the hall holds, called or running (hallrecords.h), read
+    // after every result: a few among all the tournament's matches.
+    {"ix_spielplan_held", "Spielplan", "KID", "beendet=0 AND (in_planung<>0 OR begonnen<>0)"},
     {"ix_teamspiele_kid", "Teamspiele", "KID, spielnummer"},
     {"ix_ko_system_spieler", "KO_System", "spieler, gesetzt"},
 };
@@ -396,8 +399,11 @@ QStringList createStatements(Backend backend, int version)
 QString IndexDef::createStatement() const
 {
     // Another desk may have made it since this one looked (addMissingIndexes).
-    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-        .arg(QLatin1String(name), QLatin1String(table), QLatin1String(columns));
+    QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                            .arg(QLatin1String(name), QLatin1String(table), QLatin1String(columns));
+    if (where)
+        statement += QStringLiteral(" WHERE ") + QLatin1String(where);
+    return statement;
 }
 
 std::span<const IndexDef> schemaIndexes()

@@ -82,6 +82,7 @@ struct IndexDef {
     const char* name; // lower case
     const char* table;
     const char* columns;
+    const char* where = nullptr; // a partial index: the rows it holds
 
     QString createStatement() const;
 };
