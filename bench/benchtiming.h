@@ -30,14 +30,35 @@ inline double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Calls run(backend, name) for SQLite and, when the test server is there, PostgreSQL.
+// The backends forEachBackend() runs on, by the names the lines give them.
+inline constexpr const char* kBackendNames[] = {"SQLite", "PostgreSQL"};
+
+// States a ratio on both backends (state()).
+inline void stateOnEachBackend(const char* what, Goal goal = {})
+{
+    for (const char* backend : kBackendNames)
+        state(what, backend, goal);
+}
+
+// Calls run(backend, name) for SQLite and, when the test server is there,
+// PostgreSQL; without it, the ratios of PostgreSQL are missed.
 inline void forEachBackend(const std::function<void(Backend, const char*)>& run)
 {
-    run(Backend::SQLite, "SQLite");
+    run(Backend::SQLite, kBackendNames[0]);
     if (!qEnvironmentVariableIsEmpty("BRACKWELL_TEST_PGHOST"))
-        run(Backend::PostgreSQL, "PostgreSQL");
+        run(Backend::PostgreSQL, kBackendNames[1]);
     else
-        std::printf("PostgreSQL: not measured (scripts/bench starts a server and runs every benchmark on both backends)\n");
+        missed("*", kBackendNames[1], "no test server (scripts/bench starts one and runs every benchmark on both backends)");
+}
+
+// Whether the benchmark's database could be made; when not, every ratio of
+// its backend is missed in this run.
+inline bool ready(const test::TestDatabase& database, const char* backendName)
+{
+    if (database.ready())
+        return true;
+    missed("*", backendName, "the test database could not be made");
+    return false;
 }
 
 } // namespace bw::timing

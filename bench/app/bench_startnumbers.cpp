@@ -1,31 +1,48 @@
-// Opening the list of start numbers (the dialog "Rückennummern") of a
-// tournament of 3,600 players: the dialog shown and activated (the rows read,
-// the list laid out) until the window shows it. The floor, measured in the
-// same run: a dialog of the same size with as many plain rows, the same
-// statement's rows put into a table of three columns that paints the rows in
-// view, shown the same way. Both dialogs are closed between the runs, outside
-// the timing. Median of seven alternating runs per backend. Goal: within 2x.
-// Also printed: the heap the process holds while the list is shown and after
-// the dialog closed, against before it opened (after a first opening and
-// closing, which made its window and fonts).
-#include "benchtiming.h"
+// The start numbers of a tournament of 3,600 players, every one numbered, on
+// SQLite and PostgreSQL, in the program's window:
+// - opening their list (the dialog "Rückennummern"): the dialog shown and
+//   activated (the rows read, the list laid out) until the window shows it,
+//   what the activation lays out and paints after it included. The floor,
+//   measured in the same run: a dialog of the same size with as many plain
+//   rows, the same statement's rows put into a table of three columns that
+//   paints the rows in view, shown the same way. Both dialogs are closed
+//   between the runs, outside the timing. Goal: within 2x. Also printed: the
+//   heap the process holds while the list is shown and after the dialog
+//   closed, against before it opened (after a first opening and closing,
+//   which made its window and fonts).
+// - "erzeugen" on the player page, which fills in the next free number (here
+//   3,601), until the window shows it; also in a file made before the index
+//   that finds a number, which opening the file gives it. The floor: a plain
+//   button in a window of the main window's size that reads every number in
+//   order and puts the first gap in them into a plain field, clicked and shown
+//   the same way. Both buttons are clicked as the keyboard clicks them: a
+//   mouse click of the test library lands the release beside the program's
+//   button on the offscreen platform, where it repaints the page twice. Goal:
+//   within 3x.
+// Median of seven alternating runs per backend.
+#include "programdatabase.h"
+#include "untilshown.h"
 
-#include "../../tests/app/appfixture.h"
 #include "app/tr_nummer.h"
-#include "data/db_procedures.h"
+#include "controls/uibuttons.h"
 #include "data/sql.h"
 #include "data/transaction.h"
+#include "people/playerpage.h"
 #include "support/testdatabase.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <malloc.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -38,6 +55,10 @@ namespace {
 
 constexpr int kRuns = 7;
 constexpr int kPlayers = 3600;
+const char* const kList = "3,600 players";
+const char* const kCreate = "erzeugen, 3,600 players";
+const char* const kCreateOld = "erzeugen, 3,600 players, file made before its index";
+const char* const kNumberIndex = "ix_spielerdaten_nummer";
 
 // The heap in use, in kB.
 long heapKb()
@@ -46,18 +67,10 @@ long heapKb()
     return long((info.uordblks + info.hblkhd) / 1024);
 }
 
-// What the shown dialog posted (its layouts, its painting), and the deletion
-// of what a closed one let go.
-void drainEvents()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
 void seed(const QSqlDatabase& db)
 {
     Transaction transaction(db);
+    insertRow(db, s("Turnierdaten"), {{s("TID"), 1}, {s("turniername"), s("Stadtmeisterschaft")}});
     PreparedStatement player(db, s("INSERT INTO Spielerdaten (TID, SID, nachname, vorname, verein, nummer) "
                                    "VALUES (1, :sid, :n, :v, :c, :nr)"));
     for (int sid = 1; sid <= kPlayers; ++sid)
@@ -95,35 +108,13 @@ std::unique_ptr<QDialog> plainRows(const QSqlDatabase& db, QSize size)
     return dialog;
 }
 
-void bench(Backend backend, const char* backendName)
+void benchList(AppFixture& app, const QSqlDatabase& db, const char* backendName)
 {
-    TestDatabase tdb(backend);
-    if (!tdb.ready())
-        return;
-    const QSqlDatabase db = tdb.db();
-    seed(db);
-    AppFixture app;
-    app.start();
-    Tdb_procedures& data = *app.program->forms.db_procedures;
-    if (backend == Backend::SQLite) {
-        data.accessDB = true;
-        data.dbPfad = tdb.sqlitePath();
-        data.db_verbinden(QString());
-    } else {
-        // The program connects as the user libpq finds in its environment.
-        qputenv("PGUSER", tdb.pg()->server().user.toUtf8());
-        data.accessDB = false;
-        data.serverName = tdb.pg()->server().host + QLatin1Char(':') + QString::number(tdb.pg()->server().port);
-        data.db_verbinden(tdb.pg()->databaseName());
-    }
-    app.context().aktuelleTID = 1;
-    app.context().aktuellerTurniername = s("Stadtmeisterschaft");
     TR_Nummer* dialog = app.program->forms.R_Nummer;
     // As the player page opens it: shown and activated, which reads and lays out the list.
     const auto open = [&] {
         dialog->show();
         dialog->activateWindow();
-        drainEvents();
     };
     const auto close = [&] {
         dialog->close();
@@ -133,11 +124,15 @@ void bench(Backend backend, const char* backendName)
     // The heap against what the process held after the dialog was opened
     // and closed once (its window, the fonts, the database's cache of the rows).
     open();
+    drainEvents();
     close();
     const long before = heapKb();
     open();
-    if (!dialog->sheet)
-        qFatal("the list was not shown");
+    drainEvents();
+    if (!dialog->sheet) {
+        missed(kList, backendName, "the list was not shown");
+        return;
+    }
     const long shown = heapKb() - before;
     close();
     const long held = heapKb() - before;
@@ -146,13 +141,10 @@ void bench(Backend backend, const char* backendName)
     std::vector<double> ours;
     std::vector<double> floors;
     for (int run = 0; run < kRuns; ++run) {
-        ours.push_back(millis(open));
+        ours.push_back(millisUntilShown(open));
         close();
         std::unique_ptr<QDialog> floor;
-        floors.push_back(millis([&] {
-            floor = plainRows(db, size);
-            drainEvents();
-        }));
+        floors.push_back(millisUntilShown([&] { floor = plainRows(db, size); }));
         floor.reset();
         drainEvents();
     }
@@ -161,7 +153,87 @@ void bench(Backend backend, const char* backendName)
     std::printf("%-10s %5d players: list opened %6.1f ms, plain rows %6.1f ms; heap while shown +%ld kB, "
                 "held after closing +%ld kB\n",
                 backendName, kPlayers, a, b, shown, held);
-    report("3,600 players", backendName, a / b, atMost(2));
+    report(kList, backendName, a / b, atMost(2));
+}
+
+// The floor of "erzeugen": every number in order, the first gap in them.
+int plainNextNumber(const QSqlDatabase& db)
+{
+    QSqlQuery q = execute(db, s("SELECT nummer FROM Spielerdaten WHERE TID=:tid AND nummer>0 ORDER BY nummer"),
+                          {{s("tid"), 1}});
+    int next = 1;
+    while (q.next() && q.value(0).toInt() <= next)
+        next = q.value(0).toInt() + 1;
+    return next;
+}
+
+void benchCreate(AppFixture& app, const QSqlDatabase& db, const char* what, const char* backendName)
+{
+    TMainform& main = app.main();
+    main.SpielerbuttonItemClick(0); // "Spieler verwalten"
+    PlayerPage* page = main.spielerseite.made();
+    if (!page) {
+        missed(what, backendName, "the player page was not shown");
+        return;
+    }
+    // The floor's window: of the main window's size, a plain button that puts
+    // the number into a plain field.
+    QWidget plain(&main, Qt::Window);
+    auto* button = new QPushButton(s("erzeugen"), &plain);
+    auto* field = new QLineEdit(&plain);
+    auto* layout = new QHBoxLayout(&plain);
+    layout->addWidget(field);
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, [&] { field->setText(QString::number(plainNextNumber(db))); });
+    plain.resize(main.size());
+    plain.show();
+    settle(main);
+    const QString expected = QString::number(kPlayers + 1);
+    std::vector<double> ours;
+    std::vector<double> floors;
+    for (int run = 0; run < kRuns; ++run) {
+        page->snummer->clear();
+        drainEvents();
+        ours.push_back(millisUntilShown([&] { page->snummerbutton->Click(); }));
+        if (page->snummer->text() != expected) {
+            missed(what, backendName, "\"erzeugen\" gave another number than the next free one");
+            return;
+        }
+        field->clear();
+        drainEvents();
+        floors.push_back(millisUntilShown([&] { button->click(); }));
+    }
+    const double a = median(ours);
+    const double b = median(floors);
+    std::printf("%-10s %-52s %6.2f ms, the numbers read in order %6.2f ms\n", backendName, what, a, b);
+    report(what, backendName, a / b, atMost(3));
+}
+
+void bench(Backend backend, const char* backendName)
+{
+    TestDatabase tdb(backend);
+    TestDatabase older(backend);
+    if (!ready(tdb, backendName) || !ready(older, backendName))
+        return;
+    seed(tdb.db());
+    {
+        AppFixture app;
+        app.start();
+        openInProgram(app, tdb, 1, s("Stadtmeisterschaft"));
+        benchList(app, tdb.db(), backendName);
+        benchCreate(app, tdb.db(), kCreate, backendName);
+    }
+    // A file of the same players made before the index joined the schema.
+    seed(older.db());
+    execute(older.db(), s("DROP INDEX ") + s(kNumberIndex));
+    AppFixture app;
+    app.start();
+    openInProgram(app, older, 1, s("Stadtmeisterschaft"));
+    if (!liveIndexes(older.db()).contains(QLatin1String(kNumberIndex))) {
+        missed(kCreateOld, backendName, "opening the file did not make the index");
+        return;
+    }
+    benchCreate(app, older.db(), kCreateOld, backendName);
 }
 
 } // namespace
@@ -170,6 +242,9 @@ int main(int argc, char** argv)
 {
     setUpLikeTests();
     QApplication app(argc, argv);
+    stateOnEachBackend(kList, atMost(2));
+    stateOnEachBackend(kCreate, atMost(3));
+    stateOnEachBackend(kCreateOld, atMost(3));
     forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     return 0;
 }

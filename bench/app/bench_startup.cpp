@@ -86,6 +86,8 @@ int main(int argc, char** argv)
 {
     setUpLikeTests();
     QCoreApplication app(argc, argv);
+    const char* const what = "start-up to the first shown window";
+    state(what, kNoBackend, atMost(2));
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
@@ -123,6 +125,6 @@ int main(int argc, char** argv)
     const double b = median(bares);
     std::printf("start-up to the first shown window (%s): program %.1f ms, bare Qt main window %.1f ms\n",
                 display ? "Xvfb" : "offscreen", a, b);
-    report("start-up to the first shown window", kNoBackend, a / b, atMost(2));
+    report(what, kNoBackend, a / b, atMost(2));
     return 0;
 }

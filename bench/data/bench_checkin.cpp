@@ -1,22 +1,35 @@
-// "alle Spieler anmelden/abmelden" on a tournament of 24 classes (20 singles
-// and doubles classes, 4 team classes), every player entered in two singles or
-// doubles classes and one team class: on the tab "Alle" at 1,200 and 3,600
-// players (every entry but the team ones), and on the tab of one class of 120
-// players. A run flips every flag it sets ten times in a row, so that the disk
-// sync of one commit does not decide it; the time of one flip, median of seven
-// alternating runs per backend. The floor is the bare writes of the same flags:
-// one UPDATE per class the run changes, over all its entries, in one
-// transaction, as often. Goal: within 3x.
-#include "benchtiming.h"
+// The buttons "alle Spieler anmelden" and "alle Spieler abmelden" of the
+// check-in page, in the program's main window, on a tournament of 24 classes
+// (20 singles and doubles classes, 4 team classes), every player entered in
+// two singles or doubles classes and one team class: on the tab "Alle" at
+// 1,200 and 3,600 players, and on the tab of one class of 120 players. Timed:
+// the click (as the keyboard clicks the button) until the window shows its
+// outcome -- the flags written, the bar
+// shown, the page reloaded (on "Alle" its tabs, players and teams), laid out
+// and painted. A run clicks "anmelden" and then "abmelden", so that every
+// click changes every flag; the time of one click, median of seven
+// alternating runs per backend.
+//
+// The floor: the same flags written bare -- one UPDATE per class the click
+// changes, over all its entries, in one transaction (on a server in one round
+// trip) -- and the list reloaded plainly: one ordered statement of the tab's
+// players with their state into a plain list of the page list's size (its
+// entries of one height, as the page's are), shown the same way. Goal:
+// within 3x.
+#include "programdatabase.h"
+#include "untilshown.h"
 
-#include "data/checkinrecords.h"
+#include "checkin/checkinpage.h"
+#include "controls/uibuttons.h"
 #include "data/classkind.h"
 #include "data/sql.h"
 #include "data/transaction.h"
 #include "support/testdatabase.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QListWidget>
 #include <QSqlQuery>
+#include <QTabBar>
 
 #include <cstdio>
 #include <vector>
@@ -29,11 +42,17 @@ namespace {
 
 constexpr int kTid = 1;
 constexpr int kRuns = 7;
-// Actions timed together in one run: a single commit's disk sync alone would
-// swing a run by several milliseconds.
-constexpr int kActions = 10;
 constexpr int kClasses = 24;
 constexpr int kTeamClasses = 4; // the last ones
+
+struct Case {
+    const char* what;
+    int players; // in the tournament
+    int kid;     // the tab: 0 "Alle", else the class's
+};
+const Case kCases[] = {{"alle Spieler, 1,200 players", 1200, 0},
+                       {"alle Spieler, one class of 120", 1200, 1},
+                       {"alle Spieler, 3,600 players", 3600, 0}};
 
 bool isTeamClass(int kid)
 {
@@ -45,9 +64,9 @@ bool isTeamClass(int kid)
 void seed(const QSqlDatabase& db, int players)
 {
     Transaction transaction(db);
-    execute(db, s("DELETE FROM Spieler_im_turnier"));
-    execute(db, s("DELETE FROM Spielerdaten"));
-    execute(db, s("DELETE FROM Turnierklassen"));
+    for (const char* table : {"Spieler_im_turnier", "Spielerdaten", "Turnierklassen", "Turnierdaten"})
+        execute(db, s("DELETE FROM ") + s(table));
+    insertRow(db, s("Turnierdaten"), {{s("TID"), kTid}, {s("turniername"), s("Stadtmeisterschaft")}});
     for (int kid = 1; kid <= kClasses; ++kid)
         insertRow(db, s("Turnierklassen"),
                   {{s("TID"), kTid},
@@ -74,70 +93,116 @@ void seed(const QSqlDatabase& db, int players)
     transaction.commit();
 }
 
-// The floor: the flags of the classes `kids` set for all their entries.
+// The floor's writes: the flags of the classes `kids` set for all their
+// entries, sent together as the desk sends its writes.
 void bareWrites(const QSqlDatabase& db, const QList<int>& kids, bool flag)
 {
-    Transaction transaction(db);
+    QList<Statement> writes;
     for (int kid : kids)
-        execute(db, s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE TID=:tid AND KID=:kid"),
-                {{s("g"), flag}, {s("tid"), kTid}, {s("kid"), kid}});
+        writes.append({s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE TID=:tid AND KID=:kid"),
+                       {{s("g"), flag}, {s("tid"), kTid}, {s("kid"), kid}}});
+    Transaction transaction(db);
+    executeAll(db, writes);
     transaction.commit();
 }
 
-// The list of the tab as the check-in page shows it after every flag was set
-// to `flag`.
-QList<Myitem> listedAfter(const QSqlDatabase& db, int kid, bool flag)
+// The floor's reload: the tab's players in one ordered statement, each with
+// his state (on "Alle" from all his entries), into a plain list.
+void plainReload(const QSqlDatabase& db, int kid, QListWidget& list)
 {
-    setPlayersCheckIn(db, kTid, kid == 0 ? allPlayers(db, kTid) : classPlayers(db, kTid, kid), flag, kid);
-    return kid == 0 ? allPlayers(db, kTid) : classPlayers(db, kTid, kid);
+    QSqlQuery q =
+        kid == 0 ? execute(db,
+                           s("SELECT s.nachname, s.vorname, s.verein, MIN(e.gemeldet), MAX(e.gemeldet) "
+                             "FROM Spielerdaten s LEFT JOIN Spieler_im_turnier e ON e.TID=s.TID AND e.SID=s.SID "
+                             "WHERE s.TID=:tid GROUP BY s.SID, s.nachname, s.vorname, s.verein "
+                             "ORDER BY s.nachname, s.vorname"),
+                           {{s("tid"), kTid}})
+                 : execute(db,
+                           s("SELECT s.nachname, s.vorname, s.verein, e.gemeldet, e.gemeldet "
+                             "FROM Spielerdaten s INNER JOIN Spieler_im_turnier e ON e.SID=s.SID "
+                             "WHERE e.TID=:tid AND e.KID=:kid ORDER BY s.nachname, s.vorname"),
+                           {{s("tid"), kTid}, {s("kid"), kid}});
+    QStringList texts;
+    QList<Qt::GlobalColor> colours;
+    while (q.next()) {
+        texts << q.value(0).toString() + s(", ") + q.value(1).toString() + s(" (") + q.value(2).toString() + s(")");
+        const bool all = q.value(3).isNull() || q.value(3).toInt() != 0;
+        const bool some = q.value(4).toInt() != 0;
+        colours << (all ? Qt::black : some ? Qt::blue : Qt::red);
+    }
+    list.clear();
+    list.addItems(texts);
+    for (int row = 0; row < list.count(); ++row)
+        list.item(row)->setForeground(colours[row]);
 }
 
-void measure(const QSqlDatabase& db, const char* what, const char* backendName, int kid)
+void measure(AppFixture& app, const QSqlDatabase& db, const Case& c, const char* backendName)
 {
-    // Each flip writes over the list the one before left, as the page shows
-    // it after its write (read before the timing).
-    const QList<Myitem> afterTrue = listedAfter(db, kid, true);
-    const QList<Myitem> afterFalse = listedAfter(db, kid, false);
+    TMainform& main = app.main();
+    main.SpielerbuttonItemClick(2); // "Spieleranmeldung"
+    CheckInPage* page = main.checkInPage.made();
+    for (int i = 0; page && i < page->meldetab->count(); ++i) {
+        if (page->meldetab->tabData(i).toInt() == c.kid)
+            page->meldetab->setCurrentIndex(i);
+    }
+    drainEvents();
+    if (!page || page->currentClass() != c.kid || page->anmeldeliste->count() == 0) {
+        missed(c.what, backendName, "the check-in page does not show the tab");
+        return;
+    }
+    const int listed = page->anmeldeliste->count();
     QList<int> kids;
     for (int k = 1; k <= kClasses; ++k) {
-        if (kid == 0 ? !isTeamClass(k) : k == kid)
+        if (c.kid == 0 ? !isTeamClass(k) : k == c.kid)
             kids << k;
     }
+    QListWidget plain(&main);
+    plain.setWindowFlag(Qt::Window);
+    plain.setUniformItemSizes(true);
+    plain.resize(page->anmeldeliste->size());
+    plain.show();
+    settle(main);
+
     std::vector<double> ours;
     std::vector<double> floors;
-    bool flag = false; // as the flags are now
     for (int run = 0; run < kRuns; ++run) {
-        ours.push_back(millis([&] {
-            for (int i = 0; i < kActions; ++i) {
-                setPlayersCheckIn(db, kTid, flag ? afterTrue : afterFalse, !flag, kid);
-                flag = !flag;
-            }
-        }) / kActions);
-        floors.push_back(millis([&] {
-            for (int i = 0; i < kActions; ++i) {
-                flag = !flag;
+        for (TuiButton* button : {page->uiButton2, page->uiButton3})
+            ours.push_back(millisUntilShown([&] { button->Click(); }));
+        for (bool flag : {true, false})
+            floors.push_back(millisUntilShown([&] {
                 bareWrites(db, kids, flag);
-            }
-        }) / kActions);
+                plainReload(db, c.kid, plain);
+            }));
+    }
+    if (page->anmeldeliste->count() != listed || plain.count() != listed) {
+        missed(c.what, backendName, "the page or the floor lists other players than before");
+        return;
     }
     const double a = median(ours);
     const double b = median(floors);
-    std::printf("%-10s %-36s %5d players: check-in %7.1f ms, bare writes %7.1f ms\n", backendName, what,
-                int(afterTrue.size()), a, b);
-    report(what, backendName, a / b, atMost(3));
+    std::printf("%-10s %-36s %5d players: the button %7.1f ms, bare writes and a plain list %7.1f ms\n", backendName,
+                c.what, listed, a, b);
+    report(c.what, backendName, a / b, atMost(3));
 }
 
 void bench(Backend backend, const char* backendName)
 {
     TestDatabase tdb(backend);
-    if (!tdb.ready())
+    if (!ready(tdb, backendName))
         return;
     const QSqlDatabase db = tdb.db();
-    seed(db, 1200);
-    measure(db, "alle Spieler, 1,200 players", backendName, 0);
-    measure(db, "alle Spieler, one class of 120", backendName, 1);
-    seed(db, 3600);
-    measure(db, "alle Spieler, 3,600 players", backendName, 0);
+    int seeded = 0;
+    for (const Case& c : kCases) {
+        if (c.players != seeded) {
+            seed(db, c.players);
+            seeded = c.players;
+        }
+        // The program opened anew on the tournament, as a desk opens it.
+        AppFixture app;
+        app.start();
+        openInProgram(app, tdb, kTid, s("Stadtmeisterschaft"));
+        measure(app, db, c, backendName);
+    }
 }
 
 } // namespace
@@ -145,7 +210,9 @@ void bench(Backend backend, const char* backendName)
 int main(int argc, char** argv)
 {
     setUpLikeTests();
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
+    for (const Case& c : kCases)
+        stateOnEachBackend(c.what, atMost(3));
     forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     return 0;
 }

@@ -113,10 +113,12 @@ SqlParams allColumns(const QString& table, const NewMatch& m, int kid, int numme
     return p;
 }
 
+const char* const kPrepared = "prepared inserts against execute() per row";
+
 void bench(Backend backend, const char* name)
 {
     TestDatabase tdb(backend);
-    if (!tdb.ready())
+    if (!ready(tdb, name))
         return;
     const QSqlDatabase db = tdb.db();
     const QList<NewMatch> matches = doubleKoMatches(128);
@@ -149,7 +151,7 @@ void bench(Backend backend, const char* name)
     const double b = median(perRow);
     std::printf("%-10s %d rows: prepared %8.1f ms, execute() per row %8.1f ms\n", name,
                 int(matches.size()) * (1 + games), a, b);
-    report("prepared inserts against execute() per row", name, a / b);
+    report(kPrepared, name, a / b);
 
     ++kid;
     {
@@ -172,6 +174,7 @@ int main(int argc, char** argv)
 {
     setUpLikeTests();
     QCoreApplication app(argc, argv);
+    stateOnEachBackend(kPrepared);
     forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     return 0;
 }

@@ -62,25 +62,30 @@ void floor(const QSqlDatabase& db, int kid, const DrawRows& rows)
     transaction.commit();
 }
 
-void bench(Backend backend, const char* backendName)
+struct DrawCase {
+    const char* name;
+    QList<PhaseSettings> phases;
+    int entrants;
+    bool fillTournament = false;
+};
+
+QList<DrawCase> drawCases()
 {
-    TestDatabase tdb(backend);
-    if (!tdb.ready())
-        return;
-    const QSqlDatabase db = tdb.db();
-    struct Case {
-        const char* name;
-        QList<PhaseSettings> phases;
-        int entrants;
-        bool fillTournament = false;
-    };
-    const QList<Case> cases = {
+    return {
         {"(a) 32 groups of 4, knock-out of 64", {groupPhase(32, 4, 2, 0), knockOut()}, 128},
         {"(b) knock-out of 128", {knockOut()}, 128},
         {"(c) double knock-out of 100", {knockOut(PlaySystem::DoppeltesKO)}, 100},
         {"(d) 96 in 24 groups, 24th class of 96", {groupPhase(24, 4, 2, 0), knockOut()}, 96, true},
     };
-    for (const Case& c : cases) {
+}
+
+void bench(Backend backend, const char* backendName)
+{
+    TestDatabase tdb(backend);
+    if (!ready(tdb, backendName))
+        return;
+    const QSqlDatabase db = tdb.db();
+    for (const DrawCase& c : drawCases()) {
         if (c.fillTournament) {
             // The classes of a full tournament, drawn before the one measured.
             FinishedDraw other = firstDraw(kTid, 0, c.phases, c.entrants, {QStringLiteral("T1"), QStringLiteral("T2")});
@@ -181,6 +186,8 @@ int main(int argc, char** argv)
 {
     setUpLikeTests();
     QCoreApplication app(argc, argv);
+    for (const DrawCase& c : drawCases())
+        stateOnEachBackend(c.name, atMost(2));
     forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     benchLosen();
     return 0;

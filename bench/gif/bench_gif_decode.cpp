@@ -76,6 +76,13 @@ int main(int argc, char** argv)
 {
     bw::timing::setUpLikeTests();
     QGuiApplication app(argc, argv);
+    // The table's rows: the slowest file of each goal.
+    const auto slowestOf = [](bool photo) {
+        return std::string("speed against giflib, slowest ") + (photo ? "photo-like" : "other") + " file";
+    };
+    const auto goalOf = [](bool photo) { return bw::timing::atLeast(photo ? 1.5 : 1.0); };
+    for (const bool photo : {true, false})
+        bw::timing::state(slowestOf(photo).c_str(), bw::timing::kNoBackend, goalOf(photo));
     int runs = 21;
     for (int i = 1; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--runs")
@@ -127,11 +134,9 @@ int main(int argc, char** argv)
         for (const auto& [name, ratio] : ratios)
             if ((name.rfind("photo", 0) == 0) == photo && (slowest.first.empty() || ratio < slowest.second))
                 slowest = {name, ratio};
-        const std::string what = std::string("speed against giflib, slowest ") + (photo ? "photo-like" : "other")
-                                 + " file";
+        const std::string what = slowestOf(photo);
         std::printf("%s: %s\n", what.c_str(), slowest.first.c_str());
-        bw::timing::report(what.c_str(), bw::timing::kNoBackend, slowest.second,
-                           bw::timing::atLeast(photo ? 1.5 : 1.0));
+        bw::timing::report(what.c_str(), bw::timing::kNoBackend, slowest.second, goalOf(photo));
     }
     return 0;
 }

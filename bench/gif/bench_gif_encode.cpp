@@ -16,6 +16,7 @@
 #include "gif/gifsynth.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -95,20 +96,26 @@ void row(const std::string& name, const std::vector<Frame>& frames, int runs, To
 
 // The table's lines: the bytes, every kind of picture (the first rows) and the
 // slowest file of the corpus (the rows after them).
+const char* const kBytes = "bytes against giflib, all pictures";
+const char* const kSlowest = "speed against giflib, slowest corpus file";
+std::string speedOf(const std::string& picture)
+{
+    return "speed against giflib, " + picture;
+}
+
 void reportTotals(const Totals& totals, size_t kindRows)
 {
     using namespace bw::timing;
-    report("bytes against giflib, all pictures", kNoBackend, double(totals.ours) / double(totals.giflib),
-           atMost(1.02));
+    report(kBytes, kNoBackend, double(totals.ours) / double(totals.giflib), atMost(1.02));
     const auto& speeds = totals.speeds;
     for (size_t i = 0; i < kindRows && i < speeds.size(); ++i)
-        report(("speed against giflib, " + speeds[i].first).c_str(), kNoBackend, speeds[i].second, atLeast(1));
+        report(speedOf(speeds[i].first).c_str(), kNoBackend, speeds[i].second, atLeast(1));
     if (speeds.size() > kindRows) {
         const auto slowest = std::min_element(speeds.begin() + std::ptrdiff_t(kindRows), speeds.end(),
                                               [](const auto& a, const auto& b) { return a.second < b.second; });
         // One row name whichever file it is, so that the runs of scripts/bench meet in one row.
         std::printf("speed against giflib, slowest corpus file: %s\n", slowest->first.c_str());
-        report("speed against giflib, slowest corpus file", kNoBackend, slowest->second, atLeast(1));
+        report(kSlowest, kNoBackend, slowest->second, atLeast(1));
     }
 }
 
@@ -134,13 +141,22 @@ int main(int argc, char** argv)
                           {"screen", 4, gifsynth::screenLike},
                           {"noise", 8, gifsynth::noise},
                           {"photo", 8, gifsynth::photoLike}};
+    const auto pictures = [](const Kind& kind) {
+        return std::array{std::string(kind.name) + " 1024x768", std::string(kind.name) + " 200 icons 24x24"};
+    };
+    using bw::timing::atLeast;
+    bw::timing::state(kBytes, bw::timing::kNoBackend, bw::timing::atMost(1.02));
+    for (const Kind& kind : kinds)
+        for (const std::string& picture : pictures(kind))
+            bw::timing::state(speedOf(picture).c_str(), bw::timing::kNoBackend, atLeast(1));
+    bw::timing::state(kSlowest, bw::timing::kNoBackend, atLeast(1));
     for (const Kind& kind : kinds) {
-        row(std::string(kind.name) + " 1024x768", {{1024, 768, kind.bits, kind.make(1024, 768, 1 << kind.bits, 1)}}, runs,
+        row(pictures(kind)[0], {{1024, 768, kind.bits, kind.make(1024, 768, 1 << kind.bits, 1)}}, runs,
             totals);
         std::vector<Frame> icons;
         for (uint32_t i = 0; i < 200; ++i)
             icons.push_back({24, 24, kind.bits, kind.make(24, 24, 1 << kind.bits, 10 + i)});
-        row(std::string(kind.name) + " 200 icons 24x24", icons, runs, totals);
+        row(pictures(kind)[1], icons, runs, totals);
     }
 
     const size_t kindRows = totals.speeds.size();

@@ -133,7 +133,7 @@ void writeBytes(const QList<std::pair<QString, QByteArray>>& files, const QStrin
 void bench(Backend backend, const char* name)
 {
     TestDatabase tdb(backend);
-    if (!tdb.ready())
+    if (!ready(tdb, name))
         return;
     const QSqlDatabase db = tdb.db();
     seed(db);
@@ -181,6 +181,7 @@ int main(int argc, char** argv)
 {
     setUpLikeTests();
     QCoreApplication app(argc, argv);
+    stateOnEachBackend("website", atMost(3));
     forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     return 0;
 }

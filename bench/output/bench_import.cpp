@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -84,6 +85,13 @@ QString writeSheet(const QTemporaryDir& dir, bool strayCell = false)
     return path;
 }
 
+const char* const kPlayerImport = "player import";
+const Goal kImportGoal = atMost(3);
+const char* const kStrayCell = "sheet shown with a stray cell in XFD1";
+const Goal kStrayGoal = atMost(1.5);
+const char* const kMoves = "10,000 entries moved, share of a second";
+const Goal kMovesGoal = atMost(0.5);
+
 void bench(Backend backend, const char* name, const QString& sheetPath)
 {
     const QStringList order{QStringLiteral("Nachname"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
@@ -92,7 +100,7 @@ void bench(Backend backend, const char* name, const QString& sheetPath)
     for (int run = 0; run < kRuns; ++run) {
         {
             TestDatabase tdb(backend);
-            if (!tdb.ready())
+            if (!ready(tdb, name))
                 return;
             insertRow(tdb.db(), s("Turnierdaten"), {{s("TID"), 1}});
             imports.push_back(millis([&] {
@@ -102,7 +110,7 @@ void bench(Backend backend, const char* name, const QString& sheetPath)
         }
         {
             TestDatabase tdb(backend);
-            if (!tdb.ready())
+            if (!ready(tdb, name))
                 return;
             insertRow(tdb.db(), s("Turnierdaten"), {{s("TID"), 1}});
             floors.push_back(millis([&] {
@@ -125,7 +133,7 @@ void bench(Backend backend, const char* name, const QString& sheetPath)
     const double a = median(imports);
     const double b = median(floors);
     std::printf("%-10s %d sheet rows: import %8.1f ms, floor (plain inserts) %8.1f ms\n", name, kRows, a, b);
-    report("player import", name, a / b, atMost(3));
+    report(kPlayerImport, name, a / b, kImportGoal);
 }
 
 // The import dialog showing a sheet: read, grid and progress bar.
@@ -154,7 +162,7 @@ void benchStrayCell(const QTemporaryDir& dir)
     const double a = median(plainTimes);
     const double b = median(strayTimes);
     std::printf("dialog     %d sheet rows: shown %8.1f ms, with a stray cell in XFD1 %8.1f ms\n", kRows, a, b);
-    report("sheet shown with a stray cell in XFD1", kNoBackend, b / a, atMost(1.5));
+    report(kStrayCell, kNoBackend, b / a, kStrayGoal);
 }
 
 void benchMoves()
@@ -184,8 +192,7 @@ void benchMoves()
     std::printf("page       %d entries: \"->>\" %8.1f ms, \"<<-\" %8.1f ms\n", kMovedEntries, median(forth),
                 median(back));
     // As a share of one second, which the move must stay well under.
-    report("10,000 entries moved, share of a second", kNoBackend, std::max(median(forth), median(back)) / 1000.0,
-           atMost(0.5));
+    report(kMoves, kNoBackend, std::max(median(forth), median(back)) / 1000.0, kMovesGoal);
 }
 
 // The peak memory of this process from here on, in MB.
@@ -219,11 +226,38 @@ QByteArray bookWithSheet(const QByteArray& sheet)
     return package.finish();
 }
 
-struct HostileFile {
+// The hostile files, and whether refusing each has a goal (else its time and
+// memory are only measured).
+struct HostileKind {
     const char* what;
+    bool goal;
+};
+const HostileKind kHostile[] = {
+    {"form of 62 KB, club of 60 MiB", true},
+    {"sheet of 60 KB, two million cells", true},
+    {".xls of 6.5 KB claiming IV65536", true},
+    {"sheet part of 60 MiB empty elements", true},
+    {"sheet part of one 60 MiB attribute", true},
+    {"a list of 20,000 players in 30 columns", false},
+};
+
+// The two rows of a hostile file: its time as a share of a second, its
+// memory as a share of 100 MB.
+std::array<QByteArray, 2> hostileRows(const HostileKind& kind)
+{
+    const QByteArray what(kind.what);
+    return {what + ", share of a second", what + ", share of 100 MB"};
+}
+
+Goal hostileGoal(const HostileKind& kind)
+{
+    return kind.goal ? atMost(1) : Goal{};
+}
+
+struct HostileFile {
+    const HostileKind& kind;
     QString path;
     int source; // Timport_form's
-    bool goal;  // a refusal with a goal; else a measure
 };
 
 // The file shown by the import dialog in a child process, which writes its
@@ -272,15 +306,12 @@ void benchHostileFiles(const QTemporaryDir& dir)
         book.close();
     }
     const QList<HostileFile> files{
-        {"form of 62 KB, club of 60 MiB", crashes + QStringLiteral("registrationform/club_of_60_mib.docx"),
-         Timport_form::Form, true},
-        {"sheet of 60 KB, two million cells", crashes + QStringLiteral("sheetreader/two_million_cells.xlsx"),
-         Timport_form::Sheet, true},
-        {".xls of 6.5 KB claiming IV65536", crashes + QStringLiteral("sheetreader/one_sheet_claiming_iv65536.xls"),
-         Timport_form::Sheet, true},
-        {"sheet part of 60 MiB empty elements", elements, Timport_form::Sheet, true},
-        {"sheet part of one 60 MiB attribute", attribute, Timport_form::Sheet, true},
-        {"a list of 20,000 players in 30 columns", largest, Timport_form::Sheet, false},
+        {kHostile[0], crashes + QStringLiteral("registrationform/club_of_60_mib.docx"), Timport_form::Form},
+        {kHostile[1], crashes + QStringLiteral("sheetreader/two_million_cells.xlsx"), Timport_form::Sheet},
+        {kHostile[2], crashes + QStringLiteral("sheetreader/one_sheet_claiming_iv65536.xls"), Timport_form::Sheet},
+        {kHostile[3], elements, Timport_form::Sheet},
+        {kHostile[4], attribute, Timport_form::Sheet},
+        {kHostile[5], largest, Timport_form::Sheet},
     };
     for (const HostileFile& file : files) {
         int pipe[2];
@@ -302,15 +333,16 @@ void benchHostileFiles(const QTemporaryDir& dir)
         ::waitpid(child, nullptr, 0);
         const QList<QByteArray> parts = answer.split(' ');
         if (parts.size() < 3) {
-            std::printf("%-40s no answer\n", file.what);
+            std::printf("%-40s no answer\n", file.kind.what);
             continue;
         }
         const double ms = parts[0].toDouble();
         const double mb = parts[1].toDouble();
-        std::printf("%-40s %8.1f ms %7.1f MB: %s\n", file.what, ms, mb, answer.mid(parts[0].size() + parts[1].size() + 2).constData());
-        const QByteArray what = QByteArray(file.what);
-        report((what + ", share of a second").constData(), kNoBackend, ms / 1000.0, file.goal ? atMost(1) : Goal{});
-        report((what + ", share of 100 MB").constData(), kNoBackend, mb / 100.0, file.goal ? atMost(1) : Goal{});
+        std::printf("%-40s %8.1f ms %7.1f MB: %s\n", file.kind.what, ms, mb,
+                    answer.mid(parts[0].size() + parts[1].size() + 2).constData());
+        const std::array<QByteArray, 2> rows = hostileRows(file.kind);
+        report(rows[0].constData(), kNoBackend, ms / 1000.0, hostileGoal(file.kind));
+        report(rows[1].constData(), kNoBackend, mb / 100.0, hostileGoal(file.kind));
     }
 }
 
@@ -320,6 +352,12 @@ int main(int argc, char** argv)
 {
     setUpLikeTests();
     QApplication app(argc, argv);
+    stateOnEachBackend(kPlayerImport, kImportGoal);
+    state(kStrayCell, kNoBackend, kStrayGoal);
+    state(kMoves, kNoBackend, kMovesGoal);
+    for (const HostileKind& kind : kHostile)
+        for (const QByteArray& row : hostileRows(kind))
+            state(row.constData(), kNoBackend, hostileGoal(kind));
     QTemporaryDir dir;
     const QString sheet = writeSheet(dir);
     forEachBackend([&](Backend backend, const char* name) { bench(backend, name, sheet); });

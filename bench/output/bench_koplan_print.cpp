@@ -66,10 +66,17 @@ void emptyPages(int count, const QString& file)
     job.finish();
 }
 
+struct Case {
+    PlaySystem system;
+    const char* name;
+    int entrants;
+};
+const Case kCases[] = {{PlaySystem::DoppeltesKO, "Doppel-KO", 256}, {PlaySystem::EinfachesKO, "KO", 128}};
+
 void bench(Backend backend, const char* backendName)
 {
     TestDatabase tdb(backend);
-    if (!tdb.ready())
+    if (!timing::ready(tdb, backendName))
         return;
     const QSqlDatabase db = tdb.db();
     QTemporaryDir dir;
@@ -103,12 +110,7 @@ void bench(Backend backend, const char* backendName)
         return int(QDialog::Accepted);
     };
 
-    struct Case {
-        PlaySystem system;
-        const char* name;
-        int entrants;
-    };
-    for (const Case& c : {Case{PlaySystem::DoppeltesKO, "Doppel-KO", 256}, Case{PlaySystem::EinfachesKO, "KO", 128}}) {
+    for (const Case& c : kCases) {
         const bool doubleKo = c.system == PlaySystem::DoppeltesKO;
         kid = drawnClass(db, QString::fromLatin1(c.name), {knockOut(c.system)}, c.entrants);
 
@@ -167,6 +169,8 @@ int main(int argc, char** argv)
 {
     timing::setUpLikeTests();
     QApplication app(argc, argv);
+    for (const Case& c : kCases)
+        timing::stateOnEachBackend(c.name, timing::atMost(2));
     timing::forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     return 0;
 }

@@ -228,13 +228,21 @@ void floorPdf(const ListRows<Row>& list, const std::vector<PdfColumn>& columns,
     report.EndDoc();
 }
 
-void bench(Backend backend, const char* name, double sheetGoal)
+// The lists, each with its goal on SQLite and on PostgreSQL.
+struct ListRow {
+    const char* what;
+    double goals[2];
+};
+const ListRow kPlayerSheet{"player list xlsx (2,000 x 13)", {2, 3}};
+const ListRow kMatchSheet{"match plan xlsx (6,000 x 10)", {2, 3}};
+const ListRow kPlayerPdf{"player list PDF (2,000 x 6)", {2, 2}};
+const ListRow kMatchPdf{"match plan PDF (6,000 x 8)", {2, 2}};
+
+void bench(Backend backend, const char* name)
 {
     TestDatabase tdb(backend);
-    if (!tdb.ready()) {
-        std::printf("%s: no database\n", name);
+    if (!ready(tdb, name))
         return;
-    }
     seed(tdb.db());
     QTemporaryDir dir;
     NoProgress progress;
@@ -281,31 +289,30 @@ void bench(Backend backend, const char* name, double sheetGoal)
     const QDateTime time(QDate(2026, 12, 10), QTime(9, 0));
 
     struct Case {
-        const char* what;
+        const ListRow& row;
         std::function<void()> ours;
         std::function<void()> floor;
-        double goal;
     } cases[] = {
-        {"player list xlsx (2,000 x 13)",
+        {kPlayerSheet,
          [&] { exportExcelList(ExportListKind::Spielerliste, tournament, dir.path(), time, progress); },
-         [&] { floorPlayerSheet(players, file("players")); }, sheetGoal},
-        {"match plan xlsx (6,000 x 10)",
+         [&] { floorPlayerSheet(players, file("players")); }},
+        {kMatchSheet,
          [&] { exportExcelList(ExportListKind::Spielplan, herren, dir.path(), time, progress); },
-         [&] { floorMatchSheet(matches, file("matches")); }, sheetGoal},
-        {"player list PDF (2,000 x 6)",
+         [&] { floorMatchSheet(matches, file("matches")); }},
+        {kPlayerPdf,
          [&] { exportPdfList(ExportListKind::Spielerliste, tournament, pages, pdfFolder, progress); },
-         [&] { floorPdf(players, kPlayerColumns, playerText, file("players")); }, 2},
-        {"match plan PDF (6,000 x 8)",
+         [&] { floorPdf(players, kPlayerColumns, playerText, file("players")); }},
+        {kMatchPdf,
          [&] { exportPdfList(ExportListKind::Spielplan, herren, pages, pdfFolder, progress); },
          [&] {
              klasseOf = nullptr;
              floorPdf(matches, kMatchColumns, matchText, file("matches"));
-         }, 2},
+         }},
     };
     for (const Case& c : cases) {
         const auto [ours, floor] = timed(c.ours, c.floor);
-        std::printf("%-10s %-30s %8.1f ms, floor %8.1f ms\n", name, c.what, ours, floor);
-        report(c.what, name, ours / floor, atMost(c.goal));
+        std::printf("%-10s %-30s %8.1f ms, floor %8.1f ms\n", name, c.row.what, ours, floor);
+        report(c.row.what, name, ours / floor, atMost(c.row.goals[backend == Backend::SQLite ? 0 : 1]));
     }
 }
 
@@ -315,6 +322,9 @@ int main(int argc, char** argv)
 {
     setUpLikeTests();
     QCoreApplication app(argc, argv);
-    forEachBackend([](Backend backend, const char* name) { bench(backend, name, backend == Backend::SQLite ? 2 : 3); });
+    for (const ListRow* row : {&kPlayerSheet, &kMatchSheet, &kPlayerPdf, &kMatchPdf})
+        for (int b = 0; b < 2; ++b)
+            state(row->what, kBackendNames[b], atMost(row->goals[b]));
+    forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     return 0;
 }

@@ -274,6 +274,21 @@ int main(int argc, char** argv)
     if (sizes.isEmpty())
         sizes = {60, 6000, 100000};
 
+    const QStringList writers = {QStringLiteral("brackwell"), QStringLiteral("libharu"),
+                                 QStringLiteral("libharu+sync"), QStringLiteral("qpdfwriter")};
+    const auto speedRow = [&](int labels, qsizetype writer) {
+        return QStringLiteral("%1 labels, time of %2 against ours").arg(labels).arg(writers[writer]).toUtf8();
+    };
+    const QByteArray perLabelRow =
+        sizes.size() > 1
+            ? QStringLiteral("time per label, %1 against %2 labels").arg(sizes.last()).arg(sizes[sizes.size() - 2]).toUtf8()
+            : QByteArray();
+    for (int labels : sizes)
+        for (qsizetype i = 1; i < writers.size(); ++i)
+            bw::timing::state(speedRow(labels, i).constData(), bw::timing::kNoBackend, bw::timing::atLeast(1));
+    if (!perLabelRow.isEmpty())
+        bw::timing::state(perLabelRow.constData(), bw::timing::kNoBackend, bw::timing::atMost(1.5));
+
     // By default in memory (tmpfs), so that the disk's sync and rename times,
     // which vary by tens of milliseconds on a busy machine, do not drown the
     // writers' own work. BENCH_PDF_DIR chooses another folder (a real disk).
@@ -283,13 +298,11 @@ int main(int argc, char** argv)
     QTemporaryDir dir(base + QStringLiteral("/bench_pdf_report-XXXXXX"));
     std::printf("files in %s\n", qPrintable(base));
     bool same = true;
-    QList<std::pair<QString, double>> speeds;
+    QList<std::pair<QByteArray, double>> speeds;
     QList<double> msPerLabel;
     for (int labels : sizes) {
         // A small report takes a fraction of a millisecond: more runs for its best.
         const int runs = labels <= 1000 ? 21 : labels <= 10000 ? 9 : 5;
-        const QStringList writers = {QStringLiteral("brackwell"), QStringLiteral("libharu"),
-                                     QStringLiteral("libharu+sync"), QStringLiteral("qpdfwriter")};
         QList<Result> results;
         for (const QString& w : writers)
             results << measure(w, labels, dir.filePath(QStringLiteral("%1-%2.pdf").arg(w).arg(labels)), runs);
@@ -314,17 +327,13 @@ int main(int argc, char** argv)
         std::printf("pdftotext: %s\n", same ? "the same text in every file" : "DIFFERENT");
         std::printf("time per label: %.3f us (brackwell)\n", own.ms * 1000 / labels);
         for (int i = 1; i < writers.size(); ++i)
-            speeds.append({QStringLiteral("%1 labels, time of %2 against ours").arg(labels).arg(writers[i]),
-                           results[i].ms / own.ms});
+            speeds.append({speedRow(labels, i), results[i].ms / own.ms});
         msPerLabel.append(own.ms / labels);
     }
     using namespace bw::timing;
     for (const auto& [what, ratio] : speeds)
-        report(qPrintable(what), kNoBackend, ratio, atLeast(1));
-    if (sizes.size() > 1) {
-        const qsizetype before = sizes.size() - 2;
-        report(qPrintable(QStringLiteral("time per label, %1 against %2 labels").arg(sizes.last()).arg(sizes[before])),
-               kNoBackend, msPerLabel.last() / msPerLabel[before], atMost(1.5));
-    }
+        report(what.constData(), kNoBackend, ratio, atLeast(1));
+    if (!perLabelRow.isEmpty())
+        report(perLabelRow.constData(), kNoBackend, msPerLabel.last() / msPerLabel[msPerLabel.size() - 2], atMost(1.5));
     return same ? 0 : 1;
 }

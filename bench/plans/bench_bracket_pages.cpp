@@ -49,10 +49,19 @@ long peakKb()
     return 0;
 }
 
+const std::pair<PlaySystem, const char*> kSystems[] = {{PlaySystem::EinfachesKO, "KO"},
+                                                       {PlaySystem::DoppeltesKO, "Doppel-KO"}};
+constexpr int kZooms[] = {2, 3};
+
+QByteArray caseName(const char* system, int zoom)
+{
+    return QStringLiteral("%1 zoom %2").arg(QLatin1String(system)).arg(zoom).toUtf8();
+}
+
 void bench(Backend backend, const char* backendName)
 {
     TestDatabase tdb(backend);
-    if (!tdb.ready())
+    if (!timing::ready(tdb, backendName))
         return;
     const QSqlDatabase db = tdb.db();
     FakePrompter prompter;
@@ -70,12 +79,10 @@ void bench(Backend backend, const char* backendName)
     spielplaene.attach(&panel, links);
     panel.resize(830, 600);
     panel.show();
-    const std::pair<PlaySystem, const char*> systems[] = {{PlaySystem::EinfachesKO, "KO"},
-                                                          {PlaySystem::DoppeltesKO, "Doppel-KO"}};
-    for (const auto& [system, name] : systems) {
+    for (const auto& [system, name] : kSystems) {
         drawnClass(db, QString::fromLatin1(name), {knockOut(system)}, 128);
         spielplaene.openClass(kPlanTid, QString::fromLatin1(name) + QStringLiteral(" (Einzel)"));
-        for (int zoom : {2, 3}) {
+        for (int zoom : kZooms) {
             const long before = peakKb();
             spielplaene.zoom(zoom);
             drainEvents();
@@ -99,8 +106,7 @@ void bench(Backend backend, const char* backendName)
                         "peak memory +%ld kB (a page-size picture: %lld kB)\n",
                         backendName, name, zoom, int(floor.labels.size()), size.width(), size.height(), a, b, grown,
                         qint64(size.width()) * size.height() * 4 / 1024);
-            report(qPrintable(QStringLiteral("%1 zoom %2").arg(QLatin1String(name)).arg(zoom)), backendName, a / b,
-                   atMost(2));
+            report(caseName(name, zoom).constData(), backendName, a / b, atMost(2));
         }
     }
 }
@@ -111,6 +117,9 @@ int main(int argc, char** argv)
 {
     timing::setUpLikeTests();
     QApplication app(argc, argv);
+    for (const auto& [system, name] : kSystems)
+        for (int zoom : kZooms)
+            timing::stateOnEachBackend(caseName(name, zoom).constData(), atMost(2));
     timing::forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     return 0;
 }

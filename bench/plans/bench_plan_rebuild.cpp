@@ -42,10 +42,12 @@ namespace {
 
 constexpr int kRuns = 7;
 
+constexpr std::pair<int, const char*> kLayouts[] = {{0, "Matrix"}, {1, "Liste"}};
+
 void bench(Backend backend, const char* backendName)
 {
     TestDatabase tdb(backend);
-    if (!tdb.ready())
+    if (!timing::ready(tdb, backendName))
         return;
     const QSqlDatabase db = tdb.db();
     const int kid = drawnClass(db, QStringLiteral("Herren"), {groupPhase(32, 4, 2), knockOut()}, 128);
@@ -63,7 +65,7 @@ void bench(Backend backend, const char* backendName)
     panel.show();
     spielplaene.openClass(kPlanTid, QStringLiteral("Herren (Einzel)"));
 
-    for (const auto& [layoutIndex, layoutName] : {std::pair{0, "Matrix"}, std::pair{1, "Liste"}}) {
+    for (const auto& [layoutIndex, layoutName] : kLayouts) {
         panel.GruppeDarBox->setCurrentIndex(layoutIndex);
         spielplaene.planshow(kid);
         drainEvents();
@@ -100,6 +102,8 @@ int main(int argc, char** argv)
 {
     timing::setUpLikeTests();
     QApplication app(argc, argv);
+    for (const auto& [index, name] : kLayouts)
+        timing::stateOnEachBackend(name, atMost(2));
     timing::forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     return 0;
 }

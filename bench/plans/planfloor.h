@@ -1,42 +1,18 @@
-// What the plan benchmarks share: timing a rebuild until the window shows it
-// (what it tore down deleted, the layouts and repaints it posted done), and the
-// floor's pages of plain labels.
+// What the plan benchmarks share: the floor's pages of plain labels; a
+// rebuild is timed until the window shows it (untilshown.h).
 #pragma once
 
-#include "benchtiming.h"
+#include "untilshown.h"
 
 #include "plans/groupplanlayout.h"
 #include "plans/plancanvas.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QScrollArea>
 
-#include <functional>
 #include <utility>
 
 namespace bw::timing {
-
-// What a piece of work posted, done as the event loop does it once control
-// returns to it: the deletion of what it tore down, then the layouts and
-// repaints.
-inline void drainEvents()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-// The work until the window shows it: what it posted is done inside the
-// timing, as the organiser waits for the repainted window.
-inline double millisUntilShown(const std::function<void()>& work)
-{
-    return millis([&] {
-        work();
-        drainEvents();
-    });
-}
 
 // What the floor puts on a page in place of what it shows: as many plain
 // labels with the same rectangles and texts, on a widget of the same size.

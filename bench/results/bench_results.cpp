@@ -13,9 +13,14 @@
 //
 // The floor: the rows each result changed in Spielplan, Tabellen and Gruppen
 // (found by comparing them before and after it, outside the timing) written by
-// key as plain UPDATEs in one transaction on a twin database. Mean time per
-// result against the floor's; group and knock-out results apart. Goal: within 3x.
-#include "benchtiming.h"
+// key as plain UPDATEs in one transaction on a twin database, on a server sent
+// together in one round trip with the BEGIN and the COMMIT, as the desk sends
+// its writes. The desk and the floor alternate, result by result; a run
+// records every result of the class, and its ratio is the desk's time over
+// all its results against the floor's. The ratio is the median of five runs,
+// each on a class drawn anew; group and knock-out results apart. Goal: within
+// 3x.
+#include "untilshown.h"
 
 #include "planfixture.h"
 #include "planlinks.h"
@@ -37,6 +42,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
+#include <vector>
 #include <cstdio>
 
 using namespace bw;
@@ -75,14 +82,9 @@ const Table kTables[] = {{QStringLiteral("Spielplan"), {QStringLiteral("spielnum
                          {QStringLiteral("Gruppen"), {QStringLiteral("gid"), QStringLiteral("pos")}}};
 
 // One plain UPDATE per changed row, of its changed columns, by key.
-struct RowWrite {
-    QString statement;
-    SqlParams params;
-};
-
-QList<RowWrite> changedRows(const Table& table, const Rows& before, const Rows& after, int kid)
+QList<Statement> changedRows(const Table& table, const Rows& before, const Rows& after, int kid)
 {
-    QList<RowWrite> writes;
+    QList<Statement> writes;
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
         const QVariantMap& old = before.value(it.key());
         QStringList sets;
@@ -129,34 +131,56 @@ void enterResult(ResultEntry& entry, int n)
                     sign + QStringLiteral("3")};
 }
 
-// What a piece of work posted, done as the event loop does it once control
-// returns to it: the deletion of what it tore down, then the layouts and
-// repaints.
-void drainEvents()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using timing::drainEvents;
+
+constexpr int kRuns = 5;
 
 struct Sum {
     std::chrono::nanoseconds desk{0}, floor{0};
     int results = 0;
 };
+struct Sums {
+    Sum group, knockOut;
+};
 
-void record(Backend backend, const char* backendName, const QString& name, const QList<PhaseSettings>& phases,
-            int entrants)
+// A class of the benchmark: its name, its phases, its entrants.
+struct ClassCase {
+    QString name;
+    QList<PhaseSettings> phases;
+    int entrants = 0;
+
+    bool hasGroups() const { return phases.size() > 1; }
+    // The rows it reports: the knock-out alone, or its group and its knock-out results.
+    QByteArray row(bool groupResults) const
+    {
+        if (!hasGroups())
+            return name.toUtf8();
+        return QStringLiteral("%1, %2 results").arg(name, groupResults ? s("group") : s("knock-out")).toUtf8();
+    }
+};
+
+QList<ClassCase> classCases()
+{
+    QList<ClassCase> cases;
+    for (int entrants : {16, 48, 128})
+        cases.append({QStringLiteral("knock-out of %1").arg(entrants), {knockOut()}, entrants});
+    for (int groups : {8, 16, 32})
+        cases.append({QStringLiteral("%1 groups of 4").arg(groups), {groupPhase(groups, 4, 2), knockOut()}, 4 * groups});
+    return cases;
+}
+
+// Every result of a class drawn anew, the desk and the floor alternating;
+// nothing when the databases could not be made.
+std::optional<Sums> recordOnce(Backend backend, const char* backendName, const ClassCase& c)
 {
     TestDatabase deskDb(backend);
     TestDatabase floorDb(backend);
-    if (!deskDb.ready() || !floorDb.ready()) {
-        std::printf("%s: no database\n", backendName);
-        return;
-    }
+    if (!timing::ready(deskDb, backendName) || !timing::ready(floorDb, backendName))
+        return std::nullopt;
     const QSqlDatabase db = deskDb.db();
     const QSqlDatabase twin = floorDb.db();
-    const int kid = drawnClass(db, name, phases, entrants);
-    drawnClass(twin, name, phases, entrants);
+    const int kid = drawnClass(db, c.name, c.phases, c.entrants);
+    drawnClass(twin, c.name, c.phases, c.entrants);
 
     NoBoxes boxes;
     KeepTies ties;
@@ -171,7 +195,7 @@ void record(Backend backend, const char* backendName, const QString& name, const
     spielplaene.attach(&panel, links);
     panel.resize(1000, 700);
     panel.show();
-    spielplaene.openClass(kPlanTid, name + QStringLiteral(" (Einzel)"));
+    spielplaene.openClass(kPlanTid, c.name + QStringLiteral(" (Einzel)"));
     ResultRecorder recorder({.prompter = boxes,
                              .clock = clock,
                              .database = [&] { return db; },
@@ -179,7 +203,7 @@ void record(Backend backend, const char* backendName, const QString& name, const
                              .tieResolver = ties,
                              .plan = spielplaene});
 
-    Sum group, knockOut;
+    Sums sums;
     for (int n; (n = nextPlayable(db, kid)) != 0;) {
         for (const QSqlDatabase& d : {db, twin})
             execute(d, QStringLiteral("UPDATE Spielplan SET begonnen=1, an_platte='T1' WHERE KID=:k AND spielnummer=:n"),
@@ -195,7 +219,7 @@ void record(Backend backend, const char* backendName, const QString& name, const
         entry.spielnummer = n;
         entry.gruppe = gruppe.isNull() ? -1 : gruppe.toInt();
         enterResult(entry, n);
-        Sum& sum = entry.gruppe >= 0 ? group : knockOut;
+        Sum& sum = entry.gruppe >= 0 ? sums.group : sums.knockOut;
         const auto start = Steady::now();
         if (!recorder.spielBeendet(entry, false, [] {}))
             qFatal("match %d not recorded", n);
@@ -203,27 +227,56 @@ void record(Backend backend, const char* backendName, const QString& name, const
         sum.desk += Steady::now() - start;
         ++sum.results;
 
-        QList<RowWrite> writes;
+        QList<Statement> writes;
         for (size_t t = 0; t < std::size(kTables); ++t)
             writes += changedRows(kTables[t], before[t], rowsOf(db, kTables[t].name, kTables[t].key, kid), kid);
         const auto floorStart = Steady::now();
         {
             Transaction transaction(twin);
-            for (const RowWrite& write : writes)
-                execute(twin, write.statement, write.params);
+            executeAll(twin, writes);
             transaction.commit();
         }
         sum.floor += Steady::now() - floorStart;
     }
-    for (const auto& [kind, sum] : {std::pair("group", group), std::pair("knock-out", knockOut)}) {
-        if (sum.results == 0)
+    return sums;
+}
+
+double perResultMs(std::chrono::nanoseconds total, int results)
+{
+    return std::chrono::duration<double, std::milli>(total).count() / results;
+}
+
+void record(Backend backend, const char* backendName, const ClassCase& c)
+{
+    std::vector<Sums> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        std::optional<Sums> sums = recordOnce(backend, backendName, c);
+        if (!sums)
+            return;
+        runs.push_back(*sums);
+    }
+    for (const bool groupResults : {true, false}) {
+        if (groupResults && !c.hasGroups())
             continue;
-        const double deskMs = std::chrono::duration<double, std::milli>(sum.desk).count() / sum.results;
-        const double floorMs = std::chrono::duration<double, std::milli>(sum.floor).count() / sum.results;
-        const QString what = group.results ? QStringLiteral("%1, %2 results").arg(name, QLatin1String(kind)) : name;
-        std::printf("%-10s %-32s %3d results: %.3f ms per result, floor %.3f ms\n", backendName, qPrintable(what),
-                    sum.results, deskMs, floorMs);
-        timing::report(qPrintable(what), backendName, deskMs / floorMs, timing::atMost(3));
+        std::vector<double> desk, floor, ratios;
+        int results = 0;
+        for (const Sums& sums : runs) {
+            const Sum& sum = groupResults ? sums.group : sums.knockOut;
+            results = sum.results;
+            if (results == 0)
+                break;
+            desk.push_back(perResultMs(sum.desk, sum.results));
+            floor.push_back(perResultMs(sum.floor, sum.results));
+            ratios.push_back(desk.back() / floor.back());
+        }
+        const QByteArray what = c.row(groupResults);
+        if (results == 0) {
+            timing::missed(what.constData(), backendName, "the class had no such result");
+            continue;
+        }
+        std::printf("%-10s %-32s %3d results: %.3f ms per result, floor %.3f ms (medians of %d runs)\n", backendName,
+                    what.constData(), results, timing::median(desk), timing::median(floor), kRuns);
+        timing::report(what.constData(), backendName, timing::median(ratios), timing::atMost(3));
     }
 }
 
@@ -233,12 +286,15 @@ int main(int argc, char** argv)
 {
     timing::setUpLikeTests();
     QApplication app(argc, argv);
+    for (const ClassCase& c : classCases()) {
+        for (const bool groupResults : {true, false}) {
+            if (!groupResults || c.hasGroups())
+                timing::stateOnEachBackend(c.row(groupResults).constData(), timing::atMost(3));
+        }
+    }
     timing::forEachBackend([](Backend backend, const char* name) {
-        for (int entrants : {16, 48, 128})
-            record(backend, name, QStringLiteral("knock-out of %1").arg(entrants), {knockOut()}, entrants);
-        for (int groups : {8, 16, 32})
-            record(backend, name, QStringLiteral("%1 groups of 4").arg(groups), {groupPhase(groups, 4, 2), knockOut()},
-                   4 * groups);
+        for (const ClassCase& c : classCases())
+            record(backend, name, c);
     });
     return 0;
 }

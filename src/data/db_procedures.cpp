@@ -72,6 +72,15 @@ void Tdb_procedures::richtige_db()
 void Tdb_procedures::richtige_db(const QSqlDatabase& db)
 {
     const int version = readStructureVersion(db);
+    if (version == kCurrentStructureVersion) {
+        // A database made before an index joined the schema gets it now. It
+        // serves without: an index another desk's writes keep from being made
+        // in time is made at a later opening.
+        try {
+            addMissingIndexes(db, waits.lockMilliseconds);
+        } catch (const DbError&) {
+        }
+    }
     // A newer structure is not ours to change: "upgrading" it to 6 would leave a
     // database that claims a structure it does not have.
     if (version > kCurrentStructureVersion)

@@ -82,8 +82,10 @@ public:
     // and, on the user's confirmation, upgrades it. Throws AppError
     // "Datenbank nicht im richtigen Format." when the user declines or the upgrade
     // fails, AppError kWrongDatabase for a version above 6 or without version row,
-    // and lets a read error (e.g. no table Einstellungen) pass. A database on a
-    // server that cannot hold every name (textEncodingWarning) is warned of.
+    // and lets a read error (e.g. no table Einstellungen) pass. A database of
+    // version 6 gets the indexes it lacks (addMissingIndexes); one that cannot
+    // get them now serves without. A database on a server that cannot hold
+    // every name (textEncodingWarning) is warned of.
     void richtige_db();
     void richtige_db(const QSqlDatabase& db);
     // The upgrade from the stored version (read again inside its transaction)

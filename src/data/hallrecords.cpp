@@ -20,7 +20,8 @@ namespace {
 // Third half-word space of the advisory locks ("BH": Brackwell, hall).
 constexpr int kHallLockSpace = 0x4248;
 
-// The called and running matches of the tournament of class :k.
+// The called and running matches of the tournament of class :k, found by
+// the index of such matches (schema.cpp), whose condition this repeats.
 const char* const kHeld = "INNER JOIN Turnierklassen k ON k.KID=p.KID "
                           "WHERE k.TID=(SELECT TID FROM Turnierklassen WHERE KID=:k) "
                           "AND p.beendet=0 AND (p.in_planung<>0 OR p.begonnen<>0)";

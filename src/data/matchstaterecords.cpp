@@ -2,7 +2,10 @@
 
 #include "data/sql.h"
 
+#include <QSet>
 #include <QSqlQuery>
+
+#include <utility>
 
 namespace bw {
 
@@ -20,27 +23,31 @@ QString awaitsGroup(const char* side)
              "g.spieler1<>'' AND g.spieler2<>''))");
 }
 
-// The columns of a row, the sides' names as `names` gives them.
-QString columnsWith(const char* names)
-{
-    return QStringLiteral("SELECT spielnummer,phase,gruppe,SID1,SID2,%1,in_planung,begonnen,beendet,an_platte,schiri,"
-                          "ergebnis,satz1,satz2,satz3,satz4,satz5,satz6,satz7,satz8,satz9,"
-                          "CASE WHEN %2 OR %3 THEN 1 ELSE 0 END FROM Spielplan ")
-        .arg(QLatin1String(names), awaitsGroup("1"), awaitsGroup("2"));
-}
-
-const QString kColumns = columnsWith("spieler1,spieler2");
-// Without the names, which the states do not show: the most text of a row.
-const QString kStateColumns = columnsWith("NULL,NULL");
+// The columns of a row.
+const QString kColumns =
+    QStringLiteral("SELECT spielnummer,phase,gruppe,SID1,SID2,spieler1,spieler2,in_planung,begonnen,beendet,an_platte,"
+                   "schiri,ergebnis,satz1,satz2,satz3,satz4,satz5,satz6,satz7,satz8,satz9,"
+                   "CASE WHEN %1 OR %2 THEN 1 ELSE 0 END FROM Spielplan ")
+        .arg(awaitsGroup("1"), awaitsGroup("2"));
 
 int intOr(const QVariant& value, int fallback)
 {
     return value.isNull() ? fallback : value.toInt();
 }
 
-// The rows read; with `resultsOfFinished` the result and sets only of a
-// finished match, which alone shows them.
-QList<MatchStateRow> readRows(QSqlQuery& q, bool resultsOfFinished = false)
+// The result and the sets of the row the query stands on, from its column `first`.
+void readResult(const QSqlQuery& q, int first, MatchStateRow& r)
+{
+    r.ergebnis = q.value(first).toString();
+    for (int k = 0; k < 9; ++k) {
+        const QVariant set = q.value(first + 1 + k);
+        if (!set.isNull())
+            r.saetze[size_t(k)] = set.toInt();
+    }
+}
+
+// The rows read, each with whether it awaits a group.
+QList<MatchStateRow> readRows(QSqlQuery& q)
 {
     QList<MatchStateRow> rows;
     while (q.next()) {
@@ -57,14 +64,7 @@ QList<MatchStateRow> readRows(QSqlQuery& q, bool resultsOfFinished = false)
         r.beendet = intOr(q.value(9), 0) != 0;
         r.anPlatte = q.value(10).toString();
         r.schiri = q.value(11).toString();
-        if (!resultsOfFinished || r.beendet) {
-            r.ergebnis = q.value(12).toString();
-            for (int k = 0; k < 9; ++k) {
-                const QVariant set = q.value(13 + k);
-                if (!set.isNull())
-                    r.saetze[size_t(k)] = set.toInt();
-            }
-        }
+        readResult(q, 12, r);
         r.awaitsGroup = q.value(22).toInt() != 0;
         rows.append(r);
     }
@@ -90,13 +90,53 @@ QList<MatchStateRow> readOpenMatchRows(const QSqlDatabase& db, int kid, std::opt
 
 Statement unfinishedMatchRowsRead(int kid, int spielnummer)
 {
-    return {kStateColumns + s("WHERE KID=:k AND (beendet IS NULL OR beendet=0 OR spielnummer=:n) ORDER BY spielnummer"),
+    // After every result, for every match of the class not finished: only
+    // what its state is made of -- without the names, which the states do
+    // not show, the table and umpire only of a called or running match, the
+    // result and sets only of a finished one. Every match of the class not
+    // finished is among the rows, so the groups still playing are found in
+    // them (unfinishedMatchRows) instead of by a look at the class's matches
+    // for each row: the row's slots' groups, and whether it is a group match
+    // between two named sides.
+    return {s("SELECT spielnummer,phase,gruppe,SID1,SID2,in_planung,begonnen,beendet,parentGID1,parentGID2,"
+              "CASE WHEN gruppe>=0 AND beendet=0 AND spieler1<>'' AND spieler2<>'' THEN 1 ELSE 0 END,"
+              "an_platte,schiri,ergebnis,satz1,satz2,satz3,satz4,satz5,satz6,satz7,satz8,satz9 "
+              "FROM Spielplan WHERE KID=:k AND (beendet IS NULL OR beendet=0 OR spielnummer=:n) "
+              "ORDER BY spielnummer"),
             {{s("k"), kid}, {s("n"), spielnummer}}};
 }
 
 QList<MatchStateRow> unfinishedMatchRows(QSqlQuery& rows)
 {
-    return readRows(rows, true);
+    QList<MatchStateRow> read;
+    QList<std::pair<int, int>> slotGroups;
+    QSet<int> playing;
+    while (rows.next()) {
+        MatchStateRow r;
+        r.spielnummer = rows.value(0).toInt();
+        r.phase = intOr(rows.value(1), 0);
+        r.gruppe = intOr(rows.value(2), -1);
+        r.sid1 = intOr(rows.value(3), 0);
+        r.sid2 = intOr(rows.value(4), 0);
+        r.inPlanung = intOr(rows.value(5), 0) != 0;
+        r.begonnen = intOr(rows.value(6), 0) != 0;
+        r.beendet = intOr(rows.value(7), 0) != 0;
+        slotGroups.append({intOr(rows.value(8), -1), intOr(rows.value(9), -1)});
+        if (rows.value(10).toInt() != 0)
+            playing.insert(r.gruppe);
+        if (!r.open()) {
+            r.anPlatte = rows.value(11).toString();
+            r.schiri = rows.value(12).toString();
+        }
+        if (r.beendet)
+            readResult(rows, 13, r);
+        read.append(r);
+    }
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const auto [first, second] = slotGroups[i];
+        read[i].awaitsGroup = (first >= 0 && playing.contains(first)) || (second >= 0 && playing.contains(second));
+    }
+    return read;
 }
 
 std::optional<MatchStateRow> readMatchStateRow(const QSqlDatabase& db, int kid, int spielnummer)

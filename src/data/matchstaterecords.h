@@ -48,9 +48,10 @@ QList<MatchStateRow> readMatchStateRows(const QSqlDatabase& db, int kid);
 // it is given.
 QList<MatchStateRow> readOpenMatchRows(const QSqlDatabase& db, int kid, std::optional<int> phase = std::nullopt);
 // The class's matches that are not finished, and match `spielnummer` whatever
-// its state; without the sides' names (spieler1 and spieler2 empty), and with
-// a result and sets only for a finished match: the read, to go to the server
-// with others (executeReads), and the rows it gave.
+// its state, with what their states are made of: without the sides' names
+// (spieler1 and spieler2 empty), with the table and umpire only of a called
+// or running match and a result and sets only for a finished one: the read,
+// to go to the server with others (executeReads), and the rows it gave.
 Statement unfinishedMatchRowsRead(int kid, int spielnummer);
 QList<MatchStateRow> unfinishedMatchRows(QSqlQuery& rows);
 // One match; nothing when the class has no such match.

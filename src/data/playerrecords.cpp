@@ -428,12 +428,16 @@ bool startNumberInUse(const QSqlDatabase& db, int tid, int number)
 
 int nextFreeStartNumber(const QSqlDatabase& db, int tid)
 {
-    // 1 or a number just above a used one, whichever is the smallest free one.
-    const QVariant n = scalar(db, s("SELECT MIN(c.n) FROM (SELECT 1 AS n UNION "
-                                    "SELECT nummer+1 FROM Spielerdaten WHERE TID=:t1 AND nummer>0 "
-                                    "AND nummer<2147483647) c "
-                                    "WHERE NOT EXISTS (SELECT 1 FROM Spielerdaten s WHERE s.TID=:t2 AND "
-                                    "s.nummer=c.n)"),
+    // 1 or a number just above a used one, whichever is the smallest free one:
+    // 1 when it is free, else one above the first used number that the next
+    // one up does not follow. One pass over the numbers in their order (the
+    // index on tournament and number keeps them so), not a lookup of each.
+    const QVariant n = scalar(db, s("SELECT CASE WHEN EXISTS (SELECT 1 FROM Spielerdaten WHERE TID=:t1 AND nummer=1) "
+                                    "THEN (SELECT MIN(n)+1 FROM (SELECT nummer AS n, "
+                                    "LEAD(nummer) OVER (ORDER BY nummer) AS following "
+                                    "FROM Spielerdaten WHERE TID=:t2 AND nummer>0) w "
+                                    "WHERE n<2147483647 AND (following IS NULL OR following-n>1)) "
+                                    "ELSE 1 END"),
                               {{s("t1"), tid}, {s("t2"), tid}});
     return n.isNull() ? 1 : n.toInt();
 }

@@ -266,21 +266,20 @@ std::vector<TableDef> buildSchema()
 }
 
 // Indexes for the lookups made most often: name, table, columns.
-struct IndexDef {
-    const char* name;
-    const char* table;
-    const char* columns;
-};
-
 constexpr IndexDef kIndexes[] = {
     {"ix_turnierklassen_tid", "Turnierklassen", "TID"},
     {"ix_spielerdaten_tid", "Spielerdaten", "TID"},
+    // The next free start number looks each candidate up by tournament and number.
+    {"ix_spielerdaten_nummer", "Spielerdaten", "TID, nummer"},
     {"ix_spieler_im_turnier_kid", "Spieler_im_turnier", "KID"},
     {"ix_spieler_im_turnier_sid", "Spieler_im_turnier", "SID"},
     {"ix_doppelpartner_kid", "Doppelpartner", "KID, SID"},
     {"ix_gruppen_kid", "Gruppen", "KID, GID"},
     {"ix_tabellen_kid", "Tabellen", "KID, GID"},
     {"ix_spielplan_kid", "Spielplan", "KID, spielnummer"},
+    // The matches the hall holds, called or running (hallrecords.h), read
+    // after every result: a few among all the tournament's matches.
+    {"ix_spielplan_held", "Spielplan", "KID", "beendet=0 AND (in_planung<>0 OR begonnen<>0)"},
     {"ix_teamspiele_kid", "Teamspiele", "KID, spielnummer"},
     {"ix_ko_system_spieler", "KO_System", "spieler, gesetzt"},
 };
@@ -392,11 +391,35 @@ QStringList createStatements(Backend backend, int version)
         }
         statements << QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, columns.join(QStringLiteral(", ")));
     }
-    for (const IndexDef& ix : kIndexes) {
-        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns));
-    }
+    for (const IndexDef& ix : kIndexes)
+        statements << ix.createStatement();
     return statements;
+}
+
+QString IndexDef::createStatement() const
+{
+    // Another desk may have made it since this one looked (addMissingIndexes).
+    QString statement = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                            .arg(QLatin1String(name), QLatin1String(table), QLatin1String(columns));
+    if (where)
+        statement += QStringLiteral(" WHERE ") + QLatin1String(where);
+    return statement;
+}
+
+std::span<const IndexDef> schemaIndexes()
+{
+    return kIndexes;
+}
+
+QStringList liveIndexes(const QSqlDatabase& db)
+{
+    QSqlQuery q = execute(db, backendOf(db) == Backend::SQLite
+                                  ? QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'")
+                                  : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"));
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString().toLower();
+    return names;
 }
 
 QStringList liveColumns(const QSqlDatabase& db, const QString& tableName)

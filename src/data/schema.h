@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 namespace bw {
@@ -73,6 +74,21 @@ QString sqlType(const ColumnDef& column, Backend backend);
 
 // CREATE TABLE and CREATE INDEX statements of all tables for a structure version.
 QStringList createStatements(Backend backend, int version = kCurrentStructureVersion);
+
+// An index of the schema, on columns of every structure version. The
+// structure version does not count them: a database made before an index
+// joined the schema gets it when it is opened (upgrade.h, addMissingIndexes).
+struct IndexDef {
+    const char* name; // lower case
+    const char* table;
+    const char* columns;
+    const char* where = nullptr; // a partial index: the rows it holds
+
+    QString createStatement() const;
+};
+std::span<const IndexDef> schemaIndexes();
+// The names of the indexes of a live database, in lower case.
+QStringList liveIndexes(const QSqlDatabase& db);
 
 // Compares a live database with a structure version: every table of the schema
 // must exist with exactly the version's columns in order (names compared

@@ -18,6 +18,16 @@ bool hasColumn(const QSqlDatabase& db, const QString& tableName, const QString& 
     return liveColumns(db, tableName).contains(column, Qt::CaseInsensitive);
 }
 
+// A bound on the waits for other desks' locks until the transaction ends.
+void limitLockWait(const QSqlDatabase& db, int lockMilliseconds)
+{
+    if (backendOf(db) != Backend::PostgreSQL)
+        return;
+    // set_config(..., true) is SET LOCAL with a bound value: it ends with the transaction.
+    execute(db, QStringLiteral("SELECT set_config('lock_timeout', :ms, true)"),
+            {{QStringLiteral("ms"), QString::number(std::max(1, lockMilliseconds))}});
+}
+
 void addColumn(const QSqlDatabase& db, const QString& tableName, const QString& column)
 {
     const TableDef& t = table(tableName);
@@ -43,13 +53,10 @@ QStringList upgradeStructure(const QSqlDatabase& db, int lockMilliseconds)
     // than a round trip of the desk's work.
     const LongServerWork longWork(db, kLongWorkMilliseconds);
     Transaction transaction(db);
-    if (backendOf(db) == Backend::PostgreSQL) {
-        // set_config(..., true) is SET LOCAL with a bound value: it ends with the transaction.
-        execute(db, QStringLiteral("SELECT set_config('lock_timeout', :ms, true)"),
-                {{QStringLiteral("ms"), QString::number(std::max(1, lockMilliseconds))}});
-        // Two desks upgrading at once: the second waits here and then finds version 6.
+    limitLockWait(db, lockMilliseconds);
+    // Two desks upgrading at once: the second waits here and then finds version 6.
+    if (backendOf(db) == Backend::PostgreSQL)
         execute(db, QStringLiteral("LOCK TABLE Einstellungen IN SHARE ROW EXCLUSIVE MODE"));
-    }
     const int v = readStructureVersion(db);
     if (v > kCurrentStructureVersion)
         throw AppError(kWrongDatabase);
@@ -86,12 +93,31 @@ QStringList upgradeStructure(const QSqlDatabase& db, int lockMilliseconds)
                << QStringLiteral("- Turnierklassen Tabelle angepasst");
     }
     if (v != kCurrentStructureVersion) {
+        addMissingIndexes(db, lockMilliseconds);
         execute(db, QStringLiteral("UPDATE Einstellungen SET version=:v WHERE TID=:tid"),
                 {{QStringLiteral("v"), kCurrentStructureVersion}, {QStringLiteral("tid"), kVersionRowTid}});
         report << QStringLiteral("- DB-Versionsbezeichnung angepasst");
     }
     transaction.commit();
     return report;
+}
+
+bool addMissingIndexes(const QSqlDatabase& db, int lockMilliseconds)
+{
+    const QStringList live = liveIndexes(db);
+    QList<const IndexDef*> missing;
+    for (const IndexDef& index : schemaIndexes()) {
+        if (!live.contains(QLatin1String(index.name)))
+            missing << &index;
+    }
+    if (missing.isEmpty())
+        return false;
+    Transaction transaction(db);
+    limitLockWait(db, lockMilliseconds);
+    for (const IndexDef* index : missing)
+        execute(db, index->createStatement());
+    transaction.commit();
+    return true;
 }
 
 } // namespace bw

@@ -1,8 +1,8 @@
 // The structure version of a tournament database and the upgrade of an older
 // structure to version 6. The upgrade only adds and drops the columns it names,
-// step by step from the stored version, in one transaction; the version row is
-// written last. Columns get the types of the schema, so an upgraded database
-// equals a freshly prepared one.
+// step by step from the stored version, and makes the indexes missing, in one
+// transaction; the version row is written last. Columns get the types of the
+// schema, so an upgraded database equals a freshly prepared one.
 #pragma once
 
 #include "data/connection.h"
@@ -29,5 +29,13 @@ int readStructureVersion(const QSqlDatabase& db);
 // desks (DatabaseWaits in data/connection.h holds the program's wait).
 // Throws on failure; the database then keeps its old structure and version.
 QStringList upgradeStructure(const QSqlDatabase& db, int lockMilliseconds = DatabaseWaits().lockMilliseconds);
+
+// Makes the indexes of the schema that the database lacks (schemaIndexes(),
+// found by name), in one transaction (joining the caller's, if any): a
+// database made before an index joined the schema gets it. The upgrade does
+// it too, in its transaction. Returns whether it made one. On PostgreSQL it
+// waits at most lockMilliseconds for desks writing the tables. Throws
+// DbError; the database then keeps the indexes it had.
+bool addMissingIndexes(const QSqlDatabase& db, int lockMilliseconds = DatabaseWaits().lockMilliseconds);
 
 } // namespace bw

@@ -440,8 +440,20 @@ void PlanCanvas::paintEvent(QPaintEvent* event)
     QFont bold = normal;
     bold.setBold(true);
     const int height = fontMetrics().height() + 2;
+    // A page holds hundreds of texts and most repaints cover a few of them:
+    // a text's line is looked at first, its font set and its width measured
+    // only when it may meet the area.
+    bool boldSet = false;
+    painter.setFont(normal);
     for (const plan::PlanText& text : m_layout.texts) {
-        painter.setFont(text.bold ? bold : normal);
+        if (text.at.y() > area.bottom() || text.at.y() + height <= area.top())
+            continue;
+        if (text.right > 0 && text.right <= area.left())
+            continue;
+        if (text.bold != boldSet) {
+            painter.setFont(text.bold ? bold : normal);
+            boldSet = text.bold;
+        }
         if (text.right > 0) {
             const int wide = std::max(text.right - text.at.x(), painter.fontMetrics().horizontalAdvance(text.text));
             const QRect box(QPoint(text.right - wide, text.at.y()), QSize(wide, height));

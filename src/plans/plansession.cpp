@@ -170,22 +170,49 @@ QStringList ResourcePools::groupPools(const QString& prefix) const
     return names;
 }
 
+QMap<QString, ResourcePools::Pool>::const_iterator ResourcePools::poolOfGroup(const char* prefix, int gruppe,
+                                                                            const QString& all) const
+{
+    const auto own = m_pools.constFind(QLatin1String(prefix) + QString::number(gruppe));
+    return own != m_pools.constEnd() ? own : m_pools.constFind(all);
+}
+
 QString ResourcePools::playerPool(int gruppe) const
 {
-    const QString own = QStringLiteral("sliste%1").arg(gruppe);
-    return contains(own) ? own : QStringLiteral("allespieler");
+    const auto pool = poolOfGroup("sliste", gruppe, QStringLiteral("allespieler"));
+    return pool != m_pools.constEnd() ? pool.key() : QStringLiteral("allespieler");
 }
 
 QString ResourcePools::tablePool(int gruppe) const
 {
-    const QString own = QStringLiteral("platte%1").arg(gruppe);
-    return contains(own) ? own : QStringLiteral("alleplatten");
+    const auto pool = poolOfGroup("platte", gruppe, QStringLiteral("alleplatten"));
+    return pool != m_pools.constEnd() ? pool.key() : QStringLiteral("alleplatten");
+}
+
+bool ResourcePools::tableFree(int gruppe) const
+{
+    const auto pool = poolOfGroup("platte", gruppe, QStringLiteral("alleplatten"));
+    return pool != m_pools.constEnd() && !pool->items.isEmpty();
 }
 
 bool ResourcePools::entrantsFree(int gruppe, int sid1, int sid2) const
 {
-    const QString pool = playerPool(gruppe);
-    return holds(pool, QString::number(sid1)) && holds(pool, QString::number(sid2));
+    // A player pool holds its entrants by their numbers, which only the text
+    // itself finds (holds() would look again by hall name for a missing one):
+    // one pass over the pool for both, as every open match of a class is
+    // asked after each result.
+    const auto pool = poolOfGroup("sliste", gruppe, QStringLiteral("allespieler"));
+    if (pool == m_pools.constEnd())
+        return false;
+    const QString first = QString::number(sid1);
+    const QString second = QString::number(sid2);
+    bool firstFree = false;
+    bool secondFree = false;
+    for (const PoolItem& item : pool->items) {
+        firstFree = firstFree || item.text == first;
+        secondFree = secondFree || item.text == second;
+    }
+    return firstFree && secondFree;
 }
 
 void ResourcePools::takeCallUp(const MatchResources& match)

@@ -126,7 +126,7 @@ public:
     // Whether both ids are free entrants of the match's pool.
     bool entrantsFree(int gruppe, int sid1, int sid2) const;
     // Whether the match's table pool holds a table.
-    bool tableFree(int gruppe) const { return !isEmpty(tablePool(gruppe)); }
+    bool tableFree(int gruppe) const;
 
     // A confirmed call-up: the entrants leave the match's player pool, the
     // table every group table pool and "alleplatten", the umpire "schiri".
@@ -164,6 +164,8 @@ private:
         qsizetype rankOf(const QString& entry) const;
     };
     QMap<QString, Pool> m_pools;
+    // The pool of group G of that prefix ("sliste" + G) while it exists, else `all`.
+    QMap<QString, Pool>::const_iterator poolOfGroup(const char* prefix, int gruppe, const QString& all) const;
     struct Taken {
         QString pool;
         PoolItem item;

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace bw;
 using namespace bw::test;
 
@@ -55,6 +57,34 @@ void choose(Tdb_procedures& dbp, const TestDatabase& tdb)
 QString catalogOf(const TestDatabase& tdb)
 {
     return tdb.pg() ? tdb.pg()->databaseName() : kServerCatalog;
+}
+
+// The schema's indexes a database has, in the schema's order.
+QStringList schemaIndexesIn(const QSqlDatabase& db)
+{
+    const QStringList live = liveIndexes(db);
+    QStringList names;
+    for (const IndexDef& index : schemaIndexes()) {
+        if (live.contains(QLatin1String(index.name)))
+            names << QLatin1String(index.name);
+    }
+    return names;
+}
+
+QStringList allSchemaIndexes()
+{
+    QStringList names;
+    for (const IndexDef& index : schemaIndexes())
+        names << QLatin1String(index.name);
+    return names;
+}
+
+// A file without the schema's indexes: one of the old program, or one made
+// before an index joined the schema.
+void dropSchemaIndexes(const QSqlDatabase& db)
+{
+    for (const IndexDef& index : schemaIndexes())
+        execute(db, QStringLiteral("DROP INDEX ") + QLatin1String(index.name));
 }
 
 // Rows written only into columns that every structure version has.
@@ -206,6 +236,7 @@ private slots:
             return;
         const QSqlDatabase setup = tdb.db();
         seedOldRows(setup);
+        dropSchemaIndexes(setup);
         if (variant == QLatin1String("gemeldet"))
             execute(setup, QStringLiteral("ALTER TABLE Spieler_im_turnier ADD gemeldet INTEGER"));
         if (variant == QLatin1String("no version"))
@@ -226,6 +257,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(AppError, dbp.richtige_db());
             QCOMPARE(allColumns(setup), columnsBefore);
             QCOMPARE(oldRows(setup), rowsBefore);
+            QCOMPARE(schemaIndexesIn(setup), QStringList());
             if (variant == QLatin1String("version 7")) {
                 try {
                     dbp.richtige_db();
@@ -245,6 +277,9 @@ private slots:
         QCOMPARE(verifyStructure(setup), QStringList());
         QCOMPARE(readStructureVersion(setup), 6);
         QCOMPARE(oldRows(setup), rowsBefore);
+        // Every version gets the indexes it lacked, without a word.
+        QCOMPARE(schemaIndexesIn(setup), allSchemaIndexes());
+        QVERIFY(!addMissingIndexes(setup));
         // The new columns work like those of a fresh database.
         execute(setup, QStringLiteral("UPDATE Spieler_im_turnier SET gemeldet=:g"), {{"g", true}});
         execute(setup, QStringLiteral("UPDATE Turnierklassen SET nachgebuehr=2.5"));
@@ -376,6 +411,43 @@ private slots:
         reading.rollback();
         QCOMPARE(readStructureVersion(tdb.db()), 5);
         QCOMPARE(verifyStructure(tdb.db(), 5), QStringList());
+    }
+
+    void indexHeldUpByAnotherDeskIsMadeLater_data() { addBackendColumn(); addBackendRows(); }
+    void indexHeldUpByAnotherDeskIsMadeLater()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QString index = QStringLiteral("ix_spielerdaten_nummer");
+        execute(tdb.db(), QStringLiteral("DROP INDEX ") + index);
+        FakePrompter prompter;
+        Tdb_procedures dbp(prompter);
+        dbp.waits.lockMilliseconds = 200;
+        choose(dbp, tdb);
+        dbp.db_verbinden(catalogOf(tdb));
+        // Another desk writes a player in a transaction it keeps open.
+        QSqlDatabase other = tdb.open();
+        std::optional<Transaction> writing(std::in_place, other);
+        insertRow(other, QStringLiteral("Spielerdaten"), {{"TID", 1}, {"SID", 1}});
+
+        // The structure check passes all the same, without a box, and the
+        // database serves without the index.
+        QElapsedTimer timer;
+        timer.start();
+        dbp.richtige_db();
+        QVERIFY2(timer.elapsed() < 5000, "the index waited past the lock wait");
+        QVERIFY(prompter.verify());
+        QVERIFY(!schemaIndexesIn(tdb.db()).contains(index));
+        QCOMPARE(scalar(dbp.ADOConnection1(), QStringLiteral("SELECT COUNT(*) FROM Spielerdaten")).toInt(), 0);
+
+        // Opened again once the other desk is done, it gets the index.
+        writing->commit();
+        writing.reset();
+        dbp.richtige_db();
+        QCOMPARE(schemaIndexesIn(tdb.db()), allSchemaIndexes());
+        QCOMPARE(scalar(dbp.ADOConnection1(), QStringLiteral("SELECT COUNT(*) FROM Spielerdaten")).toInt(), 1);
     }
 
     void cascadeUnderFaultInjection_data() { addBackendColumn(); addBackendRows(); }

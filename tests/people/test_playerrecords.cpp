@@ -418,7 +418,9 @@ private slots:
         QTest::addColumn<int>("next");
         const QList<std::tuple<const char*, QList<int>, int>> cases{
             {"1 2 4", {1, 2, 4}, 3}, {"1 2 3", {1, 2, 3}, 4}, {"none", {}, 1}, {"2 3", {2, 3}, 1},
-            {"0 and negative", {0, -5}, 1}, {"gaps", {1, 5, 2, 9, 3}, 4}};
+            {"0 and negative", {0, -5}, 1}, {"gaps", {1, 5, 2, 9, 3}, 4}, {"twice", {2, 1, 1, 2}, 3},
+            {"the largest", {1, 2147483647}, 2}, {"up to the largest", {1, 2147483646, 2147483647}, 2},
+            {"only the largest", {2147483647}, 1}};
         for (const auto& [name, backend] : {std::pair{"sqlite", Backend::SQLite}, {"postgresql", Backend::PostgreSQL}}) {
             for (const auto& [label, used, next] : cases)
                 QTest::newRow(qPrintable(s(name) + s(" ") + s(label))) << backend << used << next;
