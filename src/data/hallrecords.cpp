@@ -73,14 +73,17 @@ QString classNote(int otherKid, const QString& klasse, int kid)
 QString hallName(const QString& name)
 {
     // Pools and the hall compare hundreds of entries at each result, most of
-    // them entrant numbers and names in the form already: those are their own
-    // key without being cut and joined.
-    const bool plain = !name.endsWith(QLatin1Char(',')) && std::all_of(name.begin(), name.end(), [](QChar c) {
+    // them entrant numbers, table names ("T12") and names in the form
+    // already: a text of visible ASCII characters without a comma at its end
+    // is its own key, in small letters, without being cut and joined.
+    bool capitals = false;
+    const bool plain = !name.endsWith(QLatin1Char(',')) && std::all_of(name.begin(), name.end(), [&](QChar c) {
         const char16_t u = c.unicode();
-        return u > u' ' && u < 0x7f && !(u >= u'A' && u <= u'Z');
+        capitals = capitals || (u >= u'A' && u <= u'Z');
+        return u > u' ' && u < 0x7f;
     });
     if (plain)
-        return name;
+        return capitals ? name.toLower() : name;
     QStringList pieces = name.split(QLatin1Char(','));
     for (QString& piece : pieces)
         piece = piece.simplified();

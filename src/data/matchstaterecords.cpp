@@ -1,5 +1,6 @@
 #include "data/matchstaterecords.h"
 
+#include "data/serverdriver.h"
 #include "data/sql.h"
 
 #include <QSet>
@@ -111,18 +112,19 @@ QList<MatchStateRow> unfinishedMatchRows(QSqlQuery& rows)
     QList<MatchStateRow> read;
     QList<std::pair<int, int>> slotGroups;
     QSet<int> playing;
+    const IntColumns number(rows);
     while (rows.next()) {
         MatchStateRow r;
-        r.spielnummer = rows.value(0).toInt();
-        r.phase = intOr(rows.value(1), 0);
-        r.gruppe = intOr(rows.value(2), -1);
-        r.sid1 = intOr(rows.value(3), 0);
-        r.sid2 = intOr(rows.value(4), 0);
-        r.inPlanung = intOr(rows.value(5), 0) != 0;
-        r.begonnen = intOr(rows.value(6), 0) != 0;
-        r.beendet = intOr(rows.value(7), 0) != 0;
-        slotGroups.append({intOr(rows.value(8), -1), intOr(rows.value(9), -1)});
-        if (rows.value(10).toInt() != 0)
+        r.spielnummer = number(0, 0);
+        r.phase = number(1, 0);
+        r.gruppe = number(2, -1);
+        r.sid1 = number(3, 0);
+        r.sid2 = number(4, 0);
+        r.inPlanung = number(5, 0) != 0;
+        r.begonnen = number(6, 0) != 0;
+        r.beendet = number(7, 0) != 0;
+        slotGroups.append({number(8, -1), number(9, -1)});
+        if (number(10, 0) != 0)
             playing.insert(r.gruppe);
         if (!r.open()) {
             r.anPlatte = rows.value(11).toString();

@@ -151,32 +151,52 @@ std::optional<MatchToRecord> matchToRecordOf(QSqlQuery q, int spielnummer)
     return m;
 }
 
+// On a server, the slots fillWaitingSlots() would fill for the match's winner
+// and loser, and of them those beside a bye: the fill leaves a bye where it
+// was and writes an entrant, never a bye, into a slot that waits.
+Statement waitingSlotsRead(int kid, int spielnummer)
+{
+    return {s("SELECT COUNT(*),COUNT(*) FILTER (WHERE SID1=:bye OR SID2=:bye) FROM Spielplan WHERE KID=:kid AND "
+              "((spieler1 IN (:w,:l) AND COALESCE(SID1,-1)=-1) OR "
+              "(spieler2 IN (:w,:l) AND COALESCE(SID2,-1)=-1))"),
+            {{s("kid"), kid},
+             {s("bye"), Freilos},
+             {s("w"), winnerPlaceholder(spielnummer)},
+             {s("l"), loserPlaceholder(spielnummer)}}};
+}
+
+std::optional<WaitingSlots> waitingSlotsOf(QSqlQuery q)
+{
+    if (!q.next())
+        return std::nullopt;
+    return WaitingSlots{q.value(0).toInt(), q.value(1).toInt()};
+}
+
 } // namespace
 
-std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer)
+MatchToRecordRead readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer)
 {
     // Read at every result: on a server prepared once (executeReads).
-    return matchToRecordOf(std::move(executeReads(db, {matchToRecordRead(kid, spielnummer)}).front()), spielnummer);
+    if (backendOf(db) != Backend::PostgreSQL)
+        return {matchToRecordOf(std::move(executeReads(db, {matchToRecordRead(kid, spielnummer)}).front()), spielnummer),
+                std::nullopt};
+    std::vector<QSqlQuery> read =
+        executeReads(db, {matchToRecordRead(kid, spielnummer), waitingSlotsRead(kid, spielnummer)});
+    return {matchToRecordOf(std::move(read[0]), spielnummer), waitingSlotsOf(std::move(read[1]))};
 }
 
 GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid)
 {
     QList<Statement> reads = QList<Statement>{matchToRecordRead(kid, spielnummer)} + groupToRankReads(kid, gid);
     const bool server = backendOf(db) == Backend::PostgreSQL;
-    if (server) {
-        // The slots fillWaitingSlots() would fill.
-        reads.append({s("SELECT COUNT(*) FROM Spielplan WHERE KID=:kid AND "
-                        "((spieler1 IN (:w,:l) AND COALESCE(SID1,-1)=-1) OR "
-                        "(spieler2 IN (:w,:l) AND COALESCE(SID2,-1)=-1))"),
-                      {{s("kid"), kid},
-                       {s("w"), winnerPlaceholder(spielnummer)},
-                       {s("l"), loserPlaceholder(spielnummer)}}});
-    }
-    std::vector<QSqlQuery> read = executeReads(db, reads);
-    GroupMatchToRecord out{matchToRecordOf(std::move(read[0]), spielnummer),
-                           groupToRankOf(std::move(read[1]), std::move(read[2]))};
     if (server)
-        out.slotsWait = !read[3].next() || read[3].value(0).toInt() > 0;
+        reads.append(waitingSlotsRead(kid, spielnummer));
+    std::vector<QSqlQuery> read = executeReads(db, reads);
+    GroupMatchToRecord out;
+    out.match = matchToRecordOf(std::move(read[0]), spielnummer);
+    out.group = groupToRankOf(std::move(read[1]), std::move(read[2]));
+    if (server)
+        out.waiting = waitingSlotsOf(std::move(read[3]));
     return out;
 }
 
@@ -199,11 +219,20 @@ bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const Ma
 }
 
 bool storeReadMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over,
-                          int sid1, int sid2)
+                          int sid1, int sid2, const WaitingSlots& waiting, const WaitingSlotEntrant& winner,
+                          const WaitingSlotEntrant& loser)
 {
-    if (backendOf(db) != Backend::PostgreSQL)
-        return storeMatchResult(db, kid, spielnummer, row, over, sid1, sid2);
-    executeAll(db, {failingWithoutRow(resultWrite(kid, spielnummer, row, over, sid1, sid2))});
+    if (backendOf(db) != Backend::PostgreSQL) {
+        if (!storeMatchResult(db, kid, spielnummer, row, over, sid1, sid2))
+            return false;
+        if (waiting.count > 0)
+            fillWaitingSlots(db, kid, winner, loser);
+        return true;
+    }
+    QList<Statement> writes{failingWithoutRow(resultWrite(kid, spielnummer, row, over, sid1, sid2))};
+    if (waiting.count > 0)
+        writes.append(slotsWrite("Spielplan", "SID", kid, winner, loser));
+    executeAll(db, writes);
     return true;
 }
 

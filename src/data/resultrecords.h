@@ -34,22 +34,38 @@ struct MatchToRecord {
     int plattensystem = 0; // of its group, as readPlattensystem reads it
     bool running = false;  // in the state a result is recorded over (ResultOver::Running)
 };
-std::optional<MatchToRecord> readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer);
-// The same for a match of group `gid`, with the group as its standings count
-// it (readGroupToRank), in one round trip on a server; there also whether a
-// slot of the class waits for the match's winner or loser (fillWaitingSlots).
-// An SQLite file, where a read costs no round trip, leaves that unread and
-// counts the slots as waiting.
-struct GroupMatchToRecord {
+// The slots of the class that wait for a match's winner or loser, those
+// fillWaitingSlots() would fill.
+struct WaitingSlots {
+    int count = 0;
+    int besideBye = 0; // of them, those in a match with a bye on a side
+};
+// The match row, and on a server, in the same round trip, the slots that wait
+// for its winner or loser. An SQLite file, where a read costs no round trip,
+// leaves the slots unread.
+struct MatchToRecordRead {
     std::optional<MatchToRecord> match;
+    std::optional<WaitingSlots> waiting;
+};
+MatchToRecordRead readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer);
+// The same for a match of group `gid`, with the group as its standings count
+// it (readGroupToRank), in one round trip on a server.
+struct GroupMatchToRecord : MatchToRecordRead {
     GroupToRank group;
-    bool slotsWait = true;
 };
 GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid);
 
 // The table system of group `gid`: 1 each group has its own tables, 0 the
 // tables are shared; 0 when the group has no rows (a knock-out match).
 int readPlattensystem(const QSqlDatabase& db, int kid, int gid);
+
+// An entrant for the slots that wait for him under a placeholder ("Sieger
+// Spiel 5"): his key and his name.
+struct WaitingSlotEntrant {
+    QString placeholder;
+    int id = -1;
+    QString name;
+};
 
 // The finished state of a match row.
 struct MatchResultRow {
@@ -73,14 +89,17 @@ enum class ResultOver {
 bool storeMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over,
                       int sid1, int sid2);
 // storeMatchResult() of a match that the caller read, under the class's lock,
-// in the state `over` with the sides `sid1` and `sid2`, and for whose winner
-// and loser no slot waits. On a server the write costs no round trip of its
-// own: it goes with the transaction's next statement or its COMMIT, and should
-// its guard find no row nonetheless, it fails that with DbError::Kind::Conflict
-// and nothing of the transaction is stored (failingWithoutRow in sql.h). In an
-// SQLite file it is storeMatchResult(), false when nothing was stored.
+// in the state `over` with the sides `sid1` and `sid2`, and then
+// fillWaitingSlots() for `winner` and `loser` when slots (`waiting`, read with it) wait
+// for them, none of them beside a bye. On a server the writes cost no round
+// trip of their own: they go with the transaction's next statement or its
+// COMMIT, and should the result's guard find no row nonetheless, it fails that
+// with DbError::Kind::Conflict and nothing of the transaction is stored
+// (failingWithoutRow in sql.h). In an SQLite file they are run at once, false
+// when nothing was stored.
 bool storeReadMatchResult(const QSqlDatabase& db, int kid, int spielnummer, const MatchResultRow& row, ResultOver over,
-                          int sid1, int sid2);
+                          int sid1, int sid2, const WaitingSlots& waiting, const WaitingSlotEntrant& winner,
+                          const WaitingSlotEntrant& loser);
 // The group's matches `matches`, read before the result `row` of match
 // `spielnummer` was stored, as the storing left them: that match finished
 // with its sets, result, winner and loser. False, and nothing changed, when a
@@ -93,14 +112,6 @@ bool withStoredResult(QList<GroupMatch>& matches, int spielnummer, const MatchRe
 // result as it is).
 void storeGameResult(const QSqlDatabase& db, int kid, int spielnummer, int nummer,
                      const std::array<std::optional<int>, 9>& saetze, const QString& ergebnis);
-
-// An entrant for the slots that wait for him under a placeholder ("Sieger
-// Spiel 5"): his key and his name.
-struct WaitingSlotEntrant {
-    QString placeholder;
-    int id = -1;
-    QString name;
-};
 
 // Writes each of two entrants (a match's winner and loser) into every slot of
 // the class, in every phase, on either side, that still waits (its id is

@@ -76,6 +76,22 @@ protected:
         }
     }
     bool isNull(int field) override { return PQgetisnull(m_result.get(), at(), field); }
+
+public:
+    // IntColumns of the current row.
+    int integerAt(int field, int null)
+    {
+        PGresult* r = m_result.get();
+        if (PQgetisnull(r, at(), field))
+            return null;
+        switch (PQftype(r, field)) {
+        case 21:
+        case 23: return integerOf<int>(r, field, PQgetvalue(r, at(), field));
+        default: return data(field).toInt();
+        }
+    }
+
+protected:
     bool reset(const QString& sql) override;
     // Values are bound by execute(), which prepares on the connection
     // itself; here they are refused, never written into the text: prepare()
@@ -506,6 +522,21 @@ QSqlResult* serverRows(const QSqlDriver* driver, PGresult* result)
     return new ServerRows(driver, result);
 }
 
+IntColumns::IntColumns(const QSqlQuery& q)
+    // The query hands its result out only as const; reading a value changes
+    // nothing of it.
+    : m_query(q), m_serverRows(dynamic_cast<ServerRows*>(const_cast<QSqlResult*>(q.result())))
+{
+}
+
+int IntColumns::operator()(int column, int null) const
+{
+    if (m_serverRows && m_query.isValid())
+        return static_cast<ServerRows*>(m_serverRows)->integerAt(column, null);
+    const QVariant value = m_query.value(column);
+    return value.isNull() ? null : value.toInt();
+}
+
 int answerLimit(const QSqlDatabase& db)
 {
     const auto* server = dynamic_cast<const ServerDriver*>(db.driver());
@@ -547,12 +578,16 @@ bool sendWithin(PGconn* connection, const QDeadlineTimer& deadline)
 
 bool awaitResult(PGconn* connection, const QDeadlineTimer& deadline)
 {
-    for (;;) {
+    // What came in already is read first: a pipeline's answer arrives in one
+    // piece mostly, and asking the socket again for each of its results costs
+    // a system call each.
+    while (PQisBusy(connection)) {
         if (!PQconsumeInput(connection) || !PQisBusy(connection))
-            return true;
+            return true; // a broken connection: PQgetResult says so
         if (waitForSocket(connection, POLLIN, deadline) == 0)
             return false;
     }
+    return true;
 }
 
 } // namespace bw

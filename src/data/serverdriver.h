@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 struct pg_conn;   // libpq's connection
@@ -41,6 +42,20 @@ pg_conn* serverConnectionOf(const QSqlDatabase& db);
 // timestamps (their wall-clock reading), bytes, anything else text; Null
 // as a null value of that type.
 QSqlResult* serverRows(const QSqlDriver* driver, pg_result* result);
+// The integers of the rows of a query: a server's rows read in place,
+// without a QVariant (the plan reads thousands of numbers after each result),
+// any other through value().
+class IntColumns {
+public:
+    explicit IntColumns(const QSqlQuery& q);
+    // Column `column` of the row the query stands on: `null` for a null
+    // value, 0 for a value that is no integer.
+    int operator()(int column, int null) const;
+
+private:
+    const QSqlQuery& m_query;
+    QSqlResult* m_serverRows; // null for rows of another driver
+};
 
 // How long one round trip on the server connection `db` may take, in
 // milliseconds: its "answer_timeout", or longer while a LongServerWork of it

@@ -629,6 +629,13 @@ std::vector<QSqlQuery> sendAll(const QSqlDatabase& db, const QList<Statement>& s
     return results;
 }
 
+// Whether every statement only reads (rereadable).
+bool allRereadable(const QList<Statement>& statements)
+{
+    return std::all_of(statements.begin(), statements.end(),
+                       [](const Statement& statement) { return rereadable(statement.sql); });
+}
+
 // Runs `statements` on the server after what waits in the transaction for its
 // next statement (its BEGIN and locks, or writes), all in one round trip, and
 // returns what `statements` gave. Two failures leave nothing of the action
@@ -643,7 +650,9 @@ std::vector<QSqlQuery> sendAll(const QSqlDatabase& db, const QList<Statement>& s
 //     statements prepared anew. Inside a transaction begun before, what the
 //     transaction did is lost with it: the action runs again as a whole
 //     (DbError::Kind::Conflict, inTransaction).
-std::vector<QSqlQuery> runOnServer(const QSqlDatabase& db, const QList<Statement>& statements, bool rereadable)
+// `reads`: the statements may all be reads (execute, executeReads); false for
+// writes whose results nobody reads (executeAll).
+std::vector<QSqlQuery> runOnServer(const QSqlDatabase& db, const QList<Statement>& statements, bool reads)
 {
     const QList<Statement> waiting = Transaction::takeDeferred(db);
     const QList<Statement> all = waiting + statements;
@@ -657,7 +666,10 @@ std::vector<QSqlQuery> runOnServer(const QSqlDatabase& db, const QList<Statement
                 rollBack(db);
             return sendAll(db, all, statements.size(), nullptr);
         }
-        const bool again = waiting.isEmpty() ? rereadable && !Transaction::active(db) : begins;
+        // Whether the statements only read is looked at only here: their
+        // texts are long, and most go through without a failure.
+        const bool again =
+            waiting.isEmpty() ? reads && !Transaction::active(db) && allRereadable(statements) : begins;
         if (e.kind() != DbError::Kind::ConnectionLost || sent.ran || !again)
             throw;
     }
@@ -688,13 +700,6 @@ QSqlQuery runInFile(const QSqlDatabase& db, const QString& sql, const SqlParams&
     if (!q.exec())
         fail(db, q.lastError());
     return q;
-}
-
-// Whether every statement only reads (rereadable).
-bool allRereadable(const QList<Statement>& statements)
-{
-    return std::all_of(statements.begin(), statements.end(),
-                       [](const Statement& statement) { return rereadable(statement.sql); });
 }
 
 } // namespace
@@ -903,7 +908,7 @@ QSqlQuery execute(const QSqlDatabase& db, const QString& sql, const SqlParams& p
     reopenIfLost(db);
     FaultInjection::beforeStatement(db);
     if (onServer(db))
-        return std::move(runOnServer(db, {{sql, params}}, rereadable(sql)).back());
+        return std::move(runOnServer(db, {{sql, params}}, true).back());
     return runInFile(db, sql, params);
 }
 
@@ -987,7 +992,7 @@ std::vector<QSqlQuery> executeReads(const QSqlDatabase& db, const QList<Statemen
     reopenIfLost(db);
     for (qsizetype i = 0; i < statements.size(); ++i)
         FaultInjection::beforeStatement(db);
-    return runOnServer(db, statements, allRereadable(statements));
+    return runOnServer(db, statements, true);
 }
 
 QVariant scalar(const QSqlDatabase& db, const QString& sql, const SqlParams& params)

@@ -7,6 +7,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <utility>
 
 namespace bw {
@@ -66,6 +68,31 @@ bool ResourcePools::addIfAbsent(const QString& name, const QList<PoolItem>& item
 }
 
 namespace {
+
+// Text written into `buffer`, which holds it, without allocating: pool
+// lookups run for every open match of a class after each result.
+struct ShortText {
+    std::array<char16_t, 40> buffer;
+    qsizetype size = 0;
+
+    ShortText& operator<<(const char* text)
+    {
+        while (*text && size < qsizetype(buffer.size()))
+            buffer[size_t(size++)] = char16_t(*text++);
+        return *this;
+    }
+    ShortText& operator<<(int number)
+    {
+        std::array<char, 12> digits;
+        const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+        for (const char* c = digits.data(); c != end && size < qsizetype(buffer.size()); ++c)
+            buffer[size_t(size++)] = char16_t(*c);
+        return *this;
+    }
+    QStringView view() const { return QStringView(buffer.data(), size); }
+    // A QString over the buffer, valid while it lives.
+    QString raw() const { return QString::fromRawData(reinterpret_cast<const QChar*>(buffer.data()), size); }
+};
 
 // Whether a pool's entry is the text whose hallName is `key`: the same text,
 // or one the hall tells as the same (sameName; a blank text only as itself).
@@ -173,7 +200,7 @@ QStringList ResourcePools::groupPools(const QString& prefix) const
 QMap<QString, ResourcePools::Pool>::const_iterator ResourcePools::poolOfGroup(const char* prefix, int gruppe,
                                                                             const QString& all) const
 {
-    const auto own = m_pools.constFind(QLatin1String(prefix) + QString::number(gruppe));
+    const auto own = m_pools.constFind((ShortText() << prefix << gruppe).raw());
     return own != m_pools.constEnd() ? own : m_pools.constFind(all);
 }
 
@@ -204,8 +231,10 @@ bool ResourcePools::entrantsFree(int gruppe, int sid1, int sid2) const
     const auto pool = poolOfGroup("sliste", gruppe, QStringLiteral("allespieler"));
     if (pool == m_pools.constEnd())
         return false;
-    const QString first = QString::number(sid1);
-    const QString second = QString::number(sid2);
+    const ShortText firstText = ShortText() << sid1;
+    const ShortText secondText = ShortText() << sid2;
+    const QStringView first = firstText.view();
+    const QStringView second = secondText.view();
     bool firstFree = false;
     bool secondFree = false;
     for (const PoolItem& item : pool->items) {

@@ -222,14 +222,16 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
     // R1; of a group match with its group as the standings count it
     std::optional<MatchToRecord> match;
     std::optional<GroupToRank> group;
-    bool slotsWait = true;
+    std::optional<WaitingSlots> waiting;
     if (entry.gruppe >= 0 && groupStep) {
         GroupMatchToRecord read = readGroupMatchToRecord(db, entry.kid, entry.spielnummer, entry.gruppe);
         match = std::move(read.match);
         group = std::move(read.group);
-        slotsWait = read.slotsWait;
+        waiting = read.waiting;
     } else {
-        match = readMatchToRecord(db, entry.kid, entry.spielnummer);
+        MatchToRecordRead read = readMatchToRecord(db, entry.kid, entry.spielnummer);
+        match = std::move(read.match);
+        waiting = read.waiting;
     }
     if (!match)
         return false;
@@ -275,13 +277,14 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
             storeGameResult(db, entry.kid, entry.spielnummer, game.nummer, game.saetze, game.ergebnis);
         besideBye = fillWaitingSlots(db, entry.kid, winner, loser).besideBye +
                     fillWaitingGameSlots(db, entry.kid, winner, loser).besideBye;
-    } else if (over == ResultOver::Running && !slotsWait) {
-        // The class's lock keeps the row as read and no slot waits: whether
-        // the result is stored is known now, and on a server its write goes
-        // with the standings and the COMMIT, still failing all of it should
-        // its guard find no row.
-        if (!match->running ||
-            !storeReadMatchResult(db, entry.kid, entry.spielnummer, row, over, stored.sid1, stored.sid2))
+    } else if (over == ResultOver::Running && waiting && waiting->besideBye == 0) {
+        // The class's lock keeps the rows as read and no slot that waits for
+        // the winner or loser lies beside a bye, so the recording settles no
+        // bye match: whether the result is stored is known now, and on a
+        // server its writes go with the standings and the COMMIT, still
+        // failing all of it should its guard find no row.
+        if (!match->running || !storeReadMatchResult(db, entry.kid, entry.spielnummer, row, over, stored.sid1,
+                                                     stored.sid2, *waiting, winner, loser))
             return false;
     } else {
         const std::optional<FilledSlots> filled = storeMatchResultFillingSlots(

@@ -205,6 +205,28 @@ private slots:
         QCOMPARE(engine.lastRecorded().siegerSID, kA.id);
     }
 
+    // Slots wait for match 12's winner and loser, none beside a bye: on a
+    // server they are written with the result in the COMMIT's round trip, and
+    // written all the same.
+    void slotsFilledWithoutBye_data() { backends(); }
+    void slotsFilledWithoutBye()
+    {
+        if (!makeFixture())
+            return;
+        FakePlan plan = planWithPools();
+        ResultEngine engine(db(), kTid, m_clock, plan);
+        QCOMPARE(engine.recordResult(entryOf(m_kid, 12, QStringLiteral("1:3"), {"-5", "-6", "8", "-9"})),
+                 RecordOutcome::Recorded);
+        QCOMPARE(matchRow(db(), m_kid, 12).value("siegersid").toString(), QString::number(kD.id));
+        QCOMPARE(sideOf(db(), m_kid, 6, 2).id, kD.id);
+        QCOMPARE(sideOf(db(), m_kid, 6, 2).text, kD.text);
+        QCOMPARE(sideOf(db(), m_kid, 8, 2).id, kD.id);
+        QCOMPARE(sideOf(db(), m_kid, 7, 2).id, kC.id);
+        // The slots of match 1 still wait.
+        QCOMPARE(sideOf(db(), m_kid, 6, 1).text, loserPlaceholder(1));
+        QCOMPARE(sideOf(db(), m_kid, 8, 1).text, winnerPlaceholder(1));
+    }
+
     void slotsComparedWhole_data() { backends(); }
     void slotsComparedWhole()
     {
