@@ -1,6 +1,7 @@
 #include "data/planviewrecords.h"
 
 #include "data/dbvalue.h"
+#include "data/serverdriver.h"
 #include "data/sql.h"
 #include "data/standingsrecords.h"
 #include "platform/germantext.h"
@@ -110,30 +111,31 @@ Statement planMatchesRead(int kid)
 QList<PlanMatchRow> planMatchesOf(QSqlQuery& q)
 {
     QList<PlanMatchRow> rows;
+    const IntColumns number(q);
     while (q.next()) {
         PlanMatchRow r;
-        r.spielnummer = q.value(0).toInt();
-        r.sid1 = intOr(q.value(1), 0);
+        r.spielnummer = number(0, 0);
+        r.sid1 = number(1, 0);
         r.spieler1 = q.value(2).toString();
-        r.sid2 = intOr(q.value(3), 0);
+        r.sid2 = number(3, 0);
         r.spieler2 = q.value(4).toString();
         r.phaseNull = q.value(5).isNull();
         r.phase = intOr(q.value(5), 0);
         r.gruppeNull = q.value(6).isNull();
         r.gruppe = intOr(q.value(6), -1);
-        r.beendet = intOr(q.value(7), 0) != 0;
-        r.inPlanung = intOr(q.value(8), 0) != 0;
-        r.begonnen = intOr(q.value(9), 0) != 0;
+        r.beendet = number(7, 0) != 0;
+        r.inPlanung = number(8, 0) != 0;
+        r.begonnen = number(9, 0) != 0;
         const QVariant tisch = q.value(10);
         r.tischNull = tisch.isNull();
         r.geplanterTisch = tisch.toString();
-        r.parentspiel1 = intOr(q.value(11), -1);
-        r.parentspiel2 = intOr(q.value(12), -1);
+        r.parentspiel1 = number(11, -1);
+        r.parentspiel2 = number(12, -1);
         r.ergebnis = q.value(13).toString();
         if (const QVariant platz = q.value(14); !platz.isNull())
             r.platz = platz.toInt();
-        r.siegerSID = intOr(q.value(15), -1);
-        r.verliererSID = intOr(q.value(16), -1);
+        r.siegerSID = number(15, -1);
+        r.verliererSID = number(16, -1);
         rows.append(std::move(r));
     }
     return rows;

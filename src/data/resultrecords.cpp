@@ -189,14 +189,24 @@ GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int s
 {
     QList<Statement> reads = QList<Statement>{matchToRecordRead(kid, spielnummer)} + groupToRankReads(kid, gid);
     const bool server = backendOf(db) == Backend::PostgreSQL;
-    if (server)
+    if (server) {
         reads.append(waitingSlotsRead(kid, spielnummer));
+        // The other groups of the match's phase, which the recording leaves
+        // as they are: while one of them plays on, no end of this group ends
+        // the phase, and the phase need not be read again after the writes.
+        reads.append({s("SELECT EXISTS (SELECT 1 FROM Spielplan o WHERE o.KID=:k AND o.gruppe>=0 AND "
+                        "o.gruppe<>:g AND o.beendet=0 AND o.spieler1<>'' AND o.spieler2<>'' AND "
+                        "o.phase=(SELECT phase FROM Spielplan WHERE KID=:k AND spielnummer=:n))"),
+                      {{s("k"), kid}, {s("g"), gid}, {s("n"), spielnummer}}});
+    }
     std::vector<QSqlQuery> read = executeReads(db, reads);
     GroupMatchToRecord out;
     out.match = matchToRecordOf(std::move(read[0]), spielnummer);
     out.group = groupToRankOf(std::move(read[1]), std::move(read[2]));
-    if (server)
+    if (server) {
         out.waiting = waitingSlotsOf(std::move(read[3]));
+        out.group.otherGroupsPlaying = read[4].next() && read[4].value(0).toBool();
+    }
     return out;
 }
 

@@ -88,6 +88,10 @@ QList<GroupMatch> readGroupMatches(const QSqlDatabase& db, int kid, int gid);
 struct GroupToRank {
     QList<GroupMatch> matches;
     GroupsToRank rank;
+    // Read with it by a result on a server (readGroupMatchToRecord): another
+    // group of its phase still has a match to play between named sides, so
+    // the group's end ends no phase. False when unread.
+    bool otherGroupsPlaying = false;
 };
 GroupToRank readGroupToRank(const QSqlDatabase& db, int kid, int gid);
 // The reads of readGroupToRank, for a reader that sends them with another one

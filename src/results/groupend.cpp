@@ -273,8 +273,9 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
             byes |= sent.byes;
             outcome.kept += sent.kept;
         }
-        // A phase ends only with one of its groups.
-        if (st.ended && openMatchesOfPhase(db, kid, phase).isEmpty()) {
+        // A phase ends only with one of its groups, and not while another
+        // group of it plays on.
+        if (st.ended && !(group && group->otherGroupsPlaying) && openMatchesOfPhase(db, kid, phase).isEmpty()) {
             outcome.phaseEnded = true;
             if (const std::optional<BestPlaced> best = bestPlacedOf(db, kid, phase)) {
                 const QList<tabellenitem> ranked =

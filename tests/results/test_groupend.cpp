@@ -264,6 +264,45 @@ private slots:
         QCOMPARE(inconsistency(db, kid), QString());
     }
 
+    // The same through the result engine, which on a server learns with the
+    // match whether another group of the phase still plays: the first
+    // group's end ends no phase, the second's does.
+    void boxesThroughTheEngine_data() { addBackendColumn(); addBackendRows(); }
+    void boxesThroughTheEngine()
+    {
+        QFETCH(Backend, backend);
+        TestDatabase tdb(backend);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase db = tdb.db();
+        const int kid = drawnClass(db, QStringLiteral("Zwei Gruppen"), {groupPhase(2, 3, 1), knockOut()}, 6);
+        // Groups A D E and B C F.
+        FixedClock clock(QDateTime(QDate(2026, 5, 2), QTime(10, 0)));
+        PlanStandIn plan;
+        for (const char* pool : {"sliste0", "sliste1", "allespieler"})
+            plan.pools.insert(QLatin1String(pool), {});
+        NoTies resolver;
+        FakePrompter prompter;
+        StandingsStep standings(resolver, prompter, plan);
+        ResultEngine engine(db, kPlanTid, clock, plan, &standings);
+        const auto record = [&](QChar winner, QChar loser) {
+            QCOMPARE(engine.recordResult(startedWin(db, kid, winner, loser)), RecordOutcome::Recorded);
+        };
+        record(u'A', u'D');
+        record(u'A', u'E');
+        QVERIFY(prompter.verify());
+        prompter.expect(PromptKind::Information, kGruppeBeendet);
+        record(u'D', u'E');
+        QVERIFY(prompter.verify());
+        record(u'B', u'C');
+        record(u'B', u'F');
+        prompter.expect(PromptKind::Information, kGruppeBeendet).expect(PromptKind::Information, kPhaseBeendet);
+        record(u'C', u'F');
+        QVERIFY(prompter.verify());
+        QVERIFY(!resolver.asked);
+        QCOMPARE(inconsistency(db, kid), QString());
+    }
+
     // Through the result engine: the 3-cycle's last result asks the dialog
     // before the transaction, stores the order chosen, sends the winner on,
     // fills the player pools, draws the class anew (the results before drew
