@@ -928,6 +928,31 @@ private slots:
             QCOMPARE(column(m.db, m.kid, m.n, qPrintable(QStringLiteral("satz%1").arg(k + 1))).toInt(), stored[k]);
     }
 
+    // Enter on "Verlierer in Schiedsrichterpool übernehmen" finishes the match
+    // as Enter in a set entry does, with the box as the organiser left it.
+    void enterOnTheUmpireBoxFinishes()
+    {
+        RunningMatch m;
+        QVERIFY(m.ready());
+        Tergebnis& d = m.dialog;
+        d.ergebniscombo->setCurrentText(QStringLiteral("0:3"));
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClicks(d.satz[size_t(k)], QStringLiteral("-5"));
+        click(d.schiripool);
+        QVERIFY(d.schiripool->Checked());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.schiripool));
+        QVERIFY(d.ok->IsHighlighted(false)); // the default button shows that Enter is its
+        QTest::keyClick(d.schiripool, Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(m.row().state(), MatchStage::Finished);
+        const int loser = column(m.db, m.kid, m.n, "SID1").toInt();
+        QCOMPARE(column(m.db, m.kid, m.n, "verliererSID").toInt(), loser);
+        QCOMPARE(scalar(m.db, s("SELECT COUNT(*) FROM Schiri WHERE smemo=:m"),
+                        {{s("m"), QStringLiteral("Verlierer aus Spiel %1").arg(m.n)}})
+                     .toInt(),
+                 1);
+    }
+
 private:
     static QStringList setResultItemsForTest() { return {"3:2", "3:1", "3:0", "0:3", "1:3", "2:3"}; }
 };
