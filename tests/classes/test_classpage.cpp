@@ -139,6 +139,16 @@ struct Desk {
         selectEntry(list, name);
         page.listClick(list);
     }
+    // The tables dialog opened on a singles class "Herren" saved with two tables.
+    Ttisch_verwaltung& tablesOfTwo()
+    {
+        addClass(QStringLiteral("Herren"), ClassKind::Einzel);
+        load(ClassKind::Einzel, QStringLiteral("Herren"));
+        page.plattenanzahl->setEditText(QStringLiteral("2"));
+        click(page.klasse_speichern);
+        click(page.uiButton1);
+        return tische;
+    }
 };
 
 } // namespace
@@ -852,12 +862,7 @@ private slots:
     void tablesDialog()
     {
         Desk d;
-        d.addClass(QStringLiteral("Herren"), ClassKind::Einzel);
-        d.load(ClassKind::Einzel, QStringLiteral("Herren"));
-        d.page.plattenanzahl->setEditText(QStringLiteral("2"));
-        click(d.page.klasse_speichern);
-        click(d.page.uiButton1);
-        Ttisch_verwaltung& t = d.tische;
+        Ttisch_verwaltung& t = d.tablesOfTwo();
         QVERIFY(t.isVisible());
         QCOMPARE(entries(t.ListBox1), entries(d.page.plattenlist));
         QCOMPARE(t.uiButton2->Caption(), QStringLiteral("Neu aufnehmen"));
@@ -916,12 +921,7 @@ private slots:
     void tablesDialogEnter()
     {
         Desk d;
-        d.addClass(QStringLiteral("Herren"), ClassKind::Einzel);
-        d.load(ClassKind::Einzel, QStringLiteral("Herren"));
-        d.page.plattenanzahl->setEditText(QStringLiteral("2"));
-        click(d.page.klasse_speichern);
-        click(d.page.uiButton1);
-        Ttisch_verwaltung& t = d.tische;
+        Ttisch_verwaltung& t = d.tablesOfTwo();
         QVERIFY(QTest::qWaitForWindowActive(&t));
         QCOMPARE(QApplication::focusWidget(), t.Edit1);
         for (const QString& name : {QStringLiteral("Tisch 3"), QStringLiteral("Tisch 4")}) {
