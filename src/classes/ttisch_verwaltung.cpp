@@ -55,6 +55,7 @@ Ttisch_verwaltung::Ttisch_verwaltung(QWidget* parent, Prompter& prompter, std::f
     // there; a click goes on to the field, the arrow keys stay in the list.
     connect(new ListChoice(ListBox1), &ListChoice::chosen, this, &Ttisch_verwaltung::ListBox1Click);
     connect(ListBox1, &QListWidget::itemClicked, Edit1, [this] { Edit1->setFocus(); });
+    connect(Edit1, &QLineEdit::returnPressed, this, &Ttisch_verwaltung::Edit1Return);
     connect(uiButton2, &TuiButton::OnClick, this, &Ttisch_verwaltung::uiButton2Click);
     connect(uiButton4, &TuiButton::OnClick, this, &Ttisch_verwaltung::uiButton4Click);
     connect(uiButton1, &TuiButton::OnClick, this, &Ttisch_verwaltung::uiButton1Click);
@@ -101,24 +102,39 @@ void Ttisch_verwaltung::ListBox1Click()
     uiButton5->setEnabled(false);
 }
 
+QListWidgetItem* Ttisch_verwaltung::selectedTable() const
+{
+    QListWidgetItem* item = ListBox1->currentItem();
+    return item && item->isSelected() ? item : nullptr;
+}
+
 void Ttisch_verwaltung::uiButton4Click()
 {
     newTableMode();
 }
 
-void Ttisch_verwaltung::uiButton2Click()
+bool Ttisch_verwaltung::uiButton2Click()
 {
     if (Edit1->text().isEmpty()) {
         m_prompter.information(QStringLiteral("Bitte geben sie dem Tisch einen \"Namen\"."));
-        return;
+        return false;
     }
     if (klassenchange)
         klassenchange();
-    QListWidgetItem* selected = ListBox1->currentItem();
-    if (selected && selected->isSelected())
+    if (QListWidgetItem* selected = selectedTable())
         selected->setText(Edit1->text());
     else
         ListBox1->addItem(Edit1->text());
+    return true;
+}
+
+void Ttisch_verwaltung::Edit1Return()
+{
+    // The button keeps the name, so a second press adds it again; names typed
+    // one after another with Enter each stand alone.
+    const bool adding = !selectedTable();
+    if (uiButton2Click() && adding)
+        Edit1->clear();
 }
 
 void Ttisch_verwaltung::uiButton1Click()

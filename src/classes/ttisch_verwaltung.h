@@ -11,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class TuiButton;
 
 namespace bw {
@@ -41,7 +42,12 @@ public:
 public slots:
     void FormActivate();
     void ListBox1Click();
-    void uiButton2Click();
+    // Applies the name in Edit1 ("Neu aufnehmen" / "Name ändern"); false when
+    // there is none.
+    bool uiButton2Click();
+    // Enter in Edit1: the name applied as by uiButton2; a new table leaves
+    // the field empty for the next one.
+    void Edit1Return();
     void uiButton4Click();
     void uiButton1Click();
     void uiButton3Click();
@@ -52,6 +58,8 @@ protected:
 
 private:
     void newTableMode();
+    // The table whose name Edit1 changes; none in new-table mode.
+    QListWidgetItem* selectedTable() const;
 
     Prompter& m_prompter;
     std::function<QSqlDatabase()> m_database;

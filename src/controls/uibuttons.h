@@ -39,11 +39,13 @@ public:
 
     // Whether a frame shows: pressed with the pointer moved off, or under the
     // pointer, or focused; and, unless ignoreDefault, a default button while
-    // the form's active control is not one of these controls.
+    // the form's active control is not another button (IsSibling).
     bool IsHighlighted(bool ignoreDefault) const;
 
     // For layouts: the caption and picture with a margin, at least 73 x 21.
     QSize sizeHint() const override;
+
+    bool AnswersEnter() const override { return true; }
 
 protected:
     void HookResized() override;

@@ -182,7 +182,8 @@ void TuiCustomControl::HookFocusChanged()
         // A press loses its meaning with the focus (a dialog popped up, say).
         RemoveDrawState(dsClicked);
     }
-    m_isSibling = qobject_cast<TuiCustomControl*>(window()->focusWidget()) != nullptr;
+    const auto* active = qobject_cast<TuiCustomControl*>(window()->focusWidget());
+    m_isSibling = active && active->AnswersEnter();
     RedrawOn(rtFocusChanged);
 }
 

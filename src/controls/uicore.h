@@ -51,6 +51,8 @@ public:
     quint16 RedrawTriggers() const { return m_redrawTriggers; }
     void SetRedrawTriggers(quint16 triggers) { m_redrawTriggers = triggers; }
     bool IsLocked() const { return m_isLocked; }
+    // Whether the form's active control is one of these controls that answers
+    // Enter itself (a button), so a default button leaves Enter to it.
     bool IsSibling() const { return m_isSibling; }
     bool Clicking() const { return m_clicking; }
 
@@ -98,6 +100,11 @@ public:
     // A click: the platform's click (OnClick), then the dialog the control sits
     // on ends with ModalResult when there is one.
     virtual void Click();
+
+    // Whether the control clicks itself on Enter while it has the focus. One
+    // that does not (a check box) passes Enter on to the form's default
+    // button, as an edit field does.
+    virtual bool AnswersEnter() const { return false; }
 
 signals:
     void OnClick(QObject* sender);

@@ -80,6 +80,8 @@ Texportform::Texportform(QWidget* parent, Services& services, std::function<QSql
 
     uiButton1 = new TuiButton(this, QStringLiteral("uiButton1"), QStringLiteral("Exportieren"));
     uiButton2 = new TuiButton(this, QStringLiteral("uiButton2"), QStringLiteral("Abbrechen"));
+    // Enter exports, wherever the keyboard is but on "Abbrechen".
+    uiButton1->SetDefault(true);
     auto* frames = new QHBoxLayout;
     frames->addWidget(automatic, 1);
     frames->addWidget(custom, 2);

@@ -35,7 +35,7 @@ public:
     QListWidget* ListBox2; // "vorhandene Datenfelder"
     QListWidget* ListBox3; // "gewählte Datenfelder"
     QListWidget* ListBox4; // hidden
-    TuiButton* uiButton1;  // "Exportieren"
+    TuiButton* uiButton1;  // "Exportieren", the default: Enter exports
     TuiButton* uiButton2;  // "Abbrechen"
 
     // Fills the left list with its one entry, selected, and empties the others.

@@ -8,7 +8,7 @@
 #include "platform/prompter.h"
 #include "platformui/windowowner.h"
 #include "results/resultrecorder.h"
-#include "results/setentry.h"
+#include "results/scoremodel.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -82,6 +82,11 @@ private:
 void enterGoesOn(QComboBox* list)
 {
     list->installEventFilter(new EnterGoesOn(list));
+}
+
+QString setEntryWarning(const QString& refusal)
+{
+    return kKeinSatzwert + QStringLiteral(".\n") + refusal;
 }
 
 QString actionCaption(TergebnisMode mode)
@@ -244,6 +249,7 @@ void MatchDialog::showMatch(TergebnisMode mode, int kid, int spielnummer, int gr
     m_sides = sides;
     m_byHand = byHand;
     m_zugestimmt.clear();
+    m_refusedEntry = nullptr;
     ok->SetCaption(actionCaption(mode));
     cancel->SetCaption(QStringLiteral("Zurück"));
 }
@@ -412,21 +418,53 @@ void MatchDialog::fillList(QComboBox* box, const QStringList& items, const QStri
 bool MatchDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && !m_checking && isVisible() && !m_page.isFilling()) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        const bool keptFocus = control && control->hasFocus(); // a popup's focus-out
         m_checking = true;
         runGuarded(prompter(), [this, watched] { leftControl(watched); });
         m_checking = false;
+        // A control whose text was refused took the focus back, so it never
+        // left: its own focus-out would hide its cursor and drop the
+        // selection that shows what was refused.
+        if (control && !keptFocus && control->hasFocus())
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
+QLineEdit* MatchDialog::newSetEntry(QWidget* page, const QString& name)
+{
+    auto* entry = new QLineEdit(page);
+    entry->setObjectName(name);
+    entry->setFixedWidth(entry->fontMetrics().horizontalAdvance(QStringLiteral("00:000")) + 12);
+    entry->installEventFilter(this);
+    return entry;
+}
+
+void MatchDialog::pointAtRefused(QLineEdit* entry)
+{
+    m_refusedEntry = entry;
+    m_refusedText = entry->text();
+    entry->setFocus();
+    entry->selectAll();
+}
+
 void MatchDialog::satzExit(QLineEdit* entry)
 {
-    const QString text = entry->text().trimmed();
-    if (text.isEmpty() || isSetEntryNumber(text))
+    const SetEntry set = readSetEntry(entry->text());
+    if (set.valid || (entry == m_refusedEntry && entry->text() == m_refusedText))
         return;
-    entry->clear();
-    prompter().warning(kKeinSatzwert);
-    entry->setFocus();
+    prompter().warning(setEntryWarning(set.refusal));
+    pointAtRefused(entry);
+}
+
+bool MatchDialog::setEntryValid(QLineEdit* entry)
+{
+    const SetEntry set = readSetEntry(entry->text());
+    if (set.valid)
+        return true;
+    pointAtRefused(entry);
+    return refuse(setEntryWarning(set.refusal));
 }
 
 void MatchDialog::cancelClick()

@@ -76,6 +76,9 @@ inline const QString kKeinePlatte = QStringLiteral("Wählen Sie eine gültige Pl
 inline const QString kKeinSatzergebnis = QStringLiteral("Wählen Sie ein gültiges Satzergebnis");
 inline const QString kKeinSpielergebnis = QStringLiteral("Wählen Sie ein gültiges Spielergebnis");
 inline const QString kKeinSatzwert = QStringLiteral("Keinen korrekten Wert eingegeben");
+// The warning for a set entry that is no set: kKeinSatzwert, then why
+// (SetEntry::refusal).
+QString setEntryWarning(const QString& refusal);
 // A game of a team match whose typed result is none of the list's; %1 the game.
 inline const QString kKeinSatzergebnisSpiel = QStringLiteral("Wählen Sie ein gültiges Satzergebnis (Spiel %1)");
 inline const QString kKeineUhrzeit = QStringLiteral("Geben Sie eine gültige Uhrzeit ein");
@@ -197,8 +200,11 @@ public:
     void druckenClick();
     // A later-call box was ticked or unticked: its moment stored (or cleared).
     void aufruf2_sp1Click(TuiCheckbox* box);
-    // Leaving a set entry: a text that is no set entry number is emptied
-    // with a warning and the entry keeps the focus.
+    // Leaving a set entry whose text is no set (readSetEntry): the text is
+    // kept, the warning says why, and the entry keeps the focus with the text
+    // selected. Told once for the same text (here or by setEntryValid), so the
+    // entry can then be left, to "Zurück" say; the result's check refuses it
+    // again.
     void satzExit(QLineEdit* entry);
 
 protected:
@@ -255,6 +261,14 @@ protected:
     bool store(const std::function<void()>& write);
     // A check failed: the warning, and ok enabled again; false.
     bool refuse(const QString& message);
+    // A set entry on `page` named `name`: as wide as "00:00", any text may be
+    // typed (what is no set is refused with its reason, never cut off), left
+    // through this dialog's leave check.
+    QLineEdit* newSetEntry(QWidget* page, const QString& name);
+    // Checks a set entry before a result is recorded: a text that is no set
+    // is refused with its reason, the entry given the focus with the text
+    // selected, ok enabled again; false. True when the entry reads.
+    bool setEntryValid(QLineEdit* entry);
     // A call-up's table `platte` that the list does not offer: the hall's
     // refusal naming the match and class that hold it (another match holds
     // it, so it is not offered), else "Wählen Sie eine gültige Platte"; false.
@@ -291,7 +305,14 @@ protected:
     int m_setEntries = 0;    // the set entries shown: 1 .. 2S-1
 
 private:
+    // A set entry refused: its text selected, the focus given to it, and the
+    // refusal remembered, so that leaving it with that text is not refused again.
+    void pointAtRefused(QLineEdit* entry);
+
     bool m_checking = false; // a leave check shows its warning
+    // The set entry last refused, and its text then.
+    QLineEdit* m_refusedEntry = nullptr;
+    QString m_refusedText;
 };
 
 } // namespace bw

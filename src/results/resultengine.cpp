@@ -146,10 +146,7 @@ Saetze readSetEntries(const std::array<QString, 9>& texts, const QString& where)
     for (size_t i = 0; i < saetze.size(); ++i) {
         const SetEntry set = readSetEntry(texts[i]);
         if (!set.valid)
-            throw AppError(QStringLiteral("Keinen korrekten Wert eingegeben (%1Satz %2: \"%3\")")
-                               .arg(where)
-                               .arg(i + 1)
-                               .arg(texts[i]));
+            throw AppError(where + QStringLiteral("Satz %1: ").arg(i + 1) + set.refusal);
         saetze[i] = set.value;
     }
     return saetze;

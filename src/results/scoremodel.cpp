@@ -4,31 +4,88 @@
 
 namespace bw {
 
+namespace {
+
+// The digits of a non-negative number of points; none for another text or one
+// too long to be points.
+std::optional<int> readPoints(QStringView text)
+{
+    if (text.isEmpty() || text.size() > 3)
+        return std::nullopt;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    }
+    return text.toInt();
+}
+
+SetEntry refused(const QString& refusal)
+{
+    return {false, std::nullopt, refusal};
+}
+
+SetEntry noSetEntry(const QString& text)
+{
+    return refused(QStringLiteral("„%1“ ist kein Satzergebnis. Geben Sie die Punkte des Satzverlierers ein, mit + "
+                                  "wenn Spieler 1 den Satz gewann, mit - wenn Spieler 2 ihn gewann (z.B. +9  -7  -0), "
+                                  "oder die Punkte beider Seiten (z.B. 11:9).")
+                       .arg(text));
+}
+
+SetEntry tooManyPoints(const QString& text)
+{
+    return refused(QStringLiteral("„%1“ ist kein gültiger Satz: Der Verlierer eines Satzes hat höchstens %2 Punkte.")
+                       .arg(text, QString::number(kMaxVerliererpunkte)));
+}
+
+// "a:b", the points of both sides.
+SetEntry readBothSides(const QString& t, qsizetype colon)
+{
+    const std::optional<int> side1 = readPoints(QStringView(t).left(colon).trimmed());
+    const std::optional<int> side2 = readPoints(QStringView(t).mid(colon + 1).trimmed());
+    if (!side1 || !side2)
+        return noSetEntry(t);
+    const int loser = std::min(*side1, *side2);
+    if (loser > kMaxVerliererpunkte)
+        return tooManyPoints(t);
+    if (*side1 == *side2 || std::max(*side1, *side2) != winnerPoints(loser))
+        return refused(QStringLiteral("„%1“ ist kein gültiger Satz: Ein Satz endet bei 11 Punkten, ab 10:10 mit zwei "
+                                      "Punkten Vorsprung (z.B. 11:9 oder 12:10).")
+                           .arg(t));
+    if (*side1 > *side2)
+        return {true, loser, {}};
+    return {true, loser == 0 ? kSatzOhnePunkt : -loser, {}};
+}
+
+} // namespace
+
 SetEntry readSetEntry(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
-        return {true, std::nullopt};
+        return {true, std::nullopt, {}};
+    if (const qsizetype colon = t.indexOf(u':'); colon >= 0)
+        return readBothSides(t, colon);
     if (t.size() >= 2 && t.front() == u'-') {
         bool zeros = true;
         for (qsizetype i = 1; i < t.size() && zeros; ++i)
             zeros = t.at(i) == u'0';
         if (zeros)
-            return {true, kSatzOhnePunkt};
+            return {true, kSatzOhnePunkt, {}};
     }
     // Digits only after an optional sign: no blanks or other characters inside.
     const qsizetype start = (t.front() == u'+' || t.front() == u'-') ? 1 : 0;
     if (start == t.size())
-        return {};
+        return noSetEntry(t);
     for (qsizetype i = start; i < t.size(); ++i) {
         if (t.at(i) < u'0' || t.at(i) > u'9')
-            return {};
+            return noSetEntry(t);
     }
     bool ok = false;
     const int v = t.toInt(&ok);
     if (!ok || v > kMaxVerliererpunkte || v < -kMaxVerliererpunkte)
-        return {};
-    return {true, v};
+        return tooManyPoints(t);
+    return {true, v, {}};
 }
 
 QString setEntryText(const Satzwert& value)

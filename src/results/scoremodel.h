@@ -36,11 +36,20 @@ constexpr int kMaxVerliererpunkte = 99;
 struct SetEntry {
     bool valid = false; // false: not a set score (the value is then empty)
     Satzwert value;
+    QString refusal;    // not valid: why, in German, naming the text
 };
 
-// Reads a set entry: trimmed; empty -> Null; "-" followed only by zeros ->
-// kSatzOhnePunkt; otherwise a signed decimal integer ("+9" and "9" give 9) of at
-// most kMaxVerliererpunkte points. Anything else is not valid.
+// Reads a set entry, trimmed:
+//   empty                      Null
+//   "-" and only zeros         kSatzOhnePunkt
+//   a signed decimal integer   the loser's points with the winner's sign ("+9"
+//                              and "9" give 9), at most kMaxVerliererpunkte
+//   "a:b"                      the points of both sides, the first-named side
+//                              first ("11:9" gives 9, "9:11" -9, "0:11"
+//                              kSatzOhnePunkt), blanks around the colon allowed
+// The points of both sides must be a set that ends there: the winner at 11 and
+// the loser at 9 or fewer, or from 10:10 on two points ahead ("13:11"); "11:10"
+// is none. Anything else is not valid and says why.
 SetEntry readSetEntry(const QString& text);
 
 // The entry text of a stored set: "+v" for v >= 0, "-v" for a negative v,

@@ -9,7 +9,6 @@
 #include "platformui/windowowner.h"
 #include "results/resultrecorder.h"
 #include "results/scoremodel.h"
-#include "results/setentry.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -125,14 +124,8 @@ Tergebnis::Tergebnis(QWidget* parent, MatchDialogLinks links) : MatchDialog(pare
     finish->addWidget(ergebniscombo, 0, 1, Qt::AlignLeft);
     auto* sets = new QHBoxLayout;
     for (int k = 0; k < kSaetze; ++k) {
-        auto* entry = new QLineEdit(TabSheet3);
-        entry->setObjectName(QStringLiteral("satz%1").arg(k + 1));
-        entry->setMaxLength(3);
-        entry->setValidator(new SetEntryValidator(entry));
-        entry->setFixedWidth(entry->fontMetrics().horizontalAdvance(QStringLiteral("-000")) + 12);
-        entry->installEventFilter(this);
-        satz[size_t(k)] = entry;
-        sets->addWidget(entry);
+        satz[size_t(k)] = newSetEntry(TabSheet3, QStringLiteral("satz%1").arg(k + 1));
+        sets->addWidget(satz[size_t(k)]);
     }
     sets->addStretch();
     finish->addLayout(sets, 1, 0, 1, 2);
@@ -492,12 +485,9 @@ bool Tergebnis::finish(bool korrigieren)
     entry.shown = m_sides;
     entry.ergebnis = ergebniscombo->currentText();
     for (int k = 0; k < m_setEntries; ++k) {
-        const QString text = satz[size_t(k)]->text().trimmed();
-        if (!text.isEmpty() && !isSetEntryNumber(text)) {
-            satz[size_t(k)]->setFocus();
-            return refuse(kKeinSatzwert);
-        }
-        entry.saetze[size_t(k)] = text;
+        if (!setEntryValid(satz[size_t(k)]))
+            return false;
+        entry.saetze[size_t(k)] = satz[size_t(k)]->text().trimmed();
     }
     entry.verliererAlsSchiri = schiripool->Checked();
     return recordResult(entry, korrigieren, m_result);

@@ -7,7 +7,6 @@
 #include "platform/clock.h"
 #include "platform/prompter.h"
 #include "results/resultrecorder.h"
-#include "results/setentry.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -134,12 +133,7 @@ Tergebnis_team::Tergebnis_team(QWidget* parent, MatchDialogLinks links) : MatchD
         finish->addWidget(sp[size_t(g)], g + 1, 0);
         finish->addWidget(erg[size_t(g)], g + 1, 1);
         for (int k = 0; k < kSaetze; ++k) {
-            auto* entry = new QLineEdit(TabSheet3);
-            entry->setObjectName(QStringLiteral("satz%1%2").arg(g + 1).arg(k + 1));
-            entry->setMaxLength(3);
-            entry->setValidator(new SetEntryValidator(entry));
-            entry->setFixedWidth(entry->fontMetrics().horizontalAdvance(QStringLiteral("-000")) + 12);
-            entry->installEventFilter(this);
+            QLineEdit* entry = newSetEntry(TabSheet3, QStringLiteral("satz%1%2").arg(g + 1).arg(k + 1));
             satz[size_t(g)][size_t(k)] = entry;
             finish->addWidget(entry, g + 1, 2 + k);
         }
@@ -363,7 +357,8 @@ bool Tergebnis_team::finish(bool korrigieren)
     entry.match.shown = shown.sides;
     entry.match.ergebnis = shown.ergebnis;
     entry.match.verliererAlsSchiri = schiripool->Checked();
-    for (const TeamGameEntry& game : shown.games) {
+    for (size_t row = 0; row < shown.games.size(); ++row) {
+        const TeamGameEntry& game = shown.games[row];
         GameEntry g;
         g.nummer = game.nummer;
         // A game result typed that is none of the list's is refused, never
@@ -374,10 +369,9 @@ bool Tergebnis_team::finish(bool korrigieren)
             return refuse(kKeinSatzergebnisSpiel.arg(game.nummer));
         g.ergebnis = typed;
         for (int k = 0; k < m_setEntries; ++k) {
-            const QString text = game.saetze[size_t(k)].trimmed();
-            if (!text.isEmpty() && !isSetEntryNumber(text))
-                return refuse(kKeinSatzwert);
-            g.saetze[size_t(k)] = text;
+            if (row < size_t(kSpiele) && !setEntryValid(satz[row][size_t(k)]))
+                return false;
+            g.saetze[size_t(k)] = game.saetze[size_t(k)].trimmed();
         }
         g.platte = game.tisch;
         g.schiri = game.schiri;

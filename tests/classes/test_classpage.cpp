@@ -19,6 +19,7 @@
 #include "support/widgethelpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
@@ -137,6 +138,16 @@ struct Desk {
         QListWidget* list = page.listOf(kind);
         selectEntry(list, name);
         page.listClick(list);
+    }
+    // The tables dialog opened on a singles class "Herren" saved with two tables.
+    Ttisch_verwaltung& tablesOfTwo()
+    {
+        addClass(QStringLiteral("Herren"), ClassKind::Einzel);
+        load(ClassKind::Einzel, QStringLiteral("Herren"));
+        page.plattenanzahl->setEditText(QStringLiteral("2"));
+        click(page.klasse_speichern);
+        click(page.uiButton1);
+        return tische;
     }
 };
 
@@ -851,12 +862,7 @@ private slots:
     void tablesDialog()
     {
         Desk d;
-        d.addClass(QStringLiteral("Herren"), ClassKind::Einzel);
-        d.load(ClassKind::Einzel, QStringLiteral("Herren"));
-        d.page.plattenanzahl->setEditText(QStringLiteral("2"));
-        click(d.page.klasse_speichern);
-        click(d.page.uiButton1);
-        Ttisch_verwaltung& t = d.tische;
+        Ttisch_verwaltung& t = d.tablesOfTwo();
         QVERIFY(t.isVisible());
         QCOMPARE(entries(t.ListBox1), entries(d.page.plattenlist));
         QCOMPARE(t.uiButton2->Caption(), QStringLiteral("Neu aufnehmen"));
@@ -907,6 +913,42 @@ private slots:
         click(d.page.klasse_speichern);
         QCOMPARE(readTableNames(d.db(), d.kid).size(), 3);
         QCOMPARE(readClass(d.db(), d.kid)->platten, 2);
+    }
+
+    // Enter in the name field applies the name: a new table is added and the
+    // field left empty for the next, so names typed one after another stand
+    // alone; a selected table is renamed and keeps its name in the field.
+    void tablesDialogEnter()
+    {
+        Desk d;
+        Ttisch_verwaltung& t = d.tablesOfTwo();
+        QVERIFY(QTest::qWaitForWindowActive(&t));
+        QCOMPARE(QApplication::focusWidget(), t.Edit1);
+        for (const QString& name : {QStringLiteral("Tisch 3"), QStringLiteral("Tisch 4")}) {
+            QTest::keyClicks(t.Edit1, name);
+            QTest::keyClick(t.Edit1, Qt::Key_Return);
+            QCOMPARE(t.Edit1->text(), QString());
+        }
+        QCOMPARE(entries(t.ListBox1), (QStringList{QStringLiteral("Tisch 1"), QStringLiteral("Tisch 2"),
+                                                   QStringLiteral("Tisch 3"), QStringLiteral("Tisch 4")}));
+        QVERIFY(t.isVisible());
+
+        d.fake.prompter.expect(PromptKind::Information, QStringLiteral("Bitte geben sie dem Tisch einen \"Namen\"."));
+        QTest::keyClick(t.Edit1, Qt::Key_Return);
+        QVERIFY(d.fake.prompter.verify());
+        QCOMPARE(t.ListBox1->count(), 4);
+
+        QTest::mouseClick(t.ListBox1->viewport(), Qt::LeftButton, {},
+                          t.ListBox1->visualItemRect(t.ListBox1->item(1)).center());
+        QCOMPARE(t.StaticText1->text(), QStringLiteral("Tisch bearbeiten:"));
+        t.Edit1->selectAll();
+        QTest::keyClicks(t.Edit1, QStringLiteral("Nord"));
+        QTest::keyClick(t.Edit1, Qt::Key_Return);
+        QCOMPARE(t.Edit1->text(), QStringLiteral("Nord"));
+        QCOMPARE(entries(t.ListBox1), (QStringList{QStringLiteral("Tisch 1"), QStringLiteral("Nord"),
+                                                   QStringLiteral("Tisch 3"), QStringLiteral("Tisch 4")}));
+        click(t.uiButton1);
+        QCOMPARE(entries(d.page.plattenlist), entries(t.ListBox1));
     }
 
     void ageClassDialog()

@@ -231,6 +231,10 @@ void TestControls::defaultButtonFrameFollowsTheActiveControl()
     QCOMPARE(pixel(form.neighbour, 36, 1), kFocusTop);
     form.edit->setFocus();
     QCOMPARE(pixel(form.button, 36, 1), kFocusTop);
+    // A check box leaves Enter to the default button, which keeps its frame.
+    form.box->setFocus();
+    QVERIFY(!form.button->IsSibling());
+    QCOMPARE(pixel(form.button, 36, 1), kFocusTop);
 }
 
 void TestControls::buttonDrawStates_data()
@@ -384,6 +388,8 @@ void TestControls::dialogKeys_data()
     QTest::newRow("enter in an edit field, plain button") << "edit" << false << false << int(Qt::Key_Enter) << 0 << 0;
     QTest::newRow("enter on another xp control, default button")
         << "neighbour" << true << false << int(Qt::Key_Return) << 0 << 0;
+    QTest::newRow("enter on a check box, default button") << "box" << true << false << int(Qt::Key_Return) << 0 << 1;
+    QTest::newRow("enter on a check box, plain button") << "box" << false << false << int(Qt::Key_Return) << 0 << 0;
     QTest::newRow("esc, cancel button") << "edit" << false << true << int(Qt::Key_Escape) << 0 << 1;
     QTest::newRow("shift+esc, cancel button")
         << "edit" << false << true << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << 0;
@@ -404,6 +410,7 @@ void TestControls::dialogKeys()
     QVERIFY(form.show());
     QWidget* target = focus == QLatin1String("button") ? static_cast<QWidget*>(form.button)
                       : focus == QLatin1String("edit") ? static_cast<QWidget*>(form.edit)
+                      : focus == QLatin1String("box")  ? static_cast<QWidget*>(form.box)
                                                        : static_cast<QWidget*>(form.neighbour);
     target->setFocus();
     QSignalSpy clicked(form.button, &TuiCustomControl::OnClick);
@@ -412,6 +419,7 @@ void TestControls::dialogKeys()
     QCOMPARE(clicked.count(), clicks);
     if (focus == QLatin1String("neighbour") && key != Qt::Key_Escape)
         QCOMPARE(neighbourClicked.count(), 1); // Enter clicks the focused one
+    QVERIFY(!form.box->Checked()); // a check box leaves Enter to the default button
 }
 
 void TestControls::accelerators()

@@ -16,6 +16,7 @@
 #include "support/widgethelpers.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -712,6 +713,27 @@ private slots:
         QCOMPARE(contents(desk.target()), before);
         click(desk.form.uiButton2);
         QVERIFY(!desk.form.isVisible());
+    }
+
+    // Enter exports wherever the keyboard is in the dialog, but on
+    // "Abbrechen", which it closes.
+    void enterExports()
+    {
+        ExportDesk desk;
+        QVERIFY(desk.tdb.ready());
+        desk.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&desk.form));
+        desk.form.ListBox1->setFocus();
+        desk.choose(s("Stadtmeisterschaft.htm"));
+        QTest::keyClick(desk.form.ListBox1, Qt::Key_Return);
+        QCOMPARE(desk.fake.files.calls().size(), 1);
+        QVERIFY(QFileInfo::exists(desk.target() + s("/Stadtmeisterschaft.htm")));
+        QVERIFY(desk.form.isVisible());
+
+        desk.form.uiButton2->setFocus();
+        QTest::keyClick(desk.form.uiButton2, Qt::Key_Return);
+        QVERIFY(!desk.form.isVisible());
+        QCOMPARE(desk.fake.files.calls().size(), 1);
     }
 
     // A site in the folder already: one question; No leaves every file as it was.

@@ -34,6 +34,15 @@ private slots:
         QTest::newRow("blank") << "" << Satzwert() << -1 << -1 << "";
         QTest::newRow("blanks only") << "   " << Satzwert() << -1 << -1 << "";
         QTest::newRow("99") << "-99" << Satzwert(-99) << 99 << 101 << "-99";
+        // The points of both sides, the first-named side first.
+        QTest::newRow("11:9") << "11:9" << Satzwert(9) << 11 << 9 << "+9";
+        QTest::newRow("9:11") << "9:11" << Satzwert(-9) << 9 << 11 << "-9";
+        QTest::newRow("11:0") << "11:0" << Satzwert(0) << 11 << 0 << "+0";
+        QTest::newRow("0:11") << "0:11" << Satzwert(kSatzOhnePunkt) << 0 << 11 << "-0";
+        QTest::newRow("12:10") << "12:10" << Satzwert(10) << 12 << 10 << "+10";
+        QTest::newRow("11:13") << "11:13" << Satzwert(-11) << 11 << 13 << "-11";
+        QTest::newRow("blanks about the colon") << " 13 : 11 " << Satzwert(11) << 13 << 11 << "+11";
+        QTest::newRow("101:99") << "101:99" << Satzwert(99) << 101 << 99 << "+99";
     }
     void entries()
     {
@@ -55,18 +64,33 @@ private slots:
         QCOMPARE(readSetEntry(shown).value, stored);
     }
 
+    // What is no set says why, naming the text: no form of a set entry, a
+    // score at which no set ends, or more points than a loser may have.
     void invalidEntries_data()
     {
         QTest::addColumn<QString>("entry");
-        for (const char* text : {"+", "-", "x", "1x", "+-3", "- 3", "1 2", "3.5", "100", "-100", "--0", "٣"})
-            QTest::newRow(text) << QString::fromUtf8(text);
+        QTest::addColumn<QString>("why");
+        const QString form = QStringLiteral("ist kein Satzergebnis. Geben Sie die Punkte des Satzverlierers ein");
+        const QString end = QStringLiteral("ist kein gültiger Satz: Ein Satz endet bei 11 Punkten, ab 10:10 mit zwei "
+                                           "Punkten Vorsprung (z.B. 11:9 oder 12:10).");
+        const QString points = QStringLiteral("ist kein gültiger Satz: Der Verlierer eines Satzes hat höchstens 99 Punkte.");
+        for (const char* text : {"+", "-", "x", "1x", "+-3", "- 3", "1 2", "3.5", "--0", "٣", "11:", ":9", "+11:9",
+                                 "11:-9", "11:9:7", "1 1:9", "1111:9", "11;9"})
+            QTest::newRow(text) << QString::fromUtf8(text) << form;
+        for (const char* text : {"11:10", "10:11", "10:8", "11:11", "0:0", "15:3", "12:9", "13:10", "14:11", "11:12"})
+            QTest::newRow(text) << QString::fromUtf8(text) << end;
+        for (const char* text : {"100", "-100", "+123", "102:100"})
+            QTest::newRow(text) << QString::fromUtf8(text) << points;
     }
     void invalidEntries()
     {
         QFETCH(QString, entry);
+        QFETCH(QString, why);
         const SetEntry read = readSetEntry(entry);
         QVERIFY(!read.valid);
         QVERIFY(!read.value);
+        QVERIFY2(read.refusal.startsWith(QStringLiteral("„") + entry + QStringLiteral("“ ") + why),
+                 qPrintable(read.refusal));
     }
 
     void hints()

@@ -15,7 +15,7 @@
 #include "data/matchdialogrecords.h"
 #include "data/sql.h"
 #include "platformui/messageboxprompter.h"
-#include "results/setentry.h"
+#include "results/scoremodel.h"
 #include "results/tergebnis.h"
 #include "results/tergebnis_team.h"
 #include "support/fakeprompter.h"
@@ -76,6 +76,45 @@ QVariant column(const QSqlDatabase& db, int kid, int n, const char* name)
     return scalar(db, s("SELECT ") + s(name) + s(" FROM Spielplan WHERE KID=:k AND spielnummer=:n"),
                   {{s("k"), kid}, {s("n"), n}});
 }
+
+// A running match of a group of four, on a database of its own, in a dialog
+// shown and active as the organiser sees it, its boxes answered by the fake
+// prompter. The entrants are players of the tournament, so a loser can be
+// made an umpire.
+struct RunningMatch {
+    RunningMatch()
+    {
+        if (!tdb.ready())
+            return;
+        kid = drawnClass(db, QStringLiteral("Vierer"), {groupPhase(1, 4)}, 4);
+        for (int i = 0; i < 4; ++i)
+            insertRow(db, s("Spielerdaten"),
+                      {{s("TID"), kPlanTid}, {s("SID"), entrantNo(i).id}, {s("nachname"), s("Spieler")},
+                       {s("vorname"), QString::number(i)}});
+        n = scalar(db, s("SELECT MIN(spielnummer) FROM Spielplan WHERE KID=:k"), {{s("k"), kid}}).toInt();
+        execute(db, s("UPDATE Spielplan SET begonnen=1 WHERE KID=:k AND spielnummer=:n"), {{s("k"), kid}, {s("n"), n}});
+        ResultDialogSetup setup;
+        setup.saetze = 3;
+        setup.setEntries = 5;
+        setup.ergebnisItems = QStringList{"3:0", "3:1", "3:2", "2:3", "1:3", "0:3"};
+        dialog.setResultSetup(setup);
+        dialog.fillMode(TergebnisMode::Starten, kid, row(), {}, {}, kClassDay);
+        dialog.show();
+    }
+    bool ready() { return tdb.ready() && QTest::qWaitForWindowActive(&dialog); }
+    MatchDialogRow row() const { return *readMatchDialogRow(db, kid, n); }
+
+    TestDatabase tdb{Backend::SQLite};
+    QSqlDatabase db = tdb.db();
+    int kid = 0;
+    int n = 0;
+    FakePrompter prompter;
+    FixedClock clock{QDateTime(kClassDay, QTime(11, 0))};
+    FakePlan plan;
+    DialogLinks desk{prompter, clock, [this] { return db; }, plan, kPlanTid};
+    RecordingPlan dialogPlan;
+    Tergebnis dialog{nullptr, desk.links(dialogPlan)};
+};
 
 } // namespace
 
@@ -456,9 +495,9 @@ private slots:
             fill(TergebnisMode::Starten, n);
             dialog().ergebniscombo->setCurrentIndex(dialog().ergebniscombo->findText(QStringLiteral("3:0")));
             dialog().satz[1]->setText(check);
-            m_prompter->expect(PromptKind::Warning, kKeinSatzwert, PromptAnswer::Cancel);
+            m_prompter->expect(PromptKind::Warning, setEntryWarning(readSetEntry(check).refusal), PromptAnswer::Cancel);
             dialog().satzExit(dialog().satz[1]);
-            QCOMPARE(dialog().satz[1]->text(), QString());
+            QCOMPARE(dialog().satz[1]->text(), check); // kept as typed
         }
         QVERIFY(dialog().ok->isEnabled());
         if (check != QLatin1String("result") && check.size() > 1)
@@ -837,39 +876,81 @@ private slots:
         dialog().cancelClick();
     }
 
-    void setEntry_data()
+    // A set typed into the dialog stays as typed. "11:10" is no set: leaving
+    // the entry and Enter ("Spiel beendet") say why, keep the text and store
+    // nothing; told once, the entry can be left. Both sides' points and the
+    // loser's points with a sign are recorded as typed.
+    void typedSetsStayAsTyped()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("typeable");
-        QTest::addColumn<bool>("number");
-        QTest::newRow("empty") << "" << true << false;
-        QTest::newRow("plus alone") << "+" << true << false;
-        QTest::newRow("minus alone") << "-" << true << false;
-        QTest::newRow("+9") << "+9" << true << true;
-        QTest::newRow("-0") << "-0" << true << true;
-        QTest::newRow("11") << "11" << true << true;
-        QTest::newRow("-11") << "-11" << true << true;
-        QTest::newRow("three digits") << "111" << false << false;
-        QTest::newRow("sign after digit") << "1-" << false << false;
-        QTest::newRow("two signs") << "+-1" << false << false;
-        QTest::newRow("letter") << "a" << false << false;
+        RunningMatch m;
+        QVERIFY(m.ready());
+        Tergebnis& d = m.dialog;
+        d.ergebniscombo->setCurrentText(QStringLiteral("3:1"));
+        QLineEdit* second = d.satz[1];
+        d.satz[0]->setFocus();
+        QTest::keyClicks(d.satz[0], QStringLiteral("11:9"));
+        QTest::keyClick(d.satz[0], Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), second);
+        QTest::keyClicks(second, QStringLiteral("11:10"));
+        QCOMPARE(second->text(), QStringLiteral("11:10"));
+        const QStringList before = dumpTables(m.db, {s("Spielplan"), s("Tabellen")});
+
+        const QString why = setEntryWarning(readSetEntry(QStringLiteral("11:10")).refusal);
+        QVERIFY2(why.contains(QStringLiteral("„11:10“ ist kein gültiger Satz")), qPrintable(why));
+        m.prompter.expect(PromptKind::Warning, why, PromptAnswer::Cancel);
+        QTest::keyClick(second, Qt::Key_Tab);
+        QVERIFY(m.prompter.verify());
+        QCOMPARE(QApplication::focusWidget(), second);
+        QCOMPARE(second->selectedText(), QStringLiteral("11:10"));
+
+        m.prompter.expect(PromptKind::Warning, why, PromptAnswer::Cancel);
+        QTest::keyClick(second, Qt::Key_Return);
+        QVERIFY(m.prompter.verify());
+        QVERIFY(d.isVisible() && d.ok->isEnabled());
+        QCOMPARE(second->text(), QStringLiteral("11:10"));
+        QCOMPARE(dumpTables(m.db, {s("Spielplan"), s("Tabellen")}), before);
+
+        // Told once: the entry may be left with it, to "Zurück" say.
+        QTest::keyClick(second, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), d.satz[2]);
+
+        second->setFocus();
+        second->selectAll();
+        QTest::keyClicks(second, QStringLiteral("12:10"));
+        QTest::keyClicks(d.satz[2], QStringLiteral("-7"));
+        QTest::keyClicks(d.satz[3], QStringLiteral("+3"));
+        QTest::keyClick(d.satz[3], Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(m.row().state(), MatchStage::Finished);
+        QCOMPARE(column(m.db, m.kid, m.n, "ergebnis").toString(), QStringLiteral("3:1"));
+        const QList<int> stored{9, 10, -7, 3};
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(column(m.db, m.kid, m.n, qPrintable(QStringLiteral("satz%1").arg(k + 1))).toInt(), stored[k]);
     }
-    void setEntry()
+
+    // Enter on "Verlierer in Schiedsrichterpool übernehmen" finishes the match
+    // as Enter in a set entry does, with the box as the organiser left it.
+    void enterOnTheUmpireBoxFinishes()
     {
-        QFETCH(QString, text);
-        QFETCH(bool, typeable);
-        QFETCH(bool, number);
-        SetEntryValidator validator;
-        QString input = text;
-        int pos = 0;
-        QCOMPARE(validator.validate(input, pos) == QValidator::Acceptable, typeable);
-        QCOMPARE(isSetEntryNumber(text), number);
-        // Typed into a set entry, what the validator refuses never arrives.
-        QLineEdit* entry = dialog().satz[0];
-        entry->setEnabled(true);
-        entry->clear();
-        QTest::keyClicks(entry, QStringLiteral("+123"));
-        QCOMPARE(entry->text(), QStringLiteral("+12"));
+        RunningMatch m;
+        QVERIFY(m.ready());
+        Tergebnis& d = m.dialog;
+        d.ergebniscombo->setCurrentText(QStringLiteral("0:3"));
+        for (int k = 0; k < 3; ++k)
+            QTest::keyClicks(d.satz[size_t(k)], QStringLiteral("-5"));
+        click(d.schiripool);
+        QVERIFY(d.schiripool->Checked());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.schiripool));
+        QVERIFY(d.ok->IsHighlighted(false)); // the default button shows that Enter is its
+        QTest::keyClick(d.schiripool, Qt::Key_Return);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(m.row().state(), MatchStage::Finished);
+        const int loser = column(m.db, m.kid, m.n, "SID1").toInt();
+        QCOMPARE(column(m.db, m.kid, m.n, "verliererSID").toInt(), loser);
+        QCOMPARE(scalar(m.db, s("SELECT COUNT(*) FROM Schiri WHERE smemo=:m"),
+                        {{s("m"), QStringLiteral("Verlierer aus Spiel %1").arg(m.n)}})
+                     .toInt(),
+                 1);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "teamfixture.h"
 
 #include "plans/plansession.h"
+#include "results/scoremodel.h"
 #include "results/tergebnis_team.h"
 #include "results/umpiresheet.h"
 #include "support/fakeprompter.h"
@@ -181,11 +182,12 @@ private slots:
         QCOMPARE(d.ergebniscombo->findText(QStringLiteral("3:3")), -1);
         QCOMPARE(d.ergebniscombo->findText(QStringLiteral("0:0")), -1);
 
-        // A set entry that is no number is refused when left.
-        d.satz[0][0]->setText(QStringLiteral("+"));
-        m_prompter->expect(PromptKind::Warning, kKeinSatzwert, PromptAnswer::Cancel);
+        // A set entry that is no set is refused with its reason when left, and kept.
+        d.satz[0][0]->setText(QStringLiteral("11:10"));
+        m_prompter->expect(PromptKind::Warning, setEntryWarning(readSetEntry(QStringLiteral("11:10")).refusal),
+                           PromptAnswer::Cancel);
         d.satzExit(d.satz[0][0]);
-        QVERIFY(d.satz[0][0]->text().isEmpty());
+        QCOMPARE(d.satz[0][0]->text(), QStringLiteral("11:10"));
     }
 
     // Planning stores every game and the line-up; a bad time or table stores nothing.
@@ -275,6 +277,16 @@ private slots:
             QCOMPARE(d.erg[1]->currentText(), typed);
             QCOMPARE(stage(m_class.match), MatchStage::Running);
         }
+
+        // A set of a game that is no set: refused with its reason, nothing
+        // stored, the text kept.
+        d.erg[1]->setCurrentText(QString());
+        d.erg[0]->setCurrentText(QStringLiteral("3:0"));
+        d.satz[0][1]->setText(QStringLiteral("11:10"));
+        m_prompter->expect(PromptKind::Warning, setEntryWarning(readSetEntry(QStringLiteral("11:10")).refusal));
+        QVERIFY(!d.okClick());
+        QCOMPARE(d.satz[0][1]->text(), QStringLiteral("11:10"));
+        QCOMPARE(stage(m_class.match), MatchStage::Running);
     }
 
     // Another desk called the match while the dialog showed it waiting.
