@@ -271,7 +271,9 @@ void Tturnierladen::showEvent(QShowEvent* event)
     m_appearing = false;
     if (std::exchange(m_waitWhenShown, false)) {
         const DatabaseLocation source = fileSource(DBPathEditBox->text());
-        QMetaObject::invokeMethod(this, [this, source] { listWhenShown(source); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, source] { runGuarded(m_services.prompter, [&] { listWhenShown(source); }); },
+            Qt::QueuedConnection);
     }
 }
 

@@ -421,6 +421,10 @@ public:
         // which needs the nonblocking mode (libpq would block in a send
         // that the server does not take).
         PQsetnonblocking(connection, 1);
+        // A message the server sends while the desk waits for nothing is a
+        // notice for libpq, an error that ends the session among them.
+        m_ended = false;
+        PQsetNoticeReceiver(connection, &ServerDriver::noticeReceived, this);
         m_answerMilliseconds = optionValue(options, QStringLiteral("answer_timeout"), waits.answerMilliseconds);
         if (!applySettings(connection, optionValue(options, QStringLiteral("lock_timeout"), waits.lockMilliseconds)))
             return false;
@@ -434,6 +438,22 @@ public:
         setOpen(true);
         setOpenError(false);
         return true;
+    }
+
+    // What came from the server while the desk did not ask is read now: a
+    // message of its own that ends the session (FATAL) reaches
+    // noticeReceived, and the end of the connection breaks it.
+    bool endedByServer()
+    {
+        if (!m_connection)
+            return false;
+        for (int round = 0; round < 3 && !m_ended && PQstatus(m_connection) == CONNECTION_OK; ++round) {
+            pollfd wait{PQsocket(m_connection), POLLIN, 0};
+            if (wait.fd < 0 || ::poll(&wait, 1, 0) <= 0 || !PQconsumeInput(m_connection))
+                break;
+            PQisBusy(m_connection); // parses it
+        }
+        return m_ended || PQstatus(m_connection) != CONNECTION_OK;
     }
 
     void close() override
@@ -500,6 +520,13 @@ private:
         return false;
     }
 
+    static void noticeReceived(void* driver, const PGresult* result)
+    {
+        const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+        if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+            static_cast<ServerDriver*>(driver)->m_ended = true;
+    }
+
     void fail(const QString& libraryText, const QString& code)
     {
         setLastError(QSqlError(QStringLiteral("Keine Verbindung zum Datenbankserver"), libraryText,
@@ -511,6 +538,7 @@ private:
     quint64 m_generation = 0;
     int m_answerMilliseconds = DatabaseWaits().answerMilliseconds;
     int m_longWorkMilliseconds = 0;
+    bool m_ended = false; // the server said it ends the session
 };
 
 bool ServerRows::reset(const QString& sql)
@@ -613,19 +641,8 @@ LongServerWork::~LongServerWork()
 
 bool endedByServer(const QSqlDatabase& db)
 {
-    PGconn* connection = serverConnectionOf(db);
-    if (!connection)
-        return false;
-    // What came while the desk did not ask is read now: an error of the
-    // server's own goes to the notice processor, then the end of the
-    // connection breaks it. Anything else (a notice) leaves it as it is.
-    for (int round = 0; round < 3 && PQstatus(connection) == CONNECTION_OK; ++round) {
-        pollfd wait{PQsocket(connection), POLLIN, 0};
-        if (wait.fd < 0 || ::poll(&wait, 1, 0) <= 0)
-            break;
-        PQconsumeInput(connection);
-    }
-    return PQstatus(connection) != CONNECTION_OK;
+    auto* server = dynamic_cast<ServerDriver*>(db.driver());
+    return server && server->endedByServer();
 }
 
 bool sendWithin(PGconn* connection, const QDeadlineTimer& deadline)

@@ -86,9 +86,9 @@ private:
 };
 
 // Whether the server ended the session on `db` while the desk did not wait
-// for it -- its closing message already waits on the socket (a transaction
-// left idle too long, a server stopped or restarted, a session ended by hand)
-// or the connection broke: nothing the desk sends now reaches the server.
+// for it -- its closing message came (a transaction left idle too long, a
+// server stopped or restarted, a session ended by hand) or the connection
+// broke: nothing the desk sends now reaches the server.
 // False for a connection of another driver and for one not open.
 bool endedByServer(const QSqlDatabase& db);
 

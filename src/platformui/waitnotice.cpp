@@ -58,7 +58,8 @@ QString WaitNotice::text(const WaitState& state)
         return QStringLiteral("Der Datenbankserver antwortet nicht. Brackwell wartet noch höchstens %1 auf ihn ...")
             .arg(left);
     case WaitFor::Login:
-        return QStringLiteral("Brackwell wartet auf die Anmeldung beim Datenbankserver, noch höchstens %1 ...")
+        return QStringLiteral("Brackwell verbindet sich mit dem Datenbankserver und wartet auf seine Antwort, noch "
+                              "höchstens %1 ...")
             .arg(left);
     }
     return {};
