@@ -487,6 +487,7 @@ private slots:
                 {{QStringLiteral("s"), kAbel}, {QStringLiteral("k"), kHerrenB}});
         const QStringList before = dumpTables(db(), {QStringLiteral("Spieler_im_turnier")});
 
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
         const WaitNotice notice(m_page.get());
         WaitSeen seen;
         m_prompter->expectPrefix(PromptKind::Error, QString());

@@ -8,6 +8,7 @@
 #include "dialoglinks.h"
 #include "fakeresultplan.h"
 
+#include "controls/uibuttons.h"
 #include "data/matchdialogrecords.h"
 #include "data/sql.h"
 #include "data/sqlitewait.h"
@@ -97,6 +98,7 @@ private slots:
         dialog.setResultSetup(setup);
         dialog.fillMode(TergebnisMode::Aufrufen, kid, *match, {QStringLiteral("T1")}, {}, QDate(2026, 6, 7), false);
         dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         const WaitNotice notice(&dialog);
         WaitSeen seen;
         const QStringList before = dumpTables(db, {QStringLiteral("Spielplan")});
