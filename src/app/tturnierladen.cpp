@@ -281,6 +281,11 @@ void Tturnierladen::listWhenShown(const DatabaseLocation& source)
 {
     if (!isVisible() || !AccessDBSelButton->isChecked() || DBPathEditBox->text() != source.dbPfad)
         return; // the organiser looks elsewhere already
+    listFile(source);
+}
+
+void Tturnierladen::listFile(const DatabaseLocation& source)
+{
     try {
         browse(source);
         vorhandenturniereladen();
@@ -315,16 +320,7 @@ void Tturnierladen::AccessDBSelButtonClick()
     ListBox1->clear();
     tids.clear();
     AttachButton->setVisible(false);
-    runGuarded(m_services.prompter, [&] {
-        try {
-            browse(fileSource(defaultFile()));
-            vorhandenturniereladen();
-        } catch (const DbError& e) {
-            if (e.kind() != DbError::Kind::Busy)
-                throw;
-            m_services.prompter.information(kFileStillHeld);
-        }
-    });
+    runGuarded(m_services.prompter, [&] { listFile(fileSource(defaultFile())); });
 }
 
 void Tturnierladen::MSDESelBoxClick()

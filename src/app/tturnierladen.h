@@ -92,7 +92,10 @@ private:
     // shown, which waits once it is on screen (m_waitWhenShown).
     ScopedConnection openWaiting(const DatabaseLocation& source);
     void browse(const DatabaseLocation& source);
-    // Lists the tournaments of the file once the dialog is on screen.
+    // Lists the tournaments of the file; one held past the lock wait is
+    // said to be held.
+    void listFile(const DatabaseLocation& source);
+    // The same once the dialog is on screen.
     void listWhenShown(const DatabaseLocation& source);
     // Lists the tournaments of the server `server`; a server that answered
     // and refused is told.
