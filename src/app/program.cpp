@@ -48,6 +48,7 @@
 #include "platformui/messageboxprompter.h"
 #include "platformui/qtfiledialogs.h"
 #include "platformui/rowstyle.h"
+#include "platformui/waitnotice.h"
 #include "platformui/windowowner.h"
 #include "platformui/printercontext.h"
 #include "results/resultrecorder.h"
@@ -162,6 +163,7 @@ Program::Program(Services& services) : m_services(services)
     m_mainform = std::make_unique<TMainform>(context, services);
     TMainform* main = m_mainform.get();
     forms.Mainform = main;
+    m_waitNotice = std::make_unique<WaitNotice>(main);
     forms.db_procedures = new Tdb_procedures(services.prompter, main);
     // The server of this computer until the user chooses another (set at the
     // start, whenever the load dialog is first opened).

@@ -26,6 +26,7 @@ class ResultRecorder;
 class Tauslosungsform;
 class TeamDialogModes;
 class TieResolver;
+class WaitNotice;
 
 struct Services;
 
@@ -102,6 +103,8 @@ private:
     // "Drucken" of the match dialogs.
     std::unique_ptr<PrinterUmpireSheets> m_umpireSheets;
     std::unique_ptr<TMainform> m_mainform;
+    // What the desk waits for on another desk or the server, over the window at work.
+    std::unique_ptr<WaitNotice> m_waitNotice;
     std::vector<std::function<void()>> m_everyDialog;
 };
 

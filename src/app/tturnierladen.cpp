@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace bw {
 
 namespace {
@@ -48,9 +50,12 @@ constexpr int kLockTryMilliseconds = 50;
 constexpr int kLockPauseMilliseconds = 100;
 
 // A database that could not be opened: a file that is there is not called
-// missing, its reason alone is told.
+// missing, its reason alone is told; a file held past the lock wait is told
+// as held, not as a failed save.
 QString openFailure(const QString& missing, const QString& file, const std::exception& e)
 {
+    if (const auto* failure = dynamic_cast<const DbError*>(&e); failure && failure->kind() == DbError::Kind::Busy)
+        return kFileStillHeld;
     const QString reason = exceptionText(e);
     return !file.isEmpty() && QFileInfo::exists(file) ? reason : missing + QLatin1Char('\r') + reason;
 }
@@ -118,8 +123,16 @@ Tturnierladen::Tturnierladen(QWidget* parent, AppContext& context, Services& ser
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &Tturnierladen::ListBox1DblClick);
     connect(AttachButton, &TuiButton::OnClick, this, &Tturnierladen::AttachButtonClick);
 
+    connect(MSDESelBox, &QRadioButton::toggled, this, &Tturnierladen::setPathEditable);
+
     m_lastFromServer = false;
     AttachButton->setVisible(false);
+    setPathEditable();
+}
+
+void Tturnierladen::setPathEditable()
+{
+    DBPathEditBox->setReadOnly(!MSDESelBox->isChecked());
 }
 
 QString Tturnierladen::defaultFile() const
@@ -177,6 +190,11 @@ ScopedConnection Tturnierladen::openWaiting(const DatabaseLocation& source)
         } catch (const DbError& e) {
             if (e.kind() != DbError::Kind::Busy || deadline.hasExpired())
                 throw;
+        }
+        if (m_appearing) {
+            // Not on screen yet: the wait would show nothing and answer nothing.
+            m_waitWhenShown = true;
+            return ScopedConnection();
         }
         if (!waiting) {
             waiting = true;
@@ -246,7 +264,36 @@ void Tturnierladen::showTournaments(const QList<TournamentEntry>& tournaments)
 void Tturnierladen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The window system shows the dialog once its show event has ended.
+    m_appearing = true;
+    m_waitWhenShown = false;
     FormShow();
+    m_appearing = false;
+    if (std::exchange(m_waitWhenShown, false)) {
+        const DatabaseLocation source = fileSource(DBPathEditBox->text());
+        QMetaObject::invokeMethod(
+            this, [this, source] { runGuarded(m_services.prompter, [&] { listWhenShown(source); }); },
+            Qt::QueuedConnection);
+    }
+}
+
+void Tturnierladen::listWhenShown(const DatabaseLocation& source)
+{
+    if (!isVisible() || !AccessDBSelButton->isChecked() || DBPathEditBox->text() != source.dbPfad)
+        return; // the organiser looks elsewhere already
+    listFile(source);
+}
+
+void Tturnierladen::listFile(const DatabaseLocation& source)
+{
+    try {
+        browse(source);
+        vorhandenturniereladen();
+    } catch (const DbError& e) {
+        if (e.kind() != DbError::Kind::Busy)
+            throw;
+        m_services.prompter.information(kFileStillHeld);
+    }
 }
 
 void Tturnierladen::FormShow()
@@ -273,29 +320,35 @@ void Tturnierladen::AccessDBSelButtonClick()
     ListBox1->clear();
     tids.clear();
     AttachButton->setVisible(false);
-    runGuarded(m_services.prompter, [&] {
-        browse(fileSource(defaultFile()));
-        vorhandenturniereladen();
-    });
+    runGuarded(m_services.prompter, [&] { listFile(fileSource(defaultFile())); });
 }
 
 void Tturnierladen::MSDESelBoxClick()
 {
+    listServer(m_forms.db_procedures->serverName);
+}
+
+void Tturnierladen::listServer(const QString& server)
+{
     showWait(QStringLiteral("  Suche nach dem Server     ...bitte warten..."));
     AttachButton->setVisible(false);
-    DBPathEditBox->setText(m_forms.db_procedures->serverName);
+    DBPathEditBox->setText(server);
     ListBox1->setEnabled(true);
     ListBox1->clear();
     tids.clear();
     // A server that answered and refused (the login, the database) is told;
-    // where none was found, the list stays empty.
+    // where none was found, the list stays empty. One that answered is the
+    // chosen server from now on.
     QString refusal;
     try {
-        browse(serverSource());
+        browse({false, QString(), server});
         vorhandenturniereladen();
+        m_forms.db_procedures->serverName = server;
     } catch (const std::exception& e) {
-        if (const auto* refused = dynamic_cast<const ServerRefusal*>(&e))
+        if (const auto* refused = dynamic_cast<const ServerRefusal*>(&e)) {
             refusal = refused->message();
+            m_forms.db_procedures->serverName = server;
+        }
         m_browsed = ScopedConnection();
         ListBox1->clear();
         tids.clear();
@@ -350,12 +403,25 @@ void Tturnierladen::uiButton1Click()
         return;
     }
     Tdb_procedures& database = *m_forms.db_procedures;
+    // A server name typed into the field is taken: its tournaments are
+    // listed, and the organiser chooses among them.
+    const QString typed = DBPathEditBox->text().trimmed();
+    if (!file && !typed.isEmpty() && typed != database.serverName) {
+        listServer(typed);
+        return;
+    }
     const DatabaseLocation source = file ? fileSource(DBPathEditBox->text()) : serverSource();
     ScopedConnection candidate;
     try {
         candidate = openWaiting(source);
     } catch (const std::exception& e) {
-        prompter.information(openFailure(QStringLiteral("Datenbank nicht vorhanden"), source.dbPfad, e));
+        if (file)
+            prompter.information(openFailure(QStringLiteral("Datenbank nicht vorhanden"), source.dbPfad, e));
+        else if (const auto* refused = dynamic_cast<const ServerRefusal*>(&e))
+            prompter.information(
+                QStringLiteral("Die Turniere auf dem Server können nicht gelesen werden:\r%1").arg(refused->message()));
+        else
+            prompter.information(QStringLiteral("Der Datenbankserver wurde nicht erreicht.\r%1").arg(exceptionText(e)));
         return;
     }
     if (candidate.isNull())

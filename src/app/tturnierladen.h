@@ -30,6 +30,12 @@ inline const QString kWaitingForFile = QStringLiteral(
     "Die Datenbankdatei wird gerade an einem anderen Platz benutzt. Brackwell wartet, bis sie frei wird "
     "...bitte warten... (Zurück bricht ab)");
 
+// The file stayed held past the lock wait while the dialog looked at it:
+// nothing was opened, and nothing of the tournaments there is lost.
+inline const QString kFileStillHeld = QStringLiteral(
+    "Die Datenbankdatei wird gerade von einem anderen Programm oder Arbeitsplatz benutzt. Die Turniere darin können "
+    "erst gelesen werden, wenn sie frei ist; bitte versuchen Sie es gleich noch einmal.");
+
 class Tturnierladen : public QDialog {
     Q_OBJECT
 public:
@@ -82,9 +88,20 @@ private:
     // A connection to the source (openCandidate); an SQLite file that another
     // program or desk holds is waited for as long as a lock is, with the busy
     // cursor and the wait text shown and the dialog's other controls disabled.
-    // Null when the organiser left the wait.
+    // Null when the organiser left the wait, and while the dialog is being
+    // shown, which waits once it is on screen (m_waitWhenShown).
     ScopedConnection openWaiting(const DatabaseLocation& source);
     void browse(const DatabaseLocation& source);
+    // Lists the tournaments of the file; one held past the lock wait is
+    // said to be held.
+    void listFile(const DatabaseLocation& source);
+    // The same once the dialog is on screen.
+    void listWhenShown(const DatabaseLocation& source);
+    // Lists the tournaments of the server `server`; a server that answered
+    // and refused is told.
+    void listServer(const QString& server);
+    // The path field takes a typed server name, a file only from "Durchsuchen".
+    void setPathEditable();
     void showTournaments(const QList<TournamentEntry>& tournaments);
     // A source of the chosen kind: the file at the path, or the chosen server.
     DatabaseLocation fileSource(const QString& path) const;
@@ -99,6 +116,11 @@ private:
     // organiser left the wait.
     QEventLoop* m_waitPause = nullptr;
     bool m_waitLeft = false;
+    // While the dialog's show event runs, before it is on screen, a wait for
+    // the file would show nothing: the file found held then is waited for
+    // once the dialog shows.
+    bool m_appearing = false;
+    bool m_waitWhenShown = false;
 };
 
 } // namespace bw

@@ -2,6 +2,7 @@
 
 #include "data/serverdriver.h"
 #include "data/sql.h"
+#include "data/sqlitewait.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -48,6 +49,7 @@ void requireWritable(const QSqlDatabase& db)
 {
     const int version = scalar(db, QStringLiteral("PRAGMA user_version")).toInt();
     QSqlQuery q(db);
+    const FileStatement statement;
     if (q.exec(QStringLiteral("PRAGMA user_version=%1").arg(version)))
         return;
     switch (sqliteFailure(q.lastError().nativeErrorCode())) {
@@ -150,6 +152,16 @@ ClientReason clientReason(const QString& library)
     return ClientReason::None;
 }
 
+// A server that is starting, recovering after a crash or shutting down turns
+// every login away with 57P03; where its refusal came without the code (a
+// refusal of the server process before the login was read), its own text
+// tells, in English or German, the languages a desk's server speaks.
+bool serverNotReady(const QString& library)
+{
+    return library.contains(QLatin1String("the database system is"), Qt::CaseInsensitive)
+        || library.contains(QLatin1String("das Datenbanksystem"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString serverConnectError(const QString& host, int port, const QString& database, int timeoutSeconds,
@@ -170,9 +182,14 @@ QString serverConnectError(const QString& host, int port, const QString& databas
                      .arg(server);
     else if (code == QLatin1String("3D000"))
         reason = QStringLiteral("Auf dem Datenbankserver %1 gibt es die Datenbank \"%2\" nicht.").arg(server, database);
-    else if (code == QLatin1String("57P03") || code.startsWith(QLatin1String("53")))
-        reason = QStringLiteral("Der Datenbankserver %1 nimmt gerade keine Verbindungen an (er startet, fährt "
-                                "herunter oder ist ausgelastet). Bitte versuchen Sie es gleich noch einmal.")
+    else if (code == QLatin1String("57P03") || (code.isEmpty() && serverNotReady(library)))
+        reason = QStringLiteral("Der Datenbankserver %1 nimmt gerade keine Verbindungen an: Er startet, stellt nach "
+                                "einem Absturz seine Daten wieder her oder fährt herunter. Bitte versuchen Sie es "
+                                "gleich noch einmal.")
+                     .arg(server);
+    else if (code.startsWith(QLatin1String("53")))
+        reason = QStringLiteral("Der Datenbankserver %1 ist ausgelastet und nimmt gerade keine Verbindung mehr an. "
+                                "Bitte versuchen Sie es gleich noch einmal.")
                      .arg(server);
     else if (!code.isEmpty())
         reason = QStringLiteral("Der Datenbankserver %1 hat die Verbindung abgelehnt.").arg(server);
@@ -278,6 +295,7 @@ QSqlDatabase openDatabase(const DatabaseLocation& source, const QString& catalog
         // SQLite reads the file only when first asked: a file that is not a
         // database opens without complaint and fails here.
         QSqlQuery q(db);
+        const FileStatement statement;
         if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
             throw DbError(sqliteOpenError(source.dbPfad, q.lastError()),
                           failureKind(Backend::SQLite, q.lastError().nativeErrorCode()));
@@ -343,6 +361,8 @@ QSqlDatabase openSqlite(const QString& path, const QString& connectionName, bool
     db.setConnectOptions(options);
     if (!db.open())
         failOpen(db, sqliteOpenError(path, db.lastError()));
+    // The same wait, told to the window while it lasts.
+    waitForFile(db, std::max(1, busyMilliseconds));
     return db;
 }
 
@@ -356,7 +376,9 @@ QSqlDatabase openSqliteReadOnly(const QString& path, const QString& connectionNa
                              .arg(DatabaseWaits().lockMilliseconds));
     if (!db.open())
         failOpen(db, sqliteOpenError(path, db.lastError()));
+    waitForFile(db, DatabaseWaits().lockMilliseconds);
     QSqlQuery q(db);
+    const FileStatement statement;
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
         const QString reason = sqliteOpenError(path, q.lastError());
         q = QSqlQuery();

@@ -2,6 +2,7 @@
 
 #include "data/schema.h"
 #include "data/sql.h"
+#include "data/sqlitewait.h"
 #include "data/upgrade.h"
 #include "platform/prompter.h"
 
@@ -41,7 +42,7 @@ ScopedConnection Tdb_procedures::openCandidate(const DatabaseLocation& source, c
     DatabaseWaits brief = waits;
     brief.lockMilliseconds = lockMilliseconds;
     ScopedConnection candidate(openDatabase(source, name, uniqueConnectionName(QStringLiteral("turnier_db")), brief));
-    scalar(candidate.db(), QStringLiteral("PRAGMA busy_timeout=%1").arg(std::max(1, waits.lockMilliseconds)));
+    waitForFile(candidate.db(), std::max(1, waits.lockMilliseconds));
     return candidate;
 }
 
@@ -73,11 +74,10 @@ void Tdb_procedures::richtige_db(const QSqlDatabase& db)
 {
     const int version = readStructureVersion(db);
     if (version == kCurrentStructureVersion) {
-        // A database made before an index joined the schema gets it now. It
-        // serves without: an index another desk's writes keep from being made
-        // in time is made at a later opening.
+        // A database made before an index joined the schema gets it now, as
+        // far as no other desk is held for it; it serves without the rest.
         try {
-            addMissingIndexes(db, waits.lockMilliseconds);
+            addMissingIndexes(db);
         } catch (const DbError&) {
         }
     }

@@ -1,11 +1,14 @@
 #include "data/serverdriver.h"
 
 #include "data/connection.h"
+#include "platform/waitwatch.h"
 
 #include <QAtomicInteger>
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlDriverCreator>
@@ -211,26 +214,59 @@ int optionValue(const QString& options, const QString& key, int fallback)
     return fallback;
 }
 
+// How long a statement on each open connection waits for a lock another
+// desk holds (its "lock_timeout"): a round trip that outlasts it waits no
+// more for a desk but for a server that does not answer.
+QMutex g_lockWaitsGuard;
+QHash<const PGconn*, int> g_lockWaits;
+
+int lockWaitOf(const PGconn* connection)
+{
+    QMutexLocker lock(&g_lockWaitsGuard);
+    return g_lockWaits.value(connection, DatabaseWaits().lockMilliseconds);
+}
+
+// What a round trip waits for after `waited` milliseconds on `connection`,
+// told to the window (WaitWatch): another desk's lock or a busy server while
+// a lock may still be waited for, then a server that does not answer.
+void tickRoundTrip(WaitWatch& watch, const PGconn* connection, const QDeadlineTimer& deadline)
+{
+    if (watch.elapsed() < kWaitShownAfterMilliseconds)
+        return;
+    // The server refuses the statement a moment after the lock wait.
+    const qint64 lockLeft = lockWaitOf(connection) + kWaitTickMilliseconds * 5 - watch.elapsed();
+    const qint64 left = deadline.remainingTime() < 0 ? lockLeft : deadline.remainingTime();
+    if (lockLeft > 0)
+        watch.tick(WaitFor::Server, std::min(lockLeft, left));
+    else
+        watch.tick(WaitFor::Silent, left);
+}
+
 // Waits until the connection's socket is ready for `events` or the deadline
 // passes; the events that came, 0 when the deadline passed first. A socket
-// that is gone or failed counts as ready: libpq tells what happened.
+// that is gone or failed counts as ready: libpq tells what happened. The wait
+// goes in steps, each told to the window once it lasts (WaitWatch).
 short waitForSocket(PGconn* connection, short events, const QDeadlineTimer& deadline)
 {
     const int socket = PQsocket(connection);
     if (socket < 0)
         return events;
+    WaitWatch watch;
     for (;;) {
         pollfd wait{socket, events, 0};
         const qint64 left = deadline.remainingTime();
         if (left == 0)
             return 0;
-        const int ready = ::poll(&wait, 1, left < 0 ? -1 : int(std::min<qint64>(left, INT_MAX)));
+        const int step = left < 0 ? kWaitTickMilliseconds : int(std::min<qint64>(left, kWaitTickMilliseconds));
+        const int ready = ::poll(&wait, 1, step);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
             return events;
-        if (ready == 0)
-            return 0;
+        if (ready == 0) {
+            tickRoundTrip(watch, connection, deadline);
+            continue;
+        }
         return wait.revents & (POLLERR | POLLHUP | POLLNVAL) ? events : wait.revents;
     }
 }
@@ -353,12 +389,17 @@ public:
         PostgresPollingStatusType state =
             PQstatus(connection) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
         bool late = false;
+        WaitWatch watch;
         while (state == PGRES_POLLING_READING || state == PGRES_POLLING_WRITING) {
             pollfd wait{PQsocket(connection), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
             const qint64 left = deadline.remainingTime();
-            const int ready = left > 0 ? ::poll(&wait, 1, int(std::min<qint64>(left, INT_MAX))) : 0;
+            const int ready = left > 0 ? ::poll(&wait, 1, int(std::min<qint64>(left, kWaitTickMilliseconds))) : 0;
             if (ready < 0 && errno == EINTR)
                 continue;
+            if (ready == 0 && left > kWaitTickMilliseconds) {
+                watch.tick(WaitFor::Login, deadline.remainingTime());
+                continue;
+            }
             if (ready <= 0) {
                 late = ready == 0;
                 break;
@@ -380,19 +421,48 @@ public:
         // which needs the nonblocking mode (libpq would block in a send
         // that the server does not take).
         PQsetnonblocking(connection, 1);
+        // A message the server sends while the desk waits for nothing is a
+        // notice for libpq, an error that ends the session among them.
+        m_ended = false;
+        PQsetNoticeReceiver(connection, &ServerDriver::noticeReceived, this);
         m_answerMilliseconds = optionValue(options, QStringLiteral("answer_timeout"), waits.answerMilliseconds);
         if (!applySettings(connection, optionValue(options, QStringLiteral("lock_timeout"), waits.lockMilliseconds)))
             return false;
         m_connection = connection;
+        {
+            QMutexLocker lock(&g_lockWaitsGuard);
+            g_lockWaits.insert(connection,
+                               optionValue(options, QStringLiteral("lock_timeout"), waits.lockMilliseconds));
+        }
         m_generation = newGeneration();
         setOpen(true);
         setOpenError(false);
         return true;
     }
 
+    // What came from the server while the desk did not ask is read now: a
+    // message of its own that ends the session (FATAL) reaches
+    // noticeReceived, and the end of the connection breaks it.
+    bool endedByServer()
+    {
+        if (!m_connection)
+            return false;
+        for (int round = 0; round < 3 && !m_ended && PQstatus(m_connection) == CONNECTION_OK; ++round) {
+            pollfd wait{PQsocket(m_connection), POLLIN, 0};
+            if (wait.fd < 0 || ::poll(&wait, 1, 0) <= 0 || !PQconsumeInput(m_connection))
+                break;
+            PQisBusy(m_connection); // parses it
+        }
+        return m_ended || PQstatus(m_connection) != CONNECTION_OK;
+    }
+
     void close() override
     {
         if (m_connection) {
+            {
+                QMutexLocker lock(&g_lockWaitsGuard);
+                g_lockWaits.remove(m_connection);
+            }
             PQfinish(m_connection);
             m_connection = nullptr;
         }
@@ -450,6 +520,13 @@ private:
         return false;
     }
 
+    static void noticeReceived(void* driver, const PGresult* result)
+    {
+        const char* severity = PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED);
+        if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+            static_cast<ServerDriver*>(driver)->m_ended = true;
+    }
+
     void fail(const QString& libraryText, const QString& code)
     {
         setLastError(QSqlError(QStringLiteral("Keine Verbindung zum Datenbankserver"), libraryText,
@@ -461,6 +538,7 @@ private:
     quint64 m_generation = 0;
     int m_answerMilliseconds = DatabaseWaits().answerMilliseconds;
     int m_longWorkMilliseconds = 0;
+    bool m_ended = false; // the server said it ends the session
 };
 
 bool ServerRows::reset(const QString& sql)
@@ -559,6 +637,12 @@ LongServerWork::~LongServerWork()
 {
     if (auto* server = dynamic_cast<ServerDriver*>(m_db.driver()))
         server->setLongWork(m_previous);
+}
+
+bool endedByServer(const QSqlDatabase& db)
+{
+    auto* server = dynamic_cast<ServerDriver*>(db.driver());
+    return server && server->endedByServer();
 }
 
 bool sendWithin(PGconn* connection, const QDeadlineTimer& deadline)

@@ -85,6 +85,13 @@ private:
     int m_previous = 0;
 };
 
+// Whether the server ended the session on `db` while the desk did not wait
+// for it -- its closing message came (a transaction left idle too long, a
+// server stopped or restarted, a session ended by hand) or the connection
+// broke: nothing the desk sends now reaches the server.
+// False for a connection of another driver and for one not open.
+bool endedByServer(const QSqlDatabase& db);
+
 // The waits of a connection in the nonblocking mode the driver keeps it in.
 // sendWithin() hands what libpq holds to the server; awaitResult() waits
 // until libpq has the next result whole (PQgetResult then returns at once).

@@ -4,6 +4,7 @@
 #include "data/dbvalue.h"
 #include "data/faultinjection.h"
 #include "data/serverdriver.h"
+#include "data/sqlitewait.h"
 #include "data/transaction.h"
 
 #include <QDeadlineTimer>
@@ -686,6 +687,7 @@ bool onServer(const QSqlDatabase& db)
 // its values; one without values runs as it is.
 QSqlQuery runInFile(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
+    const FileStatement statement;
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (params.isEmpty()) {
@@ -951,6 +953,7 @@ QSqlQuery& PreparedStatement::exec()
         return m_query;
     }
     FaultInjection::beforeStatement(m_db);
+    const FileStatement statement;
     if (!m_query.exec())
         fail(m_db, m_query.lastError());
     return m_query;

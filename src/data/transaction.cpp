@@ -1,7 +1,9 @@
 #include "data/transaction.h"
 
 #include "data/schema.h"
+#include "data/serverdriver.h"
 #include "data/sql.h"
+#include "data/sqlitewait.h"
 
 #include <QHash>
 #include <QMutex>
@@ -37,6 +39,7 @@ QHash<QString, std::vector<QSqlQuery>> g_commitReads;
 void run(const QSqlDatabase& db, const QString& statement)
 {
     QSqlQuery q(db);
+    const FileStatement inFile;
     if (!q.exec(statement))
         throw dbError(db, q.lastError());
 }
@@ -187,6 +190,14 @@ void Transaction::finish(bool commit)
         return;
     }
     if (committing) {
+        // The server ended the session before the COMMIT went: nothing of
+        // the transaction can have been stored.
+        if (backendOf(m_db) == Backend::PostgreSQL && endedByServer(m_db)) {
+            QSqlDatabase(m_db).close();
+            throw DbError(kConnectionLost + QStringLiteral("\rDie Änderung wurde nicht gespeichert. Die Verbindung "
+                                                           "wird bei der nächsten Aktion neu aufgebaut."),
+                          DbError::Kind::ConnectionLost);
+        }
         try {
             if (backendOf(m_db) == Backend::PostgreSQL) {
                 std::vector<QSqlQuery> read = commitWith(m_db, deferred, reads);

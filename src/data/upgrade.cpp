@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "data/serverdriver.h"
 #include "data/sql.h"
+#include "data/sqlitewait.h"
 #include "data/transaction.h"
 
 #include <QSqlRecord>
@@ -27,6 +28,45 @@ void limitLockWait(const QSqlDatabase& db, int lockMilliseconds)
     execute(db, QStringLiteral("SELECT set_config('lock_timeout', :ms, true)"),
             {{QStringLiteral("ms"), QString::number(std::max(1, lockMilliseconds))}});
 }
+
+// The indexes of the schema the database lacks, found by name.
+QList<const IndexDef*> missingIndexes(const QSqlDatabase& db)
+{
+    const QStringList live = liveIndexes(db);
+    QList<const IndexDef*> missing;
+    for (const IndexDef& index : schemaIndexes()) {
+        if (!live.contains(QLatin1String(index.name)))
+            missing << &index;
+    }
+    return missing;
+}
+
+// How long making an index the desk serves without waits on a server for what
+// it takes besides its table (a desk making the same index meanwhile).
+constexpr int kIndexLockMilliseconds = 100;
+
+// While an object lives, an SQLite connection does not wait for the file: a
+// step the desk can go without is not worth a wait, nor is another desk's
+// work worth holding up for it.
+class NoFileWait {
+public:
+    explicit NoFileWait(const QSqlDatabase& db) : m_db(db), m_wait(fileLockWait(db))
+    {
+        if (m_wait >= 0)
+            waitForFile(m_db, 0);
+    }
+    ~NoFileWait()
+    {
+        if (m_wait >= 0)
+            waitForFile(m_db, m_wait);
+    }
+    NoFileWait(const NoFileWait&) = delete;
+    NoFileWait& operator=(const NoFileWait&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    int m_wait;
+};
 
 void addColumn(const QSqlDatabase& db, const QString& tableName, const QString& column)
 {
@@ -93,7 +133,10 @@ QStringList upgradeStructure(const QSqlDatabase& db, int lockMilliseconds)
                << QStringLiteral("- Turnierklassen Tabelle angepasst");
     }
     if (v != kCurrentStructureVersion) {
-        addMissingIndexes(db, lockMilliseconds);
+        // No desk works on a database of an older structure: the indexes are
+        // made here with the rest, under the upgrade's lock wait.
+        for (const IndexDef* index : missingIndexes(db))
+            execute(db, index->createStatement());
         execute(db, QStringLiteral("UPDATE Einstellungen SET version=:v WHERE TID=:tid"),
                 {{QStringLiteral("v"), kCurrentStructureVersion}, {QStringLiteral("tid"), kVersionRowTid}});
         report << QStringLiteral("- DB-Versionsbezeichnung angepasst");
@@ -102,22 +145,28 @@ QStringList upgradeStructure(const QSqlDatabase& db, int lockMilliseconds)
     return report;
 }
 
-bool addMissingIndexes(const QSqlDatabase& db, int lockMilliseconds)
+int addMissingIndexes(const QSqlDatabase& db)
 {
-    const QStringList live = liveIndexes(db);
-    QList<const IndexDef*> missing;
-    for (const IndexDef& index : schemaIndexes()) {
-        if (!live.contains(QLatin1String(index.name)))
-            missing << &index;
+    int made = 0;
+    for (const IndexDef* index : missingIndexes(db)) {
+        try {
+            const NoFileWait noWait(db);
+            Transaction transaction(db);
+            if (backendOf(db) == Backend::PostgreSQL) {
+                limitLockWait(db, kIndexLockMilliseconds);
+                // A CREATE INDEX waiting for a desk's write would hold every
+                // other desk's writes to the table behind it in the server's
+                // queue: the table is taken at once or not at all.
+                execute(db, QStringLiteral("LOCK TABLE %1 IN SHARE MODE NOWAIT").arg(QLatin1String(index->table)));
+            }
+            execute(db, index->createStatement());
+            transaction.commit();
+            ++made;
+        } catch (const DbError&) {
+            // Another desk works on the table: the index waits for a later opening.
+        }
     }
-    if (missing.isEmpty())
-        return false;
-    Transaction transaction(db);
-    limitLockWait(db, lockMilliseconds);
-    for (const IndexDef* index : missing)
-        execute(db, index->createStatement());
-    transaction.commit();
-    return true;
+    return made;
 }
 
 } // namespace bw

@@ -1,7 +1,8 @@
 // The structure version of a tournament database and the upgrade of an older
 // structure to version 6. The upgrade only adds and drops the columns it names,
 // step by step from the stored version, and makes the indexes missing, in one
-// transaction; the version row is written last. Columns get the types of the
+// transaction; the version row is written last. A database of the current
+// structure gets the indexes it lacks as far as that needs no wait. Columns get the types of the
 // schema, so an upgraded database equals a freshly prepared one.
 #pragma once
 
@@ -31,11 +32,15 @@ int readStructureVersion(const QSqlDatabase& db);
 QStringList upgradeStructure(const QSqlDatabase& db, int lockMilliseconds = DatabaseWaits().lockMilliseconds);
 
 // Makes the indexes of the schema that the database lacks (schemaIndexes(),
-// found by name), in one transaction (joining the caller's, if any): a
-// database made before an index joined the schema gets it. The upgrade does
-// it too, in its transaction. Returns whether it made one. On PostgreSQL it
-// waits at most lockMilliseconds for desks writing the tables. Throws
-// DbError; the database then keeps the indexes it had.
-bool addMissingIndexes(const QSqlDatabase& db, int lockMilliseconds = DatabaseWaits().lockMilliseconds);
+// found by name), each in a transaction of its own, as far as it can without
+// waiting for another desk: a database made before an index joined the schema
+// gets it. An index is one the desk serves without, so it never holds a desk:
+// on a server its table is taken at once or not at all (a CREATE INDEX
+// waiting for one desk's write would hold every other desk's writes to the
+// table behind it), an SQLite file another program or desk holds is not
+// waited for; such an index is left for a later opening. Returns how many it
+// made. Throws DbError for a failure of the database itself (the catalog not
+// read); the database then keeps the indexes it had.
+int addMissingIndexes(const QSqlDatabase& db);
 
 } // namespace bw

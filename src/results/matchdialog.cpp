@@ -308,7 +308,9 @@ void MatchDialog::FormClose()
 
 bool MatchDialog::refuse(const QString& message)
 {
-    prompter().warning(message);
+    // A table to choose is no step the organiser cancels: he chooses one.
+    prompter().prompt(PromptKind::Warning, message,
+                      message == kKeinePlatte ? PromptButtons::Ok : PromptButtons::Cancel);
     ok->setEnabled(true);
     return false;
 }

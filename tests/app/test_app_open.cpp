@@ -26,11 +26,13 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -94,12 +96,14 @@ private slots:
     void openOnSqlite();
     void openFailures();
     void openWhileAnotherProgramHoldsTheFile();
+    void loadFromTheSideBarWhileTheFileIsHeld();
     void lookingElsewhereKeepsTheOpenDatabase();
     void serverPath();
     void attachIntoEmptyServer();
     void unreachableServer();
     void createOnARefusingServer();
     void loadFromARefusingServer();
+    void typedServerNameIsTaken();
 };
 
 void TestAppOpen::initTestCase()
@@ -415,7 +419,7 @@ void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
     app.program->forms.db_procedures->waits.lockMilliseconds = 1000;
     Seen held;
     watch(held, {});
-    app.prompter().expect(PromptKind::Information, kFileBusy);
+    app.prompter().expect(PromptKind::Information, kFileStillHeld);
     click(dialog->uiButton1);
     QVERIFY(app.prompter().verify());
     QCOMPARE(held.text, waitText);
@@ -447,10 +451,10 @@ void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
     Seen left;
     watch(left, [&] { click(dialog->uiButton2); });
     main.TurnierbuttonItemClick(TMainform::TurnierLaden);
+    QTRY_VERIFY(!dialog->isVisible());
     QVERIFY(app.prompter().verify());
     QCOMPARE(left.text, waitText);
     QVERIFY(!left.loadEnabled);
-    QTRY_VERIFY(!dialog->isVisible());
     QVERIFY(main.centralWidget()->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(dialog->uiButton1->isEnabled());
@@ -458,6 +462,83 @@ void TestAppOpen::openWhileAnotherProgramHoldsTheFile()
     QCOMPARE(openedFile(*app.program), QFileInfo(path).absoluteFilePath());
     QCOMPARE(app.context().aktuellerTurniername, QStringLiteral("Pokal"));
     dialog->ListBox1->viewport()->removeEventFilter(&counter);
+}
+
+// "Turnier laden" clicked in the side bar while another program holds the
+// default file: the dialog is on screen at once with its wait text and the
+// busy cursor, and Escape ends the wait without a box; a file held past the
+// wait is said to be held (not a failed save) and the dialog stays; a file
+// freed during the wait is listed.
+void TestAppOpen::loadFromTheSideBarWhileTheFileIsHeld()
+{
+    AppFixture app;
+    const QString path = tournamentFile(app, QStringLiteral("turnier_db.sqlite"), {QStringLiteral("Pokal")});
+    app.start();
+    TMainform& main = app.main();
+    Tturnierladen* dialog = app.program->forms.turnierladen;
+    ScopedConnection other(openSqlite(path, uniqueConnectionName(QStringLiteral("anderes Programm"))));
+    QSqlQuery lock(other.db());
+    QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    // The pointer on the item, then the click: the bar clicks the item it lights.
+    const auto clickLoad = [&] {
+        NavigationBar* bar = main.Turnierbutton;
+        const QPoint at = bar->GetItemRect(TMainform::TurnierLaden).center();
+        QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        QVERIFY(dialog->isVisible());
+    };
+    struct Seen {
+        bool onScreen = false;
+        QString text;
+        bool busyCursor = false;
+    };
+    const auto watch = [&](Seen& seen, const std::function<void()>& then) {
+        QTimer::singleShot(300, dialog, [&, then] {
+            seen.onScreen = dialog->windowHandle() && dialog->windowHandle()->isVisible();
+            seen.text = dialog->WaitPanel->isVisible() ? dialog->WaitText->text() : QString();
+            seen.busyCursor = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+            then();
+        });
+    };
+    Tdb_procedures& database = *app.program->forms.db_procedures;
+
+    database.waits.lockMilliseconds = 600000;
+    Seen left;
+    watch(left, [&] { QTest::keyClick(dialog, Qt::Key_Escape); });
+    clickLoad();
+    QTRY_VERIFY(!dialog->isVisible());
+    QVERIFY(left.onScreen);
+    QCOMPARE(left.text, kWaitingForFile);
+    QVERIFY(left.busyCursor);
+    QVERIFY(app.prompter().verify());
+    QVERIFY(main.workAreaEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+
+    database.waits.lockMilliseconds = 1000;
+    app.prompter().expect(PromptKind::Information, kFileStillHeld);
+    const qsizetype shown = app.prompter().shown().size();
+    clickLoad();
+    QTRY_COMPARE(app.prompter().shown().size(), shown + 1);
+    QVERIFY(app.prompter().verify());
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->ListBox1->count(), 0);
+    QVERIFY(!dialog->WaitPanel->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    click(dialog->uiButton2);
+
+    database.waits = DatabaseWaits();
+    Seen freed;
+    watch(freed, [&] { QVERIFY(lock.exec(QStringLiteral("ROLLBACK"))); });
+    clickLoad();
+    QTRY_COMPARE(dialog->ListBox1->count(), 1);
+    QVERIFY(freed.onScreen);
+    QCOMPARE(freed.text, kWaitingForFile);
+    QCOMPARE(dialog->ListBox1->item(0)->text(), QStringLiteral("Pokal"));
+    QVERIFY(!dialog->WaitPanel->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    click(dialog->uiButton1);
+    QCOMPARE(app.context().aktuellerTurniername, QStringLiteral("Pokal"));
 }
 
 void TestAppOpen::createOnOlderStructure_data()
@@ -746,6 +827,65 @@ void TestAppOpen::loadFromARefusingServer()
     QCOMPARE(load->ListBox1->count(), 0);
     QVERIFY(load->AttachButton->isVisible());
     QVERIFY(!load->WaitPanel->isVisible());
+    click(load->uiButton2);
+}
+
+// A server name typed into the load dialog's field is taken: "Turnier laden"
+// lists that server's tournaments first, and the next one opens the chosen
+// tournament there. A server that cannot be reached is told as not reached.
+void TestAppOpen::typedServerNameIsTaken()
+{
+    TestDatabase tdb(Backend::PostgreSQL);
+    if (!tdb.ready())
+        return;
+    TournamentData data;
+    data[TournamentField::turniername] = QStringLiteral("Stadtmeisterschaft");
+    insertTournament(tdb.db(), data, {true, true, true, true});
+    AppFixture app;
+    app.start();
+    app.context().serverCatalog = tdb.pg()->databaseName();
+    Tdb_procedures& database = *app.program->forms.db_procedures;
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        port = probe.serverPort();
+    }
+    const QString nowhere = QStringLiteral("127.0.0.1:%1").arg(port);
+    database.serverName = nowhere;
+    app.main().TurnierbuttonItemClick(TMainform::TurnierLaden);
+    Tturnierladen* load = app.program->forms.turnierladen;
+    load->MSDESelBox->click();
+    QVERIFY(!load->DBPathEditBox->isReadOnly());
+    QCOMPARE(load->DBPathEditBox->text(), nowhere);
+
+    app.prompter().expectPrefix(PromptKind::Information,
+                                QStringLiteral("Der Datenbankserver wurde nicht erreicht.\rDer Rechner \"127.0.0.1\" hat "
+                                               "die Verbindung abgewiesen: Auf Port %1 läuft dort kein "
+                                               "Datenbankserver.")
+                                    .arg(port));
+    click(load->uiButton1);
+    QVERIFY(app.prompter().verify());
+    QVERIFY(load->isVisible());
+
+    const QString typed = tdb.pg()->server().host + QLatin1Char(':') + QString::number(tdb.pg()->server().port);
+    load->DBPathEditBox->setText(typed);
+    click(load->uiButton1);
+    QVERIFY(load->isVisible());
+    QCOMPARE(load->DBPathEditBox->text(), typed);
+    QCOMPARE(load->ListBox1->count(), 1);
+    QCOMPARE(load->ListBox1->item(0)->text(), QStringLiteral("Stadtmeisterschaft"));
+    QCOMPARE(database.serverName, typed);
+    click(load->uiButton1);
+    QVERIFY(!load->isVisible());
+    QCOMPARE(app.context().aktuellerTurniername, QStringLiteral("Stadtmeisterschaft"));
+    QVERIFY(!database.accessDB);
+    QCOMPARE(database.serverName, typed);
+
+    // A file is chosen by "Durchsuchen" alone.
+    app.main().TurnierbuttonItemClick(TMainform::TurnierLaden);
+    load->AccessDBSelButton->setChecked(true);
+    QVERIFY(load->DBPathEditBox->isReadOnly());
     click(load->uiButton2);
 }
 

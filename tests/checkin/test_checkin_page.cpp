@@ -14,10 +14,12 @@
 #include "support/fakeprompter.h"
 #include "support/pagewrite.h"
 #include "support/testdatabase.h"
+#include "support/waitseen.h"
 #include "support/widgethelpers.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -463,6 +465,49 @@ private slots:
         m_page->uiButton5->Click();
         QVERIFY(!teamFlag(db(), kTeamA));
         QCOMPARE(entryFlag(db(), kEbert, kTeam), 0);
+    }
+
+    // "alle Spieler anmelden" on a server while another desk holds one of
+    // the entries: within half a second the page's window says that it waits
+    // for another desk, under the wait cursor; the wait stays bounded (here
+    // shortened) and ends in the refusal, nothing stored, the box and the
+    // cursor gone.
+    void allPlayersWaitingForAnotherDeskIsShown()
+    {
+        m_tdb = std::make_unique<TestDatabase>(Backend::PostgreSQL);
+        if (!m_tdb->ready())
+            return;
+        seedCheckInTournament(db());
+        execute(db(), QStringLiteral("SET lock_timeout = 1500"));
+        m_page->SpielerbuttonItems1Click();
+        QVERIFY(m_page->anmeldeliste->count() > 0);
+        const QSqlDatabase other = m_tdb->open();
+        Transaction holding(other);
+        execute(other, QStringLiteral("UPDATE Spieler_im_turnier SET gemeldet=gemeldet WHERE SID=:s AND KID=:k"),
+                {{QStringLiteral("s"), kAbel}, {QStringLiteral("k"), kHerrenB}});
+        const QStringList before = dumpTables(db(), {QStringLiteral("Spieler_im_turnier")});
+
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        const WaitNotice notice(m_page.get());
+        WaitSeen seen;
+        m_prompter->expectPrefix(PromptKind::Error, QString());
+        seen.start();
+        m_page->uiButton2->Click();
+        QVERIFY(m_prompter->verify());
+        QVERIFY2(m_prompter->shown().last().text.contains(
+                     QStringLiteral("Diese Daten sind gerade an einem anderen Arbeitsplatz in Arbeit.")),
+                 qPrintable(m_prompter->shown().last().text));
+        QVERIFY2(seen.firstPaint >= 0 && seen.firstPaint < 500,
+                 qPrintable(QStringLiteral("the wait was shown after %1 ms").arg(seen.firstPaint)));
+        QVERIFY(seen.waitCursor);
+        QVERIFY(!seen.texts.isEmpty());
+        QVERIFY2(seen.texts.first().startsWith(QStringLiteral("Brackwell wartet auf einen anderen Arbeitsplatz")),
+                 qPrintable(seen.texts.first()));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        const auto* box = m_page->findChild<QLabel*>(WaitNotice::kBoxName);
+        QVERIFY(!box || !box->isVisible());
+        holding.rollback();
+        QCOMPARE(dumpTables(db(), {QStringLiteral("Spieler_im_turnier")}), before);
     }
 
     // A check-in failing at any of its statements shows the error and leaves

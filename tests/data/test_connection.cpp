@@ -23,7 +23,11 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 using namespace bw;
@@ -413,6 +417,12 @@ private slots:
         QCOMPARE(verifyStructure(tdb.db(), 5), QStringList());
     }
 
+    // Another desk writes a player in a transaction it keeps open while this
+    // desk opens a database made before the index on the players' start
+    // numbers. The index is one the desk serves without: the opening waits
+    // for nobody (the program's lock wait is 10 seconds), says nothing, and
+    // on a server holds no third desk's write to the table behind it.
+    // Opened again once the other desk is done, it gets the index.
     void indexHeldUpByAnotherDeskIsMadeLater_data() { addBackendColumn(); addBackendRows(); }
     void indexHeldUpByAnotherDeskIsMadeLater()
     {
@@ -422,32 +432,69 @@ private slots:
             return;
         const QString index = QStringLiteral("ix_spielerdaten_nummer");
         execute(tdb.db(), QStringLiteral("DROP INDEX ") + index);
+        insertRow(tdb.db(), QStringLiteral("Spielerdaten"), {{"TID", 1}, {"SID", 2}});
         FakePrompter prompter;
         Tdb_procedures dbp(prompter);
-        dbp.waits.lockMilliseconds = 200;
+        QCOMPARE(dbp.waits.lockMilliseconds, 10000);
         choose(dbp, tdb);
         dbp.db_verbinden(catalogOf(tdb));
-        // Another desk writes a player in a transaction it keeps open.
         QSqlDatabase other = tdb.open();
         std::optional<Transaction> writing(std::in_place, other);
         insertRow(other, QStringLiteral("Spielerdaten"), {{"TID", 1}, {"SID", 1}});
 
-        // The structure check passes all the same, without a box, and the
-        // database serves without the index.
+        // A third desk changes a player again and again meanwhile (a server
+        // has room for writers beside each other; a file has not).
+        std::atomic<bool> opened{false};
+        std::atomic<qint64> longestWrite{0};
+        std::atomic<int> writes{0};
+        QString thirdError;
+        std::unique_ptr<QThread> third;
+        if (backend == Backend::PostgreSQL) {
+            third.reset(QThread::create([&] {
+                try {
+                    ScopedConnection desk(tdb.openDesk(uniqueConnectionName(QStringLiteral("third"))));
+                    QElapsedTimer after;
+                    while (!opened || after.elapsed() < 300) {
+                        if (opened && !after.isValid())
+                            after.start();
+                        QElapsedTimer write;
+                        write.start();
+                        execute(desk.db(), QStringLiteral("UPDATE Spielerdaten SET verein=:v WHERE SID=2"),
+                                {{"v", QString::number(writes.load())}});
+                        longestWrite = std::max<qint64>(longestWrite, write.elapsed());
+                        ++writes;
+                        QThread::msleep(10);
+                    }
+                } catch (const std::exception& e) {
+                    thirdError = exceptionText(e);
+                }
+            }));
+            third->start();
+            QVERIFY(QTest::qWaitFor([&] { return writes > 0; }, 5000));
+        }
+
         QElapsedTimer timer;
         timer.start();
         dbp.richtige_db();
-        QVERIFY2(timer.elapsed() < 5000, "the index waited past the lock wait");
+        const qint64 opening = timer.elapsed();
+        opened = true;
+        QVERIFY2(opening < 1000, qPrintable(QStringLiteral("the opening took %1 ms").arg(opening)));
         QVERIFY(prompter.verify());
         QVERIFY(!schemaIndexesIn(tdb.db()).contains(index));
-        QCOMPARE(scalar(dbp.ADOConnection1(), QStringLiteral("SELECT COUNT(*) FROM Spielerdaten")).toInt(), 0);
+        QCOMPARE(scalar(dbp.ADOConnection1(), QStringLiteral("SELECT COUNT(*) FROM Spielerdaten")).toInt(), 1);
+        if (third) {
+            third->wait();
+            QCOMPARE(thirdError, QString());
+            QVERIFY2(longestWrite < 500, qPrintable(QStringLiteral("a write of the third desk took %1 ms")
+                                                        .arg(qint64(longestWrite))));
+        }
 
         // Opened again once the other desk is done, it gets the index.
         writing->commit();
         writing.reset();
         dbp.richtige_db();
         QCOMPARE(schemaIndexesIn(tdb.db()), allSchemaIndexes());
-        QCOMPARE(scalar(dbp.ADOConnection1(), QStringLiteral("SELECT COUNT(*) FROM Spielerdaten")).toInt(), 1);
+        QCOMPARE(scalar(dbp.ADOConnection1(), QStringLiteral("SELECT COUNT(*) FROM Spielerdaten")).toInt(), 2);
     }
 
     void cascadeUnderFaultInjection_data() { addBackendColumn(); addBackendRows(); }

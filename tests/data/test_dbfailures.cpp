@@ -635,13 +635,29 @@ private slots:
         QTest::newRow("missing database")
             << s("FATAL:  database \"turnier_db\" does not exist") << s("3D000")
             << s("Auf dem Datenbankserver \"db\" gibt es die Datenbank \"turnier_db\" nicht.");
-        const QString notNow = s("Der Datenbankserver \"db\" nimmt gerade keine Verbindungen an (er startet, fährt "
-                                 "herunter oder ist ausgelastet). Bitte versuchen Sie es gleich noch einmal.");
+        const QString notNow = s("Der Datenbankserver \"db\" nimmt gerade keine Verbindungen an: Er startet, stellt "
+                                 "nach einem Absturz seine Daten wieder her oder fährt herunter. Bitte versuchen Sie "
+                                 "es gleich noch einmal.");
         QTest::newRow("starting up")
             << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  the database system is "
                  "starting up")
             << s("57P03") << notNow;
-        QTest::newRow("too many clients") << s("FATAL:  sorry, too many clients already") << s("53300") << notNow;
+        QTest::newRow("in recovery")
+            << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  the database system is in "
+                 "recovery mode")
+            << s("57P03") << notNow;
+        QTest::newRow("in recovery, told without its code")
+            << s("connection to server at \"db\" (10.0.0.5), port 5432 failed: FATAL:  the database system is in "
+                 "recovery mode")
+            << QString() << notNow;
+        QTest::newRow("shutting down, in German, without its code")
+            << s("Verbindung zum Server auf »db« (10.0.0.5), Port 5432 fehlgeschlagen: SCHWERWIEGEND:  das "
+                 "Datenbanksystem fährt herunter")
+            << QString() << notNow;
+        QTest::newRow("too many clients")
+            << s("FATAL:  sorry, too many clients already") << s("53300")
+            << s("Der Datenbankserver \"db\" ist ausgelastet und nimmt gerade keine Verbindung mehr an. Bitte "
+                 "versuchen Sie es gleich noch einmal.");
         QTest::newRow("another code") << s("FATAL:  unsupported frontend protocol") << s("0A000")
                                       << s("Der Datenbankserver \"db\" hat die Verbindung abgelehnt.");
         QTest::newRow("no password")
@@ -869,6 +885,48 @@ private slots:
             QCOMPARE(count(monitor, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='A'"), 1);
         else
             QCOMPARE(dumpTables(monitor), before);
+        inTransaction(db, [&] { execute(db, s("UPDATE Spielerdaten SET verein='B' WHERE SID=2")); });
+        QCOMPARE(count(monitor, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='B'"), 1);
+    }
+
+    // The server ends the desk's session while its save waits for the
+    // COMMIT (here by hand; a server restarted, or a desk stalled past the
+    // idle wait, meet the same): the closing message waits on the socket
+    // when the desk commits, so nothing can have been stored, and the desk
+    // says so instead of "not certain". The next action works.
+    void sessionEndedBeforeTheCommit()
+    {
+        TestDatabase tdb(Backend::PostgreSQL);
+        if (!tdb.ready())
+            return;
+        const QSqlDatabase monitor = tdb.db();
+        seedTournament(monitor);
+        const ScopedConnection desk = deskConnection(tdb, DatabaseWaits());
+        const QSqlDatabase db = desk.db();
+        const QStringList before = dumpTables(monitor);
+        const int pid = scalar(db, s("SELECT pg_backend_pid()")).toInt();
+        bool ended = false;
+        try {
+            inTransaction(db, [&] {
+                execute(db, s("UPDATE Spielerdaten SET verein='A' WHERE SID=1"));
+                scalar(monitor, s("SELECT pg_terminate_backend(:pid)"), {{s("pid"), pid}});
+                ended = QTest::qWaitFor(
+                    [&] {
+                        return scalar(monitor, s("SELECT COUNT(*) FROM pg_stat_activity WHERE pid=:pid"),
+                                      {{s("pid"), pid}})
+                                   .toInt() == 0;
+                    },
+                    10000);
+            });
+            QFAIL("the save was committed on an ended session");
+        } catch (const DbError& e) {
+            QCOMPARE(e.kind(), DbError::Kind::ConnectionLost);
+            QCOMPARE(e.message(), kLostUnsaved);
+        }
+        QVERIFY(ended);
+        QVERIFY(!db.isOpen());
+        QVERIFY(!Transaction::active(db));
+        QCOMPARE(dumpTables(monitor), before);
         inTransaction(db, [&] { execute(db, s("UPDATE Spielerdaten SET verein='B' WHERE SID=2")); });
         QCOMPARE(count(monitor, "SELECT COUNT(*) FROM Spielerdaten WHERE verein='B'"), 1);
     }

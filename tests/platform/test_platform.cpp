@@ -9,8 +9,10 @@
 #include "platform/inifile.h"
 #include "platform/lazy.h"
 #include "platform/prompter.h"
+#include "platform/waitwatch.h"
 #include "platformui/messageboxprompter.h"
 #include "platformui/rowstyle.h"
+#include "platformui/waitnotice.h"
 #include "platformui/windowowner.h"
 #include "support/fakeprompter.h"
 #include "support/tempprogramfolder.h"
@@ -29,12 +31,15 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QMessageBox>
+#include <QLabel>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <langinfo.h>
 
 #include <sys/stat.h>
@@ -107,6 +112,58 @@ private slots:
         prompter.information(QStringLiteral("Gespeichert"));
         QCOMPARE(owner, &dialog);
         QCOMPARE(modality, Qt::WindowModal);
+    }
+
+    // A wait is told from a quarter second on, and its end once more; a
+    // wait shorter than that tells nothing, so a moment's lock makes no box
+    // flicker. The box sits over the window at work with the wait cursor and
+    // goes with the wait.
+    void waitsAreToldOnceTheyLast()
+    {
+        QList<std::optional<WaitState>> told;
+        setWaitWatcher([&](const WaitState* state) {
+            told << (state ? std::optional<WaitState>(*state) : std::nullopt);
+        });
+        const auto unset = qScopeGuard([] { setWaitWatcher({}); });
+        {
+            WaitWatch brief;
+            brief.tick(WaitFor::File, 9000);
+        }
+        QVERIFY(told.isEmpty());
+        {
+            WaitWatch lasting;
+            QTest::qSleep(kWaitShownAfterMilliseconds + 20);
+            lasting.tick(WaitFor::Server, 4200);
+            lasting.tick(WaitFor::Silent, -5);
+        }
+        QCOMPARE(told.size(), 3);
+        QVERIFY(told[0] && told[0]->what == WaitFor::Server && told[0]->leftMilliseconds == 4200);
+        QVERIFY(told[0]->elapsedMilliseconds >= kWaitShownAfterMilliseconds);
+        QVERIFY(told[1] && told[1]->what == WaitFor::Silent && told[1]->leftMilliseconds == 0);
+        QVERIFY(!told[2]);
+
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        {
+            const WaitNotice notice(&window);
+            WaitWatch lasting;
+            QTest::qSleep(kWaitShownAfterMilliseconds + 20);
+            lasting.tick(WaitFor::File, 4200);
+            const auto* box = window.findChild<QLabel*>(WaitNotice::kBoxName);
+            QVERIFY(box && box->isVisible());
+            QCOMPARE(box->text(), QStringLiteral("Die Datenbankdatei wird gerade von einem anderen Programm oder "
+                                                 "Arbeitsplatz benutzt. Brackwell wartet, bis sie frei wird, noch "
+                                                 "höchstens 5 Sekunden ..."));
+            QVERIFY(window.rect().contains(box->geometry()));
+            QVERIFY(QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+            lasting.tick(WaitFor::Silent, 1000);
+            QCOMPARE(box->text(), QStringLiteral("Der Datenbankserver antwortet nicht. Brackwell wartet noch "
+                                                 "höchstens 1 Sekunde auf ihn ..."));
+        }
+        const auto* box = window.findChild<QLabel*>(WaitNotice::kBoxName);
+        QVERIFY(!box || !box->isVisible());
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // A list's row holds an accented capital whole: "Abel, Özlem" is drawn

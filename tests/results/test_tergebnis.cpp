@@ -399,8 +399,10 @@ private slots:
         dialog().show();
         QVERIFY(!m_workArea);
         dialog().plattencombo->setEditText(QStringLiteral("T9"));
-        m_prompter->expect(PromptKind::Warning, kKeinePlatte, PromptAnswer::Cancel);
+        m_prompter->expect(PromptKind::Warning, kKeinePlatte);
         dialog().okClick();
+        // The organiser chooses a table: the box has "OK", not "Abbrechen".
+        QVERIFY(m_prompter->shown().last().buttons == PromptButtons::Ok);
         QVERIFY(dialog().isVisible() && dialog().ok->isEnabled());
         QVERIFY(column(m_db, m_kid, n, "geplanter_tisch").isNull());
         dialog().plattencombo->setCurrentIndex(1);
@@ -471,7 +473,7 @@ private slots:
         if (check == QLatin1String("table")) {
             fill(TergebnisMode::Aufrufen, n, {"T1"}, {});
             dialog().plattencombo->setEditText(QStringLiteral("T2"));
-            m_prompter->expect(PromptKind::Warning, kKeinePlatte, PromptAnswer::Cancel);
+            m_prompter->expect(PromptKind::Warning, kKeinePlatte);
             dialog().okClick();
         } else if (check == QLatin1String("time")) {
             fill(TergebnisMode::Planen, n);

@@ -206,7 +206,7 @@ private slots:
         for (QComboBox* table : d.tisch)
             QCOMPARE(table->currentText(), QString());
         QCOMPARE(d.focusWidget(), d.tisch[0]);
-        m_prompter->expect(PromptKind::Warning, kKeinePlatte, PromptAnswer::Cancel);
+        m_prompter->expect(PromptKind::Warning, kKeinePlatte);
         QVERIFY(!d.okClick());
         QCOMPARE(games(m_class.match), before);
         for (int g = 0; g < 4; ++g)
@@ -220,7 +220,7 @@ private slots:
 
         d.zeit[3]->setText(QStringLiteral("10:30"));
         d.tisch[1]->setEditText(QStringLiteral("T7"));
-        m_prompter->expect(PromptKind::Warning, kKeinePlatte, PromptAnswer::Cancel);
+        m_prompter->expect(PromptKind::Warning, kKeinePlatte);
         QVERIFY(!d.okClick());
         QCOMPARE(games(m_class.match), before);
 
