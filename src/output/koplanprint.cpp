@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace bw::koprint {
@@ -657,30 +658,35 @@ private:
     QList<Box> m_laidOut; // as the layout gives them, before any text moves
 };
 
+// What a sheet's mark keeps clear of: a box it may not lie over.
+struct Keepout {
+    int left, top, right, bottom;
+};
+
 // The first place from the top of a page, and on its row from the left, where
-// a box of `size` lies over nothing the page draws, within the tile and with
-// room for a wider print before its right side; none where there is none.
-std::optional<QPoint> freePlace(const QList<Box>& taken, QSize size, QSize tile, int gap)
+// a box of `size` lies over no keep-out, within the tile and with room for a
+// wider print before its right side; none where there is none.
+std::optional<QPoint> freePlace(const QList<Keepout>& keepouts, QSize size, QSize tile)
 {
     const int maxLeft = tile.width() - size.width() - printerSlack(size.width());
     const int maxTop = tile.height() - size.height();
     if (maxLeft < 0 || maxTop < 0)
         return std::nullopt;
-    // The highest places are at the top edge and just below what is drawn.
-    QList<int> tops{0};
-    for (const Box& box : taken) {
-        const int below = std::max(box.bottom, box.top + 1) + gap;
-        if (below > 0 && below <= maxTop)
-            tops.append(below);
-    }
+    // The highest places are at the top edge and just below a keep-out; the
+    // foot of the sheet is the last.
+    QList<int> tops{0, maxTop};
+    for (const Keepout& k : keepouts)
+        if (k.bottom > 0 && k.bottom <= maxTop)
+            tops.append(k.bottom);
     std::sort(tops.begin(), tops.end());
     tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    QList<std::pair<int, int>> blocked;
     for (const int top : tops) {
         // What stands in the way on this band, by its left edge.
-        QList<std::pair<int, int>> blocked;
-        for (const Box& box : taken)
-            if (box.top - gap < top + size.height() && top < std::max(box.bottom, box.top + 1) + gap)
-                blocked.append({box.left - gap, std::max(box.right, box.left + 1) + gap});
+        blocked.clear();
+        for (const Keepout& k : keepouts)
+            if (k.top < top + size.height() && top < k.bottom)
+                blocked.append({k.left, k.right});
         std::sort(blocked.begin(), blocked.end());
         int left = 0;
         for (const auto& [from, to] : blocked) {
@@ -694,31 +700,56 @@ std::optional<QPoint> freePlace(const QList<Box>& taken, QSize size, QSize tile,
     return std::nullopt;
 }
 
-// A sheet gets its mark where it lies over nothing the sheet draws: in the
-// bracket's font, or smaller where the sheet has no room for that; at its
-// top-left corner where it has none at all.
+// A sheet gets its mark where it reads as nothing but the sheet's mark: on
+// a line that no text of the sheet shares, a clear line (its own height)
+// from every text, over no rule. In the bracket's font, or smaller where the
+// sheet has no room for that; failing that only on a line no text shares;
+// failing that as near to the texts as the plan sets them, a quarter of its
+// font; at its top-left corner where it has none at all.
 void addSheetMark(PrintPage& page, PrintItem mark, QSize tile, const TextWidthFn& textWidth)
 {
-    QList<Box> taken;
-    taken.reserve(page.size());
-    for (const PrintItem& item : page)
-        taken.append(boxOf(item, textWidth));
-    const int own = mark.height;
+    QList<Box> texts;
+    QList<Box> rules;
+    for (const PrintItem& item : page) {
+        const Box box = boxOf(item, textWidth);
+        if (item.kind == PrintItem::Kind::Text)
+            texts.append(box);
+        else
+            rules.append({box.left, box.top, std::max(box.right, box.left + 1), std::max(box.bottom, box.top + 1)});
+    }
+    const int gap = textGap(mark.height);
     // On a sheet narrower than it, smaller from the start.
     mark.height = heightToFit(mark, std::max(1, tile.width() - printerSlack(tile.width())), textWidth);
     const int smallest = std::min(mark.height, kSmallestReadableHeight);
-    for (int height = mark.height;; height = std::max(smallest, std::min(height - 1, (height + smallest) / 2))) {
-        PrintItem probe = mark;
-        probe.height = height;
-        const QSize size(textWidth(probe), height);
-        if (const std::optional<QPoint> at = freePlace(taken, size, tile, textGap(own))) {
-            probe.x = at->x();
-            probe.y = -at->y();
-            page.append(probe);
-            return;
+    enum class Keep { ClearLine, OwnLine, Gap };
+    for (const Keep keep : {Keep::ClearLine, Keep::OwnLine, Keep::Gap}) {
+        for (int height = mark.height;; height = std::max(smallest, std::min(height - 1, (height + smallest) / 2))) {
+            QList<Keepout> keepouts;
+            keepouts.reserve(2 * texts.size() + rules.size());
+            for (const Box& r : rules)
+                keepouts.append({r.left - gap, r.top - gap, r.right + gap, r.bottom + gap});
+            for (const Box& b : texts) {
+                if (keep == Keep::Gap) {
+                    keepouts.append({b.left - gap, b.top - gap, b.right + gap, b.bottom + gap});
+                    continue;
+                }
+                // Its line, across the whole sheet.
+                keepouts.append({std::numeric_limits<int>::min() / 2, b.top - gap, std::numeric_limits<int>::max() / 2,
+                                 b.bottom + gap});
+                if (keep == Keep::ClearLine)
+                    keepouts.append({b.left - height, b.top - height, b.right + height, b.bottom + height});
+            }
+            PrintItem probe = mark;
+            probe.height = height;
+            if (const std::optional<QPoint> at = freePlace(keepouts, QSize(textWidth(probe), height), tile)) {
+                probe.x = at->x();
+                probe.y = -at->y();
+                page.append(probe);
+                return;
+            }
+            if (height == smallest)
+                break;
         }
-        if (height == smallest)
-            break;
     }
     page.append(mark);
 }

@@ -150,9 +150,13 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
 
 // The mark of a sheet: "Blatt 5 von 6: Spalte 1, Reihe 3" (the fifth of six
 // sheets printed, in the first column and third row of the grid), in the
-// bracket's font. tilePages puts it where it lies over nothing the sheet
-// draws, from its top-left corner on, smaller where the sheet has no room
-// for it.
+// bracket's font. tilePages puts it where it shares its line with no text of
+// the sheet and lies a clear line (its own height) from every text and over
+// no rule, the first such place from the top-left corner on, so it never
+// reads as part of a name or the header; smaller where the sheet has no room
+// for it so; failing that on a line no text shares, nearer to the texts; and
+// only on a sheet without any such line as near to them as the plan sets its
+// texts (a quarter of its font).
 PrintItem sheetMark(int number, int count, int column, int row, int height);
 
 // The grid of sheets tilePages cuts the plan into, across and down (of which

@@ -62,6 +62,26 @@ int textsDrawn(const QString& file, int page, bool withLines = false)
     return count;
 }
 
+// The words of a page that share the line of its mark "Blatt x von y: Spalte
+// c, Reihe r" (more than half its height), read back.
+QStringList wordsBesideTheMark(const QList<PdfWord>& words)
+{
+    static const QRegularExpression markWords(s("^(Blatt|von|Spalte|Reihe|\\d+:?|\\d+,)$"));
+    QStringList found;
+    for (const PdfWord& blatt : words) {
+        if (blatt.text != s("Blatt"))
+            continue;
+        for (const PdfWord& w : words) {
+            const bool markWord = std::abs(w.yMin - blatt.yMin) < 0.5 && w.xMin >= blatt.xMin &&
+                                  markWords.match(w.text).hasMatch();
+            const double shared = std::min(w.yMax, blatt.yMax) - std::max(w.yMin, blatt.yMin);
+            if (w.page == blatt.page && !markWord && shared > (blatt.yMax - blatt.yMin) / 2)
+                found << s("page %1: \"%2\" on the line of the mark").arg(w.page).arg(w.text);
+        }
+    }
+    return found;
+}
+
 int textItems(const PrintPage& page)
 {
     return int(std::count_if(page.begin(), page.end(),
@@ -333,8 +353,8 @@ private slots:
         if (!doubleKo)
             QVERIFY2(all.contains(winner.left(16)), qPrintable(all));
         // As the program's printer lays it out and draws it: no word over
-        // another, and every word within the printable area of its page (no
-        // name runs over a sheet's side).
+        // another, every word within the printable area of its page (no name
+        // runs over a sheet's side), and none sharing the line of the mark.
         const QList<PdfWord> words = test::pdfWords(f.pdf);
         QStringList faults = test::overlappingWords(words);
         const QRectF area = f.printer.pageLayout().paintRect(QPageLayout::Point);
@@ -347,6 +367,7 @@ private slots:
                               .arg(w.xMax)
                               .arg(area.left())
                               .arg(area.right());
+        faults << wordsBesideTheMark(words);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 

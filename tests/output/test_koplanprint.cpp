@@ -712,8 +712,9 @@ private slots:
     // crosses a result or any other text; every sheet printed holds a text
     // starting on it or a rule of its own (starting on it or passing through
     // it), never only the end of a line or a name's tail; each carries one
-    // mark, which tells it among the sheets printed and its place in the grid
-    // the dialog tells, and the grid's last column and row are printed.
+    // mark, on a line no text of the sheet shares, which tells it among the
+    // sheets printed and its place in the grid the dialog tells, and the
+    // grid's last column and row are printed.
     void sheetsOverTileWidths()
     {
         const TextWidthFn measure = test::cachedTextWidth();
@@ -764,6 +765,8 @@ private slots:
                             for (qsizetype p = 0; p < pages.size(); ++p) {
                                 const QString sheet = what + s(", sheet %1: ").arg(p + 1);
                                 QStringList marks;
+                                test::PrintBox markBox;
+                                QList<const PrintItem*> others;
                                 bool ownText = false;
                                 bool ownRule = false;
                                 QList<test::PrintBox> rules;
@@ -789,10 +792,18 @@ private slots:
                                     // A name, a result or the header alike.
                                     if (b.left < 0 || b.right > tw)
                                         faults << sheet + s("across a side: ") + test::describe(item, b);
-                                    if (item.text.startsWith(s("Blatt ")))
+                                    if (item.text.startsWith(s("Blatt "))) {
                                         marks << item.text;
-                                    else
+                                        markBox = b;
+                                    } else {
                                         ownText = ownText || starts;
+                                        others << &item;
+                                    }
+                                }
+                                for (const PrintItem* other : others) {
+                                    const test::PrintBox b = test::boxOf(*other, measure);
+                                    if (b.top < markBox.bottom && markBox.top < b.bottom)
+                                        faults << sheet + s("the mark on the line of ") + test::describe(*other, b);
                                 }
                                 if (!ownText && !ownRule)
                                     faults << sheet + s("nothing of its own");
@@ -858,9 +869,11 @@ private slots:
             item.y = -depth;
             return item;
         };
-        // The mark at the top-left corner, after "links" by a gap (9, a quarter of the font).
+        // The mark on no line of a text: below "links" by a gap (9, a
+        // quarter of the font), a clear line (36) right of it and a gap
+        // right of the rule at its height.
         compareItems(pages[0], {line(100, 100, 200, 100), line(900, 500, 1100, 500), text(-50, 10, 40, s("links")),
-                                mark(9, 0, 1, 3, 0, 0)});
+                                mark(209, 59, 1, 3, 0, 0)});
         compareItems(pages[1], {line(0, 200, 0, 300), mark(0, 0, 2, 3, 1, 1)});
         compareItems(pages[2], {text(950, 950, 40, s("abc")), mark(0, 0, 3, 3, 1, 2)});
         QCOMPARE(sheetMark(5, 6, 0, 2, 36).text, s("Blatt 5 von 6: Spalte 1, Reihe 3"));
