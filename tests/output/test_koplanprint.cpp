@@ -90,25 +90,19 @@ int lineCount(const PrintPage& items)
                              [](const PrintItem& item) { return item.kind == PrintItem::Kind::Line; }));
 }
 
-// A name of exactly `length` characters, told apart by `k`: a doubles pair as
-// far as it reaches ("Wolkenstein-Rödeneck, Q. / Müller-Lüdenscheidt, A.").
-QString nameOf(int length, int k)
+// A name of exactly `length` characters (at most 40), told apart by `k`: a
+// doubles pair as far as it reaches ("Wolkenstein-Rödeneck, Q. /
+// Müller-Lüdenscheidt, A."), or a player.
+QString nameOf(int length, int k, bool pair = true)
 {
     static const QString pairs[] = {s("Wolkenstein-Rödeneck, Q. / Müller-Lüdenscheidt, Anton"),
                                     s("Falkenhausen-Weißenfels, S. / Schäfer-Großkopf, Karl"),
                                     s("Ehrenbreitstein-Kowalski, M. / Oberwöhrmann, Günther")};
-    const QString number = s(" %1").arg(k);
-    return pairs[k % 3].left(length - number.size()) + number;
-}
-
-// A player's name of exactly `length` characters (at most 40), told apart by `k`.
-QString singleOf(int length, int k)
-{
     static const QString people[] = {s("Wolkenstein-Rödeneck, Quirinus-Maximilian"),
                                      s("Falkenhausen-Weißenfels, Sören-Alexander"),
                                      s("Ehrenbreitstein-Kowalski, Mila-Henriette")};
     const QString number = s(" %1").arg(k);
-    return people[k % 3].left(length - number.size()) + number;
+    return (pair ? pairs : people)[k % 3].left(length - number.size()) + number;
 }
 
 // The phase's matches played to the end: each later match between the
@@ -732,9 +726,9 @@ private slots:
                 int k = 0;
                 for (PlanMatchRow& row : rows) {
                     if (row.spielnummer <= n) {
-                        row.spieler1 = pairs ? nameOf(33, k) : singleOf(20 + k * 7 % 21, k);
+                        row.spieler1 = nameOf(pairs ? 33 : 20 + k * 7 % 21, k, pairs);
                         ++k;
-                        row.spieler2 = pairs ? nameOf(33, k) : singleOf(20 + k * 7 % 21, k);
+                        row.spieler2 = nameOf(pairs ? 33 : 20 + k * 7 % 21, k, pairs);
                         ++k;
                     }
                     row.ergebnis = row.spielnummer % 3 ? s("3:2") : s("1:3");
