@@ -658,24 +658,20 @@ private:
     QList<Box> m_laidOut; // as the layout gives them, before any text moves
 };
 
-// What a sheet's mark keeps clear of: a box it may not lie over.
-struct Keepout {
-    int left, top, right, bottom;
-};
-
 // The first place from the top of a page, and on its row from the left, where
-// a box of `size` lies over no keep-out, within the tile and with room for a
-// wider print before its right side; none where there is none.
-std::optional<QPoint> freePlace(const QList<Keepout>& keepouts, QSize size, QSize tile)
+// a box of `size` lies over none of the boxes kept clear of, within the tile
+// and with room for a wider print before its right side; none where there is
+// none.
+std::optional<QPoint> freePlace(const QList<Box>& keepouts, QSize size, QSize tile)
 {
     const int maxLeft = tile.width() - size.width() - printerSlack(size.width());
     const int maxTop = tile.height() - size.height();
     if (maxLeft < 0 || maxTop < 0)
         return std::nullopt;
-    // The highest places are at the top edge and just below a keep-out; the
-    // foot of the sheet is the last.
+    // The highest places are at the top edge and just below a box kept
+    // clear of; the foot of the sheet is the last.
     QList<int> tops{0, maxTop};
-    for (const Keepout& k : keepouts)
+    for (const Box& k : keepouts)
         if (k.bottom > 0 && k.bottom <= maxTop)
             tops.append(k.bottom);
     std::sort(tops.begin(), tops.end());
@@ -684,7 +680,7 @@ std::optional<QPoint> freePlace(const QList<Keepout>& keepouts, QSize size, QSiz
     for (const int top : tops) {
         // What stands in the way on this band, by its left edge.
         blocked.clear();
-        for (const Keepout& k : keepouts)
+        for (const Box& k : keepouts)
             if (k.top < top + size.height() && top < k.bottom)
                 blocked.append({k.left, k.right});
         std::sort(blocked.begin(), blocked.end());
@@ -724,7 +720,7 @@ void addSheetMark(PrintPage& page, PrintItem mark, QSize tile, const TextWidthFn
     enum class Keep { ClearLine, OwnLine, Gap };
     for (const Keep keep : {Keep::ClearLine, Keep::OwnLine, Keep::Gap}) {
         for (int height = mark.height;; height = std::max(smallest, std::min(height - 1, (height + smallest) / 2))) {
-            QList<Keepout> keepouts;
+            QList<Box> keepouts;
             keepouts.reserve(2 * texts.size() + rules.size());
             for (const Box& r : rules)
                 keepouts.append({r.left - gap, r.top - gap, r.right + gap, r.bottom + gap});
