@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace bw::koprint {
@@ -71,7 +72,7 @@ public:
     {
         if (name.isEmpty())
             return;
-        m_plan.names.append({m_plan.items.size(), lineEnd});
+        m_plan.names.append({m_plan.items.size(), lineEnd, PrintItem::textAt(x, -depth, kArial, height, name)});
         if (m_fitNames)
             textBefore(x, depth, height, name, lineEnd);
         else
@@ -356,35 +357,38 @@ int printerSlack(int width)
     return 10 + width / 20;
 }
 
-// A plan cut into page tiles. Its texts are first moved so no page's foot or
-// side cuts one and no result lies on a rule; the grid of sheets then covers
+// Where a name moved onto the sheet beside starts: as far after the side as
+// a name starts after the start of its line.
+constexpr int kNameInset = 3;
+
+// A plan cut into page tiles. Its texts are first moved so no page's side or
+// foot cuts one and no result lies on a rule; the grid of sheets then covers
 // what the plan draws, each thing counted on the sheet that holds it as its
-// own: a text where it starts (a result or the header whole, a name also on
-// the sheet holding the greater part of it), a line where it starts and where
-// it passes through. The end of a line or a name's last letters reaching onto
-// a sheet are no reason for that sheet.
+// own: a text where it starts (every text lies whole on one sheet), a line
+// where it starts and where it passes through. The end of a line reaching
+// onto a sheet is no reason for that sheet.
 class Tiling {
     // Two ways to move a text, the one tried first first.
     using Shifts = std::array<QPoint, 2>;
 
 public:
     // With `measureNames` false the names are not measured but taken one unit
-    // wide where they start; the grid measures the few whose width it depends
-    // on, fitted to their lines as the printout fits them.
+    // wide where they start; only those whose line crosses a sheet's side are
+    // measured, fitted to their lines as the printout fits them, since where
+    // they start depends on their width.
     Tiling(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth, bool measureNames)
         : items(plan.items), tw(tile.width()), th(tile.height()), m_plan(plan), m_textWidth(textWidth),
-          m_isName(items.size(), false), m_lineEnd(items.size(), 0), m_measured(items.size(), true)
+          m_name(items.size(), -1), m_measured(items.size(), true)
     {
-        for (const PlanPrint::Name& name : plan.names) {
-            if (name.item < 0 || name.item >= items.size())
-                continue;
-            m_isName[name.item] = true;
-            m_lineEnd[name.item] = name.lineEnd;
+        for (qsizetype n = 0; n < plan.names.size(); ++n) {
+            const qsizetype item = plan.names[n].item;
+            if (item >= 0 && item < items.size() && items[item].kind == PrintItem::Kind::Text)
+                m_name[item] = n;
         }
         boxes.reserve(items.size());
         for (qsizetype k = 0; k < items.size(); ++k) {
             const PrintItem& item = items[k];
-            if (m_isName[k] && !measureNames) {
+            if (isName(k) && !measureNames) {
                 // One unit wide: a name meets the names starting where it does.
                 boxes.append({item.x, -item.y, item.x + 1, -item.y + item.height});
                 m_measured[k] = false;
@@ -396,7 +400,48 @@ public:
     }
 
     bool isText(qsizetype k) const { return items[k].kind == PrintItem::Kind::Text; }
-    bool isName(qsizetype k) const { return m_isName[k]; }
+    bool isName(qsizetype k) const { return m_name[k] >= 0; }
+
+    // A name is never cut by a sheet's side. One that would be goes onto the
+    // sheet beside, starting where its line comes onto it, where that shows
+    // more of it (whole, else larger, else more of it), and is otherwise
+    // fitted before the side; either way it ends before its line does.
+    void keepNamesOnSheets()
+    {
+        for (qsizetype k = 0; k < items.size(); ++k) {
+            if (!isName(k))
+                continue;
+            const PrintItem& written = whole(k);
+            const int side = (tileAt(written.x, tw) + 1) * tw;
+            const int lineEnd = m_plan.names[m_name[k]].lineEnd;
+            const int gap = textGap(written.height);
+            if (!m_measured[k]) {
+                // A name ends before its line does: one whose line ends on
+                // its sheet is no concern of the sides.
+                if (lineEnd - gap <= side)
+                    continue;
+                boxes[k] = nameBox(k);
+                m_measured[k] = true;
+            }
+            if (boxes[k].right <= side)
+                continue;
+            PrintItem chosen = fitText(written, side - written.x, m_textWidth);
+            const int start = side + kNameInset;
+            const int end = std::min(lineEnd - gap, side + tw);
+            if (end > start) {
+                PrintItem moved = written;
+                moved.x = start;
+                moved = fitText(moved, end - start, m_textWidth);
+                const auto shown = [&](const PrintItem& item) {
+                    return std::tuple(item.text == written.text, item.height, item.text.size());
+                };
+                if (shown(moved) > shown(chosen))
+                    chosen = moved;
+            }
+            items[k] = chosen;
+            boxes[k] = boxOf(chosen, m_textWidth);
+        }
+    }
 
     // A text is never cut by a page's foot: one across it goes whole onto the
     // row of pages that holds most of it, or onto the other where that one
@@ -420,12 +465,11 @@ public:
         }
     }
 
-    // Nor is a result cut by a page's side (a name runs on along its line): it
-    // goes whole onto the column of pages that holds most of it, with room for
-    // a wider print before the side, and on no other page; onto the other
-    // where that one would put it over a rule or the start of another text (a
-    // name it would end on is shortened later); where either would, to the
-    // free place nearest to it.
+    // Nor is a result cut by a page's side: it goes whole onto the column of
+    // pages that holds most of it, with room for a wider print before the
+    // side, and on no other page; onto the other where that one would put it
+    // over a rule or the start of another text (a name it would end on is
+    // shortened later); where either would, to the free place nearest to it.
     void moveOffSides()
     {
         for (qsizetype k = 0; k < items.size(); ++k) {
@@ -451,9 +495,10 @@ public:
     }
 
     // The columns and rows of sheets that hold what the plan draws, each
-    // thing counted where it is its sheet's own. Taken from the texts as laid
-    // out, the results as moved off the sides and the lines, so it is the same
-    // whether the names were measured or not.
+    // thing counted where it is its sheet's own. Taken from the lines, the
+    // texts' feet as laid out, the results as moved off the sides and the
+    // names' starts as kept on their sheets, so it is the same whether the
+    // names were measured or not.
     QSize grid() const
     {
         int right = 0;
@@ -468,31 +513,9 @@ public:
             // A text's foot stays on its row of pages when it is moved, and
             // its rule lies below it.
             bottom = std::max(bottom, tileAt(box.bottom - 1, th));
-            if (!isName(k))
-                right = std::max(right, tileAt(boxes[k].right - 1, tw));
-            else
-                right = std::max(right, tileAt(box.left, tw));
-        }
-        // A name reaching onto a further column with the greater part of it.
-        for (qsizetype k = 0; k < items.size(); ++k) {
-            if (!isText(k) || !isName(k))
-                continue;
-            const Box& start = m_laidOut[k];
-            const int column = tileAt(start.left, tw);
-            const int reach = std::max(start.right, m_measured[k] ? start.right : m_lineEnd[k]);
-            if (column < right || reach <= (column + 1) * tw)
-                continue;
-            right = std::max(right, greaterPart(nameBox(k)));
+            right = std::max(right, isName(k) ? tileAt(boxes[k].left, tw) : tileAt(boxes[k].right - 1, tw));
         }
         return {right + 1, bottom + 1};
-    }
-
-    // The column of pages holding the greater part of a text's box.
-    int greaterPart(const Box& box) const
-    {
-        const int column = tileAt(box.left, tw);
-        const int side = (column + 1) * tw;
-        return box.right - side > side - box.left ? tileAt(box.right - 1, tw) : column;
     }
 
     QList<PrintItem> items;
@@ -615,47 +638,51 @@ private:
         return false;
     }
 
-    // The box of name k as the printout has it.
+    // Name k as written on its line, before it was fitted to it.
+    const PrintItem& whole(qsizetype k) const { return m_plan.names[m_name[k]].whole; }
+
+    // The box of name k as the printout lays it out on its line.
     Box nameBox(qsizetype k) const
     {
         if (m_measured[k])
             return m_laidOut[k];
         const PrintItem& item = m_plan.items[k];
-        return boxOf(fitText(item, m_lineEnd[k] - textGap(item.height) - item.x, m_textWidth), m_textWidth);
+        const int lineEnd = m_plan.names[m_name[k]].lineEnd;
+        return boxOf(fitText(item, lineEnd - textGap(item.height) - item.x, m_textWidth), m_textWidth);
     }
 
     const PlanPrint& m_plan;
     const TextWidthFn& m_textWidth;
-    QList<bool> m_isName;
-    QList<int> m_lineEnd;
+    QList<qsizetype> m_name; // per item: its entry in the plan's names, -1 for none
     QList<bool> m_measured;
     QList<Box> m_laidOut; // as the layout gives them, before any text moves
 };
 
 // The first place from the top of a page, and on its row from the left, where
-// a box of `size` lies over nothing the page draws, within the tile and with
-// room for a wider print before its right side; none where there is none.
-std::optional<QPoint> freePlace(const QList<Box>& taken, QSize size, QSize tile, int gap)
+// a box of `size` lies over none of the boxes kept clear of, within the tile
+// and with room for a wider print before its right side; none where there is
+// none.
+std::optional<QPoint> freePlace(const QList<Box>& keepouts, QSize size, QSize tile)
 {
     const int maxLeft = tile.width() - size.width() - printerSlack(size.width());
     const int maxTop = tile.height() - size.height();
     if (maxLeft < 0 || maxTop < 0)
         return std::nullopt;
-    // The highest places are at the top edge and just below what is drawn.
-    QList<int> tops{0};
-    for (const Box& box : taken) {
-        const int below = std::max(box.bottom, box.top + 1) + gap;
-        if (below > 0 && below <= maxTop)
-            tops.append(below);
-    }
+    // The highest places are at the top edge and just below a box kept
+    // clear of; the foot of the sheet is the last.
+    QList<int> tops{0, maxTop};
+    for (const Box& k : keepouts)
+        if (k.bottom > 0 && k.bottom <= maxTop)
+            tops.append(k.bottom);
     std::sort(tops.begin(), tops.end());
     tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    QList<std::pair<int, int>> blocked;
     for (const int top : tops) {
         // What stands in the way on this band, by its left edge.
-        QList<std::pair<int, int>> blocked;
-        for (const Box& box : taken)
-            if (box.top - gap < top + size.height() && top < std::max(box.bottom, box.top + 1) + gap)
-                blocked.append({box.left - gap, std::max(box.right, box.left + 1) + gap});
+        blocked.clear();
+        for (const Box& k : keepouts)
+            if (k.top < top + size.height() && top < k.bottom)
+                blocked.append({k.left, k.right});
         std::sort(blocked.begin(), blocked.end());
         int left = 0;
         for (const auto& [from, to] : blocked) {
@@ -669,31 +696,56 @@ std::optional<QPoint> freePlace(const QList<Box>& taken, QSize size, QSize tile,
     return std::nullopt;
 }
 
-// A sheet gets its mark where it lies over nothing the sheet draws: in the
-// bracket's font, or smaller where the sheet has no room for that; at its
-// top-left corner where it has none at all.
+// A sheet gets its mark where it reads as nothing but the sheet's mark: on
+// a line that no text of the sheet shares, a clear line (its own height)
+// from every text, over no rule. In the bracket's font, or smaller where the
+// sheet has no room for that; failing that only on a line no text shares;
+// failing that as near to the texts as the plan sets them, a quarter of its
+// font; at its top-left corner where it has none at all.
 void addSheetMark(PrintPage& page, PrintItem mark, QSize tile, const TextWidthFn& textWidth)
 {
-    QList<Box> taken;
-    taken.reserve(page.size());
-    for (const PrintItem& item : page)
-        taken.append(boxOf(item, textWidth));
-    const int own = mark.height;
+    QList<Box> texts;
+    QList<Box> rules;
+    for (const PrintItem& item : page) {
+        const Box box = boxOf(item, textWidth);
+        if (item.kind == PrintItem::Kind::Text)
+            texts.append(box);
+        else
+            rules.append({box.left, box.top, std::max(box.right, box.left + 1), std::max(box.bottom, box.top + 1)});
+    }
+    const int gap = textGap(mark.height);
     // On a sheet narrower than it, smaller from the start.
     mark.height = heightToFit(mark, std::max(1, tile.width() - printerSlack(tile.width())), textWidth);
     const int smallest = std::min(mark.height, kSmallestReadableHeight);
-    for (int height = mark.height;; height = std::max(smallest, std::min(height - 1, (height + smallest) / 2))) {
-        PrintItem probe = mark;
-        probe.height = height;
-        const QSize size(textWidth(probe), height);
-        if (const std::optional<QPoint> at = freePlace(taken, size, tile, textGap(own))) {
-            probe.x = at->x();
-            probe.y = -at->y();
-            page.append(probe);
-            return;
+    enum class Keep { ClearLine, OwnLine, Gap };
+    for (const Keep keep : {Keep::ClearLine, Keep::OwnLine, Keep::Gap}) {
+        for (int height = mark.height;; height = std::max(smallest, std::min(height - 1, (height + smallest) / 2))) {
+            QList<Box> keepouts;
+            keepouts.reserve(2 * texts.size() + rules.size());
+            for (const Box& r : rules)
+                keepouts.append({r.left - gap, r.top - gap, r.right + gap, r.bottom + gap});
+            for (const Box& b : texts) {
+                if (keep == Keep::Gap) {
+                    keepouts.append({b.left - gap, b.top - gap, b.right + gap, b.bottom + gap});
+                    continue;
+                }
+                // Its line, across the whole sheet.
+                keepouts.append({std::numeric_limits<int>::min() / 2, b.top - gap, std::numeric_limits<int>::max() / 2,
+                                 b.bottom + gap});
+                if (keep == Keep::ClearLine)
+                    keepouts.append({b.left - height, b.top - height, b.right + height, b.bottom + height});
+            }
+            PrintItem probe = mark;
+            probe.height = height;
+            if (const std::optional<QPoint> at = freePlace(keepouts, QSize(textWidth(probe), height), tile)) {
+                probe.x = at->x();
+                probe.y = -at->y();
+                page.append(probe);
+                return;
+            }
+            if (height == smallest)
+                break;
         }
-        if (height == smallest)
-            break;
     }
     page.append(mark);
 }
@@ -707,6 +759,7 @@ SheetEstimate sheetsOf(const PlanPrint& plan, QSize tile, const TextWidthFn& tex
     // Most of a plan's texts are names, and the print dialog estimates every
     // size: they are measured only where the count depends on their width.
     Tiling tiling(plan, tile, textWidth, false);
+    tiling.keepNamesOnSheets();
     tiling.moveOffSides();
     const QSize grid = tiling.grid();
     return {plan.width, plan.height, grid.width(), grid.height()};
@@ -720,6 +773,7 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
         return {};
 
     Tiling tiling(plan, tile, textWidth, true);
+    tiling.keepNamesOnSheets();
     tiling.moveOffFeet();
     tiling.moveOffSides();
     const QSize grid = tiling.grid();
@@ -740,11 +794,8 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
         const int i = tileAt(box.left, tw);
         const int j = tileAt(box.top, th);
         own(i, j);
-        if (isText(k)) {
-            if (isName(k))
-                own(tiling.greaterPart(box), j);
+        if (isText(k))
             continue;
-        }
         // A line passing through a sheet is part of it; its end on the
         // sheet it reaches last is not.
         const int lastColumn = tileAt(box.right - 1, tw);
@@ -758,29 +809,10 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
         return i >= 0 && i < cx && j >= 0 && j < cy && printed[qsizetype(j) * cx + i];
     };
 
-    // A name ends at the first page edge at or after its line's end (and its
-    // own start), and before a sheet that is not printed: what reaches
-    // further is shortened with "…".
-    const int rightEdge = cx * tw;
-    QList<int> nameEnd(boxes.size(), rightEdge);
-    for (const PlanPrint::Name& name : plan.names) {
-        if (name.item < 0 || name.item >= boxes.size())
-            continue;
-        const Box& box = boxes[name.item];
-        const int column = tileAt(box.left, tw);
-        const int row = tileAt(box.top, th);
-        int end = std::min(rightEdge, std::max(column + 1, ceilDiv(name.lineEnd, tw)) * tw);
-        for (int c = column + 1; c * tw < end; ++c) {
-            if (!isPrinted(c, row)) {
-                end = c * tw;
-                break;
-            }
-        }
-        nameEnd[name.item] = end;
-    }
-    // A name ends before the next text that shares its line, and at the end
-    // given above. The texts by their left edges, so a name looks only at
-    // those starting along it.
+    // A name ends before the next text that shares its line, and at its
+    // sheet's side, also where a printer draws it a little wider than
+    // measured. The texts by their left edges, so a name looks only at those
+    // starting along it.
     QList<qsizetype> byLeft;
     for (qsizetype k = 0; k < items.size(); ++k)
         if (isText(k))
@@ -790,7 +822,8 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
         if (!isText(k) || !isName(k))
             continue;
         Box& box = boxes[k];
-        int end = nameEnd[k];
+        const int side = (tileAt(box.left, tw) + 1) * tw;
+        int end = side;
         const int gap = textGap(items[k].height);
         auto j = std::upper_bound(byLeft.begin(), byLeft.end(), box.left,
                                   [&](int left, qsizetype other) { return left < boxes[other].left; });
@@ -802,6 +835,9 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
         if (box.right > end) {
             items[k].width = std::max(1, end - items[k].x);
             box.right = items[k].x + items[k].width;
+        } else if (box.right + printerSlack(box.width()) > side &&
+                   (items[k].width <= 0 || items[k].x + items[k].width > side)) {
+            items[k].width = side - items[k].x;
         }
     }
 
@@ -814,15 +850,13 @@ QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn&
     for (qsizetype k = 0; k < items.size(); ++k) {
         const Box& box = boxes[k];
         const PrintItem& item = items[k];
-        // A name running on also goes on the page its end may reach.
-        const int reach = isText(k) && isName(k) ? std::min(nameEnd[k], box.right + printerSlack(box.width())) : box.right;
         // A line on a tile's edge shows on both pages, a text only on the page
         // it lies on.
         const int edge = isText(k) ? 1 : 0;
         const int firstRow = firstTile(box.top + edge, th, cy);
         const int lastRow = lastTile(std::max(box.top, box.bottom - edge), th, cy);
         const int firstColumn = firstTile(box.left + edge, tw, cx);
-        const int lastColumn = lastTile(std::max(box.left, reach - edge), tw, cx);
+        const int lastColumn = lastTile(std::max(box.left, box.right - edge), tw, cx);
         for (int j = firstRow; j <= lastRow; ++j) {
             for (int i = firstColumn; i <= lastColumn; ++i) {
                 if (!isPrinted(i, j))

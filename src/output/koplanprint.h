@@ -84,10 +84,13 @@ struct PlanPrint {
     int height = 0;
     PrintPage items;
     // The items that are entrants' names (or the placeholders in their
-    // slots), each with the right end of the line it is written on.
+    // slots), each with the right end of the line it is written on and the
+    // name as written there, before it was fitted to its line, so a sheet's
+    // side can fit it anew.
     struct Name {
         qsizetype item = 0;
         int lineEnd = 0;
+        PrintItem whole;
         bool operator==(const Name&) const = default;
     };
     QList<Name> names;
@@ -102,8 +105,8 @@ struct PlanHeader {
 // What a plan is laid out for: the printout, or only the count of its sheets,
 // for which the names are not fitted to their lines (so not measured): the
 // count takes a name by its start and foot, which fitting keeps, and fits
-// only the few whose width it depends on (those reaching onto a further
-// column of sheets) as the printout fits them.
+// only the few whose start it depends on (those whose line crosses a sheet's
+// side) as the printout fits them.
 enum class LayoutUse { Printout, SheetCount };
 
 // The single knock-out bracket of a phase: its match rows ordered by number
@@ -125,28 +128,35 @@ QSize tileSize(const PageMetrics& page);
 
 // The pages of a plan, row by row from the top, each row from the left. The
 // sheets of the grid cover what the plan draws, each thing counted on the
-// sheet that holds it as its own: a text where it starts (a name also where
-// the greater part of it lies), a line where it starts and on every sheet it
-// passes through; so no row or column of sheets holds only the end of a line
-// or a name's last letters. Of the grid only the sheets holding something of
-// their own are printed (none beside the later rounds of a tall bracket);
+// sheet that holds it as its own: a text where it starts, a line where it
+// starts and on every sheet it passes through; so no row or column of sheets
+// holds only the end of a line. Of the grid only the sheets holding something
+// of their own are printed (none beside the later rounds of a tall bracket);
 // each holds the items that touch its tile, moved by the tile's corner, and
-// its mark, which tells its place among them. A name runs onto the next page
-// only where its line does and that page is printed: one that reaches
-// further is shortened with "…" to end at the page edge. No text is cut by a
-// page's foot, nor a result by a page's side: one that would be goes whole
-// onto the row (column) of pages holding most of it, moved by about half its
-// height (width) at the most, or onto the other where that one would put it
-// over another text; a result also keeps clear of every rule, set smaller
-// beside the side where neither way is clear, and keeps a little room before
-// the side for a printer drawing it wider.
+// its mark, which tells its place among them. Every text lies whole on one
+// sheet. No text is cut by a page's foot: one that would be goes whole onto
+// the row of pages holding most of it, moved by about half its height at the
+// most, or onto the other where that one would put it over another text. A
+// name a page's side would cut goes onto the sheet beside, starting where its
+// line comes onto it, where it shows more of the name there (whole, or
+// larger, or less shortened), else it is fitted before the side (set smaller,
+// then shortened, a pair in both partners); a name ending near a side ends
+// there on any printer. A result a page's side would cut goes whole onto the
+// column of pages holding most of it, or onto the other where that one would
+// put it over another text, keeps clear of every rule, is set smaller beside
+// the side where neither way is clear, and keeps a little room before the
+// side for a printer drawing it wider.
 QList<PrintPage> tilePages(const PlanPrint& plan, QSize tile, const TextWidthFn& textWidth = printTextWidth);
 
 // The mark of a sheet: "Blatt 5 von 6: Spalte 1, Reihe 3" (the fifth of six
 // sheets printed, in the first column and third row of the grid), in the
-// bracket's font. tilePages puts it where it lies over nothing the sheet
-// draws, from its top-left corner on, smaller where the sheet has no room
-// for it.
+// bracket's font. tilePages puts it where it shares its line with no text of
+// the sheet and lies a clear line (its own height) from every text and over
+// no rule, the first such place from the top-left corner on, so it never
+// reads as part of a name or the header; smaller where the sheet has no room
+// for it so; failing that on a line no text shares, nearer to the texts; and
+// only on a sheet without any such line as near to them as the plan sets its
+// texts (a quarter of its font).
 PrintItem sheetMark(int number, int count, int column, int row, int height);
 
 // The grid of sheets tilePages cuts the plan into, across and down (of which

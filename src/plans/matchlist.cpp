@@ -160,6 +160,41 @@ int insetOf(const Medium& m, const ColumnDef& def, int offset)
     return m.pos(def.at + offset) - m.pos(def.at);
 }
 
+// The two sides of a match share their columns' room. Where it does not
+// hold both whole (set smaller where need be), neither side is narrower than
+// the other but by what its texts need less, so the same pair is not shown
+// whole as the first side and shortened as the second. A list without a
+// group lends every row's group cell to the second side.
+void shareBetweenSides(QList<int>& widths, std::span<const ColumnDef> defs, const QList<TableColumn>& table,
+                       bool groupCellLent)
+{
+    const auto indexOf = [&](Field field) {
+        const auto found =
+            std::find_if(defs.begin(), defs.end(), [&](const ColumnDef& def) { return def.field == field; });
+        return found == defs.end() ? qsizetype(-1) : qsizetype(found - defs.begin());
+    };
+    const qsizetype first = indexOf(Field::Spieler1);
+    const qsizetype second = indexOf(Field::Spieler2);
+    if (first < 0 || second < 0)
+        return;
+    const int lent = groupCellLent && second + 1 < widths.size() && defs[size_t(second + 1)].field == Field::Gruppe
+                         ? widths[second + 1]
+                         : 0;
+    const auto whole = [&](qsizetype i) { return table[i].smallest > 0 ? table[i].smallest : table[i].need; };
+    if (widths[first] >= whole(first) && widths[second] + lent >= whole(second))
+        return;
+    const int room = widths[first] + widths[second] + lent;
+    int firstRoom = room / 2;
+    if (whole(first) < firstRoom)
+        firstRoom = whole(first);
+    else if (whole(second) < room - firstRoom)
+        firstRoom = room - whole(second);
+    // Each column still holds its heading.
+    firstRoom = std::max(table[first].least, std::min(firstRoom, room - lent - table[second].least));
+    widths[first] = firstRoom;
+    widths[second] = room - lent - firstRoom;
+}
+
 // The columns from `left` to `right`, and whether they are cramped there:
 // the columns that cannot shorten and half of what those that can would
 // take leave no room.
@@ -224,6 +259,8 @@ std::pair<Columns, bool> place(std::span<const ColumnDef> defs, const QList<Entr
     }
     const int left = m.pos(defs.front().at);
     placed.width = columnWidths(table, right - left);
+    shareBetweenSides(placed.width, defs, table,
+                      std::all_of(entries.begin(), entries.end(), [](const Entry& e) { return e.gruppe.isEmpty(); }));
 
     int x = left;
     for (size_t i = 0; i < defs.size(); ++i) {

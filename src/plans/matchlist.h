@@ -49,7 +49,7 @@ int setColumns(int saetze);
 // its heading and short texts (numbers, days, times, results, states) whole;
 // names, tables and umpires take the room the others leave, an unused
 // column (no group, set columns beyond the class's sets) narrowing first
-// (platformui/printfit.h). A column's texts that still do not fit are set
+// (platformui/printfit.h), and the two sides of a match share theirs alike. A column's texts that still do not fit are set
 // smaller, then shortened with "…"; on paper a doubles pair takes two lines
 // first, a partner on each, and a match without a group (a placement match)
 // lends its group cell to the name before it.

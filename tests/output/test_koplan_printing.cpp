@@ -62,6 +62,26 @@ int textsDrawn(const QString& file, int page, bool withLines = false)
     return count;
 }
 
+// The words of a page that share the line of its mark "Blatt x von y: Spalte
+// c, Reihe r" (more than half its height), read back.
+QStringList wordsBesideTheMark(const QList<PdfWord>& words)
+{
+    static const QRegularExpression markWords(s("^(Blatt|von|Spalte|Reihe|\\d+:?|\\d+,)$"));
+    QStringList found;
+    for (const PdfWord& blatt : words) {
+        if (blatt.text != s("Blatt"))
+            continue;
+        for (const PdfWord& w : words) {
+            const bool markWord = std::abs(w.yMin - blatt.yMin) < 0.5 && w.xMin >= blatt.xMin &&
+                                  markWords.match(w.text).hasMatch();
+            const double shared = std::min(w.yMax, blatt.yMax) - std::max(w.yMin, blatt.yMin);
+            if (w.page == blatt.page && !markWord && shared > (blatt.yMax - blatt.yMin) / 2)
+                found << s("page %1: \"%2\" on the line of the mark").arg(w.page).arg(w.text);
+        }
+    }
+    return found;
+}
+
 int textItems(const PrintPage& page)
 {
     return int(std::count_if(page.begin(), page.end(),
@@ -332,14 +352,29 @@ private slots:
         QVERIFY2(all.contains(s("Pokal")), qPrintable(all));
         if (!doubleKo)
             QVERIFY2(all.contains(winner.left(16)), qPrintable(all));
-        // As the program's printer lays it out and draws it: no word over another.
-        const QStringList overlaps = test::overlappingWords(test::pdfWords(f.pdf));
-        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.mid(0, 8).join(u'\n')));
+        // As the program's printer lays it out and draws it: no word over
+        // another, every word within the printable area of its page (no name
+        // runs over a sheet's side), and none sharing the line of the mark.
+        const QList<PdfWord> words = test::pdfWords(f.pdf);
+        QStringList faults = test::overlappingWords(words);
+        const QRectF area = f.printer.pageLayout().paintRect(QPageLayout::Point);
+        for (const PdfWord& w : words)
+            if (w.xMin < area.left() - 1 || w.xMax > area.right() + 1)
+                faults << s("page %1: \"%2\" at %3..%4 beside the area's %5..%6")
+                              .arg(w.page)
+                              .arg(w.text)
+                              .arg(w.xMin)
+                              .arg(w.xMax)
+                              .arg(area.left())
+                              .arg(area.right());
+        faults << wordsBesideTheMark(words);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 8).join(u'\n')));
     }
 
     // A tournament name of 50 or 60 characters over a bracket of 2 or 4
-    // entrants: printed whole on the first page, within its printable area
-    // at the program printer's resolution, nothing left of it.
+    // entrants: printed whole on the first page, every word of which lies
+    // within its printable area at the program printer's resolution, nothing
+    // left of it.
     void longNameOverASmallBracket_data()
     {
         QTest::addColumn<int>("entrants");
@@ -377,11 +412,8 @@ private slots:
         const QRectF area = f.printer.pageLayout().paintRect(QPageLayout::Point);
         const QString words = toolOutput(s("pdftotext"), {s("-bbox"), s("-f"), s("1"), s("-l"), s("1"), f.pdf, s("-")});
         static const QRegularExpression word(s("<word xMin=\"([^\"]*)\" yMin=\"[^\"]*\" xMax=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
-        const QStringList header = (name + s(" Spielplan für Herren (Einzel)")).split(u' ');
         for (auto it = word.globalMatch(words); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            if (!header.contains(m.captured(3)))
-                continue; // a name may run on along its line
             QVERIFY2(m.captured(1).toDouble() >= area.left() - 1 && m.captured(2).toDouble() <= area.right() + 1,
                      qPrintable(s("%1 at %2..%3, the area %4..%5")
                                     .arg(m.captured(3), m.captured(1), m.captured(2))

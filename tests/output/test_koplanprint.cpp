@@ -90,15 +90,40 @@ int lineCount(const PrintPage& items)
                              [](const PrintItem& item) { return item.kind == PrintItem::Kind::Line; }));
 }
 
-// A name of exactly `length` characters, told apart by `k`: a doubles pair as
-// far as it reaches ("Wolkenstein-Rödeneck, Q. / Müller-Lüdenscheidt, A.").
-QString nameOf(int length, int k)
+// A name of exactly `length` characters (at most 40), told apart by `k`: a
+// doubles pair as far as it reaches ("Wolkenstein-Rödeneck, Q. /
+// Müller-Lüdenscheidt, A."), or a player.
+QString nameOf(int length, int k, bool pair = true)
 {
     static const QString pairs[] = {s("Wolkenstein-Rödeneck, Q. / Müller-Lüdenscheidt, Anton"),
                                     s("Falkenhausen-Weißenfels, S. / Schäfer-Großkopf, Karl"),
                                     s("Ehrenbreitstein-Kowalski, M. / Oberwöhrmann, Günther")};
+    static const QString people[] = {s("Wolkenstein-Rödeneck, Quirinus-Maximilian"),
+                                     s("Falkenhausen-Weißenfels, Sören-Alexander"),
+                                     s("Ehrenbreitstein-Kowalski, Mila-Henriette")};
     const QString number = s(" %1").arg(k);
-    return pairs[k % 3].left(length - number.size()) + number;
+    return (pair ? pairs : people)[k % 3].left(length - number.size()) + number;
+}
+
+// The phase's matches played to the end: each later match between the
+// winners of the two matches feeding it.
+void playOut(QList<PlanMatchRow>& rows)
+{
+    QHash<int, QString> winners;
+    for (PlanMatchRow& row : rows) {
+        if (row.parentspiel1 > 0) {
+            row.spieler1 = winners.value(row.parentspiel1);
+            row.spieler2 = winners.value(row.parentspiel2);
+        }
+        winners.insert(row.spielnummer, resultWinner(row.ergebnis, row.spieler1, row.spieler2));
+    }
+}
+
+// A name on a line ending at `lineEnd`, written as it stands.
+void addName(PlanPrint& plan, const PrintItem& name, int lineEnd)
+{
+    plan.names.append({plan.items.size(), lineEnd, name});
+    plan.items.append(name);
 }
 
 void compareItems(PrintPage actual, PrintPage expected)
@@ -633,10 +658,8 @@ private slots:
         plan.items.append(text(120, 1005, 40, s("unten")));
         // A result mostly right of the side at 1000, where a name starts.
         plan.items.append(text(995, 500, 40, s("3:2")));
-        plan.names.append({plan.items.size(), 1400});
-        plan.items.append(text(1020, 500, 40, s("Rechts")));
-        plan.names.append({plan.items.size(), 990});
-        plan.items.append(text(900, 505, 40, s("Links Name")));
+        addName(plan, text(1020, 500, 40, s("Rechts")), 1400);
+        addName(plan, text(900, 505, 40, s("Links Name")), 990);
         const QList<PrintPage> pages = tilePages(plan, QSize(1000, 1000), tenPerChar);
         // The fourth sheet of the grid holds nothing.
         QCOMPARE(pages.size(), 3);
@@ -660,8 +683,7 @@ private slots:
         ruled.height = 1000;
         ruled.items.append(line(962, 450, 962, 600));
         ruled.items.append(text(965, 500, 40, s("3:2")));
-        ruled.names.append({ruled.items.size(), 1400});
-        ruled.items.append(text(1010, 500, 40, s("Rechts")));
+        addName(ruled, text(1010, 500, 40, s("Rechts")), 1400);
         const QList<PrintPage> sheets = tilePages(ruled, QSize(1000, 1000), tenPerChar);
         QCOMPARE(sheets.size(), 2);
         const PrintItem* result = nullptr;
@@ -678,13 +700,15 @@ private slots:
 
 
     // Knock-out and double knock-out plans of 8 to 64 slots with a result in
-    // every match, sizes 0 to 4, on tiles from 100 to 410 mm wide (and 200 or
-    // 287 mm high): no rule crosses a result or any other text; every sheet
-    // printed holds a text of its own (starting on it, or the greater part of
-    // it on it) or a rule of its own (starting on it or passing through it),
-    // never only the end of a line or a name's last letters; each carries one
-    // mark, which tells it among the sheets printed and its place in the grid
-    // the dialog tells, and the grid's last column and row are printed.
+    // every match, pairs of 33 characters or players of 20 to 40 played to
+    // the end, sizes 0 to 4, on tiles from 100 to 410 mm wide (and 200 or
+    // 287 mm high): every text lies whole within its sheet's sides, no rule
+    // crosses a result or any other text; every sheet printed holds a text
+    // starting on it or a rule of its own (starting on it or passing through
+    // it), never only the end of a line or a name's tail; each carries one
+    // mark, on a line no text of the sheet shares, which tells it among the
+    // sheets printed and its place in the grid the dialog tells, and the
+    // grid's last column and row are printed.
     void sheetsOverTileWidths()
     {
         const TextWidthFn measure = test::cachedTextWidth();
@@ -697,97 +721,117 @@ private slots:
             const int n = slotCount / 2;
             const DoubleKoPlan block = readDoubleKoPlan(folder, slotCount);
             QVERIFY(block.found());
-            QList<PlanMatchRow> rows = koRows(n);
-            int k = 0;
-            for (PlanMatchRow& row : rows) {
-                if (row.spielnummer <= n) {
-                    row.spieler1 = nameOf(33, k++);
-                    row.spieler2 = nameOf(33, k++);
+            for (const bool pairs : {true, false}) {
+                QList<PlanMatchRow> rows = koRows(n);
+                int k = 0;
+                for (PlanMatchRow& row : rows) {
+                    if (row.spielnummer <= n) {
+                        row.spieler1 = nameOf(pairs ? 33 : 20 + k * 7 % 21, k, pairs);
+                        ++k;
+                        row.spieler2 = nameOf(pairs ? 33 : 20 + k * 7 % 21, k, pairs);
+                        ++k;
+                    }
+                    row.ergebnis = row.spielnummer % 3 ? s("3:2") : s("1:3");
                 }
-                row.ergebnis = row.spielnummer % 3 ? s("3:2") : s("1:3");
-            }
-            for (const bool doubleKo : {false, true}) {
-                for (int size = 0; size <= 4; ++size) {
-                    for (int tw = 1000; tw <= 4100; tw += 20) {
-                        const int th = tw % 40 ? 2870 : 2000;
-                        const QSize tile(tw, th);
-                        const PageMetrics page{210, 297, 5, 5, tw, th};
-                        const auto layOut = [&](LayoutUse use) {
-                            return doubleKo ? doubleKoPlan(block, rows, 0, kHeader, size, page, measure, use)
-                                            : koPlan(rows, kHeader, size, page, measure, use);
-                        };
-                        const SheetEstimate grid = sheetsOf(layOut(LayoutUse::SheetCount), tile, measure);
-                        const QList<PrintPage> pages = tilePages(layOut(LayoutUse::Printout), tile, measure);
-                        const QString what = s("%1 slots%2, size %3, tile %4 x %5")
-                                                 .arg(slotCount)
-                                                 .arg(doubleKo ? s(" double") : QString())
-                                                 .arg(size)
-                                                 .arg(tw)
-                                                 .arg(th);
-                        ++layouts;
-                        QPoint last;
-                        int previous = -1;
-                        for (qsizetype p = 0; p < pages.size(); ++p) {
-                            const QString sheet = what + s(", sheet %1: ").arg(p + 1);
-                            QStringList marks;
-                            bool ownText = false;
-                            bool ownRule = false;
-                            QList<test::PrintBox> rules;
-                            for (const PrintItem& item : pages[p]) {
-                                if (item.kind != PrintItem::Kind::Text) {
+                playOut(rows);
+                for (const bool doubleKo : {false, true}) {
+                    for (int size = 0; size <= 4; ++size) {
+                        for (int tw = 1000; tw <= 4100; tw += 20) {
+                            const int th = tw % 40 ? 2870 : 2000;
+                            const QSize tile(tw, th);
+                            const PageMetrics page{210, 297, 5, 5, tw, th};
+                            const auto layOut = [&](LayoutUse use) {
+                                return doubleKo ? doubleKoPlan(block, rows, 0, kHeader, size, page, measure, use)
+                                                : koPlan(rows, kHeader, size, page, measure, use);
+                            };
+                            const SheetEstimate grid = sheetsOf(layOut(LayoutUse::SheetCount), tile, measure);
+                            const QList<PrintPage> pages = tilePages(layOut(LayoutUse::Printout), tile, measure);
+                            const QString what = s("%1 slots%2, %3, size %4, tile %5 x %6")
+                                                     .arg(slotCount)
+                                                     .arg(doubleKo ? s(" double") : QString())
+                                                     .arg(pairs ? s("pairs") : s("singles"))
+                                                     .arg(size)
+                                                     .arg(tw)
+                                                     .arg(th);
+                            ++layouts;
+                            QPoint last;
+                            int previous = -1;
+                            for (qsizetype p = 0; p < pages.size(); ++p) {
+                                const QString sheet = what + s(", sheet %1: ").arg(p + 1);
+                                QStringList marks;
+                                test::PrintBox markBox;
+                                QList<const PrintItem*> others;
+                                bool ownText = false;
+                                bool ownRule = false;
+                                QList<test::PrintBox> rules;
+                                for (const PrintItem& item : pages[p]) {
+                                    if (item.kind != PrintItem::Kind::Text) {
+                                        const test::PrintBox b = test::boxOf(item, measure);
+                                        const bool starts = b.left >= 0 && b.left < tw && b.top >= 0 && b.top < th;
+                                        const bool through = (b.left < 0 && b.right > tw && b.top >= 0 && b.top < th) ||
+                                                             (b.top < 0 && b.bottom > th && b.left >= 0 && b.left < tw);
+                                        ownRule = ownRule || starts || through;
+                                        rules.append(b);
+                                    }
+                                }
+                                for (const PrintItem& item : pages[p]) {
+                                    if (item.kind != PrintItem::Kind::Text)
+                                        continue;
                                     const test::PrintBox b = test::boxOf(item, measure);
                                     const bool starts = b.left >= 0 && b.left < tw && b.top >= 0 && b.top < th;
-                                    const bool through = (b.left < 0 && b.right > tw && b.top >= 0 && b.top < th) ||
-                                                         (b.top < 0 && b.bottom > th && b.left >= 0 && b.left < tw);
-                                    ownRule = ownRule || starts || through;
-                                    rules.append(b);
+                                    for (const test::PrintBox& l : rules)
+                                        if (l.left < b.right && b.left < l.right && l.top < b.bottom &&
+                                            b.top < l.bottom)
+                                            faults << sheet + s("a rule crosses ") + test::describe(item, b);
+                                    // A name, a result or the header alike.
+                                    if (b.left < 0 || b.right > tw)
+                                        faults << sheet + s("across a side: ") + test::describe(item, b);
+                                    if (item.text.startsWith(s("Blatt "))) {
+                                        marks << item.text;
+                                        markBox = b;
+                                    } else {
+                                        ownText = ownText || starts;
+                                        others << &item;
+                                    }
                                 }
-                            }
-                            for (const PrintItem& item : pages[p]) {
-                                if (item.kind != PrintItem::Kind::Text)
+                                for (const PrintItem* other : others) {
+                                    const test::PrintBox b = test::boxOf(*other, measure);
+                                    if (b.top < markBox.bottom && markBox.top < b.bottom)
+                                        faults << sheet + s("the mark on the line of ") + test::describe(*other, b);
+                                }
+                                if (!ownText && !ownRule)
+                                    faults << sheet + s("nothing of its own");
+                                withoutText += ownText ? 0 : 1;
+                                const QRegularExpressionMatch mark =
+                                    marks.size() == 1 ? markText.match(marks[0]) : QRegularExpressionMatch();
+                                if (!mark.hasMatch()) {
+                                    faults << sheet + s("marked ") + marks.join(s(", "));
                                     continue;
-                                const test::PrintBox b = test::boxOf(item, measure);
-                                const bool starts = b.left >= 0 && b.left < tw && b.top >= 0 && b.top < th;
-                                for (const test::PrintBox& l : rules)
-                                    if (l.left < b.right && b.left < l.right && l.top < b.bottom && b.top < l.bottom)
-                                        faults << sheet + s("a rule crosses ") + test::describe(item, b);
-                                if (item.text.startsWith(s("Blatt ")))
-                                    marks << item.text;
-                                else
-                                    ownText = ownText || starts ||
-                                              (b.left < 0 && b.top >= 0 && b.top < th && std::min(b.right, tw) > -b.left);
+                                }
+                                const int column = mark.captured(3).toInt() - 1;
+                                const int row = mark.captured(4).toInt() - 1;
+                                const int place = row * grid.across + column;
+                                if (mark.captured(1).toInt() != p + 1 || mark.captured(2).toInt() != pages.size() ||
+                                    column >= grid.across || row >= grid.down || place <= previous)
+                                    faults << sheet + marks[0] +
+                                                  s(" in a grid of %1 x %2").arg(grid.across).arg(grid.down);
+                                previous = place;
+                                last = QPoint(std::max(last.x(), column + 1), std::max(last.y(), row + 1));
                             }
-                            if (!ownText && !ownRule)
-                                faults << sheet + s("nothing of its own");
-                            withoutText += ownText ? 0 : 1;
-                            const QRegularExpressionMatch mark =
-                                marks.size() == 1 ? markText.match(marks[0]) : QRegularExpressionMatch();
-                            if (!mark.hasMatch()) {
-                                faults << sheet + s("marked ") + marks.join(s(", "));
-                                continue;
-                            }
-                            const int column = mark.captured(3).toInt() - 1;
-                            const int row = mark.captured(4).toInt() - 1;
-                            const int place = row * grid.across + column;
-                            if (mark.captured(1).toInt() != p + 1 || mark.captured(2).toInt() != pages.size() ||
-                                column >= grid.across || row >= grid.down || place <= previous)
-                                faults << sheet + marks[0] + s(" in a grid of %1 x %2").arg(grid.across).arg(grid.down);
-                            previous = place;
-                            last = QPoint(std::max(last.x(), column + 1), std::max(last.y(), row + 1));
+                            if (last != QPoint(grid.across, grid.down))
+                                faults << what + s(": the last sheet printed at %1, %2 of a grid of %3 x %4")
+                                                     .arg(last.x())
+                                                     .arg(last.y())
+                                                     .arg(grid.across)
+                                                     .arg(grid.down);
+                            for (const QString& overlap : test::overlappingTexts(pages, measure))
+                                faults << what + s(": ") + overlap;
                         }
-                        if (last != QPoint(grid.across, grid.down))
-                            faults << what + s(": the last sheet printed at %1, %2 of a grid of %3 x %4")
-                                                 .arg(last.x())
-                                                 .arg(last.y())
-                                                 .arg(grid.across)
-                                                 .arg(grid.down);
-                        for (const QString& overlap : test::overlappingTexts(pages, measure))
-                            faults << what + s(": ") + overlap;
                     }
                 }
             }
         }
-        QCOMPARE(layouts, 4 * 2 * 5 * 156);
+        QCOMPARE(layouts, 4 * 2 * 2 * 5 * 156);
         // Tall brackets have sheets holding only a part of their joins.
         QVERIFY(withoutText > 0);
         QVERIFY2(faults.isEmpty(), qPrintable(s("%1 faults, as\n").arg(faults.size()) + faults.mid(0, 20).join(u'\n')));
@@ -819,44 +863,43 @@ private slots:
             item.y = -depth;
             return item;
         };
-        // The mark at the top-left corner, after "links" by a gap (9, a quarter of the font).
+        // The mark on no line of a text: below "links" by a gap (9, a
+        // quarter of the font), a clear line (36) right of it and a gap
+        // right of the rule at its height.
         compareItems(pages[0], {line(100, 100, 200, 100), line(900, 500, 1100, 500), text(-50, 10, 40, s("links")),
-                                mark(9, 0, 1, 3, 0, 0)});
+                                mark(209, 59, 1, 3, 0, 0)});
         compareItems(pages[1], {line(0, 200, 0, 300), mark(0, 0, 2, 3, 1, 1)});
         compareItems(pages[2], {text(950, 950, 40, s("abc")), mark(0, 0, 3, 3, 1, 2)});
         QCOMPARE(sheetMark(5, 6, 0, 2, 36).text, s("Blatt 5 von 6: Spalte 1, Reihe 3"));
 
-        // A name runs onto the next sheet only where its line does and that
-        // sheet is printed, and needs no sheet of its own: one passing the
-        // last column ends there, one whose line ends before a page edge ends
-        // at that edge, one whose next sheet holds nothing else ends before it.
+        // A name lies whole on one sheet, never across a side: fitted
+        // before the side (set smaller, then shortened, a pair in both
+        // partners) where its line ends on its sheet or the sheet beside
+        // shows no more of it; else on the sheet beside, where its line
+        // comes onto it, a sheet of its own then.
+        const QString pair = s("Abcdefghij / Klmnopqrst");
         PlanPrint named = plan;
-        named.names.append({named.items.size(), 1950});
-        named.items.append(text(1900, 2000, 40, s("Langer Name")));
-        named.names.append({named.items.size(), 980});
-        named.items.append(text(900, 100, 40, s("Auf der Kante")));
-        named.names.append({named.items.size(), 1100});
-        named.items.append(text(950, 200, 40, s("Weiter")));
-        const QList<PrintPage> shortened = tilePages(named, QSize(1000, 1000), tenPerChar);
-        QCOMPARE(shortened.size(), 3);
-        QVERIFY(shortened[2].contains(PrintItem::textIn(900, 0, 100, s("Arial"), 40, s("Langer Name"))));
-        QVERIFY(shortened[0].contains(PrintItem::textIn(900, -100, 100, s("Arial"), 40, s("Auf der Kante"))));
-        QVERIFY(shortened[0].contains(PrintItem::textIn(950, -200, 50, s("Arial"), 40, s("Weiter"))));
-        // With a text of its own on the next sheet, the name runs on there.
-        named.items.append(text(1500, 300, 40, s("Rechts")));
-        const QList<PrintPage> runningOn = tilePages(named, QSize(1000, 1000), tenPerChar);
-        QCOMPARE(runningOn.size(), 4);
-        QVERIFY(runningOn[0].contains(text(950, 200, 40, s("Weiter"))));
-        QVERIFY(runningOn[1].contains(text(-50, 200, 40, s("Weiter"))));
-        QVERIFY(runningOn[1].contains(line(-100, 500, 100, 500)));
-        // A name with the greater part of it on the next column has that
-        // column printed.
+        addName(named, text(1900, 2000, 40, s("Langer Name")), 1950);
+        addName(named, text(900, 100, 40, s("Auf der Kante")), 980);
+        addName(named, text(950, 200, 40, s("Weiter")), 1100);
+        addName(named, text(800, 300, 40, pair), 1120);
+        const QList<PrintPage> kept = tilePages(named, QSize(1000, 1000), tenPerChar);
+        QCOMPARE(sheetsOf(named, QSize(1000, 1000), tenPerChar), (SheetEstimate{2500, 3000, 2, 3}));
+        QCOMPARE(kept.size(), 4);
+        const QString more = QString(QChar(0x2026));
+        QVERIFY(kept[0].contains(PrintItem::textIn(900, -110, 100, s("Arial"), 30, s("Auf der K") + more)));
+        const QString shortenedPair = s("Abcdefg") + more + s(" / Klmnopq") + more;
+        QVERIFY(kept[0].contains(PrintItem::textIn(800, -310, 200, s("Arial"), 30, shortenedPair)));
+        QVERIFY(kept[1].contains(text(3, 200, 40, s("Weiter"))));
+        QVERIFY(!texts(kept[0]).contains(s("Weiter")));
+        QVERIFY(kept[1].contains(line(-100, 500, 100, 500)));
+        QVERIFY(kept[3].contains(PrintItem::textIn(900, -10, 100, s("Arial"), 30, s("Langer Na") + more)));
+        // A name moved onto a further column of sheets has that column printed.
         PlanPrint across = plan;
-        across.names.append({across.items.size(), 2800});
-        across.items.append(text(1950, 2500, 40, s("Übers Blatt")));
+        addName(across, text(1950, 2500, 40, s("Übers Blatt")), 2800);
         QCOMPARE(sheetsOf(across, QSize(1000, 1000), tenPerChar), (SheetEstimate{2500, 3000, 3, 3}));
         const QList<PrintPage> third = tilePages(across, QSize(1000, 1000), tenPerChar);
-        QVERIFY(third.last().contains(text(-50, 500, 40, s("Übers Blatt"))));
+        QVERIFY(third.last().contains(text(3, 500, 40, s("Übers Blatt"))));
 
         // What reaches beyond the plan's size gets sheets of its own.
         plan.items.append(line(3100, 2000, 3200, 2000));

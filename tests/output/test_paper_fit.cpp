@@ -18,7 +18,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -204,6 +203,19 @@ QList<PlanMatchRow> koRows(int n)
             row.ergebnis = s("2:3");
             rows.append(row);
         }
+    }
+    return rows;
+}
+
+// A knock-out of n first-round matches (n a power of two) played to its
+// end, each later match fed by the two before it.
+QList<PlanMatchRow> playedKnockOut(int n)
+{
+    QList<PlanMatchRow> rows = koRows(n);
+    int feeding = 1;
+    for (qsizetype i = n; i < rows.size(); ++i, feeding += 2) {
+        rows[i].parentspiel1 = feeding;
+        rows[i].parentspiel2 = feeding + 1;
     }
     return rows;
 }
@@ -619,10 +631,16 @@ private slots:
         job.printPages(pages);
         // Checked with the printer's widths while its job is open.
         QStringList faults = test::pairsWithoutPartner(pages, pairs, textWidth) + overlappingTexts(pages, textWidth);
-        // A knock-out plan's names may run on along their lines over a
-        // sheet's side; every other printout stays within the area.
-        if (plan != Plan::KnockOut && plan != Plan::DoubleKnockOut)
+        // A knock-out plan's lines run on over a sheet's sides, its texts
+        // stay within the area as every other printout's do.
+        if (plan != Plan::KnockOut && plan != Plan::DoubleKnockOut) {
             faults << outsideArea(pages, PageMetrics::of(printer), textWidth);
+        } else {
+            QList<PrintPage> texts = pages;
+            for (PrintPage& page : texts)
+                page.removeIf([](const PrintItem& item) { return item.kind != PrintItem::Kind::Text; });
+            faults << outsideArea(texts, PageMetrics::of(printer), textWidth);
+        }
         if (plan == Plan::UmpireSheets)
             for (const QString& name : test::notPrintedWhole(pages, names.mid(0, 4) + kTeams26, textWidth))
                 faults << s("not whole: ") + name;
@@ -749,8 +767,8 @@ private slots:
                         << p << doubleKo << 128 << size;
     }
     // The plan as tiles on the paper: the sheets printed within the grid
-    // estimated, nothing starting and no text ending past its outer edges, the
-    // header on the first row of sheets and whole there, no two texts over
+    // estimated, nothing starting past its outer edges, every text whole on
+    // its sheet, the header on the first row of sheets, no two texts over
     // each other.
     void knockOut()
     {
@@ -787,12 +805,8 @@ private slots:
                 if (b.left < -i * tile.width() || (text ? b.right : b.left + 1) > (estimate.across - i) * tile.width() ||
                     b.top < -j * tile.height() || (text ? b.bottom : b.top + 1) > (estimate.down - j) * tile.height())
                     faults << s("sheet %1,%2: %3").arg(i + 1).arg(j + 1).arg(describe(item, b));
-                // The header's two lines lie whole on the sheet of the first
-                // row that shows them (a text is also handed to the sheet its
-                // end may reach when printed a little wider than measured).
-                const bool shown = b.right > 0 && b.left < tile.width() && b.bottom > 0 && b.top < tile.height();
-                if (item.kind == PrintItem::Kind::Text && (item.text == kTournament || item.text == kClass) &&
-                    shown && (j != 0 || b.left < 0 || b.right > tile.width() || b.bottom > tile.height()))
+                // The header's two lines lie on the first row of sheets.
+                if (item.kind == PrintItem::Kind::Text && (item.text == kTournament || item.text == kClass) && j != 0)
                     faults << s("header on sheet %1,%2: %3").arg(i + 1).arg(j + 1).arg(describe(item, b));
             }
         }
@@ -805,18 +819,15 @@ private slots:
             if (!shows)
                 faults << s("sheet %1 shows nothing inside its edges").arg(k + 1);
         }
-        // No text is cut by a page's top or foot, no result by its sides nor
-        // drawn beside them (a name may run on along its line).
-        const QRegularExpression result(s("^\\d+:\\d+$"));
+        // Every text lies whole on its sheet: none is cut by a page's top,
+        // foot or sides, nor drawn beside them.
         for (qsizetype k = 0; k < pages.size(); ++k) {
             for (const PrintItem& item : pages[k]) {
                 if (item.kind != PrintItem::Kind::Text)
                     continue;
                 const test::PrintBox b = boxOf(item, measured());
-                if ((b.top < 0 && b.bottom > 0) || (b.top < tile.height() && b.bottom > tile.height()))
-                    faults << s("cut by the foot of a sheet above %1: %2").arg(k + 1).arg(describe(item, b));
-                if (result.match(item.text).hasMatch() && (b.left < 0 || b.right > tile.width()))
-                    faults << s("beyond a side of sheet %1: %2").arg(k + 1).arg(describe(item, b));
+                if (b.top < 0 || b.bottom > tile.height() || b.left < 0 || b.right > tile.width())
+                    faults << s("beyond the edges of sheet %1: %2").arg(k + 1).arg(describe(item, b));
             }
         }
         // Nor lies any text over another.
@@ -834,11 +845,11 @@ private slots:
             for (const int p : {2, 3, 5, 8, 10, 12})
                 QTest::addRow("%s, %s resolution", kPapers[p].name, high ? "high" : "screen") << p << high;
     }
-    // Each printout printed into a PDF file as the program prints it, laid
-    // out with the widths of the printer's fonts: the pages laid out are the
-    // pages in the file, every word pdftotext finds lies within the printable
-    // area of its page, no two words lie over each other and no two texts run
-    // together into one word.
+    // Each printout (knock-out plans included) printed into a PDF file as
+    // the program prints it, laid out with the widths of the printer's fonts:
+    // the pages laid out are the pages in the file, every word pdftotext finds
+    // lies within the printable area of its page, no two words lie over each
+    // other and no two texts run together into one word.
     void toPdf()
     {
         QFETCH(int, paper);
@@ -904,6 +915,22 @@ private slots:
         faults << print(s("nummern.pdf"), P, [](const QPrinter& printer, const TextWidthFn& measure) {
             return startNumberPrintout(PageMetrics::of(printer), 60, measure);
         });
+        // Both knock-out plans of 32 entrants, names and pairs on every line,
+        // as the program tiles them.
+        const DoubleKoPlan block =
+            readDoubleKoPlan(test::TempProgramFolder::sourceDir() + s("/resources/Files/ko_system.txt"), 32);
+        QVERIFY(block.found());
+        for (const bool doubleKo : {false, true}) {
+            const LayOut knockOut = [&](const QPrinter& printer, const TextWidthFn& measure) {
+                const PageMetrics page = PageMetrics::of(printer);
+                const koprint::PlanHeader header{kTournament, kClass};
+                const koprint::PlanPrint plan =
+                    doubleKo ? koprint::doubleKoPlan(block, playedKnockOut(16), 0, header, 1, page, measure)
+                             : koprint::koPlan(playedKnockOut(16), header, 1, page, measure);
+                return koprint::tilePages(plan, koprint::tileSize(page), measure);
+            };
+            faults << print(doubleKo ? s("doppelko.pdf") : s("ko.pdf"), kPapers[paper].orientation, knockOut);
+        }
         // The umpire sheet as the program lays it out.
         faults << print(s("zettel.pdf"), kPapers[paper].orientation, [](const QPrinter& printer, const TextWidthFn& measure) {
             return QList<PrintPage>{layoutUmpireSheet(longSheet(4), umpireSheetPage(printer), measure)};

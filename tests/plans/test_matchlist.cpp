@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -291,6 +293,69 @@ private slots:
         QCOMPARE(first->height, R(20));
         QCOMPARE(find(p, s("Heim 2"))->y, -(200 + o + 50 + R(24)));
         QCOMPARE(find(p, s("Beendet"))->x, e + R(1250) + shift);
+    }
+
+    void sidesShareTheirRoom_data()
+    {
+        QTest::addColumn<int>("display");
+        QTest::addColumn<bool>("groups");
+        QTest::addColumn<QStringList>("sides");
+        const QStringList pairs{
+            s("Wolkenstein-Rödeneck, Quirinus-Friedrich / Müller-Lüdenscheidt, Annegrete-Charlotte"),
+            s("Falkenhausen-Weißenfels, Sören-Alexander / Ehrenbreitstein-Kowalski, Mila-Henriette")};
+        const QStringList singles{s("Wolkenstein-Rödeneck, Quirinus-Friedrich-Wilh"),
+                                  s("Falkenhausen-Weißenfels, Sören-Alexander-Maxi")};
+        QTest::newRow("display 1, pairs") << 1 << true << pairs;
+        QTest::newRow("display 2, pairs") << 2 << true << pairs;
+        QTest::newRow("display 1, players of 46 without groups") << 1 << false << singles;
+    }
+    // Letter landscape with margins of 20 mm either side, five sets to win,
+    // pairs of partners of 40 characters (each pair on two lines) or
+    // players of 46: both sides of a match get one room (in a list without
+    // groups the second side's column and the group cell it borrows), so
+    // every side is shown alike, never the first whole and the second
+    // shortened.
+    void sidesShareTheirRoom()
+    {
+        QFETCH(int, display);
+        QFETCH(bool, groups);
+        QFETCH(QStringList, sides);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape,
+                                          QMarginsF(20, 5, 20, 25), QPageLayout::Millimeter));
+        QList<Entry> list;
+        for (int i = 1; i <= 6; ++i) {
+            PlanListMatch m = match(i, sides[i % 2], sides[(i + 1) % 2]);
+            m.gruppe = groups ? 0 : -1;
+            m.beendet = true;
+            m.ergebnis = s("3:2");
+            m.saetze = {7, -9, 5, -4, 11, {}, {}, {}, {}};
+            list << matchlist::entryOf(m);
+        }
+        const matchlist::PrintTitles titles{s("Stadtmeisterschaft"), s("Spielplan für Doppel (Doppel)")};
+        const QList<PrintPage> pages =
+            matchlist::layoutPrint(List(display), list, 5, titles, PageMetrics::of(printer));
+        QCOMPARE(pages.size(), 1);
+        const PrintPage& p = pages.first();
+        const int first = find(p, s("Spieler 1"))->x;
+        const int second = find(p, s("Spieler 2"))->x;
+        const int group = find(p, s("Gruppe"))->x;
+        const int secondRoom = groups ? group - second : find(p, s("Tisch"))->x - second;
+        QVERIFY2(std::abs((second - first) - secondRoom) <= 1,
+                 qPrintable(s("%1 and %2 wide").arg(second - first).arg(secondRoom)));
+        // The lines of each side, and those of them shortened.
+        int lines[2] = {0, 0};
+        int shortened[2] = {0, 0};
+        for (const PrintItem& item : p) {
+            if (item.kind != PrintItem::Kind::Text || item.font != s("Arial") || item.x < first || item.x >= group)
+                continue;
+            const int side = item.x < second ? 0 : 1;
+            ++lines[side];
+            shortened[side] += item.text.endsWith(QChar(0x2026)) ? 1 : 0;
+        }
+        QCOMPARE(lines[0], sides[0].contains(s(" / ")) ? 2 * 6 : 6);
+        QCOMPARE(lines[1], lines[0]);
+        QCOMPARE(shortened[1], shortened[0]);
     }
 
     // Display 1 over several pages: titles, headings, set numbers and both
