@@ -2,7 +2,8 @@
 // fixtures/make_sheet_fixtures.py with openpyxl, which writes inline strings,
 // and saved again by LibreOffice as .xlsx with shared strings and as .xls;
 // a book of formulas, rich text, yes/no and error values saved by LibreOffice
-// as both) must give the same texts; small packages built here reach what
+// as both; and by fixtures/make_office_sheet_fixtures.py the books LibreOffice
+// saves that once read wrong) must give the same texts; small packages built here reach what
 // those files do not (sheet order, rich text, the 1904 system, cells without
 // references), .xls books written by fuzz/make_hostile_inputs.py what
 // LibreOffice does not write (BIFF5, rich-text labels, a chart sheet), and the
@@ -225,11 +226,16 @@ private slots:
     // stays as typed. The formulas (saved by LibreOffice as .xlsx and .xls):
     // formulas give their results (texts, numbers, a date, yes/no, errors, an
     // empty text), yes/no typed as values (kept as formulas) and rich text
-    // read; the chart on the sheet is passed over.
+    // read; the chart on the sheet is passed over. An emptied text reads as an
+    // empty cell; a line break, a control character and "_x0041_" read the
+    // same from the .xlsx's escapes as from the .xls; a chart sheet first
+    // (without a DIMENSIONS record) is passed over. Surnames as formulas saved
+    // with 0 as their results refuse the file naming their cells.
     void fixtures_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<TextTable>("expected");
+        QTest::addColumn<QString>("refusal");
         const TextTable players = table(
             {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
              QStringLiteral("Geburtstag"), QStringLiteral("Punkte"), QStringLiteral("Land")},
@@ -251,20 +257,54 @@ private slots:
                     QStringLiteral("1433,5"), QStringLiteral("FALSCH"), QStringLiteral("#N/A")},
                    {QStringLiteral("Ayşe"), QStringLiteral("WAHR"), QStringLiteral("#VALUE!"), QStringLiteral("FALSCH"),
                     QStringLiteral("-12,3"), QStringLiteral("#NAME?"), QStringLiteral("WAHR")}});
-        QTest::newRow("players, openpyxl, inline strings") << QStringLiteral("players.xlsx") << players;
-        QTest::newRow("players, LibreOffice, shared strings") << QStringLiteral("players-libreoffice.xlsx") << players;
+        const QString read;
+        QTest::newRow("players, openpyxl, inline strings") << QStringLiteral("players.xlsx") << players << read;
+        QTest::newRow("players, LibreOffice, shared strings") << QStringLiteral("players-libreoffice.xlsx") << players
+                                                              << read;
         // LibreOffice's .xlsx in Strict Open XML (fixtures/make_strict_fixture.py).
         QTest::newRow("players, the same in Strict Open XML") << QStringLiteral("players-libreoffice-strict.xlsx")
-                                                               << players;
-        QTest::newRow("players, LibreOffice, .xls") << QStringLiteral("players.xls") << players;
-        QTest::newRow("formulas, LibreOffice, .xlsx") << QStringLiteral("formulas.xlsx") << formulas;
-        QTest::newRow("formulas, LibreOffice, .xls") << QStringLiteral("formulas.xls") << formulas;
+                                                               << players << read;
+        QTest::newRow("players, LibreOffice, .xls") << QStringLiteral("players.xls") << players << read;
+        QTest::newRow("formulas, LibreOffice, .xlsx") << QStringLiteral("formulas.xlsx") << formulas << read;
+        QTest::newRow("formulas, LibreOffice, .xls") << QStringLiteral("formulas.xls") << formulas << read;
+        const TextTable emptied = table({QStringLiteral("Name"), QStringLiteral("Vorname")},
+                                        {{QStringLiteral("Müller"), QString()}, {QStringLiteral("Meier"), QStringLiteral("Eva")}});
+        const TextTable escaped{{QStringLiteral("Name"), QStringLiteral("Vorname")},
+                                {{QStringLiteral("Müller "), QStringLiteral("Eva")},
+                                 {QStringLiteral("ΣωκράτηςJosé"), QStringLiteral("a_x0041_b")}},
+                                {},
+                                {QStringLiteral("A2"), QStringLiteral("A3")}};
+        const TextTable chartFirst =
+            table({QStringLiteral("Name"), QStringLiteral("Vorname"), QString()},
+                  {{QStringLiteral("Schulz"), QStringLiteral("Jörg"), QStringLiteral("1520")},
+                   {QStringLiteral("Meier"), QStringLiteral("Eva"), QStringLiteral("1433")}});
+        const QString stale = QStringLiteral(
+            "Die Excel-Datei kann nicht gelesen werden: Die Formeln der Zellen A4 und A5 haben kein gespeichertes "
+            "Ergebnis, das ihr Wert sein kann; die Datei wurde gespeichert, ohne ihre Formeln zu berechnen. Bitte "
+            "öffnen Sie die Datei im Tabellenprogramm, speichern Sie sie dort und lesen Sie sie dann erneut ein.");
+        for (const char* kind : {"xls", "xlsx"}) {
+            const QString extension = QLatin1String(kind);
+            QTest::newRow(qPrintable(QStringLiteral("an emptied text, LibreOffice, .%1").arg(extension)))
+                << QStringLiteral("emptied_text.%1").arg(extension) << emptied << read;
+            QTest::newRow(qPrintable(QStringLiteral("escaped texts, LibreOffice, .%1").arg(extension)))
+                << QStringLiteral("escaped_texts.%1").arg(extension) << escaped << read;
+            QTest::newRow(qPrintable(QStringLiteral("a stale text formula, LibreOffice, .%1").arg(extension)))
+                << QStringLiteral("stale_text_formula.%1").arg(extension) << TextTable{} << stale;
+        }
+        QTest::newRow("a chart sheet first without DIMENSIONS, LibreOffice's .xls rebuilt")
+            << QStringLiteral("chart_sheet_first.xls") << chartFirst << read;
     }
     void fixtures()
     {
         QFETCH(QString, file);
         QFETCH(TextTable, expected);
-        QCOMPARE(SheetReader::readFile(fixturePath(file)), expected);
+        QFETCH(QString, refusal);
+        try {
+            QCOMPARE(SheetReader::readFile(fixturePath(file)), expected);
+            QVERIFY2(refusal.isEmpty(), "read");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), refusal);
+        }
     }
 
     void xlsx_data()
@@ -365,6 +405,48 @@ private slots:
                          {},
                          {},
                          {QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("D1")}};
+
+        // The format's escapes stand for the character of their four
+        // hexadecimal digits, in shared, inline and formula texts alike;
+        // "_x005F_" for an underscore keeps what follows as written; what is
+        // no escape stays. The characters then cleaned as any others.
+        QTest::newRow("escapes")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>%1<c r=\"C1\" t=\"str\"><f>D1</f>"
+                                       "<v>Tab_x0009_Ende</v></c><c r=\"D1\" t=\"s\"><v>1</v></c></row>")
+                            .arg(inlineCell("B1", "M_x00fc_ller_x000D_")),
+                        QStringLiteral("<si><t>Σωκράτης_x0001_José</t></si>"
+                                       "<si><r><t>a_x005F_x0041_b </t></r><r><t>_x00G1_ _x41_ _xD83D__xDE00_</t></r></si>"))
+            << TextTable{{QStringLiteral("ΣωκράτηςJosé"), QStringLiteral("Müller "), QStringLiteral("Tab Ende"),
+                          QStringLiteral("a_x0041_b _x00G1_ _x41_ 😀")},
+                         {},
+                         {},
+                         {QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("C1")}};
+
+        // Whether a text is longer than the cell keeps is told once what
+        // cannot stand in a name is out: a short name behind 1,100 control
+        // characters is not cut, a long one behind them is.
+        const QString controls(1100, QChar(0x80));
+        QTest::newRow("names behind many control characters")
+            << oneSheet(QStringLiteral("<row r=\"1\">%1%2</row>")
+                            .arg(inlineCell("A1", controls + QStringLiteral("Müller")),
+                                 inlineCell("B1", controls + QString(300, QLatin1Char('y')))))
+            << TextTable{{QStringLiteral("Müller"), QString(255, QLatin1Char('y'))},
+                         {},
+                         {QStringLiteral("B1")},
+                         {QStringLiteral("A1"), QStringLiteral("B1")}};
+
+        // Yes/no as the format writes it, in either form; formulas whose stored
+        // results can be their values read as those results.
+        QTest::newRow("yes and no, formulas with their results")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>true</v></c><c r=\"B1\" t=\"b\"><v>false</v></c>"
+                                       "<c r=\"C1\" t=\"str\"><f>E1&amp;\"\"</f><v>Meier</v></c>"
+                                       "<c r=\"D1\"><f>(1+E1)*2</f><v>4</v></c><c r=\"E1\" t=\"b\"><f>E1=1</f><v>1</v></c>"
+                                       "<c r=\"F1\" t=\"e\"><f>E1&amp;1/0</f><v>#DIV/0!</v></c>"
+                                       "<c r=\"G1\"><f>E1</f><v>7</v></c><c r=\"H1\" t=\"str\"><f>IF(E1,\"a\",1)</f><v>a</v></c>"
+                                       "</row>"))
+            << table({QStringLiteral("WAHR"), QStringLiteral("FALSCH"), QStringLiteral("Meier"), QStringLiteral("4"),
+                      QStringLiteral("WAHR"), QStringLiteral("#DIV/0!"), QStringLiteral("7"), QStringLiteral("a")},
+                     {});
 
         QTest::newRow("1904 dates")
             << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>"), QString(),
@@ -495,6 +577,22 @@ private slots:
         QTest::newRow("a cell without reference past XFD")
             << oneSheet(QStringLiteral("<row r=\"2\">%1<c><v>1</v></c></row>").arg(inlineCell("XFD2", "x")))
             << QStringLiteral("Eine Zelle der Zeile 2 liegt außerhalb der Tabelle.");
+        // A formula whose stored result cannot be its value, or that has none,
+        // is no name to import: the cells named, the organiser asked to save
+        // the file in the office program first.
+        const QString staleEnd = QStringLiteral(" kein gespeichertes Ergebnis, das ihr Wert sein kann; die Datei wurde "
+                                                "gespeichert, ohne ihre Formeln zu berechnen. Bitte öffnen Sie die Datei "
+                                                "im Tabellenprogramm, speichern Sie sie dort und lesen Sie sie dann "
+                                                "erneut ein.");
+        QTest::newRow("a formula without a result")
+            << oneSheet(QStringLiteral("<row r=\"2\">%1<c r=\"B2\"><f>C2&amp;\"\"</f></c></row>").arg(inlineCell("A2", "Eva")))
+            << QStringLiteral("Die Formel der Zelle B2 hat") + staleEnd;
+        QTest::newRow("shared text formulas stored as numbers, arithmetic as a text, a comparison as a number")
+            << oneSheet(QStringLiteral("<row r=\"2\"><c r=\"A2\"><f t=\"shared\" ref=\"A2:A3\" si=\"0\">C2&amp;\"\"</f><v>0</v></c>"
+                                       "<c r=\"B2\" t=\"str\"><f>SUM(C2:C3)</f><v>x</v></c></row>"
+                                       "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
+                                       "<c r=\"B3\" t=\"str\"><f>C3+1</f><v>x</v></c><c r=\"C3\"><f>C2&lt;&gt;1</f><v>1</v></c></row>"))
+            << QStringLiteral("Die Formeln der Zellen A2, A3, B3 und C3 haben") + staleEnd;
         QTest::newRow("document type declaration")
             << workbook(QStringLiteral("<sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/>"),
                         rel(QStringLiteral("rId1"), QStringLiteral("worksheet"), QStringLiteral("worksheets/s.xml")),
@@ -521,26 +619,20 @@ private slots:
         }
     }
 
-    // libfreexl makes room for every sheet's whole grid when it opens a file,
-    // 16 bytes a cell, so a few kilobytes whose sheets claim IV65536 would take
-    // hundreds of megabytes and seconds: the sheets together may claim two
-    // million cells, told before libfreexl sees the file. A stray cell in the
-    // last corner is such a claim; the message says what to do.
+    // A sheet's range (its DIMENSIONS record) may claim the whole grid to
+    // IV65536, for itself or the next sheet: only the cells written are read,
+    // so a few kilobytes claiming millions of cells cost no more than their
+    // cells.
     void xlsGridsClaimed_data()
     {
         QTest::addColumn<quint32>("firstRows");
         QTest::addColumn<quint16>("firstColumns");
         QTest::addColumn<quint32>("secondRows");
         QTest::addColumn<quint16>("secondColumns");
-        QTest::addColumn<QString>("claimed"); // empty: read
-        QTest::newRow("a full-length list of 30 columns") << quint32(65536) << quint16(30) << quint32(100)
-                                                          << quint16(256) << QString();
-        QTest::newRow("the second sheet past the rest")
-            << quint32(65536) << quint16(30) << quint32(133) << quint16(256) << QStringLiteral("2.000.128");
-        QTest::newRow("the first sheet to IV65536")
-            << quint32(65536) << quint16(256) << quint32(7) << quint16(2) << QStringLiteral("16.777.230");
-        QTest::newRow("both sheets to IV65536")
-            << quint32(65536) << quint16(256) << quint32(65536) << quint16(256) << QStringLiteral("33.554.432");
+        QTest::newRow("a full-length list of 30 columns") << quint32(65536) << quint16(30) << quint32(100) << quint16(256);
+        QTest::newRow("the second sheet past the rest") << quint32(65536) << quint16(30) << quint32(133) << quint16(256);
+        QTest::newRow("the first sheet to IV65536") << quint32(65536) << quint16(256) << quint32(7) << quint16(2);
+        QTest::newRow("both sheets to IV65536") << quint32(65536) << quint16(256) << quint32(65536) << quint16(256);
     }
     void xlsGridsClaimed()
     {
@@ -548,28 +640,16 @@ private slots:
         QFETCH(quint16, firstColumns);
         QFETCH(quint32, secondRows);
         QFETCH(quint16, secondColumns);
-        QFETCH(QString, claimed);
         const QByteArray bytes = changedXls([&](QByteArray& b) {
             claimGrid(b, 1, firstRows, firstColumns);
             claimGrid(b, 2, secondRows, secondColumns);
         });
-        try {
-            QCOMPARE(SheetReader::readXls(bytes).rows.size(), 4);
-            QVERIFY(claimed.isEmpty());
-        } catch (const AppError& e) {
-            QVERIFY2(!claimed.isEmpty(), qPrintable(e.message()));
-            QCOMPARE(e.message(), QStringLiteral("Die Excel-Datei kann nicht gelesen werden: Die Tabellenblätter der "
-                                                 "Arbeitsmappe umfassen zusammen %1 Zellen, leere eingeschlossen; "
-                                                 "eingelesen werden Arbeitsmappen bis 2.000.000 Zellen. Bitte löschen "
-                                                 "Sie, was außerhalb der Liste steht, oder speichern Sie die "
-                                                 "Arbeitsmappe als .xlsx.")
-                                      .arg(claimed));
-        }
+        QCOMPARE(SheetReader::readXls(bytes), SheetReader::readFile(fixturePath(QStringLiteral("players.xls"))));
     }
 
-    // libfreexl hands a text over up to its first NUL: such a text is read
-    // whole from the workbook, the NUL left out and the cell named; so is a
-    // lone half of a surrogate pair. The other cells stay as they are.
+    // A text with a NUL in it is read whole, the NUL left out and the cell
+    // named; so is a lone half of a surrogate pair. The other cells stay as
+    // they are.
     void xlsCharactersThatCannotStandInAName_data()
     {
         QTest::addColumn<QByteArray>("from"); // in the workbook's shared texts
@@ -671,10 +751,8 @@ private slots:
         QTest::newRow("two million filled cells")
             << QStringLiteral("two_million_cells.xlsx")
             << QStringLiteral("Die Tabelle hat mehr als 600.000 Zellen; eingelesen werden Listen bis zu dieser Größe.");
-        QTest::newRow("two sheets to IV65536") << QStringLiteral("two_sheets_claiming_iv65536.xls")
-                                               << QStringLiteral("umfassen zusammen 33.554.432 Zellen");
-        // Refused before libfreexl reads a text past its record, lays a cell
-        // over another or makes room for a grid its check did not see.
+        // A text that does not fit in its record, a cell laid over another, a
+        // range past the format: refused as damaged, the record or cell named.
         const QString damaged = QStringLiteral("Die Datei ist beschädigt: ");
         const QString labelA3 = damaged + QStringLiteral("der Datensatz LABEL der Zelle „A3“ im 1. Tabellenblatt ist "
                                                          "kürzer als sein Text.");
@@ -707,17 +785,14 @@ private slots:
             << QStringLiteral("biff5_dimensions_of_16385_rows.xls")
             << damaged + QStringLiteral("der Datensatz DIMENSIONS im 1. Tabellenblatt") +
                    pastTheGrid.arg(QStringLiteral("16.385"), QStringLiteral("4"), QStringLiteral("16.384"));
-        // Without a range libfreexl makes room up to the last cell.
-        QTest::newRow("no DIMENSIONS, a cell in IV65536")
-            << QStringLiteral("no_dimensions_cell_in_iv65536.xls") << QStringLiteral("umfassen zusammen 16.777.216 Zellen");
-        // libfreexl would leave the cell out.
+        // Outside the range the record then states.
         QTest::newRow("a cell before DIMENSIONS")
             << QStringLiteral("cell_a1_before_dimensions.xls")
             << damaged + QStringLiteral("die Zelle „A1“ steht im 1. Tabellenblatt vor dem Datensatz DIMENSIONS.");
         QTest::newRow("a label too short to name its cell")
             << QStringLiteral("label_of_2_bytes.xls")
             << damaged + QStringLiteral("der Datensatz LABEL im 1. Tabellenblatt ist mit 2 Bytes zu kurz.");
-        // Flags with which libfreexl reads the text later, past its record.
+        // Flags of rich-text runs or an extension the text's record has no room for.
         QTest::newRow("a label flagged as rich text") << QStringLiteral("label_flagged_as_rich_text.xls") << labelA3;
         QTest::newRow("a number format flagged with an extension")
             << QStringLiteral("format_flagged_with_extension.xls")
@@ -730,11 +805,6 @@ private slots:
             << QStringLiteral("formula_without_its_text.xls")
             << damaged + QStringLiteral("der Text der Formel der Zelle „A3“ im 1. Tabellenblatt fehlt (der Datensatz "
                                         "STRING).");
-        QTest::newRow("a shared text over three records")
-            << QStringLiteral("shared_text_over_three_records.xls")
-            << QStringLiteral("Der Text der Zelle „A2“ im 1. Tabellenblatt ist mit 8.300 Zeichen zu lang, um aus "
-                              "einer .xls-Datei gelesen zu werden. Bitte kürzen Sie ihn, oder speichern Sie die "
-                              "Arbeitsmappe als .xlsx und lesen Sie diese ein.");
         QTest::newRow("two entries for one sheet")
             << QStringLiteral("two_entries_for_one_sheet.xls")
             << damaged + QStringLiteral("der 1. und der 2. Eintrag der Blätter der Arbeitsmappe nennen dasselbe Blatt.");
@@ -746,6 +816,13 @@ private slots:
         QTest::newRow("the entry of a worksheet naming a chart")
             << QStringLiteral("entry_of_no_worksheet.xls")
             << damaged + QStringLiteral("der Eintrag des 1. Blatts der Arbeitsmappe zeigt auf kein Tabellenblatt.");
+        // Names as formulas =C2&"" saved with 0 as their results, the last two
+        // by a shared formula.
+        for (const char* biff : {"biff8", "biff5"})
+            QTest::newRow(qPrintable(QStringLiteral("text formulas stored as numbers, %1").arg(QLatin1String(biff))))
+                << QStringLiteral("stale_text_formulas_%1.xls").arg(QLatin1String(biff))
+                << QStringLiteral("Die Formeln der Zellen A2, A3 und A4 haben kein gespeichertes Ergebnis, das ihr Wert "
+                                  "sein kann;");
         // Small, but costly to parse: refused before the parser sees it.
         QTest::newRow("nested two million deep")
             << QStringLiteral("sheet_nested_2_million.xlsx")
@@ -779,15 +856,116 @@ private slots:
         }
     }
 
-    // .xls books as older programs write them, read through the look before
-    // libfreexl, in BIFF8 (UTF-16 and Latin-1 texts) and BIFF5 (the code
-    // page's bytes): cells as LABEL records; a sheet without a DIMENSIONS
-    // record; a chart sheet before the worksheet and a chart among its cells;
-    // formulas of every result kind (a text run on into a CONTINUE record, an
-    // empty one, a number as a date and as a time, yes/no, errors), rich-text
-    // labels, yes/no and error values, an empty label; a shared text over two
-    // records, cut; a text whose NUL lies across two sectors of the file. The
-    // hostile .xls files are such books with one record changed.
+    // Hostile .xls files that read exactly: ranges claiming the whole grid,
+    // whose cells cost nothing but themselves, and a shared text through
+    // three records, cut.
+    void hostileSheetsRead_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<TextTable>("expected");
+        QTest::newRow("two sheets to IV65536")
+            << QStringLiteral("two_sheets_claiming_iv65536.xls")
+            << SheetReader::readFile(fixturePath(QStringLiteral("players.xls")));
+        QTest::newRow("no DIMENSIONS, a cell in IV65536")
+            << QStringLiteral("no_dimensions_cell_in_iv65536.xls")
+            << table({QStringLiteral("Name"), QStringLiteral("Vorname"), QString()},
+                     {{QStringLiteral("Schulz"), QStringLiteral("Jörg"), QString()},
+                      {QStringLiteral("Meier"), QStringLiteral("Eva"), QString()},
+                      {QString(), QString(), QStringLiteral("x")}});
+        QTest::newRow("a shared text over three records")
+            << QStringLiteral("shared_text_over_three_records.xls")
+            << TextTable{{QStringLiteral("Name"), QStringLiteral("Vorname")},
+                         {{QString(255, QChar(u'ж')), QStringLiteral("Eva")}, {QStringLiteral("Meier"), QStringLiteral("Eva")}},
+                         {QStringLiteral("A2")},
+                         {}};
+    }
+    void hostileSheetsRead()
+    {
+        QFETCH(QString, file);
+        QFETCH(TextTable, expected);
+        QCOMPARE(SheetReader::readFile(QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) +
+                                       QStringLiteral("/fuzz/crashes/sheetreader/") + file),
+                 expected);
+    }
+
+    // Compound files whose workbook entries, stated sizes and sector chains
+    // disagree (fuzz/make_hostile_inputs.py): the stream read is the root
+    // storage's "Workbook" in any letter case, else its "Book", exactly as
+    // long as its entry states. A hostile book beside it or in another
+    // storage (a label claiming more characters than its record holds) is never
+    // read; two entries of one name, a chain too short for its size or shared
+    // with another, a directory in a circle and sheets past the stated size
+    // refuse the file naming the reason.
+    void xlsWorkbookStreams_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<TextTable>("expected");
+        QTest::addColumn<QString>("refusal");
+        const TextTable players = table({QStringLiteral("Name"), QStringLiteral("Vorname")},
+                                        {{QStringLiteral("Schulz"), QStringLiteral("Jörg")},
+                                         {QStringLiteral("Meier"), QStringLiteral("Eva")}});
+        const auto read = [&](const char* name, const char* file) { QTest::newRow(name) << QString::fromLatin1(file) << players << QString(); };
+        const auto refused = [](const char* name, const char* file, const QString& reason) {
+            QTest::newRow(name) << QString::fromLatin1(file) << TextTable{}
+                                << QStringLiteral("Die Excel-Datei kann nicht gelesen werden: ") + reason;
+        };
+        read("a hostile Book before the Workbook", "book_before_workbook.xls");
+        read("a hostile Book after the Workbook", "workbook_before_book.xls");
+        read("WORKBOOK in capitals", "workbook_in_capitals.xls");
+        read("workbook in small letters after a Book", "book_then_workbook_in_small_letters.xls");
+        read("a BOOK alone, in capitals", "book_alone_in_capitals.xls");
+        read("a hostile Workbook in a storage beside the root's", "workbook_in_a_storage_and_the_root.xls");
+        read("a chain longer than the stated size, a hostile book behind it", "chain_longer_than_the_stated_size.xls");
+        const QString damaged = QStringLiteral("Die Datei ist beschädigt: ");
+        refused("Workbook and WorkBook", "workbook_twice.xls",
+                damaged + QStringLiteral("ihr Verzeichnis nennt „Workbook“ und „WorkBook“, die sich nur in der Groß- "
+                                         "und Kleinschreibung unterscheiden."));
+        refused("Book twice", "book_twice.xls", damaged + QStringLiteral("ihr Verzeichnis nennt „Book“ zweimal."));
+        refused("a Workbook only in a storage", "workbook_only_in_a_storage.xls",
+                QStringLiteral("Die Datei enthält keine Excel-Arbeitsmappe."));
+        refused("a stated size past the chain", "stated_size_past_the_chain.xls",
+                damaged + QStringLiteral("ein Datenstrom ist länger als seine Sektorkette."));
+        refused("two entries sharing a chain", "two_entries_share_a_chain.xls",
+                damaged + QStringLiteral("zwei Sektorketten teilen sich einen Sektor."));
+        refused("a directory in a circle", "directory_in_a_circle.xls",
+                damaged + QStringLiteral("das Verzeichnis der Verbunddatei läuft im Kreis."));
+        // Below 4,096 bytes a stream lies in the short stream, which there is not.
+        refused("a stated size below 4,096 bytes in sectors of its own", "stated_size_below_4096_in_sectors.xls",
+                damaged + QStringLiteral("eine Sektorkette zeigt auf einen Sektor, den es nicht gibt."));
+        refused("seven sheets to IV65536 behind the stated size", "stated_size_ends_after_the_first_sheet.xls",
+                damaged + QStringLiteral("die Arbeitsmappe endet, bevor ihr 2. Blatt beginnt."));
+        QStringList names{QStringLiteral("Name"), QStringLiteral("Vorname")};
+        QList<QStringList> rows;
+        for (int row = 1; row <= 120; ++row)
+            rows.append({QStringLiteral("Spieler %1").arg(row), QStringLiteral("Vorname %1").arg(row)});
+        QTest::newRow("seven sheets to IV65536 within it") << QStringLiteral("seven_sheets_claiming_iv65536.xls")
+                                                           << table(names, rows) << QString();
+    }
+    void xlsWorkbookStreams()
+    {
+        QFETCH(QString, file);
+        QFETCH(TextTable, expected);
+        QFETCH(QString, refusal);
+        const QString path =
+            QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) + QStringLiteral("/fuzz/crashes/sheetreader/") + file;
+        try {
+            QCOMPARE(SheetReader::readFile(path), expected);
+            QVERIFY2(refusal.isEmpty(), "read");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), refusal);
+        }
+    }
+
+    // .xls books as older programs write them, in BIFF8 (UTF-16 and Latin-1
+    // texts) and BIFF5 (the code page's bytes): cells as LABEL records; a
+    // sheet without a DIMENSIONS record; a chart sheet before the worksheet
+    // and a chart among its cells; formulas of every result kind (a text run
+    // on into a CONTINUE record, an empty one, a number as a date and as a
+    // time, yes/no, errors), rich-text labels, yes/no and error values, an
+    // empty label; a shared text over two records, cut; a text whose NUL lies
+    // across two sectors of the file; a name "EncryptedPackage"; books of two
+    // streams, a BIFF8 "Workbook" and a BIFF5 "Book". The hostile .xls files
+    // are such books with one record changed.
     void handBuiltXls_data()
     {
         QTest::addColumn<QString>("file");
@@ -816,8 +994,7 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("formulas, %1").arg(version)))
                 << QStringLiteral("formulas_%1.xls").arg(QLatin1String(biff)) << formulas;
         }
-        // In libfreexl's copy both bytes of the NUL are changed where they lie,
-        // in two sectors apart in the file, and no byte after the first.
+        // The NUL's two bytes lie in two sectors apart in the file.
         QTest::newRow("a NUL across two sectors")
             << QStringLiteral("nul_across_two_sectors.xls")
             << TextTable{{QStringLiteral("Name"), QStringLiteral("Vorname"), QString(255, QLatin1Char('x'))},
@@ -831,6 +1008,13 @@ private slots:
                           {QStringLiteral("Meier"), QStringLiteral("Eva")}},
                          {QStringLiteral("A2")},
                          {}};
+        QTest::newRow("a name that names a stream")
+            << QStringLiteral("name_encryptedpackage.xls")
+            << table({QStringLiteral("Name"), QStringLiteral("Vorname")},
+                     {{QStringLiteral("Schulz"), QStringLiteral("Jörg")},
+                      {QStringLiteral("EncryptedPackage"), QStringLiteral("Eva")}});
+        QTest::newRow("a Workbook and a Book of the same sheet") << QStringLiteral("workbook_and_book.xls") << players;
+        QTest::newRow("a Book, then a Workbook") << QStringLiteral("book_then_workbook.xls") << players;
     }
     void handBuiltXls()
     {
@@ -841,9 +1025,9 @@ private slots:
         QCOMPARE(SheetReader::readFile(path), expected);
     }
 
-    // libfreexl reads a private copy of the bytes the compound file check
-    // passed, never the organiser's file a second time; the copy is gone
-    // afterwards, also when the workbook is refused.
+    // An .xls is read from the bytes the compound file check passed, held in
+    // memory: no copy of it is written anywhere, also when the workbook is
+    // refused.
     void xlsReadFromTheCheckedBytes()
     {
         QTemporaryDir temp;
@@ -856,7 +1040,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, SheetReader::readXls(changedXls([](QByteArray& b) {
             forEachRecord(b, [&](quint16 type, qsizetype body) {
                 if (type == 0x0809)
-                    b[body - 4] = 0; // no BOF: no workbook for libfreexl
+                    b[body - 4] = 0; // no BOF: no sheet
             });
         })));
         QVERIFY(QDir(temp.path()).isEmpty());
@@ -932,7 +1116,7 @@ private slots:
                                         .arg(dir.path()));
     }
 
-    // A damaged .xls is refused before libfreexl reads it: the compound file's
+    // A damaged .xls is refused before its workbook is read: the compound file's
     // header, chains and directory entries are checked first.
     void damagedXls_data()
     {
@@ -974,7 +1158,7 @@ private slots:
         QTest::newRow("a header of sectors of 1024 bytes")
             << changedXls([](QByteArray& b) { qToLittleEndian<quint16>(10, b.data() + 30); })
             << QStringLiteral("der Kopf der Verbunddatei ist ungültig");
-        // libfreexl reads the shared texts as they claim to be, past its buffers.
+        // Shared texts that claim more than their records hold.
         QTest::newRow("a shared text longer than its records")
             << changedXls([](QByteArray& b) {
                    const qsizetype at = b.indexOf(QByteArray("\x04\0\0Name", 7));
