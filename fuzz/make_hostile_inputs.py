@@ -32,7 +32,7 @@ fuzz/crashes/<target>/ gets inputs that once crashed, ran away or read wrong:
                     the first of eight sheets or lies below 4,096 bytes in
                     sectors of its own, whose chain runs past the stated size
                     into a hostile book, is shared by two entries, or whose
-                    directory runs in a circle
+                    directory runs in a circle; a book of 10,001 sheets
   live_soap         a result and a faultstring nested 100,000 elements deep;
                     an envelope and a service description whose root carries
                     60,000 attributes, a description nested 10,000 deep
@@ -640,6 +640,10 @@ def workbook_entries():
     write("crashes/sheetreader", "seven_sheets_claiming_iv65536.xls", compound([("Workbook", stream)]))
     write("crashes/sheetreader", "stated_size_ends_after_the_first_sheet.xls",
           compound([("Workbook", stream, {"size": sheet_starts(stream)[1]})]))
+    # More sheet entries than a workbook may hold, each naming a sheet of its own.
+    many = [("Meldungen", 0, 0x10, dimensions(3, 2) + b"".join(players_records()))]
+    many += [("B%d" % n, 0, 0x10, b"") for n in range(10000)]
+    write("crashes/sheetreader", "sheets_10001.xls", compound([("Workbook", biff_workbook(many))]))
 
 
 def stale_formulas(biff8):

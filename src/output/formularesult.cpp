@@ -120,14 +120,17 @@ FormulaValue formulaValueOfText(QStringView formula)
     const QStringView f = formula.trimmed();
     bool comparison = false, concatenation = false, arithmetic = false;
     // Where the operand being read began, to tell the sign of an exponent
-    // ("1E+5") from an operator.
+    // ("1E+5") from an operator, and whether one began since the last
+    // operator, to tell a sign from an operator.
     qsizetype operandStart = 0;
+    bool operand = false;
     for (qsizetype i = 0; i < f.size(); ++i) {
         const QChar c = f[i];
         switch (c.unicode()) {
         case '"': case '\'': case '(': case '{': case '[':
             if ((i = closing(f, i)) < 0)
                 return FormulaValue::Unknown;
+            operand = true;
             continue;
         case '#': {
             qsizetype length = 0;
@@ -135,6 +138,7 @@ FormulaValue formulaValueOfText(QStringView formula)
                 if (f.mid(i).startsWith(QLatin1StringView(error), Qt::CaseInsensitive))
                     length = qsizetype(std::strlen(error));
             i += std::max<qsizetype>(length, 1) - 1;
+            operand = true;
             continue;
         }
         case '=': case '<': case '>': comparison = true; break;
@@ -144,15 +148,17 @@ FormulaValue formulaValueOfText(QStringView formula)
             if (before.size() >= 2 && (before.back() == u'E' || before.back() == u'e') && before.front().isDigit() &&
                 std::all_of(before.begin(), before.end() - 1, [](QChar d) { return d.isDigit() || d == u'.'; }))
                 continue; // the exponent's sign
-            arithmetic = true;
+            // A plus sign before an operand leaves it as it is, a text too.
+            arithmetic = arithmetic || operand || c == u'-';
             break;
         }
         case '*': case '/': case '^': case '%': arithmetic = true; break;
         case ',': case ';': return FormulaValue::Unknown; // a union of references
-        case ' ': break;
-        default: continue;
+        case ' ': operandStart = i + 1; continue;
+        default: operand = true; continue;
         }
         operandStart = i + 1;
+        operand = c == u'%'; // what it ends is an operand to what follows
     }
     if (comparison)
         return FormulaValue::Boolean;
@@ -206,9 +212,10 @@ FormulaTokens formulaValueOfTokens(QByteArrayView tokens, bool biff8)
                 result.sharedWith = std::pair{u16(1), u16(3)};
                 return result;
             case 0x02: return {}; // a data table
-            case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x12: case 0x13: case 0x14:
+            case 0x03: case 0x04: case 0x05: case 0x06: case 0x07: case 0x13: case 0x14:
                 last = FormulaValue::Number;
                 break;
+            case 0x12: break; // a plus sign changes nothing, not even a text
             case 0x08: last = FormulaValue::Text; break;
             case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x0E: last = FormulaValue::Boolean; break;
             case 0x0F: case 0x10: case 0x11: case 0x16: last = FormulaValue::Unknown; break;

@@ -53,10 +53,11 @@ QString decodedEscapes(const QString& text)
     decoded.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
-            bool hex = false;
-            const uint unit = QStringView(text).mid(i + 2, 4).toUInt(&hex, 16);
-            if (hex && std::all_of(text.begin() + i + 2, text.begin() + i + 6, [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 0x80; })) {
-                decoded.append(QChar(char16_t(unit)));
+            const QStringView digits = QStringView(text).mid(i + 2, 4);
+            if (std::all_of(digits.begin(), digits.end(), [](QChar c) {
+                    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+                })) {
+                decoded.append(QChar(char16_t(digits.toUInt(nullptr, 16))));
                 i += 6;
                 continue;
             }

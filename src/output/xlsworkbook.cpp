@@ -7,7 +7,6 @@
 #include "platform/germantext.h"
 
 #include <QHash>
-#include <QSet>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -25,6 +24,8 @@ constexpr quint16 kContinue = 0x003C;
 constexpr int kColumns = 256; // of a sheet in BIFF5 and BIFF8
 // The shared texts a workbook may hold, as many as an .xlsx's.
 constexpr qint64 kMaxSharedTexts = kMaxSheetCells + 16384;
+// The sheets a workbook may hold, as many as an .xlsx's workbook may name.
+constexpr int kMaxSheets = 10'000;
 // How far the walk gets before it tells its progress again.
 constexpr qsizetype kProgressStep = 1024 * 1024;
 
@@ -250,14 +251,23 @@ private:
     {
         const char* body = m_stream.constData() + at + 4;
         const auto u16 = [body](int offset) { return qFromLittleEndian<quint16>(body + offset); };
+        if (type == kBof && m_sheet) {
+            ++m_inside;
+            return;
+        }
+        if (m_inside > 0) {
+            if (type == kEof)
+                --m_inside;
+            return;
+        }
+        // The longest record of BIFF8, of BIFF5 before it.
+        if (size > (m_biff8 ? 8224 : 2080))
+            damaged(QStringLiteral("ein Datensatz der Arbeitsmappe ist länger als erlaubt"));
         if (type == kBof) {
             if (++m_substreams == 1)
                 m_biff8 = size >= 2 && u16(0) == 0x0600;
-            if (m_sheet) {
-                ++m_inside;
-                return;
-            }
-            m_substreamStarts.insert(quint32(at));
+            if (const auto entry = m_entryOf.constFind(quint32(at)); entry != m_entryOf.constEnd())
+                m_entryFound[size_t(*entry)] = true;
             Substream opened;
             if (size >= 4 && u16(2) == kWorksheet) {
                 opened.worksheet = ++m_worksheets;
@@ -269,11 +279,6 @@ private:
             m_sheet = opened;
             return;
         }
-        if (m_inside > 0) {
-            if (type == kEof)
-                --m_inside;
-            return;
-        }
         Substream* sheet = m_sheet ? &*m_sheet : nullptr;
         if (type == kEof && sheet) {
             close(*sheet);
@@ -281,9 +286,6 @@ private:
             return;
         }
         const auto where = [sheet] { return sheet ? sheet->where() : QString(); };
-        // The longest record of BIFF8, of BIFF5 before it.
-        if (size > (m_biff8 ? 8224 : 2080))
-            damaged(QStringLiteral("ein Datensatz der Arbeitsmappe ist länger als erlaubt"));
         // The records after it are encrypted.
         if (type == kFilePass)
             unreadableSheet(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort geschützt."));
@@ -478,6 +480,8 @@ private:
                               22 + length <= size ? formulaValueOfTokens(QByteArrayView(body + 22, length), m_biff8)
                                                   : FormulaTokens{},
                               stored});
+        if (qint64(m_formulas.size()) > kMaxSheetCells + kColumns)
+            tooManyCells();
     }
 
     // The formula a SHRFMLA or ARRAY record gives the cells of its range,
@@ -492,6 +496,8 @@ private:
             return;
         m_sharedFormulas.insert(quint32(qFromLittleEndian<quint16>(body)) * kColumns + quint8(body[4]),
                                 formulaValueOfTokens(QByteArrayView(body + lengthAt + 2, length), m_biff8).value);
+        if (qint64(m_sharedFormulas.size()) > kMaxSheetCells + kColumns)
+            tooManyCells();
     }
 
     [[noreturn]] void formulaWithoutText(const Substream& sheet) const
@@ -564,8 +570,13 @@ private:
         const std::optional<quint32> extra =
             extended && flags && *flags & 4 ? bytes.number(4) : std::optional<quint32>(0);
         QString text;
-        if (type == kBoundSheet)
+        if (type == kBoundSheet) {
+            if (m_sheetEntries.size() >= size_t(kMaxSheets))
+                unreadableSheet(QStringLiteral("Die Arbeitsmappe hat mehr als %1 Blätter.")
+                                    .arg(german::formatCount(kMaxSheets)));
             m_sheetEntries.push_back(size >= 4 ? qFromLittleEndian<quint32>(body) : 0);
+            m_entryFound.push_back(false);
+        }
         if (!length || !flags || !runs || !extra || !bytes.characters(*length, *flags & 1, text) ||
             !bytes.skip(4 * qint64(*runs)) || !bytes.skip(*extra)) {
             const QString where = sheet ? sheet->where() : QString();
@@ -639,7 +650,7 @@ private:
         if (m_sheet)
             close(*m_sheet);
         for (size_t i = 0; i < m_sheetEntries.size(); ++i)
-            if (!m_substreamStarts.contains(m_sheetEntries[i]))
+            if (!m_entryFound[i])
                 damaged(m_sheetEntries[i] >= quint32(m_stream.size())
                             ? QStringLiteral("die Arbeitsmappe endet, bevor ihr %1. Blatt beginnt").arg(i + 1)
                             : QStringLiteral("der Eintrag des %1. Blatts der Arbeitsmappe zeigt auf kein Blatt").arg(i + 1));
@@ -674,7 +685,6 @@ private:
     std::optional<Substream> m_sheet; // the substream open
     // Substreams opened inside it (a chart on a worksheet), passed over.
     int m_inside = 0;
-    QSet<quint32> m_substreamStarts; // where each substream begins
     // Which cells of the worksheet open were written (row * 256 + column),
     // the rows that hold one, and the first.
     std::vector<bool> m_written;
@@ -683,6 +693,7 @@ private:
     std::optional<quint32> m_firstCellOfSheet;
     std::vector<quint32> m_sheetEntries; // where each entry's sheet starts
     QHash<quint32, int> m_entryOf;       // and the other way round, entries from 0
+    std::vector<bool> m_entryFound;      // whether a substream begins there
     int m_firstWorksheet = -1;           // the entry of the sheet read
     bool m_firstWorksheetFound = false;
     bool m_sharedTextsSeen = false;

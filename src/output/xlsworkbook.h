@@ -27,10 +27,12 @@
 // there, a number that is none, an error value or a formula's result of no
 // known kind. A workbook saved with a password (FILEPASS) is refused so.
 //
-// Bounds: the stream's size, at most kMaxSheetCells + 256 texts kept from the
-// sheet read and, like an .xlsx, at most kMaxSheetCells + 16,384 shared texts
-// of kMaxSheetText characters together; each text is cleaned and cut as soon
-// as it is read (sheetcells.h).
+// Bounds: the stream's size; at most kMaxSheetCells + 256 texts, as many
+// formulas and as many shared formulas kept from the sheet read; like an
+// .xlsx, at most 10,000 sheets and kMaxSheetCells + 16,384 shared texts of
+// kMaxSheetText characters together. Each text is cleaned and cut as soon as
+// it is read (sheetcells.h); a range claiming the whole grid costs nothing,
+// since only the cells written are kept.
 #pragma once
 
 #include "output/sheetreader.h"

@@ -38,6 +38,10 @@ private slots:
         row("A1<>\"a\"", Boolean);
         row("TRUE", Boolean);
         row("-A1", Number);
+        // Excel's plus sign leaves a text a text.
+        row("+A1", Unknown);
+        row("A1&+B1", Text);
+        row("+A1+1", Number);
         row("(1+E1)*2", Number);
         row("50%", Number);
         row("1.5E+3", Number);
@@ -81,6 +85,7 @@ private slots:
         row("A1=1", "44000000c01e01000b", true, Boolean);
         row("TRUE", "1d01", true, Boolean);
         row("-A1", "44000000c013", true, Number);
+        row("+A1", "44000000c012", true, Unknown);
         row("50%", "1e320014", true, Number);
         row("SUM(B1:B3), by its attribute", "250000020001c001c0191000 00", true, Number);
         row("ROUND(1.25,1)", "1fcdccccccccccf43f1e0100411b00", true, Unknown);

@@ -934,6 +934,7 @@ private slots:
                 damaged + QStringLiteral("eine Sektorkette zeigt auf einen Sektor, den es nicht gibt."));
         refused("seven sheets to IV65536 behind the stated size", "stated_size_ends_after_the_first_sheet.xls",
                 damaged + QStringLiteral("die Arbeitsmappe endet, bevor ihr 2. Blatt beginnt."));
+        refused("10,001 sheets", "sheets_10001.xls", QStringLiteral("Die Arbeitsmappe hat mehr als 10.000 Blätter."));
         QStringList names{QStringLiteral("Name"), QStringLiteral("Vorname")};
         QList<QStringList> rows;
         for (int row = 1; row <= 120; ++row)
