@@ -34,11 +34,6 @@ constexpr qint64 kMaxCellElements = 2 * kMaxSheetCells;
 // its escapes are decoded and what cannot stand in a name is taken out.
 constexpr qsizetype kMaxReadText = 32767 * 7;
 
-[[noreturn]] void unreadable(const QString& detail)
-{
-    unreadableSheet(detail);
-}
-
 // ---------------------------------------------------------------- .xlsx
 
 // A text as the format escapes it: "_xHHHH_" stands for the UTF-16 unit of
@@ -85,9 +80,9 @@ ElementText richText(PartXmlReader& part, const char* element)
         } else if (part.startOf(QLatin1String("t")) && phonetic == 0) {
             const ElementText run = part.elementText(kMaxTextDepth, kMaxReadText - written);
             if (run.tooDeep)
-                unreadable(QStringLiteral("Ein Text in „%1“ ist tiefer als %2 Ebenen verschachtelt.")
-                               .arg(part.name())
-                               .arg(kMaxTextDepth));
+                unreadableSheet(QStringLiteral("Ein Text in „%1“ ist tiefer als %2 Ebenen verschachtelt.")
+                                    .arg(part.name())
+                                    .arg(kMaxTextDepth));
             written += run.text.size();
             text.text += decodedEscapes(run.text);
             text.cut = text.cut || run.cut;
@@ -162,7 +157,7 @@ Workbook readWorkbook(const OoxmlPackageReader& package, ReadProgress* progress)
             book.styles = rel.target;
     }
     if (!package.hasPart(bookPart))
-        unreadable(QStringLiteral("Die Arbeitsmappe „%1“ fehlt.").arg(bookPart));
+        unreadableSheet(QStringLiteral("Die Arbeitsmappe „%1“ fehlt.").arg(bookPart));
     PartXmlReader xml(package, bookPart, progress);
     while (xml.next()) {
         if (xml.startOf(QLatin1String("workbookPr"))) {
@@ -175,12 +170,12 @@ Workbook readWorkbook(const OoxmlPackageReader& package, ReadProgress* progress)
         }
     }
     if (book.firstSheet.isEmpty())
-        unreadable(QStringLiteral("Die Arbeitsmappe enthält kein Tabellenblatt."));
+        unreadableSheet(QStringLiteral("Die Arbeitsmappe enthält kein Tabellenblatt."));
     return book;
 }
 
 QList<CellText> readSharedStrings(const OoxmlPackageReader& package, const QString& partName,
-                                    ReadProgress* progress)
+                                  ReadProgress* progress)
 {
     QList<CellText> strings;
     if (partName.isEmpty() || !package.hasPart(partName))
@@ -191,8 +186,8 @@ QList<CellText> readSharedStrings(const OoxmlPackageReader& package, const QStri
     while (xml.next()) {
         if (xml.startOf(QLatin1String("si"))) {
             if (strings.size() >= kMaxSheetCells + kMaxColumns)
-                unreadable(QStringLiteral("Die Arbeitsmappe hat mehr als %1 Texte.")
-                               .arg(german::formatCount(kMaxSheetCells + kMaxColumns)));
+                unreadableSheet(QStringLiteral("Die Arbeitsmappe hat mehr als %1 Texte.")
+                                    .arg(german::formatCount(kMaxSheetCells + kMaxColumns)));
             const ElementText text = richText(xml, "si");
             strings.append(cellText(text.text, text.cut));
             characters += text.text.size();
@@ -279,13 +274,13 @@ public:
                 bool ok = r.isEmpty();
                 const qint64 number = ok ? row + 2 : r.toLongLong(&ok);
                 if (!ok || number < 1 || number > kMaxRows)
-                    unreadable(QStringLiteral("Die Zeilennummer „%1“ liegt außerhalb der Tabelle.")
-                                   .arg(r.isEmpty() ? QString::number(number) : r));
+                    unreadableSheet(QStringLiteral("Die Zeilennummer „%1“ liegt außerhalb der Tabelle.")
+                                        .arg(r.isEmpty() ? QString::number(number) : r));
                 if (number - 1 <= row)
-                    unreadable(number - 1 == row
-                                   ? QStringLiteral("Die Zeile %1 steht zweimal in der Tabelle.").arg(number)
-                                   : QStringLiteral("Die Zeile %1 steht nach der Zeile %2; die Zeilen stehen nicht in "
-                                                    "ihrer Reihenfolge.")
+                    unreadableSheet(number - 1 == row
+                                        ? QStringLiteral("Die Zeile %1 steht zweimal in der Tabelle.").arg(number)
+                                        : QStringLiteral("Die Zeile %1 steht nach der Zeile %2; die Zeilen stehen nicht in "
+                                                         "ihrer Reihenfolge.")
                                          .arg(number)
                                          .arg(row + 1));
                 row = int(number - 1);
@@ -293,27 +288,27 @@ public:
             } else if (xml.startOf(QLatin1String("c"))) {
                 // Empty cells cost time too: a small file may list millions.
                 if (++m_cellElements > kMaxCellElements)
-                    unreadable(QStringLiteral("Die Tabelle hat mehr als %1 Zellen, leere eingeschlossen.")
-                                   .arg(german::formatCount(kMaxCellElements)));
+                    unreadableSheet(QStringLiteral("Die Tabelle hat mehr als %1 Zellen, leere eingeschlossen.")
+                                        .arg(german::formatCount(kMaxCellElements)));
                 if (row < 0)
-                    unreadable(QStringLiteral("Eine Zelle steht außerhalb einer Zeile."));
+                    unreadableSheet(QStringLiteral("Eine Zelle steht außerhalb einer Zeile."));
                 // A reference names a cell of its own row, after the cell
                 // before it; a cell without one follows that cell.
                 const QString reference = xml.attribute(QLatin1String("r"));
                 if (reference.isEmpty()) {
                     if (++column >= kMaxColumns)
-                        unreadable(QStringLiteral("Eine Zelle der Zeile %1 liegt außerhalb der Tabelle.").arg(row + 1));
+                        unreadableSheet(QStringLiteral("Eine Zelle der Zeile %1 liegt außerhalb der Tabelle.").arg(row + 1));
                 } else {
                     const std::optional<CellReference> cell = cellReference(reference);
                     if (!cell)
-                        unreadable(QStringLiteral("Der Zellbezug „%1“ nennt keine Zelle der Tabelle.").arg(reference));
+                        unreadableSheet(QStringLiteral("Der Zellbezug „%1“ nennt keine Zelle der Tabelle.").arg(reference));
                     if (cell->row != row)
-                        unreadable(QStringLiteral("Die Zelle „%1“ steht in der Zeile %2.").arg(reference).arg(row + 1));
+                        unreadableSheet(QStringLiteral("Die Zelle „%1“ steht in der Zeile %2.").arg(reference).arg(row + 1));
                     if (cell->column <= column)
-                        unreadable(cell->column == column
-                                       ? QStringLiteral("Die Zelle „%1“ steht zweimal in der Tabelle.").arg(reference)
-                                       : QStringLiteral("Die Zelle „%1“ steht nach der Zelle „%2“; die Zellen stehen "
-                                                        "nicht in ihrer Reihenfolge.")
+                        unreadableSheet(cell->column == column
+                                            ? QStringLiteral("Die Zelle „%1“ steht zweimal in der Tabelle.").arg(reference)
+                                            : QStringLiteral("Die Zelle „%1“ steht nach der Zelle „%2“; die Zellen stehen "
+                                                             "nicht in ihrer Reihenfolge.")
                                              .arg(reference, cellName(row, column)));
                     column = cell->column;
                 }
@@ -340,9 +335,9 @@ private:
             if (xml.startOf(QLatin1String("v"))) {
                 value = xml.elementText(kMaxTextDepth, kMaxReadText);
                 if (value->tooDeep)
-                    unreadable(QStringLiteral("Ein Wert in „%1“ ist tiefer als %2 Ebenen verschachtelt.")
-                                   .arg(xml.name())
-                                   .arg(kMaxTextDepth));
+                    unreadableSheet(QStringLiteral("Ein Wert in „%1“ ist tiefer als %2 Ebenen verschachtelt.")
+                                        .arg(xml.name())
+                                        .arg(kMaxTextDepth));
             } else if (xml.startOf(QLatin1String("is"))) {
                 inlineText = richText(xml, "is");
             } else if (xml.startOf(QLatin1String("f"))) {
@@ -358,8 +353,8 @@ private:
             bool ok = false;
             const int index = stored.text.trimmed().toInt(&ok);
             if (!ok || index < 0 || index >= m_shared.size())
-                unreadable(QStringLiteral("Ein Text verweist auf einen Eintrag „%1“, den es nicht gibt.")
-                               .arg(stored.text.left(20)));
+                unreadableSheet(QStringLiteral("Ein Text verweist auf einen Eintrag „%1“, den es nicht gibt.")
+                                    .arg(stored.text.left(20)));
             return m_shared[index];
         }
         if (type == QLatin1String("str"))
@@ -391,9 +386,9 @@ private:
         const QString shared = xml.attribute(QLatin1String("si"));
         const ElementText text = xml.elementText(kMaxTextDepth, kMaxReadText);
         if (text.tooDeep)
-            unreadable(QStringLiteral("Eine Formel in „%1“ ist tiefer als %2 Ebenen verschachtelt.")
-                           .arg(xml.name())
-                           .arg(kMaxTextDepth));
+            unreadableSheet(QStringLiteral("Eine Formel in „%1“ ist tiefer als %2 Ebenen verschachtelt.")
+                                .arg(xml.name())
+                                .arg(kMaxTextDepth));
         if (kind == QLatin1String("dataTable") || text.cut)
             return FormulaValue::Unknown;
         if (kind == QLatin1String("shared") && text.text.trimmed().isEmpty())
@@ -461,7 +456,7 @@ TextTable SheetReader::readXlsx(const QByteArray& bytes, ReadProgress* progress)
     const OoxmlPackageReader package(bytes);
     const Workbook book = readWorkbook(package, progress);
     if (!package.hasPart(book.firstSheet))
-        unreadable(QStringLiteral("Das Tabellenblatt „%1“ fehlt.").arg(book.firstSheet));
+        unreadableSheet(QStringLiteral("Das Tabellenblatt „%1“ fehlt.").arg(book.firstSheet));
     if (progress)
         progress->addTotal(package.claimedSize(book.sharedStrings) + package.claimedSize(book.styles) +
                            package.claimedSize(book.firstSheet));
@@ -474,19 +469,19 @@ TextTable SheetReader::readXlsx(const QByteArray& bytes, ReadProgress* progress)
 TextTable SheetReader::readXls(const QByteArray& bytes, ReadProgress* progress)
 {
     if (bytes.size() > kMaxPackageSize)
-        unreadable(QStringLiteral("Die Datei ist größer als %1 MiB.").arg(kMaxPackageSize / (1024 * 1024)));
+        unreadableSheet(QStringLiteral("Die Datei ist größer als %1 MiB.").arg(kMaxPackageSize / (1024 * 1024)));
     const CompoundFile file(bytes);
     if (file.damage())
-        unreadable(QStringLiteral("Die Datei ist beschädigt: %1.").arg(*file.damage()));
+        unreadableSheet(QStringLiteral("Die Datei ist beschädigt: %1.").arg(*file.damage()));
     if (file.hasStream(u"EncryptedPackage"))
-        unreadable(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort verschlüsselt. Bitte speichern Sie sie "
-                                  "ohne Kennwort und lesen Sie diese Datei ein."));
+        unreadableSheet(QStringLiteral("Die Arbeitsmappe ist mit einem Kennwort verschlüsselt. Bitte speichern Sie sie "
+                                       "ohne Kennwort und lesen Sie diese Datei ein."));
     // BIFF8 keeps its workbook in "Workbook", BIFF5 in "Book"; a book saved
     // for Excel 97 and 95 at once holds both, the same sheets, and Excel
     // reads "Workbook".
     const QStringView name = file.hasStream(u"Workbook") ? u"Workbook" : u"Book";
     if (!file.hasStream(name))
-        unreadable(QStringLiteral("Die Datei enthält keine Excel-Arbeitsmappe."));
+        unreadableSheet(QStringLiteral("Die Datei enthält keine Excel-Arbeitsmappe."));
     return readXlsWorkbook(file.stream(name), progress);
 }
 
@@ -494,16 +489,16 @@ TextTable SheetReader::readFile(const QString& path, ReadProgress* progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        unreadable(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden (%2).").arg(path, fileErrorText(file)));
+        unreadableSheet(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden (%2).").arg(path, fileErrorText(file)));
     if (file.size() > kMaxPackageSize)
-        unreadable(QStringLiteral("Die Datei ist größer als %1 MiB.").arg(kMaxPackageSize / (1024 * 1024)));
+        unreadableSheet(QStringLiteral("Die Datei ist größer als %1 MiB.").arg(kMaxPackageSize / (1024 * 1024)));
     const QByteArray head = file.peek(8);
     const bool xlsx = startsWith(head, "PK\x03\x04", 4);
     if (!xlsx && !startsWith(head, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8))
-        unreadable(QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe (.xls oder .xlsx)."));
+        unreadableSheet(QStringLiteral("Die Datei ist keine Excel-Arbeitsmappe (.xls oder .xlsx)."));
     const QByteArray bytes = file.readAll();
     if (bytes.size() != file.size())
-        unreadable(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden (%2).").arg(path, fileErrorText(file)));
+        unreadableSheet(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden (%2).").arg(path, fileErrorText(file)));
     return xlsx ? readXlsx(bytes, progress) : readXls(bytes, progress);
 }
 
