@@ -29,6 +29,17 @@ struct Damage {
     throw Damage{what};
 }
 
+// A directory name as the format compares names: each character in its
+// simple upper case ("ß" stays, and is not "SS").
+QString nameKey(QStringView name)
+{
+    QString key;
+    key.reserve(name.size());
+    for (const QChar c : name)
+        key.append(c.toUpper());
+    return key;
+}
+
 } // namespace
 
 struct CompoundFile::Structure {
@@ -66,10 +77,7 @@ struct CompoundFile::Structure {
     // The entry of the root storage of this name, or kNoEntry.
     quint32 rootEntry(QStringView name) const
     {
-        for (const quint32 i : rootEntries)
-            if (entryName(i).compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return kNoEntry;
+        return rootEntries.value(nameKey(name), kNoEntry);
     }
 
     // The stream of entry `i`: the bytes of its stated size, from its chain.
@@ -257,13 +265,12 @@ struct CompoundFile::Structure {
     }
 
     // The entries of the root storage: the tree below the root's child,
-    // through the left and right siblings, in order.
+    // through the left and right siblings.
     void readRootStorage()
     {
         std::vector<bool> reached(entries, false);
         reached[0] = true;
         std::vector<quint32> above;
-        QHash<QString, QString> names; // folded: as written
         for (quint32 i = entryLink(0, 76); i != kNoEntry || !above.empty();) {
             for (; i != kNoEntry; i = entryLink(i, 68)) {
                 if (reached[i])
@@ -276,15 +283,14 @@ struct CompoundFile::Structure {
             i = above.back();
             above.pop_back();
             const QString name = entryName(i);
-            const QString folded = name.toCaseFolded();
-            if (const auto other = names.constFind(folded); other != names.constEnd())
-                damaged(*other == name
+            const QString key = nameKey(name);
+            if (const auto other = rootEntries.constFind(key); other != rootEntries.constEnd())
+                damaged(entryName(*other) == name
                             ? QStringLiteral("ihr Verzeichnis nennt „%1“ zweimal").arg(name)
                             : QStringLiteral("ihr Verzeichnis nennt „%1“ und „%2“, die sich nur in der Groß- und "
                                              "Kleinschreibung unterscheiden")
-                                  .arg(*other, name));
-            names.insert(folded, name);
-            rootEntries.push_back(i);
+                                  .arg(entryName(*other), name));
+            rootEntries.insert(key, i);
             i = entryLink(i, 72);
         }
     }
@@ -301,7 +307,7 @@ struct CompoundFile::Structure {
     std::vector<quint32> shortOwners;
     quint32 shortSectors = 0;
     quint32 chainNumber = 0;
-    std::vector<quint32> rootEntries;
+    QHash<QString, quint32> rootEntries; // by their names' keys
 };
 
 CompoundFile::CompoundFile(const QByteArray& bytes)
@@ -316,16 +322,6 @@ CompoundFile::CompoundFile(const QByteArray& bytes)
 }
 
 CompoundFile::~CompoundFile() = default;
-
-QStringList CompoundFile::streamNames() const
-{
-    QStringList names;
-    if (m_structure)
-        for (const quint32 i : m_structure->rootEntries)
-            if (m_structure->entryType(i) == Stream)
-                names << m_structure->entryName(i);
-    return names;
-}
 
 bool CompoundFile::hasStream(QStringView name) const
 {

@@ -18,7 +18,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -49,9 +48,6 @@ public:
     //   entries have one name (letter case aside).
     const std::optional<QString>& damage() const { return m_damage; }
 
-    // The names of the streams in the root storage, in the tree's order;
-    // none when the file is damaged.
-    QStringList streamNames() const;
     // Whether the root storage holds a stream of this name (letter case aside).
     bool hasStream(QStringView name) const;
     // The bytes of that stream, exactly as many as its entry states; empty
