@@ -22,7 +22,17 @@ fuzz/crashes/<target>/ gets inputs that once crashed, ran away or read wrong:
                     extended past its record, a text formula without its
                     STRING, a shared text over three records, two sheet
                     entries for one sheet, a worksheet entry naming a chart,
-                    an error value of no known code, a FILEPASS record
+                    an error value of no known code, a FILEPASS record, names
+                    as text formulas saved with 0 as their results (BIFF8
+                    and BIFF5, one shared); compound files whose workbook
+                    entries disagree (a hostile "Book" before or after a
+                    sound "Workbook", or in a storage of its own; "Workbook"
+                    and "Book" in any letter case, twice, or only inside a
+                    storage), whose stated size passes the chain, ends after
+                    the first of eight sheets or lies below 4,096 bytes in
+                    sectors of its own, whose chain runs past the stated size
+                    into a hostile book, is shared by two entries, or whose
+                    directory runs in a circle; a book of 10,001 sheets
   live_soap         a result and a faultstring nested 100,000 elements deep;
                     an envelope and a service description whose root carries
                     60,000 attributes, a description nested 10,000 deep
@@ -50,7 +60,8 @@ fuzzer starts past the zip layer:
                     chart among the cells, with formulas of every result kind,
                     rich text, yes/no and error values; a shared text over two
                     records; a NUL in UTF-16 across two sectors of the file,
-                    laid out of order; the organisers' sheets of the
+                    laid out of order; a name "EncryptedPackage"; books of a
+                    "Workbook" and a "Book" stream; the organisers' sheets of the
                     tests (whole, and their first sheet's part bare) and the
                     small hostile sheets above as bare parts
   registrationform  the organisers' returned forms of the tests (whole, and
@@ -268,15 +279,89 @@ def compound_file(stream_name, stream, order=None):
     return header + struct.pack("<128I", *fat) + directory + bytes(laid)
 
 
-def players_biff(biff8=True, replace=None, extra=(), **book):
-    """An .xls of a header row and two players; `replace` swaps the record
-    at its index (0: A1 ... 5: B3) for others, `extra` come after."""
+def compound(entries):
+    """A compound file (version 3, sectors of 512 bytes) whose root storage
+    holds `entries`, each (name, data) or (name, data, options), linked one
+    after another as right siblings; a stream's data is padded to the 4,096
+    bytes from which on a stream lies in sectors of its own. Options: "size"
+    (the size its entry states; default its padded data's), "sectors" (how
+    many sectors its chain holds; fewer cut the data, more add sectors of
+    zeros), "shares" (the index, from 1, of an earlier entry whose chain it
+    names instead of one of its own), "storage" (a storage: data is then a
+    list of entries inside it), "right" (the entry its right sibling link
+    names, from 1, instead of the next)."""
+    flat = []  # [name, kind, data, options, child]
+
+    def add(items):
+        indices = []
+        for item in items:
+            name, data, options = (tuple(item) + ({},))[:3]
+            flat.append([name, 1 if options.get("storage") else 2, data, options, 0xFFFFFFFF])
+            indices.append(len(flat))
+            if options.get("storage"):
+                at = len(flat) - 1
+                flat[at][4] = add(data)
+        for n, index in enumerate(indices):
+            flat[index - 1].append(indices[n + 1] if n + 1 < len(indices) else 0xFFFFFFFF)
+        return indices[0] if indices else 0xFFFFFFFF
+
+    first = add(entries)
+    directory_sectors = (128 * (len(flat) + 1) + 511) // 512
+    chains, laid = {}, []
+    for index, (name, kind, data, options, child, right) in enumerate(flat, 1):
+        if kind != 2 or "shares" in options:
+            continue
+        data = data.ljust(4096, b"\0")
+        count = options.get("sectors", (len(data) + 511) // 512)
+        data = data[:count * 512].ljust(count * 512, b"\0")
+        chains[index] = list(range(len(laid), len(laid) + count))
+        laid += [data[i * 512:(i + 1) * 512] for i in range(count)]
+    others = directory_sectors + len(laid)
+    fat_sectors = next(k for k in range(1, 110) if 128 * k >= k + others)
+    base = fat_sectors + directory_sectors
+    fat = [0xFFFFFFFD] * fat_sectors
+    fat += [fat_sectors + i + 1 for i in range(directory_sectors - 1)] + [0xFFFFFFFE]
+    fat += [0xFFFFFFFF] * len(laid)
+    for chain in chains.values():
+        for n, sector in enumerate(chain):
+            fat[base + sector] = base + chain[n + 1] if n + 1 < len(chain) else 0xFFFFFFFE
+    fat += [0xFFFFFFFF] * (128 * fat_sectors - len(fat))
+    header = b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(16) + struct.pack(
+        "<HHHHH6sIIIIIIIII", 0x3E, 3, 0xFFFE, 9, 6, bytes(6), 0, fat_sectors, fat_sectors, 0, 4096, 0xFFFFFFFE, 0,
+        0xFFFFFFFE, 0)
+    header += struct.pack("<109I", *(list(range(fat_sectors)) + [0xFFFFFFFF] * (109 - fat_sectors)))
+
+    def entry(name, kind, right, child, start, size):
+        encoded = (name + "\0").encode("utf-16-le")
+        return encoded.ljust(64, b"\0") + struct.pack("<HBBIII16sIQQIII", len(encoded), kind, 1, 0xFFFFFFFF, right,
+                                                      child, bytes(16), 0, 0, 0, start, size, 0)
+    directory = entry("Root Entry", 5, 0xFFFFFFFF, first, 0xFFFFFFFE, 0)
+    for index, (name, kind, data, options, child, right) in enumerate(flat, 1):
+        right = options.get("right", right)
+        if kind == 1:
+            directory += entry(name, 1, right, child, 0, 0)
+            continue
+        chain = chains[options.get("shares", index)]
+        size = options.get("size", max(len(data), 4096))
+        directory += entry(name, 2, right, 0xFFFFFFFF, base + chain[0], size)
+    directory = directory.ljust(directory_sectors * 512, b"\0")
+    return header + struct.pack("<%dI" % len(fat), *fat) + directory + b"".join(laid)
+
+
+def players_stream(biff8=True, replace=None, extra=(), **book):
+    """The workbook stream of a header row and two players; `replace` swaps
+    the record at its index (0: A1 ... 5: B3) for others, `extra` come after."""
     cells = [label(0, 0, "Name", biff8), label(0, 1, "Vorname", biff8), label(1, 0, "Schulz", biff8),
              label(1, 1, "Jörg", biff8), label(2, 0, "Meier", biff8), label(2, 1, "Eva", biff8)]
     if replace:
         at, records = replace
         cells[at:at + 1] = records
-    return compound_file("Workbook" if biff8 else "Book", biff_book(cells + list(extra), biff8, **book))
+    return biff_book(cells + list(extra), biff8, **book)
+
+
+def players_biff(biff8=True, **stream):
+    """players_stream() as an .xls."""
+    return compound_file("Workbook" if biff8 else "Book", players_stream(biff8, **stream))
 
 
 def bof(kind, biff8=True):
@@ -311,11 +396,17 @@ def xls(sheets, biff8=True, **book):
     return compound_file("Workbook" if biff8 else "Book", biff_workbook(sheets, biff8, **book))
 
 
-def formula(row, column, result, xf=0):
+def formula(row, column, result, xf=0, tokens=None):
     """A FORMULA record whose stored result is `result`: a number, or the
-    eight bytes of a text (0), yes/no (1), error (2) or empty text (3)."""
+    eight bytes of a text (0), yes/no (1), error (2) or empty text (3); its
+    tokens of the same kind (1, 1&1, TRUE, the error) unless given."""
+    if tokens is None and isinstance(result, float):
+        tokens = b"\x1e\x01\x00"
+    elif tokens is None:
+        tokens = {0: b"\x1e\x01\x00\x1e\x01\x00\x08", 1: b"\x1d\x01", 2: b"\x1c" + result[2:3],
+                  3: b"\x1e\x01\x00\x1e\x01\x00\x08"}[result[0]]
     result = struct.pack("<d", result) if isinstance(result, float) else result
-    return record(0x0006, struct.pack("<HHH", row, column, xf) + result + struct.pack("<HIH", 0, 0, 3) + b"\x1e\x01\x00")
+    return record(0x0006, struct.pack("<HHH", row, column, xf) + result + struct.pack("<HIH", 0, 0, len(tokens)) + tokens)
 
 
 def special_result(kind, value=0):
@@ -374,7 +465,7 @@ def formats_and_cell_formats(biff8):
 
 def formulas_xls(biff8):
     """Formulas of every result kind, rich text, yes/no and error values: the
-    cells libfreexl hands over empty or wrong."""
+    cells that once read empty or wrong."""
     # In BIFF8 a formula's text runs on into a CONTINUE record, in UTF-16 there.
     continued = formula(3, 0, special_result(0)) + record(0x0207, struct.pack("<HB", 7, 0) + b"Sch") \
         + record(0x003C, b"\x01" + "äfer".encode("utf-16-le")) if biff8 else text_formula(3, 0, "Schäfer", False)
@@ -431,7 +522,7 @@ def nul_across_sectors():
 
 
 def xls_read_as_shown():
-    """The .xls cells libfreexl hands over empty or wrong, or not at all, and
+    """The .xls cells that once read empty or wrong, or not at all, and
     the files that lie about their cells or sheets."""
     write("corpus/sheetreader", "formulas_biff8.xls", formulas_xls(True))
     write("corpus/sheetreader", "formulas_biff5.xls", formulas_xls(False))
@@ -442,7 +533,7 @@ def xls_read_as_shown():
     write("corpus/sheetreader", "shared_text_over_two_records.xls", shared_text_players("y" * 9000))
     book = nul_across_sectors()
     write("corpus/sheetreader", "nul_across_two_sectors.xls", book)
-    # libfreexl reads a text over three records from memory never written.
+    # A text over three records, once read from memory never written.
     write("crashes/sheetreader", "shared_text_over_three_records.xls", shared_text_players("ж" * 8300))
     # A range past the format's grid: the row loop ran four billion times.
     write("crashes/sheetreader", "dimensions_of_4294967280_rows.xls",
@@ -451,16 +542,16 @@ def xls_read_as_shown():
           chart_sheet_first(True, record(0x0200, struct.pack("<IIHHH", 0, 0xFFFFFFF0, 0, 0, 0))))
     write("crashes/sheetreader", "biff5_dimensions_of_16385_rows.xls",
           players_biff(False, sheet_dimensions=dimensions(16385, 4, False)))
-    # No range: libfreexl makes room up to the last cell.
+    # No range: the grid up to the last cell, for which room was once made.
     write("crashes/sheetreader", "no_dimensions_cell_in_iv65536.xls",
           players_biff(sheet_dimensions=b"", extra=[label(65535, 255, "x")]))
-    # libfreexl leaves out the cells before DIMENSIONS.
+    # A cell before DIMENSIONS, once left out.
     write("crashes/sheetreader", "cell_a1_before_dimensions.xls",
           players_biff(sheet_dimensions=b"", replace=(1, [label(0, 1, "Vorname"), dimensions(10, 4)])))
     # Too short to name its cell.
     write("crashes/sheetreader", "label_of_2_bytes.xls", players_biff(replace=(4, [record(0x0204, b"\x02\0")])))
-    # Flags of rich text and an extension, with which libfreexl reads the
-    # text 2 and 4 bytes later, past the record.
+    # Flags of rich text and an extension, with which the text reads 2 and 4
+    # bytes later, past the record.
     meier = label(2, 0, "Meier")
     write("crashes/sheetreader", "label_flagged_as_rich_text.xls",
           players_biff(replace=(4, [meier[:4 + 8] + b"\x08" + meier[4 + 9:]])))
@@ -481,6 +572,98 @@ def xls_read_as_shown():
               head=record(0x002F, struct.pack("<HHH", 1, 1, 1) + bytes(48))))
     write("crashes/sheetreader", "entry_of_no_worksheet.xls",
           xls([("Meldungen", 0, 0x20, dimensions(3, 2) + b"".join(players_records()))]))
+    # A name as a formula saved with 0 as its result, which would import as "0".
+    write("crashes/sheetreader", "stale_text_formulas_biff8.xls", stale_formulas(True))
+    write("crashes/sheetreader", "stale_text_formulas_biff5.xls", stale_formulas(False))
+    # A name that holds the name of an encrypted package's stream.
+    write("corpus/sheetreader", "name_encryptedpackage.xls",
+          players_biff(replace=(4, [label(2, 0, "EncryptedPackage", wide=True)])))
+    workbook_entries()
+
+
+def sheet_starts(stream):
+    """Where the sheets of a workbook stream begin, by its sheet entries."""
+    at, starts = 0, []
+    while at + 4 <= len(stream):
+        kind, size = struct.unpack_from("<HH", stream, at)
+        if kind == 0x0085:
+            starts.append(struct.unpack_from("<I", stream, at + 4)[0])
+        at += 4 + size
+    return starts
+
+
+def workbook_entries():
+    """Compound files whose stated size, workbook entries and sector chains
+    disagree. The reader takes the stream "Workbook" of the root storage
+    (letter case aside), else "Book", exactly as long as its entry states: a
+    hostile book beside it or in another storage is never read, two entries of
+    one name, a chain too short, shared or a directory in a circle refuse the
+    file. The book that once read past a buffer (a label claiming 65,535
+    characters) stands beside sound ones."""
+    good, good5 = players_stream(), players_stream(False)
+    other, other5 = biff_book([label(0, 0, "falsch")]), biff_book([label(0, 0, "falsch", False)], False)
+    overflowing = players_stream(replace=(4, [label(2, 0, "Meier", claimed=65535, wide=True)]))
+    storage = {"storage": True}
+    cases = {
+        "book_before_workbook.xls": [("Book", overflowing), ("Workbook", good)],
+        "workbook_before_book.xls": [("Workbook", good), ("Book", overflowing)],
+        "workbook_in_capitals.xls": [("WORKBOOK", good)],
+        "book_then_workbook_in_small_letters.xls": [("Book", other5), ("workbook", good)],
+        "book_alone_in_capitals.xls": [("BOOK", good5)],
+        "workbook_twice.xls": [("Workbook", good), ("WorkBook", other)],
+        "book_twice.xls": [("Book", good5), ("Book", other5)],
+        "workbook_only_in_a_storage.xls": [("MBD0000A1B2", [("Workbook", good)], storage)],
+        "workbook_in_a_storage_and_the_root.xls": [("MBD0000A1B2", [("Workbook", overflowing)], storage),
+                                                   ("Workbook", good)],
+        "stated_size_past_the_chain.xls": [("Workbook", good, {"size": 6000})],
+        "chain_longer_than_the_stated_size.xls": [("Workbook", good.ljust(4096, b"\0") + overflowing * 4,
+                                                   {"size": 4096})],
+        "two_entries_share_a_chain.xls": [("Workbook", good), ("Book", b"", {"shares": 1})],
+        "directory_in_a_circle.xls": [("Book", other5), ("Workbook", good, {"right": 1})],
+        "stated_size_below_4096_in_sectors.xls": [("Workbook", good, {"size": len(good)})],
+    }
+    for name, entries in cases.items():
+        write("crashes/sheetreader", name, compound(entries))
+    # Sound books of two streams, as seeds: Excel 97's book kept for Excel 95 too.
+    write("corpus/sheetreader", "workbook_and_book.xls", compound([("Workbook", good), ("Book", good5)]))
+    write("corpus/sheetreader", "book_then_workbook.xls", compound([("Book", other5), ("Workbook", good)]))
+
+    # 120 players on the first sheet and seven sheets behind it, each claiming
+    # the grid to IV65536 with a cell there: read whole, and with the stated
+    # size ending after the first sheet.
+    rows = [label(0, 0, "Name"), label(0, 1, "Vorname")]
+    for row in range(1, 121):
+        rows += [label(row, 0, "Spieler %d" % row), label(row, 1, "Vorname %d" % row)]
+    sheets = [("Meldungen", 0, 0x10, dimensions(121, 2) + b"".join(rows))]
+    sheets += [("Blatt %d" % n, 0, 0x10, dimensions(65536, 256) + label(65535, 255, "x")) for n in range(2, 9)]
+    stream = biff_workbook(sheets)
+    write("crashes/sheetreader", "seven_sheets_claiming_iv65536.xls", compound([("Workbook", stream)]))
+    write("crashes/sheetreader", "stated_size_ends_after_the_first_sheet.xls",
+          compound([("Workbook", stream, {"size": sheet_starts(stream)[1]})]))
+    # More sheet entries than a workbook may hold, each naming a sheet of its own.
+    many = [("Meldungen", 0, 0x10, dimensions(3, 2) + b"".join(players_records()))]
+    many += [("B%d" % n, 0, 0x10, b"") for n in range(10000)]
+    write("crashes/sheetreader", "sheets_10001.xls", compound([("Workbook", biff_workbook(many))]))
+
+
+def stale_formulas(biff8):
+    """Names as formulas =C2&"" and =C3&"" saved with 0 as their results,
+    the second a shared formula of the first; the names typed in column C."""
+    if biff8:
+        ref = lambda row: struct.pack("<BHH", 0x44, row, 0xC002)
+        text = b"\x17\x00\x00"
+    else:
+        ref = lambda row: struct.pack("<BHB", 0x44, 0xC000 | row, 2)
+        text = b"\x17\x00"
+    relative = b"\x4c" + (struct.pack("<HH", 0, 0xC002) if biff8 else struct.pack("<HB", 0xC000, 2))
+    tokens = relative + text + b"\x08"
+    shared = record(0x04BC, struct.pack("<HHBBBBH", 2, 3, 0, 0, 0, 2, len(tokens)) + tokens)
+    exp = struct.pack("<BHH", 0x01, 2, 0)
+    cells = [label(0, 0, "Name", biff8), label(0, 1, "Vorname", biff8),
+             formula(1, 0, 0.0, tokens=ref(1) + text + b"\x08"), label(1, 1, "Jörg", biff8), label(1, 2, "Schulz", biff8),
+             formula(2, 0, 0.0, tokens=exp) + shared, label(2, 1, "Eva", biff8), label(2, 2, "Meier", biff8),
+             formula(3, 0, 0.0, tokens=exp), label(3, 1, "Lena", biff8), label(3, 2, "Weiß", biff8)]
+    return compound_file("Workbook" if biff8 else "Book", biff_book(cells, biff8))
 
 
 def docx(document):
@@ -626,8 +809,8 @@ def main():
     write("crashes/sheetreader", "two_sheets_claiming_iv65536.xls", patched_xls(full_grids))
     write("crashes/sheetreader", "one_sheet_claiming_iv65536.xls", patched_xls(first_grid_full))
     write("crashes/sheetreader", "nul_inside_a_name.xls", patched_xls(nul_in_schweiz))
-    # Texts that claim more characters than their records hold: libfreexl
-    # read them past its buffer, or took the bytes of the record before.
+    # Texts that claim more characters than their records hold: once read past
+    # a buffer, or from the bytes of the record before.
     write("crashes/sheetreader", "label_claiming_65535_characters.xls",
           players_biff(replace=(4, [label(2, 0, "Meier", claimed=65535, wide=True)])))
     write("crashes/sheetreader", "label_claiming_9_characters_of_5.xls",
@@ -639,7 +822,7 @@ def main():
     # Two labels for A3: "Meier" would be gone.
     write("crashes/sheetreader", "cell_a3_twice.xls", players_biff(extra=[label(2, 0, "Schulz")]))
     # A DIMENSIONS record of 12 bytes that was read in the older layout: a
-    # few kilobytes that made libfreexl build a grid of 16 million cells.
+    # few kilobytes that once built a grid of 16 million cells.
     write("crashes/sheetreader", "dimensions_of_12_bytes.xls",
           players_biff(sheet_dimensions=record(0x0200, struct.pack("<IIHH", 0, 65536, 0, 256))))
     write("corpus/sheetreader", "players_biff8.xls", players_biff())

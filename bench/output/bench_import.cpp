@@ -11,11 +11,14 @@
 // - Small hostile files answered through the import dialog, each in a
 //   process of its own so that its peak memory is its own: a returned form of
 //   62 KB whose club runs to 60 MiB, a sheet of 60 KB with two million filled
-//   cells, an .xls of 6.5 KB claiming the whole grid to IV65536 (the inputs
-//   kept in fuzz/crashes), a sheet whose part unpacks to 60 MiB of empty
-//   elements, one of 60 MiB in a single attribute, and a federation's list of
-//   20,000 players in 30 columns as a measure. Goal: the refusals within
-//   about a second and 100 MB each.
+//   cells, an .xls of 6.5 KB claiming the whole grid to IV65536, .xls files of
+//   eight sheets, seven of them claiming the grid to IV65536, whole and with
+//   the stated size ending after the first, one whose hostile "Book" stands
+//   before its "Workbook" (the inputs kept in fuzz/crashes), a sheet whose
+//   part unpacks to 60 MiB of empty elements, one of 60 MiB in a single
+//   attribute, and a federation's list of 20,000 players in 30 columns as a
+//   measure. Goal: each refused, or read where it reads exactly, within
+//   about a second and 100 MB.
 #include "benchtiming.h"
 
 #include "data/importrecords.h"
@@ -236,6 +239,9 @@ const HostileKind kHostile[] = {
     {"form of 62 KB, club of 60 MiB", true},
     {"sheet of 60 KB, two million cells", true},
     {".xls of 6.5 KB claiming IV65536", true},
+    {".xls of 8 sheets, 7 to IV65536", true},
+    {".xls, 7 sheets past its stated size", true},
+    {".xls, a hostile Book before its Workbook", true},
     {"sheet part of 60 MiB empty elements", true},
     {"sheet part of one 60 MiB attribute", true},
     {"a list of 20,000 players in 30 columns", false},
@@ -309,9 +315,13 @@ void benchHostileFiles(const QTemporaryDir& dir)
         {kHostile[0], crashes + QStringLiteral("registrationform/club_of_60_mib.docx"), Timport_form::Form},
         {kHostile[1], crashes + QStringLiteral("sheetreader/two_million_cells.xlsx"), Timport_form::Sheet},
         {kHostile[2], crashes + QStringLiteral("sheetreader/one_sheet_claiming_iv65536.xls"), Timport_form::Sheet},
-        {kHostile[3], elements, Timport_form::Sheet},
-        {kHostile[4], attribute, Timport_form::Sheet},
-        {kHostile[5], largest, Timport_form::Sheet},
+        {kHostile[3], crashes + QStringLiteral("sheetreader/seven_sheets_claiming_iv65536.xls"), Timport_form::Sheet},
+        {kHostile[4], crashes + QStringLiteral("sheetreader/stated_size_ends_after_the_first_sheet.xls"),
+         Timport_form::Sheet},
+        {kHostile[5], crashes + QStringLiteral("sheetreader/book_before_workbook.xls"), Timport_form::Sheet},
+        {kHostile[6], elements, Timport_form::Sheet},
+        {kHostile[7], attribute, Timport_form::Sheet},
+        {kHostile[8], largest, Timport_form::Sheet},
     };
     for (const HostileFile& file : files) {
         int pipe[2];

@@ -1,5 +1,5 @@
 // Reads the first worksheet of an Excel workbook as a table of texts, for the
-// player import: .xls (BIFF, through libfreexl) and .xlsx (Office Open XML,
+// player import: .xls (BIFF5 and BIFF8) and .xlsx (Office Open XML,
 // transitional or Strict, through libzip and QXmlStreamReader). Both give the
 // same texts for the same sheet:
 //
@@ -33,23 +33,16 @@
 // its tokens and elements bounded), no document type declaration, text nested
 // at most a few levels deep inside a cell, at most kMaxSheetCells texts in the
 // table (rows times columns) and, in an .xlsx, twice as many cells listed,
-// empty ones included, and kMaxSheetText characters of text; an .xls whose
-// sheets claim more than kMaxXlsCells cells (libfreexl makes room for all of
-// them at once; a sheet without a DIMENSIONS record claims up to its last
-// cell) is refused before libfreexl reads it. An .xls must be a sound
-// compound file (compoundfile.h) before libfreexl reads it, and libfreexl
-// reads a private copy of exactly the bytes checked, in which a character of
-// a text that libfreexl cannot hand over (a NUL, where it would cut the text;
-// half a surrogate pair, for which it gives up on the file) is made a control
-// character, left out of the table and named like the others. What libfreexl
-// hands over empty or wrong (a formula's stored result, a rich-text label,
-// yes/no and error values) is read from the workbook's records instead, and
-// those records are hidden from libfreexl, as are an empty label and a chart
-// inside a worksheet, on which it gives up; a cell libfreexl still hands over
-// empty, and a shared text it cannot read (one running through more than one
-// CONTINUE record), refuse the file naming the cell. Every failure
-// throws AppError with a German message; nothing is returned half read. The
-// read tells a ReadProgress how far it got, which may end it.
+// empty ones included, and kMaxSheetText characters of text. An .xlsx text
+// reads with its escapes ("_x000D_") decoded before it is cleaned. An .xls
+// must be a sound compound file (compoundfile.h) whose root storage holds the
+// workbook stream "Workbook" (BIFF8) or else "Book" (BIFF5), and exactly the
+// bytes of that stream's stated size are read, by one reader
+// (xlsworkbook.h). A formula whose stored result cannot be its value (saved
+// without being computed, or with no result at all) refuses the file naming
+// its cells, and asks to open and save it in the office program. Every
+// failure throws AppError with a German message; nothing is returned half
+// read. The read tells a ReadProgress how far it got, which may end it.
 #pragma once
 
 #include <QByteArray>
@@ -67,11 +60,8 @@ class ReadProgress;
 inline constexpr qint64 kMaxSheetCells = 600'000;
 // The longest text of a cell; the rest is cut off. No player field is longer.
 inline constexpr qsizetype kMaxCellText = 255;
-// The characters of all texts of a table together, and of an .xlsx's shared texts.
+// The characters of all texts of a table together, and of a workbook's shared texts.
 inline constexpr qint64 kMaxSheetText = 8'000'000;
-// The cells the sheets of an .xls may claim together, empty ones included:
-// a full-length sheet of 65,536 rows with 30 columns.
-inline constexpr qint64 kMaxXlsCells = 2'000'000;
 
 // A table of texts: the field names and the rows, each as wide as the table.
 struct TextTable {

@@ -48,6 +48,14 @@ QByteArray encodingOf(const QByteArray& declaration)
     return end < 0 ? QByteArray("?") : declaration.mid(at + 1, end - at - 1);
 }
 
+// Encodings whose every byte below 0x80 is the ASCII character, by the name
+// a declaration gives them (in small letters).
+bool isAsciiCompatible(const QByteArray& e)
+{
+    return e == "utf-8" || e == "utf8" || e == "us-ascii" || e == "ascii" || e.startsWith("iso-8859-") ||
+           e == "latin1" || e == "latin-1" || e.startsWith("windows-125");
+}
+
 } // namespace
 
 XmlGuard::Fault XmlGuard::take(QByteArrayView bytes)
@@ -314,10 +322,7 @@ bool XmlGuard::declaredFits(const QByteArray& e) const
 {
     switch (m_units) {
     case Units::Unknown:
-    case Units::Bytes:
-        // Encodings whose every byte below 0x80 is the ASCII character.
-        return e == "utf-8" || e == "utf8" || e == "us-ascii" || e == "ascii" || e.startsWith("iso-8859-") ||
-               e == "latin1" || e == "latin-1" || e.startsWith("windows-125");
+    case Units::Bytes: return isAsciiCompatible(e);
     // The parser reads the generic name in the byte order of a mark, and
     // without one in the machine's.
     case Units::Utf16LE: return e == "utf-16le" || (m_marked && e == "utf-16");
@@ -371,7 +376,19 @@ QString XmlGuard::faultText() const
         if (m_units != Units::Bytes && !m_marked && (m_encoding == "utf-16" || m_encoding == "utf-32"))
             return QStringLiteral("nennt die Zeichenkodierung „%1“ ohne die Markierung der Bytereihenfolge")
                 .arg(QString::fromLatin1(m_encoding));
-        return QStringLiteral("ist in der Zeichenkodierung „%1“ geschrieben, die hier nicht gelesen wird")
+        // An encoding read here, but not the one the bytes are in.
+        if (isAsciiCompatible(m_encoding) || m_encoding.startsWith("utf-16") || m_encoding.startsWith("utf-32")) {
+            if (m_units == Units::Bytes)
+                return QStringLiteral("nennt die Zeichenkodierung „%1“, ist aber nicht in ihr geschrieben")
+                    .arg(QString::fromLatin1(m_encoding));
+            const char* written = m_units == Units::Utf16LE   ? "UTF-16LE"
+                                  : m_units == Units::Utf16BE ? "UTF-16BE"
+                                  : m_units == Units::Utf32LE ? "UTF-32LE"
+                                                              : "UTF-32BE";
+            return QStringLiteral("nennt die Zeichenkodierung „%1“, ist aber in %2 geschrieben")
+                .arg(QString::fromLatin1(m_encoding), QLatin1String(written));
+        }
+        return QStringLiteral("ist in der nicht unterstützten Zeichenkodierung „%1“ geschrieben")
             .arg(QString::fromLatin1(m_encoding.left(40)));
     }
     return {};

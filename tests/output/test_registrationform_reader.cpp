@@ -478,11 +478,25 @@ void TestRegistrationFormReader::outsideInputRefused_data()
     QTest::newRow("word_97_file") << QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\0')
                                   << QStringLiteral("Die Datei ist ein Word-97-Dokument (.doc). Bitte speichern Sie das "
                                                     "Anmeldeformular als Word-Dokument (.docx) und lesen Sie diese Datei ein.");
-    QByteArray encrypted = QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\0');
-    for (const char c : QByteArrayView("EncryptedPackage"))
-        encrypted.append(c).append('\0');
+    // A compound file whose stream is named as an encrypted package's: the
+    // committed .xls, its first stream renamed.
+    QByteArray encrypted = fixture(QStringLiteral("players.xls"));
+    const qsizetype entry = (qsizetype(qFromLittleEndian<quint32>(encrypted.constData() + 48)) + 1) * 512 + 128;
+    const QString name = QStringLiteral("EncryptedPackage");
+    encrypted.replace(entry, 64, QByteArray(64, '\0'));
+    for (qsizetype i = 0; i < name.size(); ++i)
+        encrypted[entry + 2 * i] = char(name[i].unicode());
+    qToLittleEndian<quint16>(quint16(2 * name.size() + 2), encrypted.data() + entry + 64);
     QTest::newRow("saved_with_a_password") << encrypted
                                            << QStringLiteral("Das Anmeldeformular ist mit einem Kennwort verschlüsselt.");
+    // The name alone, anywhere in the file, is no encrypted package.
+    QByteArray named = QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\0');
+    for (const char c : QByteArrayView("EncryptedPackage"))
+        named.append(c).append('\0');
+    QTest::newRow("word_97_file_naming_an_encrypted_package")
+        << named
+        << QStringLiteral("Die Datei ist ein Word-97-Dokument (.doc). Bitte speichern Sie das Anmeldeformular als "
+                          "Word-Dokument (.docx) und lesen Sie diese Datei ein.");
     QTest::newRow("not_a_zip") << QByteArray("Meldeformular\r\nVerein: TTC")
                                << QStringLiteral("Die Datei ist kein Office-Dokument (kein Zip-Archiv).");
     QTest::newRow("doctype_refused")

@@ -2,47 +2,30 @@
 // fixtures/make_sheet_fixtures.py with openpyxl, which writes inline strings,
 // and saved again by LibreOffice as .xlsx with shared strings and as .xls;
 // a book of formulas, rich text, yes/no and error values saved by LibreOffice
-// as both) must give the same texts; small packages built here reach what
-// those files do not (sheet order, rich text, the 1904 system, cells without
-// references), .xls books written by fuzz/make_hostile_inputs.py what
-// LibreOffice does not write (BIFF5, rich-text labels, a chart sheet), and the
-// damaged and hostile input the readers must refuse with a German message.
+// as both; and by fixtures/make_office_sheet_fixtures.py the books LibreOffice
+// saves that once read wrong) must give the same texts; small packages built
+// here reach what those files do not (sheet order, rich text, escapes, the
+// 1904 system, cells without references, formulas whose stored results cannot
+// be their values), and the damaged and hostile input the readers must refuse
+// with a German message. The .xls reader's own cases are in
+// test_xlsreader.cpp.
+#include "sheettestsupport.h"
+
 #include "output/ooxmlpackage.h"
 #include "output/readprogress.h"
 #include "output/sheetreader.h"
 #include "platform/apperror.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
-#include <functional>
-
 using namespace bw;
-
-Q_DECLARE_METATYPE(bw::TextTable)
-
-namespace bw {
-// The table in a failure's report: one line of texts per row.
-char* toString(const TextTable& table)
-{
-    QStringList lines{table.fieldNames.join(QLatin1Char('|'))};
-    for (const QStringList& row : table.rows)
-        lines << row.join(QLatin1Char('|'));
-    return qstrdup(lines.join(QLatin1Char('\n')).toUtf8().constData());
-}
-} // namespace bw
+using namespace bw::test;
 
 namespace {
-
-QString fixturePath(const QString& name)
-{
-    return QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) + QStringLiteral("/tests/output/fixtures/") + name;
-}
 
 const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
@@ -113,11 +96,6 @@ QString inlineCell(const QString& ref, const QString& text)
     return QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>").arg(ref, text);
 }
 
-TextTable table(const QStringList& names, const QList<QStringList>& rows)
-{
-    return TextTable{names, rows, {}, {}};
-}
-
 // "A" for column 0, "AB" for column 27.
 QString columnLetters(int column)
 {
@@ -125,66 +103,6 @@ QString columnLetters(int column)
     for (int n = column + 1; n > 0; n = (n - 1) / 26)
         letters.prepend(QChar(u'A' + (n - 1) % 26));
     return letters;
-}
-
-QString writeTemporary(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QByteArray fixtureBytes(const QString& name)
-{
-    QFile file(fixturePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixture %s missing", qPrintable(name));
-    return file.readAll();
-}
-
-// The committed .xls (a version 3 compound file of 512-byte sectors) with one
-// of its structures changed.
-QByteArray changedXls(const std::function<void(QByteArray&)>& change)
-{
-    QByteArray bytes = fixtureBytes(QStringLiteral("players.xls"));
-    change(bytes);
-    return bytes;
-}
-
-quint32 u32(const QByteArray& bytes, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
-}
-
-void setU32(QByteArray& bytes, qsizetype at, quint32 value)
-{
-    qToLittleEndian<quint32>(value, bytes.data() + at);
-}
-
-// Where a sector starts, and the first directory entry after the root.
-qsizetype sectorAt(quint32 sector)
-{
-    return (qsizetype(sector) + 1) * 512;
-}
-qsizetype firstStream(const QByteArray& bytes)
-{
-    return sectorAt(u32(bytes, 48)) + 128;
-}
-
-// The BIFF records of the committed .xls's workbook stream, which lies in one
-// piece from sector 3 on: calls `visit` with the offset of each record's body.
-void forEachRecord(QByteArray& bytes, const std::function<void(quint16 type, qsizetype body)>& visit)
-{
-    const qsizetype start = sectorAt(3);
-    const qsizetype end = start + qsizetype(u32(bytes, firstStream(bytes) + 120));
-    for (qsizetype at = start; at + 4 <= end;) {
-        const quint16 type = qFromLittleEndian<quint16>(bytes.constData() + at);
-        const quint16 size = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
-        visit(type, at + 4);
-        at += 4 + size;
-    }
 }
 
 // The English of Qt's XML reader and of the system's file errors, which no
@@ -199,21 +117,6 @@ QString englishIn(const QString& message)
     return {};
 }
 
-// Makes sheet `sheet` (from 1) of the committed .xls claim a grid of `rows`
-// by `columns` in its DIMENSIONS record.
-void claimGrid(QByteArray& bytes, int sheet, quint32 rows, quint16 columns)
-{
-    int substream = 0;
-    forEachRecord(bytes, [&](quint16 type, qsizetype body) {
-        if (type == 0x0809) // BOF: the workbook's globals, then each sheet
-            ++substream;
-        if (type == 0x0200 && substream == sheet + 1) {
-            setU32(bytes, body + 4, rows);
-            qToLittleEndian<quint16>(columns, bytes.data() + body + 10);
-        }
-    });
-}
-
 } // namespace
 
 class TestSheetReader : public QObject {
@@ -225,11 +128,16 @@ private slots:
     // stays as typed. The formulas (saved by LibreOffice as .xlsx and .xls):
     // formulas give their results (texts, numbers, a date, yes/no, errors, an
     // empty text), yes/no typed as values (kept as formulas) and rich text
-    // read; the chart on the sheet is passed over.
+    // read; the chart on the sheet is passed over. An emptied text reads as an
+    // empty cell; a line break, a control character and "_x0041_" read the
+    // same from the .xlsx's escapes as from the .xls; a chart sheet first
+    // (without a DIMENSIONS record) is passed over. Surnames as formulas saved
+    // with 0 as their results refuse the file naming their cells.
     void fixtures_data()
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<TextTable>("expected");
+        QTest::addColumn<QString>("refusal");
         const TextTable players = table(
             {QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
              QStringLiteral("Geburtstag"), QStringLiteral("Punkte"), QStringLiteral("Land")},
@@ -251,20 +159,54 @@ private slots:
                     QStringLiteral("1433,5"), QStringLiteral("FALSCH"), QStringLiteral("#N/A")},
                    {QStringLiteral("Ayşe"), QStringLiteral("WAHR"), QStringLiteral("#VALUE!"), QStringLiteral("FALSCH"),
                     QStringLiteral("-12,3"), QStringLiteral("#NAME?"), QStringLiteral("WAHR")}});
-        QTest::newRow("players, openpyxl, inline strings") << QStringLiteral("players.xlsx") << players;
-        QTest::newRow("players, LibreOffice, shared strings") << QStringLiteral("players-libreoffice.xlsx") << players;
+        const QString read;
+        QTest::newRow("players, openpyxl, inline strings") << QStringLiteral("players.xlsx") << players << read;
+        QTest::newRow("players, LibreOffice, shared strings") << QStringLiteral("players-libreoffice.xlsx") << players
+                                                              << read;
         // LibreOffice's .xlsx in Strict Open XML (fixtures/make_strict_fixture.py).
         QTest::newRow("players, the same in Strict Open XML") << QStringLiteral("players-libreoffice-strict.xlsx")
-                                                               << players;
-        QTest::newRow("players, LibreOffice, .xls") << QStringLiteral("players.xls") << players;
-        QTest::newRow("formulas, LibreOffice, .xlsx") << QStringLiteral("formulas.xlsx") << formulas;
-        QTest::newRow("formulas, LibreOffice, .xls") << QStringLiteral("formulas.xls") << formulas;
+                                                               << players << read;
+        QTest::newRow("players, LibreOffice, .xls") << QStringLiteral("players.xls") << players << read;
+        QTest::newRow("formulas, LibreOffice, .xlsx") << QStringLiteral("formulas.xlsx") << formulas << read;
+        QTest::newRow("formulas, LibreOffice, .xls") << QStringLiteral("formulas.xls") << formulas << read;
+        const TextTable emptied = table({QStringLiteral("Name"), QStringLiteral("Vorname")},
+                                        {{QStringLiteral("Müller"), QString()}, {QStringLiteral("Meier"), QStringLiteral("Eva")}});
+        const TextTable escaped{{QStringLiteral("Name"), QStringLiteral("Vorname")},
+                                {{QStringLiteral("Müller "), QStringLiteral("Eva")},
+                                 {QStringLiteral("ΣωκράτηςJosé"), QStringLiteral("a_x0041_b")}},
+                                {},
+                                {QStringLiteral("A2"), QStringLiteral("A3")}};
+        const TextTable chartFirst =
+            table({QStringLiteral("Name"), QStringLiteral("Vorname"), QString()},
+                  {{QStringLiteral("Schulz"), QStringLiteral("Jörg"), QStringLiteral("1520")},
+                   {QStringLiteral("Meier"), QStringLiteral("Eva"), QStringLiteral("1433")}});
+        const QString stale = QStringLiteral(
+            "Die Excel-Datei kann nicht gelesen werden: Die Formeln der Zellen A4 und A5 haben kein gespeichertes "
+            "Ergebnis, das ihr Wert sein kann; die Datei wurde gespeichert, ohne ihre Formeln zu berechnen. Bitte "
+            "öffnen Sie die Datei im Tabellenprogramm, speichern Sie sie dort und lesen Sie sie dann erneut ein.");
+        for (const char* kind : {"xls", "xlsx"}) {
+            const QString extension = QLatin1String(kind);
+            QTest::newRow(qPrintable(QStringLiteral("an emptied text, LibreOffice, .%1").arg(extension)))
+                << QStringLiteral("emptied_text.%1").arg(extension) << emptied << read;
+            QTest::newRow(qPrintable(QStringLiteral("escaped texts, LibreOffice, .%1").arg(extension)))
+                << QStringLiteral("escaped_texts.%1").arg(extension) << escaped << read;
+            QTest::newRow(qPrintable(QStringLiteral("a stale text formula, LibreOffice, .%1").arg(extension)))
+                << QStringLiteral("stale_text_formula.%1").arg(extension) << TextTable{} << stale;
+        }
+        QTest::newRow("a chart sheet first without DIMENSIONS, LibreOffice's .xls rebuilt")
+            << QStringLiteral("chart_sheet_first.xls") << chartFirst << read;
     }
     void fixtures()
     {
         QFETCH(QString, file);
         QFETCH(TextTable, expected);
-        QCOMPARE(SheetReader::readFile(fixturePath(file)), expected);
+        QFETCH(QString, refusal);
+        try {
+            QCOMPARE(SheetReader::readFile(fixturePath(file)), expected);
+            QVERIFY2(refusal.isEmpty(), "read");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), refusal);
+        }
     }
 
     void xlsx_data()
@@ -365,6 +307,48 @@ private slots:
                          {},
                          {},
                          {QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("D1")}};
+
+        // The format's escapes stand for the character of their four
+        // hexadecimal digits, in shared, inline and formula texts alike;
+        // "_x005F_" for an underscore keeps what follows as written; what is
+        // no escape stays. The characters then cleaned as any others.
+        QTest::newRow("escapes")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>%1<c r=\"C1\" t=\"str\"><f>D1</f>"
+                                       "<v>Tab_x0009_Ende</v></c><c r=\"D1\" t=\"s\"><v>1</v></c></row>")
+                            .arg(inlineCell("B1", "M_x00fc_ller_x000D_")),
+                        QStringLiteral("<si><t>Σωκράτης_x0001_José</t></si>"
+                                       "<si><r><t>a_x005F_x0041_b </t></r><r><t>_x00G1_ _x41_ _xD83D__xDE00_</t></r></si>"))
+            << TextTable{{QStringLiteral("ΣωκράτηςJosé"), QStringLiteral("Müller "), QStringLiteral("Tab Ende"),
+                          QStringLiteral("a_x0041_b _x00G1_ _x41_ 😀")},
+                         {},
+                         {},
+                         {QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("C1")}};
+
+        // Whether a text is longer than the cell keeps is told once what
+        // cannot stand in a name is out: a short name behind 1,100 control
+        // characters is not cut, a long one behind them is.
+        const QString controls(1100, QChar(0x80));
+        QTest::newRow("names behind many control characters")
+            << oneSheet(QStringLiteral("<row r=\"1\">%1%2</row>")
+                            .arg(inlineCell("A1", controls + QStringLiteral("Müller")),
+                                 inlineCell("B1", controls + QString(300, QLatin1Char('y')))))
+            << TextTable{{QStringLiteral("Müller"), QString(255, QLatin1Char('y'))},
+                         {},
+                         {QStringLiteral("B1")},
+                         {QStringLiteral("A1"), QStringLiteral("B1")}};
+
+        // Yes/no as the format writes it, in either form; formulas whose stored
+        // results can be their values read as those results.
+        QTest::newRow("yes and no, formulas with their results")
+            << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"b\"><v>true</v></c><c r=\"B1\" t=\"b\"><v>false</v></c>"
+                                       "<c r=\"C1\" t=\"str\"><f>E1&amp;\"\"</f><v>Meier</v></c>"
+                                       "<c r=\"D1\"><f>(1+E1)*2</f><v>4</v></c><c r=\"E1\" t=\"b\"><f>E1=1</f><v>1</v></c>"
+                                       "<c r=\"F1\" t=\"e\"><f>E1&amp;1/0</f><v>#DIV/0!</v></c>"
+                                       "<c r=\"G1\"><f>E1</f><v>7</v></c><c r=\"H1\" t=\"str\"><f>IF(E1,\"a\",1)</f><v>a</v></c>"
+                                       "</row>"))
+            << table({QStringLiteral("WAHR"), QStringLiteral("FALSCH"), QStringLiteral("Meier"), QStringLiteral("4"),
+                      QStringLiteral("WAHR"), QStringLiteral("#DIV/0!"), QStringLiteral("7"), QStringLiteral("a")},
+                     {});
 
         QTest::newRow("1904 dates")
             << oneSheet(QStringLiteral("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>"), QString(),
@@ -495,6 +479,22 @@ private slots:
         QTest::newRow("a cell without reference past XFD")
             << oneSheet(QStringLiteral("<row r=\"2\">%1<c><v>1</v></c></row>").arg(inlineCell("XFD2", "x")))
             << QStringLiteral("Eine Zelle der Zeile 2 liegt außerhalb der Tabelle.");
+        // A formula whose stored result cannot be its value, or that has none,
+        // is no name to import: the cells named, the organiser asked to save
+        // the file in the office program first.
+        const QString staleEnd = QStringLiteral(" kein gespeichertes Ergebnis, das ihr Wert sein kann; die Datei wurde "
+                                                "gespeichert, ohne ihre Formeln zu berechnen. Bitte öffnen Sie die Datei "
+                                                "im Tabellenprogramm, speichern Sie sie dort und lesen Sie sie dann "
+                                                "erneut ein.");
+        QTest::newRow("a formula without a result")
+            << oneSheet(QStringLiteral("<row r=\"2\">%1<c r=\"B2\"><f>C2&amp;\"\"</f></c></row>").arg(inlineCell("A2", "Eva")))
+            << QStringLiteral("Die Formel der Zelle B2 hat") + staleEnd;
+        QTest::newRow("shared text formulas stored as numbers, arithmetic as a text, a comparison as a number")
+            << oneSheet(QStringLiteral("<row r=\"2\"><c r=\"A2\"><f t=\"shared\" ref=\"A2:A3\" si=\"0\">C2&amp;\"\"</f><v>0</v></c>"
+                                       "<c r=\"B2\" t=\"str\"><f>SUM(C2:C3)</f><v>x</v></c></row>"
+                                       "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/><v>0</v></c>"
+                                       "<c r=\"B3\" t=\"str\"><f>C3+1</f><v>x</v></c><c r=\"C3\"><f>C2&lt;&gt;1</f><v>1</v></c></row>"))
+            << QStringLiteral("Die Formeln der Zellen A2, A3, B3 und C3 haben") + staleEnd;
         QTest::newRow("document type declaration")
             << workbook(QStringLiteral("<sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/>"),
                         rel(QStringLiteral("rId1"), QStringLiteral("worksheet"), QStringLiteral("worksheets/s.xml")),
@@ -519,95 +519,6 @@ private slots:
         } catch (const AppError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
-    }
-
-    // libfreexl makes room for every sheet's whole grid when it opens a file,
-    // 16 bytes a cell, so a few kilobytes whose sheets claim IV65536 would take
-    // hundreds of megabytes and seconds: the sheets together may claim two
-    // million cells, told before libfreexl sees the file. A stray cell in the
-    // last corner is such a claim; the message says what to do.
-    void xlsGridsClaimed_data()
-    {
-        QTest::addColumn<quint32>("firstRows");
-        QTest::addColumn<quint16>("firstColumns");
-        QTest::addColumn<quint32>("secondRows");
-        QTest::addColumn<quint16>("secondColumns");
-        QTest::addColumn<QString>("claimed"); // empty: read
-        QTest::newRow("a full-length list of 30 columns") << quint32(65536) << quint16(30) << quint32(100)
-                                                          << quint16(256) << QString();
-        QTest::newRow("the second sheet past the rest")
-            << quint32(65536) << quint16(30) << quint32(133) << quint16(256) << QStringLiteral("2.000.128");
-        QTest::newRow("the first sheet to IV65536")
-            << quint32(65536) << quint16(256) << quint32(7) << quint16(2) << QStringLiteral("16.777.230");
-        QTest::newRow("both sheets to IV65536")
-            << quint32(65536) << quint16(256) << quint32(65536) << quint16(256) << QStringLiteral("33.554.432");
-    }
-    void xlsGridsClaimed()
-    {
-        QFETCH(quint32, firstRows);
-        QFETCH(quint16, firstColumns);
-        QFETCH(quint32, secondRows);
-        QFETCH(quint16, secondColumns);
-        QFETCH(QString, claimed);
-        const QByteArray bytes = changedXls([&](QByteArray& b) {
-            claimGrid(b, 1, firstRows, firstColumns);
-            claimGrid(b, 2, secondRows, secondColumns);
-        });
-        try {
-            QCOMPARE(SheetReader::readXls(bytes).rows.size(), 4);
-            QVERIFY(claimed.isEmpty());
-        } catch (const AppError& e) {
-            QVERIFY2(!claimed.isEmpty(), qPrintable(e.message()));
-            QCOMPARE(e.message(), QStringLiteral("Die Excel-Datei kann nicht gelesen werden: Die Tabellenblätter der "
-                                                 "Arbeitsmappe umfassen zusammen %1 Zellen, leere eingeschlossen; "
-                                                 "eingelesen werden Arbeitsmappen bis 2.000.000 Zellen. Bitte löschen "
-                                                 "Sie, was außerhalb der Liste steht, oder speichern Sie die "
-                                                 "Arbeitsmappe als .xlsx.")
-                                      .arg(claimed));
-        }
-    }
-
-    // libfreexl hands a text over up to its first NUL: such a text is read
-    // whole from the workbook, the NUL left out and the cell named; so is a
-    // lone half of a surrogate pair. The other cells stay as they are.
-    void xlsCharactersThatCannotStandInAName_data()
-    {
-        QTest::addColumn<QByteArray>("from"); // in the workbook's shared texts
-        QTest::addColumn<QByteArray>("to");
-        QTest::addColumn<QString>("cell");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("a NUL in a name") << QByteArray("Schweiz") << QByteArray("Sch\0eiz", 7) << QStringLiteral("F5")
-                                         << QStringLiteral("Scheiz");
-        QTest::newRow("NUL first") << QByteArray("Schweiz") << QByteArray("\0chweiz", 7) << QStringLiteral("F5")
-                                   << QStringLiteral("chweiz");
-        QTest::newRow("a control character") << QByteArray("Schweiz") << QByteArray("Sch\x01" "eiz") << QStringLiteral("F5")
-                                             << QStringLiteral("Scheiz");
-        // "Ayşe" is kept in UTF-16: its ş made the lone first half of a pair.
-        QTest::newRow("a lone surrogate") << QByteArray("y\0\x5f\x01", 4) << QByteArray("y\0\0\xd8", 4)
-                                          << QStringLiteral("B3") << QStringLiteral("Aye");
-    }
-    void xlsCharactersThatCannotStandInAName()
-    {
-        QFETCH(QByteArray, from);
-        QFETCH(QByteArray, to);
-        QFETCH(QString, cell);
-        QFETCH(QString, text);
-        const QByteArray bytes = changedXls([&](QByteArray& b) {
-            const qsizetype at = b.indexOf(from);
-            QVERIFY(at > 0);
-            b.replace(at, to.size(), to);
-        });
-        const TextTable read = SheetReader::readXls(bytes);
-        QCOMPARE(read.cleanedCells, QStringList{cell});
-        QStringList all = read.fieldNames;
-        for (const QStringList& row : read.rows)
-            all += row;
-        QVERIFY2(all.contains(text), qPrintable(all.join(QLatin1Char('|'))));
-        QVERIFY(all.contains(QStringLiteral("Müller")));
-        QCOMPARE(readNotes(read), QStringLiteral("In der Zelle %1 standen Zeichen, die in keinem Namen stehen können "
-                                                 "(Steuerzeichen oder ungültige Zeichen); sie wurden entfernt, "
-                                                 "Tabulatoren und Zeilenumbrüche durch Leerzeichen ersetzt.")
-                                      .arg(cell));
     }
 
     void notesNameTheCells()
@@ -671,10 +582,8 @@ private slots:
         QTest::newRow("two million filled cells")
             << QStringLiteral("two_million_cells.xlsx")
             << QStringLiteral("Die Tabelle hat mehr als 600.000 Zellen; eingelesen werden Listen bis zu dieser Größe.");
-        QTest::newRow("two sheets to IV65536") << QStringLiteral("two_sheets_claiming_iv65536.xls")
-                                               << QStringLiteral("umfassen zusammen 33.554.432 Zellen");
-        // Refused before libfreexl reads a text past its record, lays a cell
-        // over another or makes room for a grid its check did not see.
+        // A text that does not fit in its record, a cell laid over another, a
+        // range past the format: refused as damaged, the record or cell named.
         const QString damaged = QStringLiteral("Die Datei ist beschädigt: ");
         const QString labelA3 = damaged + QStringLiteral("der Datensatz LABEL der Zelle „A3“ im 1. Tabellenblatt ist "
                                                          "kürzer als sein Text.");
@@ -707,17 +616,14 @@ private slots:
             << QStringLiteral("biff5_dimensions_of_16385_rows.xls")
             << damaged + QStringLiteral("der Datensatz DIMENSIONS im 1. Tabellenblatt") +
                    pastTheGrid.arg(QStringLiteral("16.385"), QStringLiteral("4"), QStringLiteral("16.384"));
-        // Without a range libfreexl makes room up to the last cell.
-        QTest::newRow("no DIMENSIONS, a cell in IV65536")
-            << QStringLiteral("no_dimensions_cell_in_iv65536.xls") << QStringLiteral("umfassen zusammen 16.777.216 Zellen");
-        // libfreexl would leave the cell out.
+        // Outside the range the record then states.
         QTest::newRow("a cell before DIMENSIONS")
             << QStringLiteral("cell_a1_before_dimensions.xls")
             << damaged + QStringLiteral("die Zelle „A1“ steht im 1. Tabellenblatt vor dem Datensatz DIMENSIONS.");
         QTest::newRow("a label too short to name its cell")
             << QStringLiteral("label_of_2_bytes.xls")
             << damaged + QStringLiteral("der Datensatz LABEL im 1. Tabellenblatt ist mit 2 Bytes zu kurz.");
-        // Flags with which libfreexl reads the text later, past its record.
+        // Flags of rich-text runs or an extension the text's record has no room for.
         QTest::newRow("a label flagged as rich text") << QStringLiteral("label_flagged_as_rich_text.xls") << labelA3;
         QTest::newRow("a number format flagged with an extension")
             << QStringLiteral("format_flagged_with_extension.xls")
@@ -730,11 +636,6 @@ private slots:
             << QStringLiteral("formula_without_its_text.xls")
             << damaged + QStringLiteral("der Text der Formel der Zelle „A3“ im 1. Tabellenblatt fehlt (der Datensatz "
                                         "STRING).");
-        QTest::newRow("a shared text over three records")
-            << QStringLiteral("shared_text_over_three_records.xls")
-            << QStringLiteral("Der Text der Zelle „A2“ im 1. Tabellenblatt ist mit 8.300 Zeichen zu lang, um aus "
-                              "einer .xls-Datei gelesen zu werden. Bitte kürzen Sie ihn, oder speichern Sie die "
-                              "Arbeitsmappe als .xlsx und lesen Sie diese ein.");
         QTest::newRow("two entries for one sheet")
             << QStringLiteral("two_entries_for_one_sheet.xls")
             << damaged + QStringLiteral("der 1. und der 2. Eintrag der Blätter der Arbeitsmappe nennen dasselbe Blatt.");
@@ -746,6 +647,13 @@ private slots:
         QTest::newRow("the entry of a worksheet naming a chart")
             << QStringLiteral("entry_of_no_worksheet.xls")
             << damaged + QStringLiteral("der Eintrag des 1. Blatts der Arbeitsmappe zeigt auf kein Tabellenblatt.");
+        // Names as formulas =C2&"" saved with 0 as their results, the last two
+        // by a shared formula.
+        for (const char* biff : {"biff8", "biff5"})
+            QTest::newRow(qPrintable(QStringLiteral("text formulas stored as numbers, %1").arg(QLatin1String(biff))))
+                << QStringLiteral("stale_text_formulas_%1.xls").arg(QLatin1String(biff))
+                << QStringLiteral("Die Formeln der Zellen A2, A3 und A4 haben kein gespeichertes Ergebnis, das ihr Wert "
+                                  "sein kann;");
         // Small, but costly to parse: refused before the parser sees it.
         QTest::newRow("nested two million deep")
             << QStringLiteral("sheet_nested_2_million.xlsx")
@@ -768,8 +676,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(QString, message);
-        const QString path =
-            QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) + QStringLiteral("/fuzz/crashes/sheetreader/") + file;
+        const QString path = fuzzInput("crashes", file);
         QVERIFY2(QFile::exists(path), qPrintable(path));
         try {
             SheetReader::readFile(path);
@@ -777,90 +684,6 @@ private slots:
         } catch (const AppError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
-    }
-
-    // .xls books as older programs write them, read through the look before
-    // libfreexl, in BIFF8 (UTF-16 and Latin-1 texts) and BIFF5 (the code
-    // page's bytes): cells as LABEL records; a sheet without a DIMENSIONS
-    // record; a chart sheet before the worksheet and a chart among its cells;
-    // formulas of every result kind (a text run on into a CONTINUE record, an
-    // empty one, a number as a date and as a time, yes/no, errors), rich-text
-    // labels, yes/no and error values, an empty label; a shared text over two
-    // records, cut; a text whose NUL lies across two sectors of the file. The
-    // hostile .xls files are such books with one record changed.
-    void handBuiltXls_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<TextTable>("expected");
-        const TextTable players =
-            table({QStringLiteral("Name"), QStringLiteral("Vorname")},
-                  {{QStringLiteral("Schulz"), QStringLiteral("Jörg")}, {QStringLiteral("Meier"), QStringLiteral("Eva")}});
-        const TextTable formulas =
-            table({QStringLiteral("Name"), QStringLiteral("Vorname"), QStringLiteral("Verein"),
-                   QStringLiteral("Geburtstag"), QStringLiteral("Zeit"), QStringLiteral("Aktiv"), QStringLiteral("Quote")},
-                  {{QStringLiteral("Müller"), QStringLiteral("Jürgen"), QStringLiteral("TTC Großdorf"),
-                    QStringLiteral("07.03.1984"), QStringLiteral("18:00:00"), QStringLiteral("WAHR"),
-                    QStringLiteral("#DIV/0!")},
-                   {QStringLiteral("Özdemir"), QString(), QString(), QStringLiteral("1433,5"), QStringLiteral("FALSCH"),
-                    QStringLiteral("FALSCH"), QStringLiteral("#N/A")},
-                   {QStringLiteral("Schäfer"), QStringLiteral("Weiß"), QStringLiteral("1520"), QString(), QString(),
-                    QStringLiteral("WAHR"), QStringLiteral("#REF!")}});
-        for (const char* biff : {"biff8", "biff5"}) {
-            const QString version = QString::fromLatin1(biff).toUpper();
-            QTest::newRow(qPrintable(QStringLiteral("labels, %1").arg(version)))
-                << QStringLiteral("players_%1.xls").arg(QLatin1String(biff)) << players;
-            QTest::newRow(qPrintable(QStringLiteral("no DIMENSIONS, %1").arg(version)))
-                << QStringLiteral("no_dimensions_%1.xls").arg(QLatin1String(biff)) << players;
-            QTest::newRow(qPrintable(QStringLiteral("charts, %1").arg(version)))
-                << QStringLiteral("chart_sheet_first_%1.xls").arg(QLatin1String(biff)) << players;
-            QTest::newRow(qPrintable(QStringLiteral("formulas, %1").arg(version)))
-                << QStringLiteral("formulas_%1.xls").arg(QLatin1String(biff)) << formulas;
-        }
-        // In libfreexl's copy both bytes of the NUL are changed where they lie,
-        // in two sectors apart in the file, and no byte after the first.
-        QTest::newRow("a NUL across two sectors")
-            << QStringLiteral("nul_across_two_sectors.xls")
-            << TextTable{{QStringLiteral("Name"), QStringLiteral("Vorname"), QString(255, QLatin1Char('x'))},
-                         {{QStringLiteral("Schfer"), QStringLiteral("Eva"), QString(255, QLatin1Char('y'))}},
-                         {QStringLiteral("C1"), QStringLiteral("C2")},
-                         {QStringLiteral("A2")}};
-        QTest::newRow("a shared text over two records")
-            << QStringLiteral("shared_text_over_two_records.xls")
-            << TextTable{{QStringLiteral("Name"), QStringLiteral("Vorname")},
-                         {{QString(255, QLatin1Char('y')), QStringLiteral("Eva")},
-                          {QStringLiteral("Meier"), QStringLiteral("Eva")}},
-                         {QStringLiteral("A2")},
-                         {}};
-    }
-    void handBuiltXls()
-    {
-        QFETCH(QString, file);
-        QFETCH(TextTable, expected);
-        const QString path =
-            QString::fromLocal8Bit(qgetenv("BRACKWELL_SOURCE_DIR")) + QStringLiteral("/fuzz/corpus/sheetreader/") + file;
-        QCOMPARE(SheetReader::readFile(path), expected);
-    }
-
-    // libfreexl reads a private copy of the bytes the compound file check
-    // passed, never the organiser's file a second time; the copy is gone
-    // afterwards, also when the workbook is refused.
-    void xlsReadFromTheCheckedBytes()
-    {
-        QTemporaryDir temp;
-        const QByteArray previous = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        const TextTable read = SheetReader::readXls(fixtureBytes(QStringLiteral("players.xls")));
-        QCOMPARE(read.fieldNames.first(), QStringLiteral("Name"));
-        QCOMPARE(read.rows.size(), 4);
-        QVERIFY(QDir(temp.path()).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(AppError, SheetReader::readXls(changedXls([](QByteArray& b) {
-            forEachRecord(b, [&](quint16 type, qsizetype body) {
-                if (type == 0x0809)
-                    b[body - 4] = 0; // no BOF: no workbook for libfreexl
-            });
-        })));
-        QVERIFY(QDir(temp.path()).isEmpty());
-        qputenv("TMPDIR", previous);
     }
 
     // Broken XML in any part, and a file that cannot be opened, are told in
@@ -930,88 +753,6 @@ private slots:
         QCOMPARE(shown(dir.path()), QStringLiteral("Die Excel-Datei kann nicht gelesen werden: Die Datei „%1“ kann "
                                                    "nicht geöffnet werden (das ist ein Ordner, keine Datei).")
                                         .arg(dir.path()));
-    }
-
-    // A damaged .xls is refused before libfreexl reads it: the compound file's
-    // header, chains and directory entries are checked first.
-    void damagedXls_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("damage");
-        QTest::newRow("cut in half") << changedXls([](QByteArray& b) { b.truncate(b.size() / 2); })
-                                     << QStringLiteral("zeigt auf einen Sektor, den es nicht gibt");
-        QTest::newRow("no more than a header") << fixtureBytes(QStringLiteral("players.xls")).left(300)
-                                               << QStringLiteral("kürzer als der Kopf einer Verbunddatei");
-        for (int bytes : {66, 250, 65535})
-            QTest::newRow(qPrintable(QStringLiteral("a name of %1 bytes").arg(bytes)))
-                << changedXls([bytes](QByteArray& b) { qToLittleEndian<quint16>(quint16(bytes), b.data() + firstStream(b) + 64); })
-                << QStringLiteral("ein Verzeichniseintrag nennt einen Namen von %1 Bytes").arg(bytes);
-        QTest::newRow("a name of an odd count of bytes")
-            << changedXls([](QByteArray& b) { qToLittleEndian<quint16>(17, b.data() + firstStream(b) + 64); })
-            << QStringLiteral("ein Verzeichniseintrag nennt einen Namen von 17 Bytes");
-        QTest::newRow("an unknown entry type")
-            << changedXls([](QByteArray& b) { b[firstStream(b) + 66] = 7; })
-            << QStringLiteral("ein Verzeichniseintrag hat den unbekannten Typ 7");
-        QTest::newRow("a sibling beyond the directory")
-            << changedXls([](QByteArray& b) { setU32(b, firstStream(b) + 68, 4000); })
-            << QStringLiteral("verweist auf einen Eintrag, den es nicht gibt");
-        // The workbook is a short stream: its chain in the short allocation table.
-        QTest::newRow("a short chain in a circle")
-            << changedXls([](QByteArray& b) {
-                   const quint32 start = u32(b, firstStream(b) + 116);
-                   setU32(b, sectorAt(u32(b, 60)) + 4 * start, start);
-               })
-            << QStringLiteral("eine Sektorkette läuft im Kreis");
-        QTest::newRow("the directory's chain in a circle")
-            << changedXls([](QByteArray& b) {
-                   const quint32 directory = u32(b, 48);
-                   setU32(b, sectorAt(u32(b, 76)) + 4 * directory, directory);
-               })
-            << QStringLiteral("eine Sektorkette läuft im Kreis");
-        QTest::newRow("a stream longer than its chain")
-            << changedXls([](QByteArray& b) { setU32(b, firstStream(b) + 120, 4000); })
-            << QStringLiteral("ein Datenstrom ist länger als seine Sektorkette");
-        QTest::newRow("a header of sectors of 1024 bytes")
-            << changedXls([](QByteArray& b) { qToLittleEndian<quint16>(10, b.data() + 30); })
-            << QStringLiteral("der Kopf der Verbunddatei ist ungültig");
-        // libfreexl reads the shared texts as they claim to be, past its buffers.
-        QTest::newRow("a shared text longer than its records")
-            << changedXls([](QByteArray& b) {
-                   const qsizetype at = b.indexOf(QByteArray("\x04\0\0Name", 7));
-                   QVERIFY(at > 0);
-                   qToLittleEndian<quint16>(0xFFFE, b.data() + at);
-               })
-            << QStringLiteral("die Liste der Texte der Arbeitsmappe ist fehlerhaft");
-        QTest::newRow("more shared texts counted than there are")
-            << changedXls([](QByteArray& b) {
-                   const qsizetype at = b.indexOf(QByteArray("\x04\0\0Name", 7));
-                   QVERIFY(at > 4);
-                   setU32(b, at - 4, 63510);
-               })
-            << QStringLiteral("die Liste der Texte der Arbeitsmappe ist fehlerhaft");
-        QTest::newRow("a cell outside the range of its sheet")
-            << changedXls([](QByteArray& b) { claimGrid(b, 1, 4, 2); })
-            << QStringLiteral("die Zelle „C1“ liegt im 1. Tabellenblatt außerhalb des Bereichs, den das Tabellenblatt "
-                              "angibt");
-        QTest::newRow("more allocation sectors than the file has")
-            << changedXls([](QByteArray& b) { setU32(b, 44, 1000); })
-            << QStringLiteral("der Kopf nennt mehr Sektoren, als die Datei hat");
-    }
-    void damagedXls()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, damage);
-        QTemporaryDir dir;
-        const QString path = writeTemporary(dir, QStringLiteral("kaputt.xls"), bytes);
-        try {
-            SheetReader::readFile(path);
-            QFAIL("no error");
-        } catch (const AppError& e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Die Excel-Datei kann nicht gelesen werden: Die Datei ist "
-                                                           "beschädigt: ")),
-                     qPrintable(e.message()));
-            QVERIFY2(e.message().contains(damage), qPrintable(e.message()));
-        }
     }
 
     // Text nested deep inside a cell is refused, inline or shared; a few levels

@@ -311,7 +311,16 @@ private slots:
         XmlGuard foreign;
         foreign.take("<?xml version=\"1.0\" encoding=\"EBCDIC-DE\"?><r/>");
         QCOMPARE(foreign.faultText(),
-                 QStringLiteral("ist in der Zeichenkodierung „ebcdic-de“ geschrieben, die hier nicht gelesen wird"));
+                 QStringLiteral("ist in der nicht unterstützten Zeichenkodierung „ebcdic-de“ geschrieben"));
+        // A declaration that names an encoding read here, not the one written.
+        XmlGuard utf16;
+        const QString declared = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>");
+        utf16.take(QByteArray("\xff\xfe") +
+                   QByteArray(reinterpret_cast<const char*>(declared.utf16()), declared.size() * 2));
+        QCOMPARE(utf16.faultText(), QStringLiteral("nennt die Zeichenkodierung „utf-8“, ist aber in UTF-16LE geschrieben"));
+        XmlGuard bytes;
+        bytes.take("<?xml version=\"1.0\" encoding=\"utf-32\"?><r/>");
+        QCOMPARE(bytes.faultText(), QStringLiteral("nennt die Zeichenkodierung „utf-32“, ist aber nicht in ihr geschrieben"));
     }
 };
 
