@@ -20,6 +20,12 @@
 // all its results against the floor's. The ratio is the median of five runs,
 // each on a class drawn anew; group and knock-out results apart. Goal: within
 // 3x.
+//
+// SQLite runs twice: with its files in the temporary folder (on disk, where
+// each commit waits for the disk's sync, desk and floor alike) and in a twin
+// folder in memory-backed storage (/dev/shm where it exists), as on a desk
+// with a fast SSD, where a commit costs next to nothing and the desk's own
+// work shows.
 #include "untilshown.h"
 
 #include "planfixture.h"
@@ -37,8 +43,11 @@
 #include "support/testdatabase.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -280,6 +289,46 @@ void record(Backend backend, const char* backendName, const ClassCase& c)
     }
 }
 
+// The SQLite rows in memory-backed storage.
+constexpr const char* kSqliteInMemory = "SQLite /dev/shm";
+constexpr const char* kMemoryStorage = "/dev/shm";
+
+// The test databases of SQLite made in a twin of the temporary folder in
+// memory-backed storage while it lives (QTemporaryDir makes them under
+// TMPDIR); not ready where there is none.
+class MemoryBackedFolder {
+public:
+    MemoryBackedFolder()
+    {
+        if (!QDir(QString::fromLatin1(kMemoryStorage)).exists())
+            return;
+        m_dir.emplace(QString::fromLatin1(kMemoryStorage) + QStringLiteral("/brackwell-bench-XXXXXX"));
+        if (!m_dir->isValid())
+            return;
+        m_old = qgetenv("TMPDIR");
+        m_hadOld = qEnvironmentVariableIsSet("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_dir->path()));
+    }
+    ~MemoryBackedFolder()
+    {
+        if (!ready())
+            return;
+        if (m_hadOld)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
+    MemoryBackedFolder(const MemoryBackedFolder&) = delete;
+    MemoryBackedFolder& operator=(const MemoryBackedFolder&) = delete;
+
+    bool ready() const { return m_dir && m_dir->isValid(); }
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    QByteArray m_old;
+    bool m_hadOld = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -288,13 +337,25 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     for (const ClassCase& c : classCases()) {
         for (const bool groupResults : {true, false}) {
-            if (!groupResults || c.hasGroups())
-                timing::stateOnEachBackend(c.row(groupResults).constData(), timing::atMost(3));
+            if (groupResults && !c.hasGroups())
+                continue;
+            const QByteArray row = c.row(groupResults);
+            timing::stateOnEachBackend(row.constData(), timing::atMost(3));
+            timing::state(row.constData(), kSqliteInMemory, timing::atMost(3));
         }
     }
     timing::forEachBackend([](Backend backend, const char* name) {
         for (const ClassCase& c : classCases())
             record(backend, name, c);
+        if (backend != Backend::SQLite)
+            return;
+        const MemoryBackedFolder memory;
+        if (!memory.ready()) {
+            timing::missed("*", kSqliteInMemory, "no memory-backed storage (/dev/shm) to make the files in");
+            return;
+        }
+        for (const ClassCase& c : classCases())
+            record(backend, kSqliteInMemory, c);
     });
     return 0;
 }
