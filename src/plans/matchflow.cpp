@@ -146,7 +146,8 @@ void MatchFlow::hallUpdate(const QSqlDatabase& db)
 bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
 {
     // The class's rows and the hall go to the server together.
-    std::vector<QSqlQuery> reads = executeReads(db, {matchStateRowsRead(m_session.kid), hallMatchesRead(m_session.kid)});
+    const int kid = m_session.kid;
+    std::vector<QSqlQuery> reads = executeReads(db, {matchStateRowsRead(kid), hallMatchesRead(kid)});
     QList<MatchStateRead> read = matchStateReads(reads[0]);
     markAwaitingGroups(read, playingGroups(read));
     keepUnfinished(read);
@@ -154,7 +155,7 @@ bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
     rows.reserve(read.size());
     for (const MatchStateRead& m : std::as_const(read))
         rows.append(m.row);
-    return applyRows(db, rows, readHallMatches(db, m_session.kid, reads[1]), team);
+    return applyRows(db, rows, readHallMatches(db, kid, reads[1]), team);
 }
 
 QList<Statement> MatchFlow::readsAfterResult(int spielnummer) const
@@ -188,7 +189,6 @@ bool MatchFlow::resultRecorded(const QSqlDatabase& db, int spielnummer, bool tea
     // besides, and the class is read whole (which keeps its rows anew).
     std::optional<MatchStateRow> recorded;
     QSet<int> numbers;
-    QMap<int, MatchStateRead>& kept = m_kept;
     for (const MatchStateRead& m : read) {
         const int n = m.row.spielnummer;
         numbers.insert(n);
@@ -196,21 +196,21 @@ bool MatchFlow::resultRecorded(const QSqlDatabase& db, int spielnummer, bool tea
             if (!m.row.beendet)
                 return statusladen(db, team);
             recorded = m.row;
-            kept.remove(n);
+            m_kept.remove(n);
             continue;
         }
         // Finished before, it keeps its state; a kept one finished now, or
         // one unfinished that was not kept, was not the recording's work.
-        const bool known = kept.contains(n);
+        const bool known = m_kept.contains(n);
         if (m.row.beendet == known)
             return statusladen(db, team);
         if (known)
-            kept[n] = m;
+            m_kept[n] = m;
     }
     if (!recorded)
         return statusladen(db, team);
     // A called or running match that was not read is so no more.
-    for (const MatchStateRead& m : std::as_const(kept)) {
+    for (const MatchStateRead& m : std::as_const(m_kept)) {
         if ((m.row.inPlanung || m.row.begonnen) && !numbers.contains(m.row.spielnummer))
             return statusladen(db, team);
     }

@@ -52,16 +52,15 @@ public:
     bool statusladen(const QSqlDatabase& db, bool team = false);
     // The same after this desk recorded match `spielnummer`: the plan keeps
     // the rows of the matches the last rebuild found unfinished, and reads
-    // again only what the recording can have changed
-    // (changedMatchRowsRead): the match, its group, the matches waiting for
-    // its winner or loser and, when its group ended, for the group's places
-    // and the best-placed list, and the class's called and running matches;
-    // the hall as at every rebuild. Every row is read again (statusladen)
-    // without such a rebuild of
-    // the class, or when a read shows what the recording did not do: a kept
-    // match finished besides the recorded one (a bye decided it, or another
-    // desk recorded it), a match unfinished that was not, or a called or
-    // running match no longer so.
+    // again only what the recording can have changed (changedMatchRowsRead):
+    // the match, its group, the matches waiting for its winner or loser and,
+    // when its group ended, for the group's places and the best-placed list,
+    // and the class's called and running matches; the hall as at every
+    // rebuild. Every row is read again (statusladen) without such a rebuild
+    // of the class, or when a read shows what the recording did not do: a
+    // kept match finished besides the recorded one (a bye decided it, or
+    // another desk recorded it), a match unfinished that was not, or a called
+    // or running match no longer so.
     // `committed`: what readsAfterResult() gave, read already; empty: it
     // reads them.
     bool resultRecorded(const QSqlDatabase& db, int spielnummer, bool team = false,
