@@ -10,6 +10,7 @@
 // recording with its transaction, what the plan panel does after it (pools,
 // slot labels, standings or redraw, the states rebuilt) until the window shows
 // it: what it tore down deleted, the layouts and repaints it posted done.
+// Printed beside each row: the desk's time until the repaint begins.
 //
 // The floor: the rows each result changed in Spielplan, Tabellen and Gruppen
 // (found by comparing them before and after it, outside the timing) written by
@@ -146,6 +147,7 @@ constexpr int kRuns = 5;
 
 struct Sum {
     std::chrono::nanoseconds desk{0}, floor{0};
+    std::chrono::nanoseconds beforeRepaint{0}; // of the desk's, until the plan's repaint
     int results = 0;
 };
 struct Sums {
@@ -232,6 +234,7 @@ std::optional<Sums> recordOnce(Backend backend, const char* backendName, const C
         const auto start = Steady::now();
         if (!recorder.spielBeendet(entry, false, [] {}))
             qFatal("match %d not recorded", n);
+        sum.beforeRepaint += Steady::now() - start;
         drainEvents();
         sum.desk += Steady::now() - start;
         ++sum.results;
@@ -267,7 +270,7 @@ void record(Backend backend, const char* backendName, const ClassCase& c)
     for (const bool groupResults : {true, false}) {
         if (groupResults && !c.hasGroups())
             continue;
-        std::vector<double> desk, floor, ratios;
+        std::vector<double> desk, beforeRepaint, floor, ratios;
         int results = 0;
         for (const Sums& sums : runs) {
             const Sum& sum = groupResults ? sums.group : sums.knockOut;
@@ -275,6 +278,7 @@ void record(Backend backend, const char* backendName, const ClassCase& c)
             if (results == 0)
                 break;
             desk.push_back(perResultMs(sum.desk, sum.results));
+            beforeRepaint.push_back(perResultMs(sum.beforeRepaint, sum.results));
             floor.push_back(perResultMs(sum.floor, sum.results));
             ratios.push_back(desk.back() / floor.back());
         }
@@ -283,8 +287,12 @@ void record(Backend backend, const char* backendName, const ClassCase& c)
             timing::missed(what.constData(), backendName, "the class had no such result");
             continue;
         }
-        std::printf("%-10s %-32s %3d results: %.3f ms per result, floor %.3f ms (medians of %d runs)\n", backendName,
-                    what.constData(), results, timing::median(desk), timing::median(floor), kRuns);
+        // What the plan's repaint leaves of the desk's time: the recording
+        // with its reads and the plan's states, pools and labels.
+        std::printf("%-15s %-32s %3d results: %.3f ms per result (%.3f ms before the repaint), floor %.3f ms "
+                    "(medians of %d runs)\n",
+                    backendName, what.constData(), results, timing::median(desk), timing::median(beforeRepaint),
+                    timing::median(floor), kRuns);
         timing::report(what.constData(), backendName, timing::median(ratios), timing::atMost(3));
     }
 }
