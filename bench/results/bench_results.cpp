@@ -10,6 +10,7 @@
 // recording with its transaction, what the plan panel does after it (pools,
 // slot labels, standings or redraw, the states rebuilt) until the window shows
 // it: what it tore down deleted, the layouts and repaints it posted done.
+// Printed beside each row: the desk's time until the repaint begins.
 //
 // The floor: the rows each result changed in Spielplan, Tabellen and Gruppen
 // (found by comparing them before and after it, outside the timing) written by
@@ -20,6 +21,12 @@
 // all its results against the floor's. The ratio is the median of five runs,
 // each on a class drawn anew; group and knock-out results apart. Goal: within
 // 3x.
+//
+// SQLite runs twice: with its files in the temporary folder (on disk, where
+// each commit waits for the disk's sync, desk and floor alike) and in a twin
+// folder in memory-backed storage (/dev/shm where it exists), as on a desk
+// with a fast SSD, where a commit costs next to nothing and the desk's own
+// work shows.
 #include "untilshown.h"
 
 #include "planfixture.h"
@@ -37,8 +44,11 @@
 #include "support/testdatabase.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -137,6 +147,7 @@ constexpr int kRuns = 5;
 
 struct Sum {
     std::chrono::nanoseconds desk{0}, floor{0};
+    std::chrono::nanoseconds beforeRepaint{0}; // of the desk's, until the plan's repaint
     int results = 0;
 };
 struct Sums {
@@ -223,6 +234,7 @@ std::optional<Sums> recordOnce(Backend backend, const char* backendName, const C
         const auto start = Steady::now();
         if (!recorder.spielBeendet(entry, false, [] {}))
             qFatal("match %d not recorded", n);
+        sum.beforeRepaint += Steady::now() - start;
         drainEvents();
         sum.desk += Steady::now() - start;
         ++sum.results;
@@ -258,7 +270,7 @@ void record(Backend backend, const char* backendName, const ClassCase& c)
     for (const bool groupResults : {true, false}) {
         if (groupResults && !c.hasGroups())
             continue;
-        std::vector<double> desk, floor, ratios;
+        std::vector<double> desk, beforeRepaint, floor, ratios;
         int results = 0;
         for (const Sums& sums : runs) {
             const Sum& sum = groupResults ? sums.group : sums.knockOut;
@@ -266,6 +278,7 @@ void record(Backend backend, const char* backendName, const ClassCase& c)
             if (results == 0)
                 break;
             desk.push_back(perResultMs(sum.desk, sum.results));
+            beforeRepaint.push_back(perResultMs(sum.beforeRepaint, sum.results));
             floor.push_back(perResultMs(sum.floor, sum.results));
             ratios.push_back(desk.back() / floor.back());
         }
@@ -274,11 +287,55 @@ void record(Backend backend, const char* backendName, const ClassCase& c)
             timing::missed(what.constData(), backendName, "the class had no such result");
             continue;
         }
-        std::printf("%-10s %-32s %3d results: %.3f ms per result, floor %.3f ms (medians of %d runs)\n", backendName,
-                    what.constData(), results, timing::median(desk), timing::median(floor), kRuns);
+        // What the plan's repaint leaves of the desk's time: the recording
+        // with its reads and the plan's states, pools and labels.
+        std::printf("%-15s %-32s %3d results: %.3f ms per result (%.3f ms before the repaint), floor %.3f ms "
+                    "(medians of %d runs)\n",
+                    backendName, what.constData(), results, timing::median(desk), timing::median(beforeRepaint),
+                    timing::median(floor), kRuns);
         timing::report(what.constData(), backendName, timing::median(ratios), timing::atMost(3));
     }
 }
+
+// The SQLite rows in memory-backed storage.
+constexpr const char* kSqliteInMemory = "SQLite /dev/shm";
+constexpr const char* kMemoryStorage = "/dev/shm";
+
+// The test databases of SQLite made in a twin of the temporary folder in
+// memory-backed storage while it lives (QTemporaryDir makes them under
+// TMPDIR); not ready where there is none.
+class MemoryBackedFolder {
+public:
+    MemoryBackedFolder()
+    {
+        if (!QDir(QString::fromLatin1(kMemoryStorage)).exists())
+            return;
+        m_dir.emplace(QString::fromLatin1(kMemoryStorage) + QStringLiteral("/brackwell-bench-XXXXXX"));
+        if (!m_dir->isValid())
+            return;
+        m_old = qgetenv("TMPDIR");
+        m_hadOld = qEnvironmentVariableIsSet("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_dir->path()));
+    }
+    ~MemoryBackedFolder()
+    {
+        if (!ready())
+            return;
+        if (m_hadOld)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
+    MemoryBackedFolder(const MemoryBackedFolder&) = delete;
+    MemoryBackedFolder& operator=(const MemoryBackedFolder&) = delete;
+
+    bool ready() const { return m_dir && m_dir->isValid(); }
+
+private:
+    std::optional<QTemporaryDir> m_dir;
+    QByteArray m_old;
+    bool m_hadOld = false;
+};
 
 } // namespace
 
@@ -288,13 +345,25 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     for (const ClassCase& c : classCases()) {
         for (const bool groupResults : {true, false}) {
-            if (!groupResults || c.hasGroups())
-                timing::stateOnEachBackend(c.row(groupResults).constData(), timing::atMost(3));
+            if (groupResults && !c.hasGroups())
+                continue;
+            const QByteArray row = c.row(groupResults);
+            timing::stateOnEachBackend(row.constData(), timing::atMost(3));
+            timing::state(row.constData(), kSqliteInMemory, timing::atMost(3));
         }
     }
     timing::forEachBackend([](Backend backend, const char* name) {
         for (const ClassCase& c : classCases())
             record(backend, name, c);
+        if (backend != Backend::SQLite)
+            return;
+        const MemoryBackedFolder memory;
+        if (!memory.ready()) {
+            timing::missed("*", kSqliteInMemory, "no memory-backed storage (/dev/shm) to make the files in");
+            return;
+        }
+        for (const ClassCase& c : classCases())
+            record(backend, kSqliteInMemory, c);
     });
     return 0;
 }

@@ -89,32 +89,51 @@ QList<MatchStateRow> readOpenMatchRows(const QSqlDatabase& db, int kid, std::opt
     return readRows(q);
 }
 
-Statement unfinishedMatchRowsRead(int kid, int spielnummer)
+namespace {
+
+// What the plan keeps of a row, by match number. Every match of the class not
+// finished is among the rows of a read of the whole class, so the groups still
+// playing are found in them (playingGroups) instead of by a look at the
+// class's matches for each row.
+Statement stateRowsRead(const QString& where, SqlParams params)
 {
-    // After every result, for every match of the class not finished: only
-    // what its state is made of -- without the names, which the states do
-    // not show, the table and umpire only of a called or running match, the
-    // result and sets only of a finished one. Every match of the class not
-    // finished is among the rows, so the groups still playing are found in
-    // them (unfinishedMatchRows) instead of by a look at the class's matches
-    // for each row: the row's slots' groups, and whether it is a group match
-    // between two named sides.
     return {s("SELECT spielnummer,phase,gruppe,SID1,SID2,in_planung,begonnen,beendet,parentGID1,parentGID2,"
               "CASE WHEN gruppe>=0 AND beendet=0 AND spieler1<>'' AND spieler2<>'' THEN 1 ELSE 0 END,"
               "an_platte,schiri,ergebnis,satz1,satz2,satz3,satz4,satz5,satz6,satz7,satz8,satz9 "
-              "FROM Spielplan WHERE KID=:k AND (beendet IS NULL OR beendet=0 OR spielnummer=:n) "
-              "ORDER BY spielnummer"),
-            {{s("k"), kid}, {s("n"), spielnummer}}};
+              "FROM Spielplan WHERE KID=:k AND ") +
+                where + s(" ORDER BY spielnummer"),
+            std::move(params)};
 }
 
-QList<MatchStateRow> unfinishedMatchRows(QSqlQuery& rows)
+} // namespace
+
+Statement matchStateRowsRead(int kid)
 {
-    QList<MatchStateRow> read;
-    QList<std::pair<int, int>> slotGroups;
-    QSet<int> playing;
+    return stateRowsRead(s("1=1"), {{s("k"), kid}});
+}
+
+Statement changedMatchRowsRead(int kid, int spielnummer, int gruppe, bool groupEnded)
+{
+    // One statement whatever the result, prepared once: a group that no row
+    // has (-2) stands for none. A group that ends may end its phase, whose
+    // best-placed list (-3) goes on with it.
+    constexpr int kNone = -2;
+    return stateRowsRead(s("(spielnummer=:n OR gruppe=:g OR parentspiel1=:n OR parentspiel2=:n OR "
+                           "(:e=1 AND (parentGID1 IN (:g,-3) OR parentGID2 IN (:g,-3))) OR "
+                           "(beendet=0 AND (in_planung<>0 OR begonnen<>0)))"),
+                         {{s("k"), kid},
+                          {s("n"), spielnummer},
+                          {s("g"), gruppe >= 0 ? gruppe : kNone},
+                          {s("e"), gruppe >= 0 && groupEnded ? 1 : 0}});
+}
+
+QList<MatchStateRead> matchStateReads(QSqlQuery& rows)
+{
+    QList<MatchStateRead> read;
     const IntColumns number(rows);
     while (rows.next()) {
-        MatchStateRow r;
+        MatchStateRead m;
+        MatchStateRow& r = m.row;
         r.spielnummer = number(0, 0);
         r.phase = number(1, 0);
         r.gruppe = number(2, -1);
@@ -123,22 +142,34 @@ QList<MatchStateRow> unfinishedMatchRows(QSqlQuery& rows)
         r.inPlanung = number(5, 0) != 0;
         r.begonnen = number(6, 0) != 0;
         r.beendet = number(7, 0) != 0;
-        slotGroups.append({number(8, -1), number(9, -1)});
-        if (number(10, 0) != 0)
-            playing.insert(r.gruppe);
+        m.slotGroups = {number(8, -1), number(9, -1)};
+        m.groupPlays = number(10, 0) != 0;
         if (!r.open()) {
             r.anPlatte = rows.value(11).toString();
             r.schiri = rows.value(12).toString();
         }
         if (r.beendet)
             readResult(rows, 13, r);
-        read.append(r);
-    }
-    for (qsizetype i = 0; i < read.size(); ++i) {
-        const auto [first, second] = slotGroups[i];
-        read[i].awaitsGroup = (first >= 0 && playing.contains(first)) || (second >= 0 && playing.contains(second));
+        read.append(m);
     }
     return read;
+}
+
+QSet<int> playingGroups(const QList<MatchStateRead>& rows)
+{
+    QSet<int> playing;
+    for (const MatchStateRead& m : rows)
+        if (m.groupPlays)
+            playing.insert(m.row.gruppe);
+    return playing;
+}
+
+void markAwaitingGroups(QList<MatchStateRead>& rows, const QSet<int>& playing)
+{
+    for (MatchStateRead& m : rows) {
+        const auto [first, second] = m.slotGroups;
+        m.row.awaitsGroup = (first >= 0 && playing.contains(first)) || (second >= 0 && playing.contains(second));
+    }
 }
 
 std::optional<MatchStateRow> readMatchStateRow(const QSqlDatabase& db, int kid, int spielnummer)

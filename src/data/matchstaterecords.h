@@ -8,6 +8,7 @@
 #include "data/sql.h"
 
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -47,13 +48,35 @@ QList<MatchStateRow> readMatchStateRows(const QSqlDatabase& db, int kid);
 // The class's matches neither called, running nor finished; of one phase when
 // it is given.
 QList<MatchStateRow> readOpenMatchRows(const QSqlDatabase& db, int kid, std::optional<int> phase = std::nullopt);
-// The class's matches that are not finished, and match `spielnummer` whatever
-// its state, with what their states are made of: without the sides' names
-// (spieler1 and spieler2 empty), with the table and umpire only of a called
-// or running match and a result and sets only for a finished one: the read,
-// to go to the server with others (executeReads), and the rows it gave.
-Statement unfinishedMatchRowsRead(int kid, int spielnummer);
-QList<MatchStateRow> unfinishedMatchRows(QSqlQuery& rows);
+// A row as the plan keeps it between results: the row with what its states
+// are made of -- without the sides' names (spieler1 and spieler2 empty), with
+// the table and umpire only of a called or running match and a result and
+// sets only for a finished one -- and what tells whether it awaits a group:
+// the groups its slots are taken from, and whether it is a group match
+// between two named sides not finished (its group plays on).
+struct MatchStateRead {
+    MatchStateRow row;
+    std::array<int, 2> slotGroups{-1, -1}; // parentGID1, parentGID2; -1 for none
+    bool groupPlays = false;
+};
+// Every match of the class, as the plan keeps them.
+Statement matchStateRowsRead(int kid);
+// After match `spielnummer` of group `gruppe` (-1: none) was recorded, the
+// rows its recording can have changed: the match, every match of its group,
+// the matches whose slots wait for its winner or loser (parentspiel), with
+// `groupEnded` those whose slots wait for a place of its group or for the
+// best-placed list (parentGID), whatever their state; and every called or
+// running match of the class, as another desk or this one called or started
+// them.
+Statement changedMatchRowsRead(int kid, int spielnummer, int gruppe, bool groupEnded);
+// The rows one of these reads gave, by match number; awaitsGroup is left
+// unset (markAwaitingGroups).
+QList<MatchStateRead> matchStateReads(QSqlQuery& rows);
+// Sets awaitsGroup of every row: one of its slots is taken from a group in
+// `playing`.
+void markAwaitingGroups(QList<MatchStateRead>& rows, const QSet<int>& playing);
+// The groups of the rows that play on (MatchStateRead::groupPlays).
+QSet<int> playingGroups(const QList<MatchStateRead>& rows);
 // One match; nothing when the class has no such match.
 std::optional<MatchStateRow> readMatchStateRow(const QSqlDatabase& db, int kid, int spielnummer);
 

@@ -145,16 +145,32 @@ void MatchFlow::hallUpdate(const QSqlDatabase& db)
 
 bool MatchFlow::statusladen(const QSqlDatabase& db, bool team)
 {
-    const QList<MatchStateRow> rows = readMatchStateRows(db, m_session.kid);
-    keepUnfinished(rows);
-    return applyRows(db, rows, readHallMatches(db, m_session.kid), team);
+    // The class's rows and the hall go to the server together.
+    const int kid = m_session.kid;
+    std::vector<QSqlQuery> reads = executeReads(db, {matchStateRowsRead(kid), hallMatchesRead(kid)});
+    QList<MatchStateRead> read = matchStateReads(reads[0]);
+    markAwaitingGroups(read, playingGroups(read));
+    keepUnfinished(read);
+    QList<MatchStateRow> rows;
+    rows.reserve(read.size());
+    for (const MatchStateRead& m : std::as_const(read))
+        rows.append(m.row);
+    return applyRows(db, rows, readHallMatches(db, kid, reads[1]), team);
 }
 
 QList<Statement> MatchFlow::readsAfterResult(int spielnummer) const
 {
-    if (m_unfinishedKid != m_session.kid || m_unfinishedKid == 0)
+    const int kid = m_session.kid;
+    const auto recorded = m_kept.constFind(spielnummer);
+    if (kid == 0 || m_keptKid != kid || recorded == m_kept.cend())
         return {};
-    return {unfinishedMatchRowsRead(m_session.kid, spielnummer), hallMatchesRead(m_session.kid)};
+    // Its group ends with it when no other match of the group is left to play.
+    const int gruppe = recorded->row.gruppe;
+    const bool groupEnds =
+        gruppe >= 0 && std::none_of(m_kept.cbegin(), m_kept.cend(), [&](const MatchStateRead& m) {
+            return m.groupPlays && m.row.gruppe == gruppe && m.row.spielnummer != spielnummer;
+        });
+    return {changedMatchRowsRead(kid, spielnummer, gruppe, groupEnds), hallMatchesRead(kid)};
 }
 
 bool MatchFlow::resultRecorded(const QSqlDatabase& db, int spielnummer, bool team, std::vector<QSqlQuery> committed)
@@ -162,28 +178,65 @@ bool MatchFlow::resultRecorded(const QSqlDatabase& db, int spielnummer, bool tea
     const QList<Statement> wanted = readsAfterResult(spielnummer);
     if (wanted.isEmpty())
         return statusladen(db, team);
-    // The class's rows and the hall go to the server together, with the
-    // recording's COMMIT when they could.
+    // The rows and the hall go to the server together, with the recording's
+    // COMMIT when they could.
     std::vector<QSqlQuery> reads =
         committed.size() == size_t(wanted.size()) ? std::move(committed) : executeReads(db, wanted);
-    const QList<MatchStateRow> read = unfinishedMatchRows(reads[0]);
-    QSet<int> seen;
-    for (const MatchStateRow& row : read)
-        seen.insert(row.spielnummer);
-    if (!seen.contains(m_unfinished))
+    const QList<MatchStateRead> read = matchStateReads(reads[0]);
+    // What the recording did: its match finished, the rows it sent entrants
+    // to still unfinished unless it was one of them, every row read that was
+    // unfinished still so. Anything else another desk (or a bye settled) did
+    // besides, and the class is read whole (which keeps its rows anew).
+    std::optional<MatchStateRow> recorded;
+    QSet<int> numbers;
+    for (const MatchStateRead& m : read) {
+        const int n = m.row.spielnummer;
+        numbers.insert(n);
+        if (n == spielnummer) {
+            if (!m.row.beendet)
+                return statusladen(db, team);
+            recorded = m.row;
+            m_kept.remove(n);
+            continue;
+        }
+        // Finished before, it keeps its state; a kept one finished now, or
+        // one unfinished that was not kept, was not the recording's work.
+        const bool known = m_kept.contains(n);
+        if (m.row.beendet == known)
+            return statusladen(db, team);
+        if (known)
+            m_kept[n] = m;
+    }
+    if (!recorded)
         return statusladen(db, team);
-    keepUnfinished(read);
+    // A called or running match that was not read is so no more.
+    for (const MatchStateRead& m : std::as_const(m_kept)) {
+        if ((m.row.inPlanung || m.row.begonnen) && !numbers.contains(m.row.spielnummer))
+            return statusladen(db, team);
+    }
     // The matches finished before keep their states, and hold nothing.
-    return applyRows(db, read, readHallMatches(db, m_session.kid, reads[1]), team);
+    return applyRows(db, keptRows(*recorded), readHallMatches(db, m_session.kid, reads[1]), team);
 }
 
-void MatchFlow::keepUnfinished(const QList<MatchStateRow>& rows)
+void MatchFlow::keepUnfinished(const QList<MatchStateRead>& rows)
 {
-    m_unfinished.clear();
-    for (const MatchStateRow& row : rows)
-        if (!row.beendet)
-            m_unfinished.insert(row.spielnummer);
-    m_unfinishedKid = m_session.kid;
+    m_kept.clear();
+    for (const MatchStateRead& m : rows)
+        if (!m.row.beendet)
+            m_kept.insert(m.row.spielnummer, m);
+    m_keptKid = m_session.kid;
+}
+
+QList<MatchStateRow> MatchFlow::keptRows(const MatchStateRow& recorded)
+{
+    QList<MatchStateRead> kept = m_kept.values();
+    markAwaitingGroups(kept, playingGroups(kept));
+    QList<MatchStateRow> rows;
+    rows.reserve(kept.size() + 1);
+    for (const MatchStateRead& m : std::as_const(kept))
+        rows.append(m.row);
+    rows.append(recorded);
+    return rows;
 }
 
 bool MatchFlow::applyRows(const QSqlDatabase& db, const QList<MatchStateRow>& rows, const QList<HallMatch>& hall,

@@ -9,6 +9,7 @@
 #include "data/matchstaterecords.h"
 #include "plans/plansession.h"
 
+#include <QMap>
 #include <QSet>
 #include <QSqlDatabase>
 
@@ -49,21 +50,26 @@ public:
     // Beforehand what the hall held at the last rebuild comes back to the
     // pools, afterwards what it holds now leaves them (hallUpdate).
     bool statusladen(const QSqlDatabase& db, bool team = false);
-    // The same after this desk recorded match `spielnummer`: a recording
-    // finishes matches and sets none back, so the matches the last rebuild
-    // found finished keep their states, and only the others and the recorded
-    // one are read again. Without such a rebuild of the class, or when a match
-    // it found unfinished is finished now besides the recorded one (a bye
-    // decided it, or another desk recorded it) or gone, every row is read.
+    // The same after this desk recorded match `spielnummer`: the plan keeps
+    // the rows of the matches the last rebuild found unfinished, and reads
+    // again only what the recording can have changed (changedMatchRowsRead):
+    // the match, its group, the matches waiting for its winner or loser and,
+    // when its group ended, for the group's places and the best-placed list,
+    // and the class's called and running matches; the hall as at every
+    // rebuild. Every row is read again (statusladen) without such a rebuild
+    // of the class, or when a read shows what the recording did not do: a
+    // kept match finished besides the recorded one (a bye decided it, or
+    // another desk recorded it), a match unfinished that was not, or a called
+    // or running match no longer so.
     // `committed`: what readsAfterResult() gave, read already; empty: it
     // reads them.
     bool resultRecorded(const QSqlDatabase& db, int spielnummer, bool team = false,
                         std::vector<QSqlQuery> committed = {});
-    // The reads resultRecorded() makes when it brings only the unfinished
-    // matches up to date; none when it rebuilds the states.
+    // The reads resultRecorded() makes when it brings only the changed rows
+    // up to date; none when it rebuilds the states.
     QList<Statement> readsAfterResult(int spielnummer) const;
     // The last rebuild no longer tells the class (it was drawn anew).
-    void forgetRows() { m_unfinishedKid = 0; }
+    void forgetRows() { m_keptKid = 0; }
     // The hall's share of the pools alone, for the class start and after a
     // call-up: tables and umpires of the called and running matches of every
     // class of the tournament leave the pools, and so do their players as
@@ -84,12 +90,16 @@ private:
     // or finished.
     bool applyRows(const QSqlDatabase& db, const QList<MatchStateRow>& rows, const QList<HallMatch>& hall, bool team);
 
-    void keepUnfinished(const QList<MatchStateRow>& rows);
+    // Keeps the unfinished rows among `rows`, the rows of a read of the
+    // class's unfinished matches or more.
+    void keepUnfinished(const QList<MatchStateRead>& rows);
+    // The kept rows with `recorded` among them, their awaitsGroup set.
+    QList<MatchStateRow> keptRows(const MatchStateRow& recorded);
 
-    // The matches of class m_unfinishedKid the last rebuild found unfinished
-    // (none read yet: 0).
-    QSet<int> m_unfinished;
-    int m_unfinishedKid = 0;
+    // The matches of class m_keptKid the last rebuild found unfinished, as
+    // read or brought up to date after each result (none read yet: 0).
+    QMap<int, MatchStateRead> m_kept;
+    int m_keptKid = 0;
 
     PlanSession& m_session;
     std::function<void(int)> m_changed;

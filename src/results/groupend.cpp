@@ -74,9 +74,10 @@ void ask(TieResolver& resolver, const QList<tabellenitem>& ranked, QList<tabelle
 // exactly this list, else `ranked` when it holds no tie. A list that changed
 // since he was asked, or a tie he was not asked about, means another desk
 // changed the group or the phase meanwhile; a tie met before anybody was
-// asked is for him to order first (StandingsUndecided).
-QList<tabellenitem> decided(const QList<tabellenitem>& ranked, bool made, const QList<tabellenitem>& asked,
-                            const QList<tabellenitem>& order)
+// asked is for him to order first (StandingsUndecided), unless a resolver
+// that asks nobody orders it here.
+QList<tabellenitem> decided(const QList<tabellenitem>& ranked, const StandingsDecision& decision,
+                            const QList<tabellenitem>& asked, const QList<tabellenitem>& order)
 {
     if (!asked.isEmpty()) {
         if (asked != ranked)
@@ -84,7 +85,9 @@ QList<tabellenitem> decided(const QList<tabellenitem>& ranked, bool made, const 
         return order;
     }
     if (hasTies(ranked)) {
-        if (!made)
+        if (!decision.made && decision.askedInPlace)
+            return checkedOrder(ranked, decision.askedInPlace->resolveTies(ranked));
+        if (!decision.made)
             throw StandingsUndecided{};
         throw AppError(kStandingsChanged);
     }
@@ -94,6 +97,7 @@ QList<tabellenitem> decided(const QList<tabellenitem>& ranked, bool made, const 
 class KeepOrder : public TieResolver {
 public:
     QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) override { return ranked; }
+    bool asksPerson() const override { return false; }
 };
 
 } // namespace
@@ -231,7 +235,7 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
         const GroupStandings st =
             group ? standingsOf(db, kid, gid, group->matches, group->rank, {}) : groupStandings(db, kid, gid);
         const QList<tabellenitem> order =
-            st.ended ? decided(st.ranked, decision.made, decision.groupAsked, decision.groupOrder) : st.ranked;
+            st.ended ? decided(st.ranked, decision, decision.groupAsked, decision.groupOrder) : st.ranked;
         // A row whose counters change takes its new place in the same write.
         QList<PositionChange> moves = positionChanges(st.rows, order);
         QList<Statement> writes; // the counters, then the positions
@@ -279,7 +283,7 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
             outcome.phaseEnded = true;
             if (const std::optional<BestPlaced> best = bestPlacedOf(db, kid, phase)) {
                 const QList<tabellenitem> ranked =
-                    decided(bestPlacedRanking(db, kid, phase, best->besten), decision.made, decision.bestAsked,
+                    decided(bestPlacedRanking(db, kid, phase, best->besten), decision, decision.bestAsked,
                             decision.bestOrder);
                 QList<PlaceEntrant> ranks;
                 for (int k = 0; k < best->bestplazierten; ++k) {

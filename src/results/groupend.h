@@ -58,6 +58,10 @@ struct StandingsDecision {
     QList<tabellenitem> groupOrder; // its answer
     QList<tabellenitem> bestAsked;  // the same of the best-placed list
     QList<tabellenitem> bestOrder;
+    // Without a decision made: a resolver that asks nobody, asked in the
+    // transaction about a tie that ends a group or phase (nobody waits for
+    // a person while the class is locked).
+    TieResolver* askedInPlace = nullptr;
 };
 
 // Step 1 for the group match `recorded` as it will be stored (finished, its

@@ -123,6 +123,10 @@ class TieResolver {
 public:
     virtual ~TieResolver() = default;
     virtual QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) = 0;
+    // Whether answering puts the question to a person (a dialog). One that
+    // answers by itself may be asked inside a transaction, which then need
+    // not be rolled back and run again to ask it.
+    virtual bool asksPerson() const { return true; }
 };
 
 // The answer of a resolver checked against the list it was given: the same

@@ -57,10 +57,12 @@ void StandingsStep::write(const QSqlDatabase& db, const RecordedResult& result, 
                           AfterCommit& after)
 {
     const bool prepared = m_prepared == result.spielnummer && m_preparedClass == result.kid;
+    StandingsDecision decision = prepared ? m_decision : StandingsDecision{};
+    if (!prepared && !m_resolver.asksPerson())
+        decision.askedInPlace = &m_resolver;
     StandingsOutcome outcome;
     try {
-        outcome = writeStandings(db, result.kid, result.gruppe, result.phase,
-                                 prepared ? m_decision : StandingsDecision{}, group);
+        outcome = writeStandings(db, result.kid, result.gruppe, result.phase, decision, group);
     } catch (const StandingsUndecided&) {
         if (group) {
             m_undecided = *group;

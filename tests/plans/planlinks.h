@@ -33,6 +33,7 @@ inline PlanLinks planLinks(Prompter& prompter, std::function<QSqlDatabase()> dat
 class KeepTies : public TieResolver {
 public:
     QList<tabellenitem> resolveTies(const QList<tabellenitem>& ranked) override { return ranked; }
+    bool asksPerson() const override { return false; }
 };
 class NoBoxes : public Prompter {
 public:

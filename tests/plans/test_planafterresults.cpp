@@ -5,10 +5,14 @@
 // for a place between the thirds of two groups on the placement page, and a
 // knock-out with byes. Matches are started as another desk starts them, a whole round at a
 // time, so the results of a round follow one another on the plan without a
-// rebuild in between.
+// rebuild in between; the plan learns of the starts by a rebuild, or only
+// with the next result. A road with corrections corrects the first result of
+// every round to the other side's win ("Korrigieren"), which takes it back
+// with what followed and records it again.
 #include "planfixture.h"
 #include "planlinks.h"
 
+#include "data/matchdialogrecords.h"
 #include "data/matchrecords.h"
 #include "data/matchstaterecords.h"
 #include "data/sql.h"
@@ -115,7 +119,22 @@ ResultEntry entryOf(int kid, const MatchStateRow& m)
     return entry;
 }
 
+// The same match won by the other side, each set seen from it.
+ResultEntry otherSideWon(ResultEntry entry)
+{
+    entry.ergebnis = entry.ergebnis == QStringLiteral("3:1") ? QStringLiteral("1:3") : QStringLiteral("3:1");
+    for (QString& set : entry.saetze) {
+        if (!set.isEmpty())
+            set[0] = set[0] == u'+' ? u'-' : u'+';
+    }
+    return entry;
+}
+
+// How the plan learns of a round's starts, and whether results are corrected.
+enum class Road { StartsRebuilt, StartsUnseen, Corrected };
+
 } // namespace
+Q_DECLARE_METATYPE(Road)
 
 class TestPlanAfterResults : public QObject {
     Q_OBJECT
@@ -126,15 +145,26 @@ private slots:
         QTest::addColumn<QList<PhaseSettings>>("phases");
         QTest::addColumn<int>("entrants");
         QTest::addColumn<QStringList>("placed"); // dropped on the match for place 3, side 1 and 2
+        QTest::addColumn<Road>("road");
+        const QList<PhaseSettings> groups{groupPhase(4, 4, 2), knockOut()};
+        const QStringList thirds{QStringLiteral("Dritter Gruppe A"), QStringLiteral("Dritter Gruppe B")};
         for (const auto& [backend, name] :
              {std::pair(Backend::SQLite, "SQLite"), std::pair(Backend::PostgreSQL, "PostgreSQL")}) {
             QTest::addRow("%s, 4 groups of 4 into a knock-out", name)
-                << backend << QList<PhaseSettings>{groupPhase(4, 4, 2), knockOut()} << 16 << QStringList();
+                << backend << groups << 16 << QStringList() << Road::StartsRebuilt;
             QTest::addRow("%s, 4 groups of 4 into a knock-out, the thirds of A and B for a place", name)
-                << backend << QList<PhaseSettings>{groupPhase(4, 4, 2), knockOut()} << 16
-                << QStringList{QStringLiteral("Dritter Gruppe A"), QStringLiteral("Dritter Gruppe B")};
+                << backend << groups << 16 << thirds << Road::StartsRebuilt;
             QTest::addRow("%s, knock-out of 12", name)
-                << backend << QList<PhaseSettings>{knockOut()} << 12 << QStringList();
+                << backend << QList<PhaseSettings>{knockOut()} << 12 << QStringList() << Road::StartsRebuilt;
+            QTest::addRow("%s, 4 groups of 4, starts seen with the next result", name)
+                << backend << groups << 16 << thirds << Road::StartsUnseen;
+            QTest::addRow("%s, knock-out of 12, starts seen with the next result", name)
+                << backend << QList<PhaseSettings>{knockOut()} << 12 << QStringList() << Road::StartsUnseen;
+            QTest::addRow("%s, 3 groups of 4 with the best third, corrected", name)
+                << backend << QList<PhaseSettings>{groupPhase(3, 4, 2, 1), knockOut()} << 12 << QStringList()
+                << Road::Corrected;
+            QTest::addRow("%s, knock-out of 12, corrected", name)
+                << backend << QList<PhaseSettings>{knockOut()} << 12 << QStringList() << Road::Corrected;
         }
     }
     void likeAFreshView()
@@ -143,6 +173,7 @@ private slots:
         QFETCH(QList<PhaseSettings>, phases);
         QFETCH(int, entrants);
         QFETCH(QStringList, placed);
+        QFETCH(Road, road);
         TestDatabase tdb(backend);
         if (!tdb.ready())
             return;
@@ -183,10 +214,17 @@ private slots:
             for (const MatchStateRow& m : round)
                 execute(db, s("UPDATE Spielplan SET begonnen=1, an_platte='T1' WHERE KID=:k AND spielnummer=:n"),
                         {{s("k"), kid}, {s("n"), m.spielnummer}});
-            desk.spielplaene.rebuildStates(kid);
+            if (road != Road::StartsUnseen || recorded == 0)
+                desk.spielplaene.rebuildStates(kid);
             for (const MatchStateRow& m : round) {
                 QVERIFY2(recorder.spielBeendet(entryOf(kid, m), false, [] {}),
                          qPrintable(QStringLiteral("match %1").arg(m.spielnummer)));
+                if (road == Road::Corrected && m.spielnummer == round.front().spielnummer) {
+                    const std::optional<ShownResult> seen = readShownResult(db, kid, m.spielnummer);
+                    QVERIFY(seen);
+                    QVERIFY2(recorder.korrigieren(otherSideWon(entryOf(kid, m)), *seen, false, [] {}),
+                             qPrintable(QStringLiteral("correcting match %1").arg(m.spielnummer)));
+                }
                 ++recorded;
                 Desk fresh(boxes, db);
                 QSet<int> groups;
