@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <cstdio>
 #include <functional>
 
 namespace bw::timing {
@@ -20,22 +21,34 @@ inline void drainEvents()
 {
     struct Delivered : QObject {
         int events = 0;
-        bool eventFilter(QObject*, QEvent* event) override
+        QEvent::Type last = QEvent::None;
+        const char* receiver = "";
+        bool eventFilter(QObject* watched, QEvent* event) override
         {
-            if (event->type() != QEvent::Timer)
+            if (event->type() != QEvent::Timer) {
                 ++events;
+                last = event->type();
+                receiver = watched->metaObject()->className();
+            }
             return false;
         }
     } delivered;
     QCoreApplication::instance()->installEventFilter(&delivered);
-    // Bounded: a window that keeps posting would otherwise hold the benchmark.
-    for (int round = 0; round < 20; ++round) {
+    // Bounded: a window that keeps posting would otherwise hold the benchmark;
+    // the log says when it did, as the time then leaves out what it posted.
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
         delivered.events = 0;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         if (delivered.events == 0)
             break;
+        if (round == kRounds - 1)
+            std::fprintf(stderr,
+                         "drainEvents: the window still posted events after %d rounds (%d in the last, the last "
+                         "of type %d to a %s); the time leaves out what it posted since\n",
+                         kRounds, delivered.events, int(delivered.last), delivered.receiver);
     }
     QCoreApplication::instance()->removeEventFilter(&delivered);
 }

@@ -4,22 +4,23 @@
 //   activated (the rows read, the list laid out) until the window shows it,
 //   what the activation lays out and paints after it included. The floor,
 //   measured in the same run: a dialog of the same size with as many plain
-//   rows, the same statement's rows put into a table of three columns that
-//   paints the rows in view, shown the same way. Both dialogs are closed
-//   between the runs, outside the timing. Goal: within 2x. Also printed: the
-//   heap the process holds while the list is shown and after the dialog
-//   closed, against before it opened (after a first opening and closing,
-//   which made its window and fonts).
+//   rows, the same statement's rows kept in a vector behind a plain model in a
+//   table view of three columns, which paints the rows in view, shown the
+//   same way. Both dialogs are closed between the runs, outside the timing.
+//   Goal: within 2x. Also printed: the heap the process holds while the list
+//   is shown and after the dialog closed, against before it opened (after a
+//   first opening and closing, which made its window and fonts).
 // - "erzeugen" on the player page, which fills in the next free number (here
 //   3,601), until the window shows it; also in a file made before the index
 //   that finds a number, which opening the file gives it. The floor: a plain
-//   button in a window of the main window's size that reads every number in
-//   order and puts the first gap in them into a plain field, clicked and shown
-//   the same way. Both buttons are clicked as the keyboard clicks them: a
+//   button in a window of the main window's size that runs the desk's own
+//   statement bare and puts the number it gives into a plain field, clicked
+//   and shown the same way. Both buttons are clicked as the keyboard clicks them: a
 //   mouse click of the test library lands the release beside the program's
 //   button on the offscreen platform, where it repaints the page twice. Goal:
 //   within 3x.
 // Median of seven alternating runs per backend.
+#include "plainrows.h"
 #include "programdatabase.h"
 #include "untilshown.h"
 
@@ -37,7 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <malloc.h>
@@ -86,23 +87,21 @@ void seed(const QSqlDatabase& db)
 std::unique_ptr<QDialog> plainRows(const QSqlDatabase& db, QSize size)
 {
     auto dialog = std::make_unique<QDialog>();
-    auto* table = new QTableWidget(dialog.get());
+    auto* rows = new PlainRows;
+    rows->setParent(dialog.get());
+    auto* table = new QTableView(dialog.get());
     auto* layout = new QVBoxLayout(dialog.get());
     layout->addWidget(table);
-    table->setColumnCount(3);
-    table->setHorizontalHeaderLabels({s("Nr."), s("Name"), s("Verein")});
     table->verticalHeader()->hide();
     QSqlQuery q = execute(db, s("SELECT nummer,nachname,vorname,verein FROM Spielerdaten "
                                 "WHERE TID=:tid AND nummer IS NOT NULL ORDER BY nummer,nachname,vorname"),
                           {{s("tid"), 1}});
-    QList<std::array<QString, 3>> rows;
+    std::vector<PlainRows::Row> read;
     while (q.next())
-        rows.append({q.value(0).toString(), q.value(1).toString() + s(", ") + q.value(2).toString(),
-                     q.value(3).toString()});
-    table->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < 3; ++c)
-            table->setItem(r, c, new QTableWidgetItem(rows[r][size_t(c)]));
+        read.push_back({{q.value(0).toString(), q.value(1).toString() + s(", ") + q.value(2).toString(),
+                         q.value(3).toString()}});
+    rows->setRows(std::move(read), {s("Nr."), s("Name"), s("Verein")});
+    table->setModel(rows);
     dialog->resize(size);
     dialog->show();
     return dialog;
@@ -156,15 +155,17 @@ void benchList(AppFixture& app, const QSqlDatabase& db, const char* backendName)
     report(kList, backendName, a / b, atMost(2));
 }
 
-// The floor of "erzeugen": every number in order, the first gap in them.
+// The floor of "erzeugen": the statement the desk sends for it, run bare.
 int plainNextNumber(const QSqlDatabase& db)
 {
-    QSqlQuery q = execute(db, s("SELECT nummer FROM Spielerdaten WHERE TID=:tid AND nummer>0 ORDER BY nummer"),
-                          {{s("tid"), 1}});
-    int next = 1;
-    while (q.next() && q.value(0).toInt() <= next)
-        next = q.value(0).toInt() + 1;
-    return next;
+    QSqlQuery q = execute(db, s("SELECT CASE WHEN EXISTS (SELECT 1 FROM Spielerdaten WHERE TID=:t1 AND nummer=1) "
+                                "THEN (SELECT MIN(n)+1 FROM (SELECT nummer AS n, "
+                                "LEAD(nummer) OVER (ORDER BY nummer) AS following "
+                                "FROM Spielerdaten WHERE TID=:t2 AND nummer>0) w "
+                                "WHERE n<2147483647 AND (following IS NULL OR following-n>1)) "
+                                "ELSE 1 END"),
+                          {{s("t1"), 1}, {s("t2"), 1}});
+    return q.next() && !q.isNull(0) ? q.value(0).toInt() : 1;
 }
 
 void benchCreate(AppFixture& app, const QSqlDatabase& db, const char* what, const char* backendName)
@@ -205,7 +206,7 @@ void benchCreate(AppFixture& app, const QSqlDatabase& db, const char* what, cons
     }
     const double a = median(ours);
     const double b = median(floors);
-    std::printf("%-10s %-52s %6.2f ms, the numbers read in order %6.2f ms\n", backendName, what, a, b);
+    std::printf("%-10s %-52s %6.2f ms, its statement bare %6.2f ms\n", backendName, what, a, b);
     report(what, backendName, a / b, atMost(3));
 }
 

@@ -13,9 +13,11 @@
 // The floor: the same flags written bare -- one UPDATE per class the click
 // changes, over all its entries, in one transaction (on a server in one round
 // trip) -- and the list reloaded plainly: one ordered statement of the tab's
-// players with their state into a plain list of the page list's size (its
-// entries of one height, as the page's are), shown the same way. Goal:
+// players with their state kept in a vector behind a plain model, in a
+// plain list view of the page list's size (its entries of one height, as the
+// page's are), shown the same way. Goal:
 // within 3x.
+#include "plainrows.h"
 #include "programdatabase.h"
 #include "untilshown.h"
 
@@ -27,7 +29,7 @@
 #include "support/testdatabase.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QSqlQuery>
 #include <QTabBar>
 
@@ -108,7 +110,7 @@ void bareWrites(const QSqlDatabase& db, const QList<int>& kids, bool flag)
 
 // The floor's reload: the tab's players in one ordered statement, each with
 // his state (on "Alle" from all his entries), into a plain list.
-void plainReload(const QSqlDatabase& db, int kid, QListWidget& list)
+void plainReload(const QSqlDatabase& db, int kid, PlainRows& list)
 {
     QSqlQuery q =
         kid == 0 ? execute(db,
@@ -122,18 +124,15 @@ void plainReload(const QSqlDatabase& db, int kid, QListWidget& list)
                              "FROM Spielerdaten s INNER JOIN Spieler_im_turnier e ON e.SID=s.SID "
                              "WHERE e.TID=:tid AND e.KID=:kid ORDER BY s.nachname, s.vorname"),
                            {{s("tid"), kTid}, {s("kid"), kid}});
-    QStringList texts;
-    QList<Qt::GlobalColor> colours;
+    std::vector<PlainRows::Row> rows;
     while (q.next()) {
-        texts << q.value(0).toString() + s(", ") + q.value(1).toString() + s(" (") + q.value(2).toString() + s(")");
         const bool all = q.value(3).isNull() || q.value(3).toInt() != 0;
         const bool some = q.value(4).toInt() != 0;
-        colours << (all ? Qt::black : some ? Qt::blue : Qt::red);
+        rows.push_back({{q.value(0).toString() + s(", ") + q.value(1).toString() + s(" (") + q.value(2).toString() +
+                         s(")")},
+                        QColor(all ? Qt::black : some ? Qt::blue : Qt::red)});
     }
-    list.clear();
-    list.addItems(texts);
-    for (int row = 0; row < list.count(); ++row)
-        list.item(row)->setForeground(colours[row]);
+    list.setRows(std::move(rows));
 }
 
 void measure(AppFixture& app, const QSqlDatabase& db, const Case& c, const char* backendName)
@@ -156,9 +155,11 @@ void measure(AppFixture& app, const QSqlDatabase& db, const Case& c, const char*
         if (c.kid == 0 ? !isTeamClass(k) : k == c.kid)
             kids << k;
     }
-    QListWidget plain(&main);
+    PlainRows rows;
+    QListView plain(&main);
     plain.setWindowFlag(Qt::Window);
     plain.setUniformItemSizes(true);
+    plain.setModel(&rows);
     plain.resize(page->anmeldeliste->size());
     plain.show();
     settle(main);
@@ -171,10 +172,10 @@ void measure(AppFixture& app, const QSqlDatabase& db, const Case& c, const char*
         for (bool flag : {true, false})
             floors.push_back(millisUntilShown([&] {
                 bareWrites(db, kids, flag);
-                plainReload(db, c.kid, plain);
+                plainReload(db, c.kid, rows);
             }));
     }
-    if (page->anmeldeliste->count() != listed || plain.count() != listed) {
+    if (page->anmeldeliste->count() != listed || rows.rowCount() != listed) {
         missed(c.what, backendName, "the page or the floor lists other players than before");
         return;
     }

@@ -11,7 +11,8 @@
 // 128 slots with club separation (120 entrants of 12 clubs, one of them 30
 // strong, 16 seeds), 128 entrants of 12 clubs into 32 groups of 4 with club
 // separation, and the 64 qualifiers of those groups into a knock-out of 64
-// and into 16 groups of 4. Goal: instant (well under 100 ms).
+// and into 16 groups of 4. Goal: instant, well under 100 ms (each reported as
+// a share of 100 ms, at most half of it).
 #include "benchtiming.h"
 
 #include "finishfixture.h"
@@ -148,22 +149,31 @@ void entrants(int count, int seeds, QList<Myitem>& seeded, QList<Myitem>& regist
     }
 }
 
+// "Losen" as a share of 100 ms, which it must stay well under.
+const Goal kLosenGoal = atMost(0.5);
+
+struct LosenCase {
+    QByteArray row; // "Losen, <case>, share of 100 ms"
+    auslosungsinfos settings;
+    int entrants;
+    int seeds;
+    int phase;
+};
+
+QList<LosenCase> losenCases()
+{
+    const auto row = [](const char* name) { return "Losen, " + QByteArray(name) + ", share of 100 ms"; };
+    return {
+        {row("knock-out of 128 slots, clubs"), drawSettings(1, 0, 0, 0, -1, 0, 0), 120, 16, 1},
+        {row("32 groups of 4, clubs"), drawSettings(0, 32, 4, 2, 1, 0, 0), 128, 0, 1},
+        {row("qualifiers of 32 groups into a knock-out of 64"), drawSettings(0, 32, 4, 2, 1, 0, 0), 128, 0, 2},
+        {row("qualifiers of 32 groups into 16 groups of 4"), drawSettings(0, 32, 4, 2, 0, 16, 4), 128, 0, 2},
+    };
+}
+
 void benchLosen()
 {
-    struct Case {
-        const char* name;
-        auslosungsinfos settings;
-        int entrants;
-        int seeds;
-        int phase;
-    };
-    const QList<Case> cases = {
-        {"knock-out of 128 slots, clubs", drawSettings(1, 0, 0, 0, -1, 0, 0), 120, 16, 1},
-        {"32 groups of 4, clubs", drawSettings(0, 32, 4, 2, 1, 0, 0), 128, 0, 1},
-        {"qualifiers of 32 groups into a knock-out of 64", drawSettings(0, 32, 4, 2, 1, 0, 0), 128, 0, 2},
-        {"qualifiers of 32 groups into 16 groups of 4", drawSettings(0, 32, 4, 2, 0, 16, 4), 128, 0, 2},
-    };
-    for (const Case& c : cases) {
+    for (const LosenCase& c : losenCases()) {
         QList<Myitem> seeded, registered;
         entrants(c.entrants, c.seeds, seeded, registered);
         std::vector<double> times;
@@ -176,7 +186,8 @@ void benchLosen()
             SeededRandom random{quint32(run)};
             times.push_back(millis([&] { losen(model, c.phase, {false, true, false}, positions, random); }));
         }
-        std::printf("Losen      %-48s %7.2f ms\n", c.name, median(times));
+        std::printf("Losen      %-72s %7.2f ms\n", c.row.constData(), median(times));
+        report(c.row.constData(), kNoBackend, median(times) / 100.0, kLosenGoal);
     }
 }
 
@@ -188,6 +199,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     for (const DrawCase& c : drawCases())
         stateOnEachBackend(c.name, atMost(2));
+    for (const LosenCase& c : losenCases())
+        state(c.row.constData(), kNoBackend, kLosenGoal);
     forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     benchLosen();
     return 0;

@@ -6,8 +6,8 @@
 // - the same sheet shown by the import dialog (read, grid filled, the progress
 //   bar advanced) with and without one stray cell in column XFD. Goal: as fast
 //   with it as without.
-// - 10,000 entries moved with "->>" and back with "<<-" on the import page.
-//   Goal: well under a second each.
+// - 10,000 entries moved with "->>" and back with "<<-" on the shown import
+//   page, until the page shows them. Goal: well under a second each.
 // - Small hostile files answered through the import dialog, each in a
 //   process of its own so that its peak memory is its own: a returned form of
 //   62 KB whose club runs to 60 MiB, a sheet of 60 KB with two million filled
@@ -19,7 +19,7 @@
 //   attribute, and a federation's list of 20,000 players in 30 columns as a
 //   measure. Goal: each refused, or read where it reads exactly, within
 //   about a second and 100 MB.
-#include "benchtiming.h"
+#include "untilshown.h"
 
 #include "data/importrecords.h"
 #include "data/schema.h"
@@ -183,11 +183,16 @@ void benchMoves()
     const int tid = 1;
     std::vector<double> forth, back;
     for (int run = 0; run < kRuns; ++run) {
+        // Shown at the main window's size, as the desk shows it.
         ImportPage page({prompter, {}, tid, nullptr, {}}, nullptr);
+        page.resize(830, 670);
         page.setSourceEntries(items);
-        forth.push_back(millis([&] { page.importbutton1Click(); }));
+        page.show();
+        drainEvents();
+        forth.push_back(millisUntilShown([&] { page.importbutton1Click(); }));
         page.importliste2->selectAll();
-        back.push_back(millis([&] { page.importbutton2Click(); }));
+        drainEvents();
+        back.push_back(millisUntilShown([&] { page.importbutton2Click(); }));
         if (page.importliste1->count() != kMovedEntries || page.importliste2->count() != 0)
             std::printf("unexpected lists of %d and %d entries\n", page.importliste1->count(),
                         page.importliste2->count());

@@ -4,15 +4,17 @@
 // - the window "Spieleplaner" shown (FormShow: the days, the class box, the
 //   chosen class's list, the grid of the day) until it shows the day, laid
 //   out and painted, against the floor of the same statements' rows put into
-//   plain widgets -- a combo box, a list, a table of the grid's rows, columns
-//   and sizes scrolled to the same row -- in a dialog of the same size, shown
-//   the same way (goal: within 3x). Both windows live for the whole run and
-//   are filled anew each time they show, as the board is; they are hidden
-//   between the runs, outside the timing.
+//   plain widgets -- a combo box, a list, and the grid's cells in a plain
+//   model in a table view of the grid's rows, columns and sizes scrolled to
+//   the same row -- in a dialog of the same size, shown the same way (goal:
+//   within 3x). Both windows live for the whole run and are filled anew each
+//   time they show, as the board is; they are hidden between the runs,
+//   outside the timing.
 // - a drop, the data step only: its guarded transaction and the board's model
 //   updated, against its bare statement in one transaction (the ratio is
 //   reported).
 // Median of many alternating runs.
+#include "plainrows.h"
 #include "untilshown.h"
 
 #include "data/boardrecords.h"
@@ -33,7 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -96,7 +98,8 @@ void seed(const QSqlDatabase& db)
 const char* const kShow = "show the day";
 const char* const kDrop = "a drop";
 
-// The floor's window: plain widgets for what the board shows.
+// The floor's window: plain widgets for what the board shows, its grid a
+// plain model in a table view.
 struct PlainBoard {
     QDialog dialog;
     QComboBox* classes = new QComboBox;
@@ -104,7 +107,8 @@ struct PlainBoard {
     QLabel* von = new QLabel;
     QLabel* bis = new QLabel;
     QListWidget* list = new QListWidget;
-    QTableWidget* grid = new QTableWidget;
+    PlainRows* cells = new PlainRows;
+    QTableView* grid = new QTableView;
 
     // Of the same size as `board`, its grid's rows and columns of the same sizes.
     PlainBoard(QWidget* owner, const Tplanung& board) : dialog(owner)
@@ -118,6 +122,8 @@ struct PlainBoard {
         auto* layout = new QVBoxLayout(&dialog);
         layout->addLayout(top);
         layout->addLayout(lower);
+        cells->setParent(&dialog);
+        grid->setModel(cells);
         list->setFixedWidth(board.ListBox1->width());
         const QHeaderView* columns = board.StringGrid1->horizontalHeader();
         const QHeaderView* rows = board.StringGrid1->verticalHeader();
@@ -135,7 +141,6 @@ struct PlainBoard {
     {
         classes->clear();
         list->clear();
-        grid->clear();
         QList<QSqlQuery> read;
         for (const Statement& statement : statements)
             read.append(execute(db, statement.sql, statement.params));
@@ -151,13 +156,14 @@ struct PlainBoard {
         while (read[2].next())
             tables << read[2].value(0).toString();
         std::sort(tables.begin(), tables.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
-        grid->setColumnCount(int(tables.size()));
-        grid->setHorizontalHeaderLabels(tables);
-        grid->setRowCount(kBoardRows - 1);
         QStringList times;
         for (int row = 1; row < kBoardRows; ++row)
             times << rowTime(row).toString(s("hh:mm"));
-        grid->setVerticalHeaderLabels(times);
+        std::vector<PlainRows::Row> board(kBoardRows - 1);
+        for (PlainRows::Row& row : board) {
+            for (int column = 0; column < tables.size(); ++column)
+                row.cells.append(QString());
+        }
         // KID, spielnummer, spieler1, spieler2, schiri, geplanter_tisch, geplante_zeit
         QSqlQuery& waiting = read[3];
         while (waiting.next()) {
@@ -171,13 +177,15 @@ struct PlainBoard {
                 const int column = int(tables.indexOf(planned->value(first + 3).toString()));
                 if (planned->isNull(first + 4) || column < 0)
                     continue;
-                const int row = boardRow(readWallClock(planned->value(first + 4)).time()) - 1;
-                grid->setItem(row, column, new QTableWidgetItem(planned->value(first).toString()));
-                grid->setItem(row + 1, column, new QTableWidgetItem(planned->value(first + 1).toString()));
+                const size_t row = size_t(boardRow(readWallClock(planned->value(first + 4)).time()) - 1);
+                board[row].cells[column] = planned->value(first).toString();
+                board[row + 1].cells[column] = planned->value(first + 1).toString();
             }
         }
-        grid->setCurrentCell(kCurrentBoardRow - 1, 0);
-        grid->scrollToItem(grid->currentItem(), QAbstractItemView::PositionAtCenter);
+        cells->setRows(std::move(board), tables, times);
+        const QModelIndex current = cells->index(kCurrentBoardRow - 1, 0);
+        grid->setCurrentIndex(current);
+        grid->scrollTo(current, QAbstractItemView::PositionAtCenter);
         dialog.show();
     }
 };
