@@ -18,7 +18,7 @@ class PlainRows : public QAbstractTableModel {
 public:
     struct Row {
         QStringList cells;
-        QColor colour; // invalid: the view's own
+        QColor colour = {}; // invalid: the view's own
     };
 
     // The rows anew; `columns` and `rowLabels` label the headers (none: the

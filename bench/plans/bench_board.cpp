@@ -47,6 +47,7 @@ using namespace bw::test;
 using bw::timing::median;
 using bw::timing::millis;
 using bw::timing::millisUntilShown;
+using bw::timing::PlainRows;
 
 namespace {
 
