@@ -10,13 +10,12 @@
 // click changes every flag; the time of one click, median of seven
 // alternating runs per backend.
 //
-// The floor: the same flags written bare -- one UPDATE per class the click
-// changes, over all its entries, in one transaction (on a server in one round
-// trip) -- and the list reloaded plainly: one ordered statement of the tab's
-// players with their state kept in a vector behind a plain model, in a
-// plain list view of the page list's size (its entries of one height, as the
-// page's are), shown the same way. Goal:
-// within 3x.
+// The floor: the same flags written bare -- one UPDATE over all the entries
+// of the classes the click changes, in one transaction -- and the list
+// reloaded plainly: one ordered statement of the tab's players with their
+// state, kept in a vector behind a plain model, in a plain list view of the
+// page list's size (its entries of one height, as the page's are), shown the
+// same way. Goal: within 3x.
 #include "plainrows.h"
 #include "programdatabase.h"
 #include "untilshown.h"
@@ -96,15 +95,15 @@ void seed(const QSqlDatabase& db, int players)
 }
 
 // The floor's writes: the flags of the classes `kids` set for all their
-// entries, sent together as the desk sends its writes.
+// entries, in one statement.
 void bareWrites(const QSqlDatabase& db, const QList<int>& kids, bool flag)
 {
-    QList<Statement> writes;
+    QStringList keys;
     for (int kid : kids)
-        writes.append({s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE TID=:tid AND KID=:kid"),
-                       {{s("g"), flag}, {s("tid"), kTid}, {s("kid"), kid}}});
+        keys << QString::number(kid);
     Transaction transaction(db);
-    executeAll(db, writes);
+    execute(db, s("UPDATE Spieler_im_turnier SET gemeldet=:g WHERE TID=:tid AND KID IN (%1)").arg(keys.join(u',')),
+            {{s("g"), flag}, {s("tid"), kTid}});
     transaction.commit();
 }
 
