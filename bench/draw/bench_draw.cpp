@@ -153,7 +153,7 @@ void entrants(int count, int seeds, QList<Myitem>& seeded, QList<Myitem>& regist
 const Goal kLosenGoal = atMost(0.5);
 
 struct LosenCase {
-    QByteArray row; // "Losen, <case>, share of 100 ms"
+    const char* name;
     auslosungsinfos settings;
     int entrants;
     int seeds;
@@ -162,13 +162,17 @@ struct LosenCase {
 
 QList<LosenCase> losenCases()
 {
-    const auto row = [](const char* name) { return "Losen, " + QByteArray(name) + ", share of 100 ms"; };
     return {
-        {row("knock-out of 128 slots, clubs"), drawSettings(1, 0, 0, 0, -1, 0, 0), 120, 16, 1},
-        {row("32 groups of 4, clubs"), drawSettings(0, 32, 4, 2, 1, 0, 0), 128, 0, 1},
-        {row("qualifiers of 32 groups into a knock-out of 64"), drawSettings(0, 32, 4, 2, 1, 0, 0), 128, 0, 2},
-        {row("qualifiers of 32 groups into 16 groups of 4"), drawSettings(0, 32, 4, 2, 0, 16, 4), 128, 0, 2},
+        {"knock-out of 128 slots, clubs", drawSettings(1, 0, 0, 0, -1, 0, 0), 120, 16, 1},
+        {"32 groups of 4, clubs", drawSettings(0, 32, 4, 2, 1, 0, 0), 128, 0, 1},
+        {"qualifiers of 32 groups into a knock-out of 64", drawSettings(0, 32, 4, 2, 1, 0, 0), 128, 0, 2},
+        {"qualifiers of 32 groups into 16 groups of 4", drawSettings(0, 32, 4, 2, 0, 16, 4), 128, 0, 2},
     };
+}
+
+QByteArray losenRow(const LosenCase& c)
+{
+    return "Losen, " + QByteArray(c.name) + ", share of 100 ms";
 }
 
 void benchLosen()
@@ -186,8 +190,8 @@ void benchLosen()
             SeededRandom random{quint32(run)};
             times.push_back(millis([&] { losen(model, c.phase, {false, true, false}, positions, random); }));
         }
-        std::printf("Losen      %-72s %7.2f ms\n", c.row.constData(), median(times));
-        report(c.row.constData(), kNoBackend, median(times) / 100.0, kLosenGoal);
+        std::printf("Losen      %-48s %7.2f ms\n", c.name, median(times));
+        report(losenRow(c).constData(), kNoBackend, median(times) / 100.0, kLosenGoal);
     }
 }
 
@@ -200,7 +204,7 @@ int main(int argc, char** argv)
     for (const DrawCase& c : drawCases())
         stateOnEachBackend(c.name, atMost(2));
     for (const LosenCase& c : losenCases())
-        state(c.row.constData(), kNoBackend, kLosenGoal);
+        state(losenRow(c).constData(), kNoBackend, kLosenGoal);
     forEachBackend([](Backend backend, const char* name) { bench(backend, name); });
     benchLosen();
     return 0;
