@@ -16,6 +16,8 @@ namespace bw::timing {
 
 class PlainRows : public QAbstractTableModel {
 public:
+    using QAbstractTableModel::QAbstractTableModel;
+
     struct Row {
         QStringList cells;
         QColor colour = {}; // invalid: the view's own

@@ -15,10 +15,10 @@
 //   that finds a number, which opening the file gives it. The floor: a plain
 //   button in a window of the main window's size that runs the desk's own
 //   statement bare and puts the number it gives into a plain field, clicked
-//   and shown the same way. Both buttons are clicked as the keyboard clicks them: a
-//   mouse click of the test library lands the release beside the program's
-//   button on the offscreen platform, where it repaints the page twice. Goal:
-//   within 3x.
+//   and shown the same way. Both buttons are clicked as the keyboard clicks
+//   them: a mouse click of the test library lands the release beside the
+//   program's button on the offscreen platform, where it repaints the page
+//   twice. Goal: within 3x.
 // Median of seven alternating runs per backend.
 #include "plainrows.h"
 #include "programdatabase.h"
@@ -43,7 +43,6 @@
 
 #include <malloc.h>
 
-#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -87,8 +86,7 @@ void seed(const QSqlDatabase& db)
 std::unique_ptr<QDialog> plainRows(const QSqlDatabase& db, QSize size)
 {
     auto dialog = std::make_unique<QDialog>();
-    auto* rows = new PlainRows;
-    rows->setParent(dialog.get());
+    auto* rows = new PlainRows(dialog.get());
     auto* table = new QTableView(dialog.get());
     auto* layout = new QVBoxLayout(dialog.get());
     layout->addWidget(table);

@@ -108,7 +108,7 @@ struct PlainBoard {
     QLabel* von = new QLabel;
     QLabel* bis = new QLabel;
     QListWidget* list = new QListWidget;
-    PlainRows* cells = new PlainRows;
+    PlainRows* cells = new PlainRows(&dialog);
     QTableView* grid = new QTableView;
 
     // Of the same size as `board`, its grid's rows and columns of the same sizes.
@@ -123,7 +123,6 @@ struct PlainBoard {
         auto* layout = new QVBoxLayout(&dialog);
         layout->addLayout(top);
         layout->addLayout(lower);
-        cells->setParent(&dialog);
         grid->setModel(cells);
         list->setFixedWidth(board.ListBox1->width());
         const QHeaderView* columns = board.StringGrid1->horizontalHeader();
@@ -160,11 +159,7 @@ struct PlainBoard {
         QStringList times;
         for (int row = 1; row < kBoardRows; ++row)
             times << rowTime(row).toString(s("hh:mm"));
-        std::vector<PlainRows::Row> board(kBoardRows - 1);
-        for (PlainRows::Row& row : board) {
-            for (int column = 0; column < tables.size(); ++column)
-                row.cells.append(QString());
-        }
+        std::vector<PlainRows::Row> board(kBoardRows - 1, {QStringList(tables.size())});
         // KID, spielnummer, spieler1, spieler2, schiri, geplanter_tisch, geplante_zeit
         QSqlQuery& waiting = read[3];
         while (waiting.next()) {
