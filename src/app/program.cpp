@@ -459,10 +459,9 @@ void Program::addPlanPanel()
 {
     TMainform* main = m_mainform.get();
     const Lazy<Tauslosungsform> wizard = forms.auslosungsform;
-    auto* layout = new QVBoxLayout(main->spielplanform);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new PlanPanel(main->spielplanform);
-    layout->addWidget(panel);
+    // Made when the plans first come to the front, or when the module first needs it.
+    Lazy<PlanPanel> panel;
+    main->setPage<PlanPanel>(panel, main->spielplanform, [](QWidget* parent) { return new PlanPanel(parent); });
     PlanLinks links;
     links.prompter = &m_services.prompter;
     links.database = forms.db_procedures->databaseAccess();
