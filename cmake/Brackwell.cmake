@@ -211,3 +211,20 @@ function(brackwell_forbid_link forbidden)
     endforeach()
   endforeach()
 endfunction()
+
+# brackwell_load_when_used(<target> <macro> <pkg-config prefix>)
+# The target calls the library found by pkg_check_modules(<prefix> ...)
+# through platform/loadedlibrary.h: it takes the library's headers, and
+# <macro> names the file to load, the library's SONAME ("libpq.so.5"), as the
+# dynamic loader would find it; the library is not linked.
+function(brackwell_load_when_used target macro prefix)
+  find_library(library NAMES ${${prefix}_LIBRARIES} HINTS ${${prefix}_LIBRARY_DIRS} NO_CACHE REQUIRED)
+  find_program(BRACKWELL_READELF NAMES ${CMAKE_READELF} readelf REQUIRED)
+  execute_process(COMMAND ${BRACKWELL_READELF} -d ${library} OUTPUT_VARIABLE dynamic COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT dynamic MATCHES "Library soname: \\[([^]]+)\\]")
+    message(FATAL_ERROR "${library} names no SONAME")
+  endif()
+  target_include_directories(${target} SYSTEM PRIVATE ${${prefix}_INCLUDE_DIRS})
+  target_compile_definitions(${target} PRIVATE ${macro}="${CMAKE_MATCH_1}")
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()

@@ -7,7 +7,7 @@
 // median of the runs. The windows are shown by an X server of the benchmark's
 // own (Xvfb), as a desk's window system shows them; without Xvfb on the
 // offscreen platform, which makes no window at all and so leaves the bare
-// window next to nothing to do. Goal: the program within 2x the bare window.
+// window next to nothing to do. Goal: the program within 1.5x the bare window.
 #include "benchreport.h"
 
 #include <QCoreApplication>
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     setUpLikeTests();
     QCoreApplication app(argc, argv);
     const char* const what = "start-up to the first shown window";
-    state(what, kNoBackend, atMost(2));
+    state(what, kNoBackend, atMost(1.5));
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home.path());
@@ -125,6 +125,6 @@ int main(int argc, char** argv)
     const double b = median(bares);
     std::printf("start-up to the first shown window (%s): program %.1f ms, bare Qt main window %.1f ms\n",
                 display ? "Xvfb" : "offscreen", a, b);
-    report(what, kNoBackend, a / b, atMost(2));
+    report(what, kNoBackend, a / b, atMost(1.5));
     return 0;
 }

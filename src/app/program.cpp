@@ -65,6 +65,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QDateEdit>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -73,6 +74,8 @@
 #include <QSysInfo>
 #include <QMenu>
 #include <QVBoxLayout>
+
+#include <thread>
 
 namespace bw {
 
@@ -121,6 +124,10 @@ void prepareApplication(QCoreApplication& app)
 
 int runBrackwell(QApplication& app)
 {
+    // The system's fonts are read (fontconfig) while the main window is built:
+    // the window needs them only when it is first laid out, and reading them
+    // is the largest single piece of the start.
+    std::jthread fonts([] { QFontDatabase::families(); });
     prepareApplication(app);
     MessageBoxPrompter prompter;
     QtFileDialogs files;
@@ -130,6 +137,7 @@ int runBrackwell(QApplication& app)
     Services services{prompter, files, clock, random, runner, AppPaths::forApplication()};
     Program program(services);
     prompter.setParent(program.forms.Mainform);
+    fonts.join();
     return program.exec();
 }
 
@@ -459,10 +467,9 @@ void Program::addPlanPanel()
 {
     TMainform* main = m_mainform.get();
     const Lazy<Tauslosungsform> wizard = forms.auslosungsform;
-    auto* layout = new QVBoxLayout(main->spielplanform);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* panel = new PlanPanel(main->spielplanform);
-    layout->addWidget(panel);
+    // Made when the plans first come to the front, or when the module first needs it.
+    Lazy<PlanPanel> panel;
+    main->setPage<PlanPanel>(panel, main->spielplanform, [](QWidget* parent) { return new PlanPanel(parent); });
     PlanLinks links;
     links.prompter = &m_services.prompter;
     links.database = forms.db_procedures->databaseAccess();

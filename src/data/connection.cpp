@@ -1,5 +1,6 @@
 #include "data/connection.h"
 
+#include "data/libpqfunctions.h"
 #include "data/serverdriver.h"
 #include "data/sql.h"
 #include "data/sqlitewait.h"
@@ -11,8 +12,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
-
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <clocale>

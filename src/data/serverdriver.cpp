@@ -1,6 +1,7 @@
 #include "data/serverdriver.h"
 
 #include "data/connection.h"
+#include "data/libpqfunctions.h"
 #include "platform/waitwatch.h"
 
 #include <QAtomicInteger>
@@ -17,8 +18,6 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTime>
-
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <charconv>

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/dbvalue.h"
 #include "data/faultinjection.h"
+#include "data/libpqfunctions.h"
 #include "data/serverdriver.h"
 #include "data/sqlitewait.h"
 #include "data/transaction.h"
@@ -12,8 +13,6 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-
-#include <libpq-fe.h>
 
 #include <algorithm>
 #include <limits>

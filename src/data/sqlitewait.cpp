@@ -1,5 +1,6 @@
 #include "data/sqlitewait.h"
 
+#include "platform/loadedlibrary.h"
 #include "platform/waitwatch.h"
 
 #include <QSqlDriver>
@@ -11,6 +12,12 @@
 #include <optional>
 
 namespace bw {
+
+// The SQLite library under Qt's driver, already loaded by the driver when a
+// file is opened; taken from there rather than linked (platform/loadedlibrary.h).
+LoadedLibrary libsqlite3{BW_LIBSQLITE3};
+BW_LOADED_FUNCTION(libsqlite3, sqlite3_busy_handler)
+BW_LOADED_FUNCTION(libsqlite3, sqlite3_sleep)
 
 namespace {
 

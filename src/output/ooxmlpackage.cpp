@@ -3,6 +3,7 @@
 #include "output/readprogress.h"
 #include "platform/apperror.h"
 #include "platform/germantext.h"
+#include "platform/loadedlibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,34 @@
 #include <memory>
 
 namespace bw {
+
+// libzip, loaded with the first document read or written (platform/loadedlibrary.h).
+LoadedLibrary libzip{BW_LIBZIP};
+BW_LOADED_FUNCTION(libzip, zip_close)
+BW_LOADED_FUNCTION(libzip, zip_discard)
+BW_LOADED_FUNCTION(libzip, zip_error_code_zip)
+BW_LOADED_FUNCTION(libzip, zip_error_fini)
+BW_LOADED_FUNCTION(libzip, zip_error_init)
+BW_LOADED_FUNCTION(libzip, zip_fclose)
+BW_LOADED_FUNCTION(libzip, zip_file_add)
+BW_LOADED_FUNCTION(libzip, zip_file_get_error)
+BW_LOADED_FUNCTION(libzip, zip_fopen_index)
+BW_LOADED_FUNCTION(libzip, zip_fread)
+BW_LOADED_FUNCTION(libzip, zip_get_error)
+BW_LOADED_FUNCTION(libzip, zip_get_name)
+BW_LOADED_FUNCTION(libzip, zip_get_num_entries)
+BW_LOADED_FUNCTION(libzip, zip_name_locate)
+BW_LOADED_FUNCTION(libzip, zip_open_from_source)
+BW_LOADED_FUNCTION(libzip, zip_source_buffer)
+BW_LOADED_FUNCTION(libzip, zip_source_buffer_create)
+BW_LOADED_FUNCTION(libzip, zip_source_close)
+BW_LOADED_FUNCTION(libzip, zip_source_error)
+BW_LOADED_FUNCTION(libzip, zip_source_free)
+BW_LOADED_FUNCTION(libzip, zip_source_keep)
+BW_LOADED_FUNCTION(libzip, zip_source_open)
+BW_LOADED_FUNCTION(libzip, zip_source_read)
+BW_LOADED_FUNCTION(libzip, zip_stat)
+BW_LOADED_FUNCTION(libzip, zip_stat_init)
 
 namespace {
 

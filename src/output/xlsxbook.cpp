@@ -1,6 +1,7 @@
 #include "output/xlsxbook.h"
 
 #include "platform/apperror.h"
+#include "platform/loadedlibrary.h"
 
 #include <QFile>
 
@@ -11,6 +12,31 @@
 #include <limits>
 
 namespace bw {
+
+// libxlsxwriter, loaded with the first spreadsheet written (platform/loadedlibrary.h).
+LoadedLibrary libxlsxwriter{BW_LIBXLSXWRITER};
+BW_LOADED_FUNCTION(libxlsxwriter, format_set_bg_color)
+BW_LOADED_FUNCTION(libxlsxwriter, format_set_bold)
+BW_LOADED_FUNCTION(libxlsxwriter, format_set_border)
+BW_LOADED_FUNCTION(libxlsxwriter, format_set_font_size)
+BW_LOADED_FUNCTION(libxlsxwriter, format_set_num_format)
+BW_LOADED_FUNCTION(libxlsxwriter, format_set_pattern)
+BW_LOADED_FUNCTION(libxlsxwriter, lxw_strerror)
+BW_LOADED_FUNCTION(libxlsxwriter, lxw_workbook_free)
+BW_LOADED_FUNCTION(libxlsxwriter, workbook_add_format)
+BW_LOADED_FUNCTION(libxlsxwriter, workbook_add_worksheet)
+BW_LOADED_FUNCTION(libxlsxwriter, workbook_close)
+BW_LOADED_FUNCTION(libxlsxwriter, workbook_new)
+BW_LOADED_FUNCTION(libxlsxwriter, workbook_validate_sheet_name)
+BW_LOADED_FUNCTION(libxlsxwriter, worksheet_autofilter)
+BW_LOADED_FUNCTION(libxlsxwriter, worksheet_fit_to_pages)
+BW_LOADED_FUNCTION(libxlsxwriter, worksheet_repeat_rows)
+BW_LOADED_FUNCTION(libxlsxwriter, worksheet_set_column)
+BW_LOADED_FUNCTION(libxlsxwriter, worksheet_set_landscape)
+BW_LOADED_FUNCTION(libxlsxwriter, worksheet_write_blank)
+BW_LOADED_FUNCTION(libxlsxwriter, worksheet_write_datetime)
+BW_LOADED_FUNCTION(libxlsxwriter, worksheet_write_number)
+BW_LOADED_FUNCTION(libxlsxwriter, worksheet_write_string)
 
 namespace {
 

@@ -114,10 +114,16 @@ Tspielplaene::Tspielplaene(QObject* parent)
     PopupMenu1 = m_popup.get();
 }
 
-void Tspielplaene::attach(PlanPanel* panel, PlanLinks links)
+void Tspielplaene::attach(Lazy<PlanPanel> panel, PlanLinks links)
 {
     m_panel = panel;
     m_links = std::move(links);
+    m_panel.whenMade([this](PlanPanel& made) { connectPanel(made); });
+}
+
+void Tspielplaene::connectPanel(PlanPanel& made)
+{
+    PlanPanel* panel = &made;
     Prompter& prompter = *m_links.prompter;
     connectGuarded(panel->zoom1_1, &QPushButton::clicked, this, prompter, [this] { zoom(1); });
     connectGuarded(panel->zoom1_2, &QPushButton::clicked, this, prompter, [this] { zoom(2); });
@@ -288,7 +294,7 @@ void Tspielplaene::planshow(int kid)
         if (!drawn)
             clearPlanPage(m_panel->page(p - 1));
     }
-    m_placement->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools, matches, rows.groupTables);
+    placement()->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools, matches, rows.groupTables);
     m_panel->turniergo->setEnabled(true);
     if (started) {
         statusladen(kid);
@@ -875,7 +881,7 @@ void Tspielplaene::redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& r
         if (!drawn)
             clearPlanPage(m_panel->page(p - 1));
     }
-    m_placement->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools, matches, classRows.groupTables);
+    placement()->platzierungsspiele(kid, m_session.klasseninfos, m_session.pools, matches, classRows.groupTables);
     scrolled.restore();
 }
 

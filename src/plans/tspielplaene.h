@@ -109,9 +109,16 @@ public:
     explicit Tspielplaene(QObject* parent);
 
     // Connects the module to its panel; the panel's handlers run through it.
-    void attach(PlanPanel* panel, PlanLinks links);
-    PlanPanel* panel() const { return m_panel; }
-    PlacementPage* placement() const { return m_placement; }
+    // A panel still to be made is connected when it is made: when it first
+    // comes to the front, or when the module first needs it.
+    void attach(Lazy<PlanPanel> panel, PlanLinks links);
+    // Both make the panel when it is still to be made; null before attach().
+    PlanPanel* panel() const { return m_panel ? &m_panel.get() : nullptr; }
+    PlacementPage* placement() const
+    {
+        panel();
+        return m_placement;
+    }
     PlanSession& session() { return m_session; }
 
     // Opens the plans of the class named by a "Spielpläne" item's caption
@@ -209,6 +216,8 @@ public:
     void showReminders(int kid, const QDateTime& now);
 
 private:
+    // The panel's handlers and its placement page, once it is made.
+    void connectPanel(PlanPanel& panel);
     QSqlDatabase db() const { return m_links.database(); }
     // Class `kid` is the one the panel shows.
     bool shows(int kid) const { return kid == m_session.kid; }
@@ -263,7 +272,7 @@ private:
     };
     std::array<std::optional<GroupPage>, 3> m_groupPages;
 
-    PlanPanel* m_panel = nullptr;
+    Lazy<PlanPanel> m_panel;
     PlacementPage* m_placement = nullptr;
     PlanLinks m_links;
     PlanSession m_session;
