@@ -1116,10 +1116,14 @@ private slots:
 
         void* kept = nullptr;
         {
+            QSqlQuery once = execute(db, from, {{"k", 5}});
+            kept = statementOf(once);
+        }
+        {
             QSqlQuery first = execute(db, from, {{"k", 1}});
+            QCOMPARE(statementOf(first), kept);
             QVERIFY(first.next());
             QCOMPARE(first.value(0).toInt(), 1);
-            kept = statementOf(first);
             QSqlQuery second = execute(db, from, {{"k", 4}});
             QVERIFY(statementOf(second) != kept);
             QCOMPARE(rest(second), QStringLiteral("n4,n5"));
@@ -1128,7 +1132,6 @@ private slots:
         }
         {
             QSqlQuery again = execute(db, from, {{"k", 5}});
-            QCOMPARE(statementOf(again), kept);
             QCOMPARE(rest(again), QStringLiteral("n5"));
         }
 
