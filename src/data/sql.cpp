@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QPointer>
+#include <QThread>
 
 #include <libpq-fe.h>
 
@@ -705,8 +706,9 @@ public:
 
     static KeptStatements* of(const QSqlDatabase& db)
     {
+        // A connection used on a thread other than its driver's keeps none.
         QSqlDriver* driver = db.driver();
-        if (!driver)
+        if (!driver || driver->thread() != QThread::currentThread())
             return nullptr;
         auto* kept = static_cast<KeptStatements*>(driver->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
         return kept ? kept : new KeptStatements(driver);
