@@ -13,6 +13,10 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -682,25 +686,158 @@ bool onServer(const QSqlDatabase& db)
     return db.driverName() == kServerDriver;
 }
 
-// The one road in an SQLite file: the driver prepares the statement and binds
-// its values; one without values runs as it is.
+// The statements an SQLite connection keeps prepared, by their text and the
+// names of their values: the desk runs the same few texts again and again,
+// and the driver's prepare costs more than a short statement's run. A kept
+// statement is either here, idle and reset, or handed out: runInFile() takes
+// it out and gives the caller KeptRows, which give it back, reset, when the
+// caller's last copy of them is gone; the same text run again meanwhile is
+// prepared anew, so nothing a caller still reads is ever run again under him.
+// A statement that failed is not kept. Closing the connection finalizes its
+// statements (the driver does): one found finalized, or the whole lot when the
+// connection was opened anew, is dropped. Owned by the connection's driver, it
+// goes with it.
+class KeptStatements : public QObject {
+public:
+    explicit KeptStatements(QSqlDriver* driver) : QObject(driver) { setObjectName(name()); }
+
+    static QString name() { return QStringLiteral("bw_kept_statements"); }
+
+    static KeptStatements* of(const QSqlDatabase& db)
+    {
+        // A connection used on a thread other than its driver's keeps none.
+        QSqlDriver* driver = db.driver();
+        if (!driver || driver->thread() != QThread::currentThread())
+            return nullptr;
+        auto* kept = static_cast<KeptStatements*>(driver->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
+        return kept ? kept : new KeptStatements(driver);
+    }
+
+    // The idle statement kept under `key`, none when there is none or it
+    // belongs to a closed connection.
+    std::optional<QSqlQuery> take(const QString& key, const QVariant& connection)
+    {
+        if (handleOf(connection) != m_connection) {
+            m_idle.clear();
+            m_connection = handleOf(connection);
+        }
+        auto found = m_idle.find(key);
+        if (found == m_idle.end())
+            return std::nullopt;
+        QSqlQuery statement = std::move(found.value());
+        m_idle.erase(found);
+        if (!handleOf(statement.result()->handle()))
+            return std::nullopt;
+        return statement;
+    }
+
+    // Keeps a statement the caller is done with, reset, unless one of its
+    // text is kept already or it met a failure.
+    void giveBack(const QString& key, QSqlQuery statement)
+    {
+        statement.finish();
+        if (statement.lastError().isValid() || m_idle.contains(key))
+            return;
+        if (m_idle.size() >= kKept)
+            m_idle.clear();
+        m_idle.insert(key, std::move(statement));
+    }
+
+private:
+    // The desk's texts are a few dozen; texts made for one use (lists of
+    // keys spelt out) must not pile up.
+    static constexpr qsizetype kKept = 256;
+
+    // The pointer a driver's or a result's handle holds (sqlite3*, sqlite3_stmt*).
+    static const void* handleOf(const QVariant& handle)
+    {
+        return handle.isValid() ? *static_cast<const void* const*>(handle.constData()) : nullptr;
+    }
+
+    QHash<QString, QSqlQuery> m_idle;
+    const void* m_connection = nullptr; // the opening the idle statements belong to
+};
+
+// The rows of a kept statement (KeptStatements), read through it; it goes
+// back when the last QSqlQuery of them is gone. Like the server's rows they
+// cannot be run again: the statement runs through execute().
+class KeptRows : public QSqlResult {
+public:
+    KeptRows(const QSqlDatabase& db, KeptStatements* owner, const QString& key, QSqlQuery statement)
+        : QSqlResult(db.driver()), m_owner(owner), m_key(key), m_statement(std::move(statement))
+    {
+        setForwardOnly(true);
+        setQuery(m_statement.lastQuery());
+        setSelect(m_statement.isSelect());
+        setActive(m_statement.isActive());
+        setAt(m_statement.at());
+    }
+    ~KeptRows() override
+    {
+        if (m_owner)
+            m_owner->giveBack(m_key, std::move(m_statement));
+    }
+    QVariant handle() const override { return m_statement.result()->handle(); }
+
+protected:
+    QVariant data(int field) override { return m_statement.value(field); }
+    bool isNull(int field) override { return m_statement.isNull(field); }
+    bool reset(const QString&) override { return refused(); }
+    bool prepare(const QString&) override { return refused(); }
+    bool exec() override { return refused(); }
+    bool fetch(int row) override { return moved(m_statement.seek(row)); }
+    bool fetchNext() override { return moved(m_statement.next()); }
+    bool fetchPrevious() override { return moved(m_statement.previous()); }
+    bool fetchFirst() override { return moved(m_statement.first()); }
+    bool fetchLast() override { return moved(m_statement.last()); }
+    int size() override { return m_statement.size(); }
+    int numRowsAffected() override { return m_statement.numRowsAffected(); }
+    QSqlRecord record() const override { return m_statement.record(); }
+    QVariant lastInsertId() const override { return m_statement.lastInsertId(); }
+    void detachFromResultSet() override { m_statement.finish(); }
+
+private:
+    bool moved(bool ok)
+    {
+        setAt(m_statement.at());
+        if (m_statement.lastError().isValid())
+            setLastError(m_statement.lastError());
+        return ok;
+    }
+    bool refused()
+    {
+        setLastError(QSqlError(QStringLiteral("Anweisungen laufen über execute()."), {}, QSqlError::StatementError));
+        return false;
+    }
+
+    QPointer<KeptStatements> m_owner;
+    QString m_key;
+    QSqlQuery m_statement;
+};
+
+// The one road in an SQLite file: the driver prepares the statement -- once
+// while the connection keeps it (KeptStatements) -- and binds its values.
 QSqlQuery runInFile(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
     const FileStatement statement;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (params.isEmpty()) {
-        if (!q.exec(sql))
-            fail(db, q.lastError());
-        return q;
-    }
-    if (!q.prepare(sql))
-        fail(db, q.lastError());
+    KeptStatements* kept = KeptStatements::of(db);
+    QString key = sql;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), toDbValue(it.value()));
-    if (!q.exec())
-        fail(db, q.lastError());
-    return q;
+        key += QChar(0x1f) + it.key();
+    std::optional<QSqlQuery> q = kept ? kept->take(key, db.driver()->handle()) : std::nullopt;
+    if (!q) {
+        q.emplace(db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            fail(db, q->lastError());
+    }
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q->bindValue(QLatin1Char(':') + it.key(), toDbValue(it.value()));
+    if (!q->exec())
+        fail(db, q->lastError());
+    if (!kept)
+        return std::move(*q);
+    return QSqlQuery(new KeptRows(db, kept, key, std::move(*q)));
 }
 
 } // namespace

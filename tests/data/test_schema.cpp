@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -1084,6 +1085,84 @@ private slots:
             execute(db, rename, {{"k", 2}, {"t", QStringLiteral("e")}});
         }
         QCOMPARE(prepared("SELECT name FROM notes WHERE k=$1"), 1);
+    }
+
+    // In an SQLite file a statement is prepared once and run again while
+    // nobody reads it: the same text run while a first run's rows are still
+    // being read runs apart and leaves them alone; a run that failed, one
+    // missing a value the last run had, and the connection closed and opened
+    // under a statement a caller still holds all give what a statement
+    // prepared anew gives; a read dropped half-way holds the file for nobody,
+    // and the next run sees another desk's change.
+    void sqliteKeepsStatementsSafely()
+    {
+        TestDatabase tdb(Backend::SQLite);
+        QVERIFY(tdb.ready());
+        QSqlDatabase db = tdb.db();
+        execute(db, QStringLiteral("CREATE TABLE notes (k INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL)"));
+        const QString insert = QStringLiteral("INSERT INTO notes (k, name) VALUES (:k, :t)");
+        for (int k = 1; k <= 5; ++k)
+            execute(db, insert, {{"k", k}, {"t", QStringLiteral("n%1").arg(k)}});
+        const QString from = QStringLiteral("SELECT k, name FROM notes WHERE k>=:k ORDER BY k");
+        const auto statementOf = [](const QSqlQuery& q) {
+            return *static_cast<void* const*>(q.result()->handle().constData());
+        };
+        const auto rest = [](QSqlQuery& q) {
+            QStringList names;
+            while (q.next())
+                names << q.value(1).toString();
+            return names.join(u',');
+        };
+
+        void* kept = nullptr;
+        {
+            QSqlQuery once = execute(db, from, {{"k", 5}});
+            kept = statementOf(once);
+        }
+        {
+            QSqlQuery first = execute(db, from, {{"k", 1}});
+            QCOMPARE(statementOf(first), kept);
+            QVERIFY(first.next());
+            QCOMPARE(first.value(0).toInt(), 1);
+            QSqlQuery second = execute(db, from, {{"k", 4}});
+            QVERIFY(statementOf(second) != kept);
+            QCOMPARE(rest(second), QStringLiteral("n4,n5"));
+            execute(db, QStringLiteral("UPDATE notes SET name=:t WHERE k=:k"), {{"t", QStringLiteral("x3")}, {"k", 3}});
+            QCOMPARE(rest(first), QStringLiteral("n2,x3,n4,n5"));
+        }
+        {
+            QSqlQuery again = execute(db, from, {{"k", 5}});
+            QCOMPARE(rest(again), QStringLiteral("n5"));
+        }
+
+        // A failed run (the key taken), then a good one; a run without a
+        // value the last run bound fails as a fresh statement would.
+        QVERIFY_THROWS_EXCEPTION(DbError, execute(db, insert, {{"k", 2}, {"t", QStringLiteral("twice")}}));
+        execute(db, insert, {{"k", 6}, {"t", QStringLiteral("n6")}});
+        QVERIFY_THROWS_EXCEPTION(DbError, execute(db, insert, {{"k", 7}}));
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM notes WHERE name IN ('twice', 'n6')")), 1);
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM notes WHERE k=7")), 0);
+
+        // The connection closed and opened again under a caller's rows.
+        {
+            QSqlQuery held = execute(db, from, {{"k", 6}});
+            db.close();
+            QVERIFY(db.open());
+        }
+        {
+            QSqlQuery reopened = execute(db, from, {{"k", 5}});
+            QCOMPARE(rest(reopened), QStringLiteral("n5,n6"));
+        }
+
+        // A read dropped after its first row; another desk writes.
+        {
+            QSqlQuery part = execute(db, from, {{"k", 1}});
+            QVERIFY(part.next());
+        }
+        QSqlDatabase other = tdb.open();
+        execute(other, QStringLiteral("UPDATE notes SET name='y5' WHERE k=5"));
+        QSqlQuery fresh = execute(db, from, {{"k", 5}});
+        QCOMPARE(rest(fresh), QStringLiteral("y5,n6"));
     }
 
     // Texts read through TextColumns are the stored texts, whatever their
