@@ -117,20 +117,31 @@ Statement resultWrite(int kid, int spielnummer, const MatchResultRow& row, Resul
 
 namespace {
 
+// The match row and, in the same row, the slots fillWaitingSlots() would fill
+// for its winner and loser and of them those beside a bye: the fill leaves a
+// bye where it was and writes an entrant, never a bye, into a slot that waits.
 Statement matchToRecordRead(int kid, int spielnummer)
 {
     return {s("SELECT manuell,spieler1,spieler2,SID1,SID2,an_platte,schiri,phase,gruppe,beendet,"
               "begonnen,in_planung,(SELECT MAX(g.plattensystem) FROM Gruppen g "
               "WHERE g.KID=Spielplan.KID AND g.GID=Spielplan.gruppe),"
-              "CASE WHEN beendet=0 AND begonnen=1 THEN 1 ELSE 0 END "
-              "FROM Spielplan WHERE KID=:kid AND spielnummer=:snr"),
-            {{s("kid"), kid}, {s("snr"), spielnummer}}};
+              "CASE WHEN beendet=0 AND begonnen=1 THEN 1 ELSE 0 END,w.slots,w.besidebye "
+              "FROM Spielplan,(SELECT COUNT(*) AS slots,COUNT(*) FILTER (WHERE o.SID1=:bye OR o.SID2=:bye) "
+              "AS besidebye FROM Spielplan o WHERE o.KID=:kid AND "
+              "((o.spieler1 IN (:w,:l) AND COALESCE(o.SID1,-1)=-1) OR "
+              "(o.spieler2 IN (:w,:l) AND COALESCE(o.SID2,-1)=-1))) AS w "
+              "WHERE KID=:kid AND spielnummer=:snr"),
+            {{s("kid"), kid},
+             {s("snr"), spielnummer},
+             {s("bye"), Freilos},
+             {s("w"), winnerPlaceholder(spielnummer)},
+             {s("l"), loserPlaceholder(spielnummer)}}};
 }
 
-std::optional<MatchToRecord> matchToRecordOf(QSqlQuery q, int spielnummer)
+MatchToRecordRead matchToRecordOf(QSqlQuery q, int spielnummer)
 {
     if (!q.next())
-        return std::nullopt;
+        return {};
     const auto intOr = [&q](int column, int null) { return q.value(column).isNull() ? null : q.value(column).toInt(); };
     MatchToRecord m;
     m.spielnummer = spielnummer;
@@ -148,28 +159,7 @@ std::optional<MatchToRecord> matchToRecordOf(QSqlQuery q, int spielnummer)
     m.inPlanung = intOr(11, 0) != 0;
     m.plattensystem = intOr(12, 0);
     m.running = intOr(13, 0) != 0;
-    return m;
-}
-
-// On a server, the slots fillWaitingSlots() would fill for the match's winner
-// and loser, and of them those beside a bye: the fill leaves a bye where it
-// was and writes an entrant, never a bye, into a slot that waits.
-Statement waitingSlotsRead(int kid, int spielnummer)
-{
-    return {s("SELECT COUNT(*),COUNT(*) FILTER (WHERE SID1=:bye OR SID2=:bye) FROM Spielplan WHERE KID=:kid AND "
-              "((spieler1 IN (:w,:l) AND COALESCE(SID1,-1)=-1) OR "
-              "(spieler2 IN (:w,:l) AND COALESCE(SID2,-1)=-1))"),
-            {{s("kid"), kid},
-             {s("bye"), Freilos},
-             {s("w"), winnerPlaceholder(spielnummer)},
-             {s("l"), loserPlaceholder(spielnummer)}}};
-}
-
-std::optional<WaitingSlots> waitingSlotsOf(QSqlQuery q)
-{
-    if (!q.next())
-        return std::nullopt;
-    return WaitingSlots{q.value(0).toInt(), q.value(1).toInt()};
+    return {m, WaitingSlots{intOr(14, 0), intOr(15, 0)}};
 }
 
 } // namespace
@@ -177,12 +167,7 @@ std::optional<WaitingSlots> waitingSlotsOf(QSqlQuery q)
 MatchToRecordRead readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer)
 {
     // Read at every result: on a server prepared once (executeReads).
-    if (backendOf(db) != Backend::PostgreSQL)
-        return {matchToRecordOf(std::move(executeReads(db, {matchToRecordRead(kid, spielnummer)}).front()), spielnummer),
-                std::nullopt};
-    std::vector<QSqlQuery> read =
-        executeReads(db, {matchToRecordRead(kid, spielnummer), waitingSlotsRead(kid, spielnummer)});
-    return {matchToRecordOf(std::move(read[0]), spielnummer), waitingSlotsOf(std::move(read[1]))};
+    return matchToRecordOf(std::move(executeReads(db, {matchToRecordRead(kid, spielnummer)}).front()), spielnummer);
 }
 
 GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid)
@@ -190,7 +175,6 @@ GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int s
     QList<Statement> reads = QList<Statement>{matchToRecordRead(kid, spielnummer)} + groupToRankReads(kid, gid);
     const bool server = backendOf(db) == Backend::PostgreSQL;
     if (server) {
-        reads.append(waitingSlotsRead(kid, spielnummer));
         // The other groups of the match's phase, which the recording leaves
         // as they are: while one of them plays on, no end of this group ends
         // the phase, and the phase need not be read again after the writes.
@@ -201,12 +185,10 @@ GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int s
     }
     std::vector<QSqlQuery> read = executeReads(db, reads);
     GroupMatchToRecord out;
-    out.match = matchToRecordOf(std::move(read[0]), spielnummer);
+    static_cast<MatchToRecordRead&>(out) = matchToRecordOf(std::move(read[0]), spielnummer);
     out.group = groupToRankOf(std::move(read[1]), std::move(read[2]));
-    if (server) {
-        out.waiting = waitingSlotsOf(std::move(read[3]));
-        out.group.otherGroupsPlaying = read[4].next() && read[4].value(0).toBool();
-    }
+    if (server)
+        out.group.otherGroupsPlaying = read[3].next() && read[3].value(0).toBool();
     return out;
 }
 

@@ -40,9 +40,9 @@ struct WaitingSlots {
     int count = 0;
     int besideBye = 0; // of them, those in a match with a bye on a side
 };
-// The match row, and on a server, in the same round trip, the slots that wait
-// for its winner or loser. An SQLite file, where a read costs no round trip,
-// leaves the slots unread.
+// The match row and, read with it in one statement, the slots that wait for
+// its winner or loser. Where none wait (most results of a group, a final), the
+// recording writes no slots at all.
 struct MatchToRecordRead {
     std::optional<MatchToRecord> match;
     std::optional<WaitingSlots> waiting;

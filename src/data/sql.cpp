@@ -22,6 +22,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace bw {
@@ -686,9 +687,30 @@ bool onServer(const QSqlDatabase& db)
     return db.driverName() == kServerDriver;
 }
 
-// The statements an SQLite connection keeps prepared, by their text and the
-// names of their values: the desk runs the same few texts again and again,
-// and the driver's prepare costs more than a short statement's run. A kept
+// A prepared statement and the placeholders of the values it was run with,
+// ":" and the value's name, in the order of the names.
+struct KeptStatement {
+    QSqlQuery statement;
+    QStringList placeholders;
+
+    // Whether the placeholders are those of `params`.
+    bool takes(const SqlParams& params) const
+    {
+        if (placeholders.size() != params.size())
+            return false;
+        auto placeholder = placeholders.cbegin();
+        for (auto it = params.cbegin(); it != params.cend(); ++it, ++placeholder) {
+            if (QStringView(*placeholder).sliced(1) != it.key())
+                return false;
+        }
+        return true;
+    }
+};
+
+// The statements an SQLite connection keeps prepared, by their text, each for
+// the names of values it was prepared with (a text nearly always comes with
+// the same ones): the desk runs the same few texts again and again, and the
+// driver's prepare costs more than a short statement's run. A kept
 // statement is either here, idle and reset, or handed out: runInFile() takes
 // it out and gives the caller KeptRows, which give it back, reset, when the
 // caller's last copy of them is gone; the same text run again meanwhile is
@@ -713,40 +735,40 @@ public:
         return kept ? kept : new KeptStatements(driver);
     }
 
-    // The idle statement kept under `key`, none when there is none or it
-    // belongs to a closed connection.
-    std::optional<QSqlQuery> take(const QString& key, const QVariant& connection)
+    // The idle statement kept for `sql` with the values `params`, none when
+    // there is none or it belongs to a closed connection.
+    std::optional<KeptStatement> take(const QString& sql, const SqlParams& params, const QVariant& connection)
     {
         if (handleOf(connection) != m_connection) {
             m_idle.clear();
             m_connection = handleOf(connection);
         }
-        auto found = m_idle.find(key);
-        if (found == m_idle.end())
+        auto found = m_idle.find(sql);
+        if (found == m_idle.end() || !found->second.takes(params))
             return std::nullopt;
-        QSqlQuery statement = std::move(found.value());
+        KeptStatement kept = std::move(found->second);
         m_idle.erase(found);
-        if (!handleOf(statement.result()->handle()))
+        if (!handleOf(kept.statement.result()->handle()))
             return std::nullopt;
-        return statement;
+        return kept;
     }
 
     // Keeps a statement the caller is done with, reset, unless one of its
     // text is kept already or it met a failure.
-    void giveBack(const QString& key, QSqlQuery statement)
+    void giveBack(const QString& sql, KeptStatement kept)
     {
-        statement.finish();
-        if (statement.lastError().isValid() || m_idle.contains(key))
+        kept.statement.finish();
+        if (kept.statement.lastError().isValid() || m_idle.contains(sql))
             return;
         if (m_idle.size() >= kKept)
             m_idle.clear();
-        m_idle.insert(key, std::move(statement));
+        m_idle.emplace(sql, std::move(kept));
     }
 
 private:
     // The desk's texts are a few dozen; texts made for one use (lists of
     // keys spelt out) must not pile up.
-    static constexpr qsizetype kKept = 256;
+    static constexpr size_t kKept = 256;
 
     // The pointer a driver's or a result's handle holds (sqlite3*, sqlite3_stmt*).
     static const void* handleOf(const QVariant& handle)
@@ -754,7 +776,7 @@ private:
         return handle.isValid() ? *static_cast<const void* const*>(handle.constData()) : nullptr;
     }
 
-    QHash<QString, QSqlQuery> m_idle;
+    std::unordered_map<QString, KeptStatement> m_idle;
     const void* m_connection = nullptr; // the opening the idle statements belong to
 };
 
@@ -763,8 +785,9 @@ private:
 // cannot be run again: the statement runs through execute().
 class KeptRows : public QSqlResult {
 public:
-    KeptRows(const QSqlDatabase& db, KeptStatements* owner, const QString& key, QSqlQuery statement)
-        : QSqlResult(db.driver()), m_owner(owner), m_key(key), m_statement(std::move(statement))
+    KeptRows(const QSqlDatabase& db, KeptStatements* owner, const QString& sql, KeptStatement kept)
+        : QSqlResult(db.driver()), m_owner(owner), m_sql(sql), m_placeholders(std::move(kept.placeholders)),
+          m_statement(std::move(kept.statement))
     {
         setForwardOnly(true);
         setQuery(m_statement.lastQuery());
@@ -775,7 +798,7 @@ public:
     ~KeptRows() override
     {
         if (m_owner)
-            m_owner->giveBack(m_key, std::move(m_statement));
+            m_owner->giveBack(m_sql, {std::move(m_statement), std::move(m_placeholders)});
     }
     QVariant handle() const override { return m_statement.result()->handle(); }
 
@@ -811,7 +834,8 @@ private:
     }
 
     QPointer<KeptStatements> m_owner;
-    QString m_key;
+    QString m_sql;
+    QStringList m_placeholders;
     QSqlQuery m_statement;
 };
 
@@ -821,23 +845,24 @@ QSqlQuery runInFile(const QSqlDatabase& db, const QString& sql, const SqlParams&
 {
     const FileStatement statement;
     KeptStatements* kept = KeptStatements::of(db);
-    QString key = sql;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        key += QChar(0x1f) + it.key();
-    std::optional<QSqlQuery> q = kept ? kept->take(key, db.driver()->handle()) : std::nullopt;
+    std::optional<KeptStatement> q = kept ? kept->take(sql, params, db.driver()->handle()) : std::nullopt;
     if (!q) {
-        q.emplace(db);
-        q->setForwardOnly(true);
-        if (!q->prepare(sql))
-            fail(db, q->lastError());
+        q.emplace(KeptStatement{QSqlQuery(db), {}});
+        q->statement.setForwardOnly(true);
+        if (!q->statement.prepare(sql))
+            fail(db, q->statement.lastError());
+        q->placeholders.reserve(params.size());
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q->placeholders.append(QLatin1Char(':') + it.key());
     }
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        q->bindValue(QLatin1Char(':') + it.key(), toDbValue(it.value()));
-    if (!q->exec())
-        fail(db, q->lastError());
+    auto placeholder = q->placeholders.cbegin();
+    for (auto it = params.cbegin(); it != params.cend(); ++it, ++placeholder)
+        q->statement.bindValue(*placeholder, toDbValue(it.value()));
+    if (!q->statement.exec())
+        fail(db, q->statement.lastError());
     if (!kept)
-        return std::move(*q);
-    return QSqlQuery(new KeptRows(db, kept, key, std::move(*q)));
+        return std::move(q->statement);
+    return QSqlQuery(new KeptRows(db, kept, sql, std::move(*q)));
 }
 
 } // namespace
