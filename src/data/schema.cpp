@@ -277,6 +277,10 @@ constexpr IndexDef kIndexes[] = {
     {"ix_gruppen_kid", "Gruppen", "KID, GID"},
     {"ix_tabellen_kid", "Tabellen", "KID, GID"},
     {"ix_spielplan_kid", "Spielplan", "KID, spielnummer"},
+    // A group's matches, read at every result of the group: on a server the
+    // class's rows hold many dead versions by then, which reading by the
+    // class alone would pass over one by one.
+    {"ix_spielplan_gruppe", "Spielplan", "KID, gruppe"},
     // The matches the hall holds, called or running (hallrecords.h), read
     // after every result: a few among all the tournament's matches.
     {"ix_spielplan_held", "Spielplan", "KID", "beendet=0 AND (in_planung<>0 OR begonnen<>0)"},

@@ -132,7 +132,7 @@ struct TwoDesks : MatchDialogWiring {
     {
         return scalar(db(),
                       s("SELECT spielnummer FROM Spielplan WHERE KID=:k AND ((SID1=:a AND SID2=:b) OR "
-                        "(SID1=:b AND SID2=:a))"),
+                        "(SID1=:b AND SID2=:a)) ORDER BY spielnummer"),
                       {{s("k"), kid}, {s("a"), a}, {s("b"), b}})
             .toInt();
     }

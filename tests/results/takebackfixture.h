@@ -132,10 +132,13 @@ inline QStringList classDump(const QSqlDatabase& db, int kid, int except, bool p
 }
 
 // The number of the match between the two keys.
+// The first match between entrants a and b (two who met in their group may
+// meet again in the knock-out).
 inline int matchOf(const QSqlDatabase& db, int kid, int a, int b)
 {
     return scalar(db,
-                  s("SELECT spielnummer FROM Spielplan WHERE KID=:k AND ((SID1=:a AND SID2=:b) OR (SID1=:b AND SID2=:a))"),
+                  s("SELECT spielnummer FROM Spielplan WHERE KID=:k AND ((SID1=:a AND SID2=:b) OR (SID1=:b AND SID2=:a)) "
+                    "ORDER BY spielnummer"),
                   {{s("k"), kid}, {s("a"), a}, {s("b"), b}})
         .toInt();
 }
