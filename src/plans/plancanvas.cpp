@@ -8,6 +8,7 @@
 #include <QMultiMap>
 #include <QPainter>
 #include <QScrollArea>
+#include <QtMath>
 
 #include <algorithm>
 #include <utility>
@@ -431,15 +432,37 @@ void PlanCanvas::paintEvent(QPaintEvent* event)
         if (fill.rect.intersects(area))
             painter.fillRect(fill.rect, fill.color);
     painter.setPen(Qt::black);
+    QList<QLine> lines; // those meeting the area, drawn together
     for (const QLine& line : m_layout.lines) {
         const QRect bounds = QRect(line.p1(), line.p2()).normalized().adjusted(-1, -1, 1, 1);
         if (bounds.intersects(area))
-            painter.drawLine(line);
+            lines.append(line);
     }
+    painter.drawLines(lines);
     QFont normal = font();
     QFont bold = normal;
     bold.setBold(true);
+    if (m_laidOutFont != normal) {
+        m_laidOut.clear();
+        m_laidOutFont = normal;
+    }
+    // Texts no longer on the page must not pile up.
+    if (m_laidOut.size() > 2 * m_layout.texts.size() + 256)
+        m_laidOut.clear();
     const int height = fontMetrics().height() + 2;
+    // A text laid out once (elided to its width where it has one) and kept.
+    const auto laidOut = [&](const plan::PlanText& text) -> const QStaticText& {
+        const int shortened = text.right > 0 ? 0 : std::max(text.width, 0);
+        auto found = m_laidOut.find({text.text, text.bold, shortened});
+        if (found == m_laidOut.end()) {
+            const QFont& used = text.bold ? bold : normal;
+            QStaticText laid(shortened > 0 ? elidedName(QFontMetrics(used, this), text.text, shortened) : text.text);
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(QTransform(), used);
+            found = m_laidOut.insert({text.text, text.bold, shortened}, laid);
+        }
+        return *found;
+    };
     // A page holds hundreds of texts and most repaints cover a few of them:
     // a text's line is looked at first, its font set and its width measured
     // only when it may meet the area.
@@ -455,17 +478,18 @@ void PlanCanvas::paintEvent(QPaintEvent* event)
             boldSet = text.bold;
         }
         if (text.right > 0) {
-            const int wide = std::max(text.right - text.at.x(), painter.fontMetrics().horizontalAdvance(text.text));
+            const QStaticText& laid = laidOut(text);
+            const int advance = qCeil(laid.size().width());
+            const int wide = std::max(text.right - text.at.x(), advance);
             const QRect box(QPoint(text.right - wide, text.at.y()), QSize(wide, height));
             if (box.intersects(area))
-                painter.drawText(box, Qt::AlignRight | Qt::AlignTop, text.text);
+                painter.drawStaticText(QPointF(text.right - laid.size().width(), text.at.y()), laid);
             continue;
         }
         const QRect box(text.at, QSize(text.width > 0 ? text.width : width() - text.at.x(), height));
         if (!box.intersects(area))
             continue;
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop,
-                         text.width > 0 ? elidedName(painter.fontMetrics(), text.text, text.width) : text.text);
+        painter.drawStaticText(text.at, laidOut(text));
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
@@ -155,6 +156,18 @@ private:
     // controls changed.
     mutable QHash<QString, PlanIcon*> m_statusIcons;
     mutable bool m_statusIconsFound = false;
+    // The page's texts as laid out for the font they were last drawn in, by
+    // text and boldness: a repaint after a result covers the same few
+    // dozen texts again, and laying a text out costs more than drawing it.
+    struct LaidOutKey {
+        QString text;
+        bool bold = false;
+        int width = 0; // what an elided text was shortened to (0: not shortened)
+        bool operator==(const LaidOutKey&) const = default;
+    };
+    friend size_t qHash(const LaidOutKey& key, size_t seed) { return qHashMulti(seed, key.text, key.bold, key.width); }
+    QHash<LaidOutKey, QStaticText> m_laidOut;
+    QFont m_laidOutFont;
 };
 
 // Empties a page: the widget it shows is hidden, taken off the page and deleted
