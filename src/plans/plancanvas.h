@@ -157,8 +157,9 @@ private:
     mutable QHash<QString, PlanIcon*> m_statusIcons;
     mutable bool m_statusIconsFound = false;
     // The page's texts as laid out for the font they were last drawn in, by
-    // text and boldness: a repaint after a result covers the same few
-    // dozen texts again, and laying a text out costs more than drawing it.
+    // text, boldness and the width a name was shortened to: a repaint after
+    // a result covers the same few dozen texts again, and laying a text out
+    // costs more than drawing it.
     struct LaidOutKey {
         QString text;
         bool bold = false;
