@@ -45,7 +45,7 @@ struct WaitingSlots {
 // recording writes no slots at all.
 struct MatchToRecordRead {
     std::optional<MatchToRecord> match;
-    std::optional<WaitingSlots> waiting;
+    WaitingSlots waiting; // none when there is no match
 };
 MatchToRecordRead readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer);
 // The same for a match of group `gid`, with the group as its standings count

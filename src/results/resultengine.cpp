@@ -219,7 +219,7 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
     // R1; of a group match with its group as the standings count it
     std::optional<MatchToRecord> match;
     std::optional<GroupToRank> group;
-    std::optional<WaitingSlots> waiting;
+    WaitingSlots waiting;
     if (entry.gruppe >= 0 && groupStep) {
         GroupMatchToRecord read = readGroupMatchToRecord(db, entry.kid, entry.spielnummer, entry.gruppe);
         match = std::move(read.match);
@@ -274,14 +274,14 @@ bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep,
             storeGameResult(db, entry.kid, entry.spielnummer, game.nummer, game.saetze, game.ergebnis);
         besideBye = fillWaitingSlots(db, entry.kid, winner, loser).besideBye +
                     fillWaitingGameSlots(db, entry.kid, winner, loser).besideBye;
-    } else if (over == ResultOver::Running && waiting && waiting->besideBye == 0) {
+    } else if (over == ResultOver::Running && waiting.besideBye == 0) {
         // The class's lock keeps the rows as read and no slot that waits for
         // the winner or loser lies beside a bye, so the recording settles no
         // bye match: whether the result is stored is known now, and on a
         // server its writes go with the standings and the COMMIT, still
         // failing all of it should its guard find no row.
         if (!match->running || !storeReadMatchResult(db, entry.kid, entry.spielnummer, row, over, stored.sid1,
-                                                     stored.sid2, *waiting, winner, loser))
+                                                     stored.sid2, waiting, winner, loser))
             return false;
     } else {
         const std::optional<FilledSlots> filled = storeMatchResultFillingSlots(

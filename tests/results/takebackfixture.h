@@ -131,9 +131,8 @@ inline QStringList classDump(const QSqlDatabase& db, int kid, int except, bool p
     return dump;
 }
 
-// The number of the match between the two keys.
-// The first match between entrants a and b (two who met in their group may
-// meet again in the knock-out).
+// The number of the first match between the two keys (two who met in their
+// group may meet again in the knock-out).
 inline int matchOf(const QSqlDatabase& db, int kid, int a, int b)
 {
     return scalar(db,
