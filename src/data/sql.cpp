@@ -5,6 +5,7 @@
 #include "data/faultinjection.h"
 #include "data/libpqfunctions.h"
 #include "data/serverdriver.h"
+#include "data/sqlitefunctions.h"
 #include "data/sqlitewait.h"
 #include "data/transaction.h"
 
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QPointer>
@@ -687,11 +689,15 @@ bool onServer(const QSqlDatabase& db)
     return db.driverName() == kServerDriver;
 }
 
-// A prepared statement and the placeholders of the values it was run with,
-// ":" and the value's name, in the order of the names.
+// A statement the driver prepared, with the placeholders of the values it
+// was prepared for (":" and the value's name, in the order of the names) and
+// SQLite's index of each (0 where the text has none). The driver owns the
+// statement and finalizes it when the file is closed; it is run and read
+// here (FileRows).
 struct KeptStatement {
     QSqlQuery statement;
     QStringList placeholders;
+    QList<int> indexes;
 
     // Whether the placeholders are those of `params`.
     bool takes(const SqlParams& params) const
@@ -707,12 +713,24 @@ struct KeptStatement {
     }
 };
 
+// The pointer a driver's or a result's handle holds (sqlite3*, sqlite3_stmt*);
+// null once the driver finalized or closed it.
+const void* pointerOf(const QVariant& handle)
+{
+    return handle.isValid() ? *static_cast<const void* const*>(handle.constData()) : nullptr;
+}
+
+sqlite3_stmt* statementOf(const QSqlQuery& q)
+{
+    return static_cast<sqlite3_stmt*>(const_cast<void*>(pointerOf(q.result()->handle())));
+}
+
 // The statements an SQLite connection keeps prepared, by their text, each for
 // the names of values it was prepared with (a text nearly always comes with
 // the same ones): the desk runs the same few texts again and again, and the
 // driver's prepare costs more than a short statement's run. A kept
 // statement is either here, idle and reset, or handed out: runInFile() takes
-// it out and gives the caller KeptRows, which give it back, reset, when the
+// it out and gives the caller FileRows, which give it back, reset, when the
 // caller's last copy of them is gone; the same text run again meanwhile is
 // prepared anew, so nothing a caller still reads is ever run again under him.
 // A statement that failed is not kept. Closing the connection finalizes its
@@ -739,30 +757,27 @@ public:
     // there is none or it belongs to a closed connection.
     std::optional<KeptStatement> take(const QString& sql, const SqlParams& params, const QVariant& connection)
     {
-        if (handleOf(connection) != m_connection) {
+        if (pointerOf(connection) != m_connection) {
             m_idle.clear();
-            m_connection = handleOf(connection);
+            m_connection = pointerOf(connection);
         }
         auto found = m_idle.find(sql);
         if (found == m_idle.end() || !found->second.takes(params))
             return std::nullopt;
         KeptStatement kept = std::move(found->second);
         m_idle.erase(found);
-        if (!handleOf(kept.statement.result()->handle()))
+        if (!statementOf(kept.statement))
             return std::nullopt;
         return kept;
     }
 
     // Keeps a statement the caller is done with, reset, unless one of its
-    // text is kept already or it met a failure.
+    // text is kept already.
     void giveBack(const QString& sql, KeptStatement kept)
     {
-        kept.statement.finish();
-        if (kept.statement.lastError().isValid() || m_idle.contains(sql))
-            return;
-        if (m_idle.size() >= kKept)
+        if (m_idle.size() >= kKept && !m_idle.contains(sql))
             m_idle.clear();
-        m_idle.emplace(sql, std::move(kept));
+        m_idle.try_emplace(sql, std::move(kept));
     }
 
 private:
@@ -770,62 +785,227 @@ private:
     // keys spelt out) must not pile up.
     static constexpr size_t kKept = 256;
 
-    // The pointer a driver's or a result's handle holds (sqlite3*, sqlite3_stmt*).
-    static const void* handleOf(const QVariant& handle)
-    {
-        return handle.isValid() ? *static_cast<const void* const*>(handle.constData()) : nullptr;
-    }
-
     std::unordered_map<QString, KeptStatement> m_idle;
     const void* m_connection = nullptr; // the opening the idle statements belong to
 };
 
-// The rows of a kept statement (KeptStatements), read through it; it goes
-// back when the last QSqlQuery of them is gone. Like the server's rows they
-// cannot be run again: the statement runs through execute().
-class KeptRows : public QSqlResult {
+// Whether the driver stores `value` as NULL: no value, or a null text, bytes,
+// date or time.
+bool storedAsNull(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(value.constData())->isNull();
+    case QMetaType::QDate: return static_cast<const QDate*>(value.constData())->isNull();
+    case QMetaType::QTime: return static_cast<const QTime*>(value.constData())->isNull();
+    case QMetaType::QDateTime: return static_cast<const QDateTime*>(value.constData())->isNull();
+    default: return false;
+    }
+}
+
+// Binds `value` as the driver would store it: whole numbers and bytes as
+// such, a date and time and a time as ISO text, anything else as its text.
+int bindAsDriver(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (storedAsNull(value))
+        return sqlite3_bind_null(statement, index);
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, index, bytes->constData(), int(bytes->size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool: return sqlite3_bind_int(statement, index, value.toInt());
+    case QMetaType::Double: return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong: return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::QDateTime: text = value.toDateTime().toString(Qt::ISODateWithMs); break;
+    case QMetaType::QTime: text = value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")); break;
+    default: text = value.toString(); break;
+    }
+    return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+// What the column's declared type makes of its values, as the driver names it.
+QMetaType declaredType(const char* declared)
+{
+    const QByteArray type = QByteArray(declared).toLower();
+    if (type.contains("int"))
+        return QMetaType::fromType<int>();
+    if (type.contains("double") || type.contains("float") || type.contains("real"))
+        return QMetaType::fromType<double>();
+    if (type.contains("blob"))
+        return QMetaType::fromType<QByteArray>();
+    if (type.contains("bool"))
+        return QMetaType::fromType<bool>();
+    return QMetaType::fromType<QString>();
+}
+
+// The rows of a kept statement (KeptStatements) run in an SQLite file, read
+// through SQLite itself: a value becomes a QVariant when it is read, in the
+// types the driver gives (whole numbers as qlonglong, fractions as double,
+// text, bytes, NULL as a null text), and the columns are described only when
+// a caller asks for the record. The statement goes back when the last
+// QSqlQuery of the rows is gone. Like the server's rows they cannot be run
+// again: the statement runs through execute().
+class FileRows : public QSqlResult {
 public:
-    KeptRows(const QSqlDatabase& db, KeptStatements* owner, const QString& sql, KeptStatement kept)
-        : QSqlResult(db.driver()), m_owner(owner), m_sql(sql), m_placeholders(std::move(kept.placeholders)),
-          m_statement(std::move(kept.statement))
+    FileRows(const QSqlDatabase& db, KeptStatements* owner, const QString& sql, KeptStatement kept)
+        : QSqlResult(db.driver()), m_owner(owner), m_sql(sql), m_kept(std::move(kept))
     {
         setForwardOnly(true);
-        setQuery(m_statement.lastQuery());
-        setSelect(m_statement.isSelect());
-        setActive(m_statement.isActive());
-        setAt(m_statement.at());
+        setQuery(sql);
     }
-    ~KeptRows() override
+    ~FileRows() override
     {
-        if (m_owner)
-            m_owner->giveBack(m_sql, {std::move(m_statement), std::move(m_placeholders)});
+        sqlite3_stmt* statement = statementOf(m_kept.statement);
+        if (statement)
+            sqlite3_reset(statement);
+        if (m_owner && statement && !m_failed)
+            m_owner->giveBack(m_sql, std::move(m_kept));
     }
-    QVariant handle() const override { return m_statement.result()->handle(); }
+
+    // Binds `params` and takes the first step; false with the error set.
+    bool run(const SqlParams& params)
+    {
+        sqlite3_stmt* statement = statementOf(m_kept.statement);
+        if (!statement)
+            return failed(nullptr, QStringLiteral("Unable to execute statement"), SQLITE_MISUSE);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        auto index = m_kept.indexes.cbegin();
+        for (auto it = params.cbegin(); it != params.cend(); ++it, ++index) {
+            if (*index == 0)
+                continue;
+            if (const int code = bindAsDriver(statement, *index, toDbValue(it.value())); code != SQLITE_OK)
+                return failed(statement, QStringLiteral("Unable to bind parameters"), code);
+        }
+        const int code = sqlite3_step(statement);
+        if (code != SQLITE_ROW && code != SQLITE_DONE)
+            return failed(statement, QStringLiteral("Unable to execute statement"), code);
+        m_columns = sqlite3_column_count(statement);
+        m_rowWaiting = code == SQLITE_ROW;
+        m_changes = sqlite3_changes(sqlite3_db_handle(statement));
+        m_insertId = sqlite3_last_insert_rowid(sqlite3_db_handle(statement));
+        if (!m_rowWaiting)
+            sqlite3_reset(statement);
+        setSelect(m_columns > 0);
+        setActive(true);
+        return true;
+    }
+
+    QVariant handle() const override { return m_kept.statement.result()->handle(); }
 
 protected:
-    QVariant data(int field) override { return m_statement.value(field); }
-    bool isNull(int field) override { return m_statement.isNull(field); }
+    QVariant data(int field) override
+    {
+        sqlite3_stmt* statement = rowStatement(field);
+        if (!statement)
+            return {};
+        switch (sqlite3_column_type(statement, field)) {
+        case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(statement, field));
+        case SQLITE_FLOAT: return sqlite3_column_double(statement, field);
+        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB: {
+            const void* bytes = sqlite3_column_blob(statement, field);
+            return QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(statement, field));
+        }
+        default: {
+            const void* text = sqlite3_column_text16(statement, field);
+            return QString(static_cast<const QChar*>(text),
+                           sqlite3_column_bytes16(statement, field) / qsizetype(sizeof(QChar)));
+        }
+        }
+    }
+    bool isNull(int field) override
+    {
+        sqlite3_stmt* statement = rowStatement(field);
+        return !statement || sqlite3_column_type(statement, field) == SQLITE_NULL;
+    }
     bool reset(const QString&) override { return refused(); }
     bool prepare(const QString&) override { return refused(); }
     bool exec() override { return refused(); }
-    bool fetch(int row) override { return moved(m_statement.seek(row)); }
-    bool fetchNext() override { return moved(m_statement.next()); }
-    bool fetchPrevious() override { return moved(m_statement.previous()); }
-    bool fetchFirst() override { return moved(m_statement.first()); }
-    bool fetchLast() override { return moved(m_statement.last()); }
-    int size() override { return m_statement.size(); }
-    int numRowsAffected() override { return m_statement.numRowsAffected(); }
-    QSqlRecord record() const override { return m_statement.record(); }
-    QVariant lastInsertId() const override { return m_statement.lastInsertId(); }
-    void detachFromResultSet() override { m_statement.finish(); }
+    bool fetchFirst() override
+    {
+        if (at() != QSql::BeforeFirstRow || !std::exchange(m_rowWaiting, false))
+            return false;
+        setAt(0);
+        return true;
+    }
+    bool fetchNext() override
+    {
+        if (at() == QSql::BeforeFirstRow)
+            return fetchFirst();
+        if (at() < 0)
+            return false;
+        sqlite3_stmt* statement = statementOf(m_kept.statement);
+        if (!statement) {
+            failed(nullptr, QStringLiteral("Unable to fetch row"), SQLITE_MISUSE);
+            return false;
+        }
+        const int code = sqlite3_step(statement);
+        if (code == SQLITE_ROW) {
+            setAt(at() + 1);
+            return true;
+        }
+        if (code != SQLITE_DONE)
+            failed(statement, QStringLiteral("Unable to fetch row"), code);
+        sqlite3_reset(statement);
+        setAt(QSql::AfterLastRow);
+        return false;
+    }
+    bool fetch(int row) override
+    {
+        while (at() < row) {
+            if (!fetchNext())
+                return false;
+        }
+        return at() == row;
+    }
+    bool fetchPrevious() override { return false; }
+    bool fetchLast() override { return false; }
+    int size() override { return -1; }
+    int numRowsAffected() override { return m_changes; }
+    QVariant lastInsertId() const override { return m_insertId != 0 ? QVariant(m_insertId) : QVariant(); }
+    QSqlRecord record() const override
+    {
+        QSqlRecord record;
+        sqlite3_stmt* statement = statementOf(m_kept.statement);
+        if (!statement || !isActive())
+            return record;
+        for (int i = 0; i < m_columns; ++i) {
+            QString name = QString(static_cast<const QChar*>(sqlite3_column_name16(statement, i)));
+            record.append(QSqlField(name.remove(QLatin1Char('"')), declaredType(sqlite3_column_decltype(statement, i))));
+        }
+        return record;
+    }
+    void detachFromResultSet() override
+    {
+        if (sqlite3_stmt* statement = statementOf(m_kept.statement))
+            sqlite3_reset(statement);
+    }
 
 private:
-    bool moved(bool ok)
+    // The statement, standing on a row that has the column `field`.
+    sqlite3_stmt* rowStatement(int field) const
     {
-        setAt(m_statement.at());
-        if (m_statement.lastError().isValid())
-            setLastError(m_statement.lastError());
-        return ok;
+        if (at() < 0 || field < 0 || field >= m_columns)
+            return nullptr;
+        return statementOf(m_kept.statement);
+    }
+    bool failed(sqlite3_stmt* statement, const QString& what, int code)
+    {
+        m_failed = true;
+        const QString text = statement ? QString(static_cast<const QChar*>(sqlite3_errmsg16(sqlite3_db_handle(statement))))
+                                       : QStringLiteral("Die Datenbankdatei wurde geschlossen.");
+        setLastError(QSqlError(what, text, QSqlError::StatementError, QString::number(code)));
+        setActive(false);
+        if (statement)
+            sqlite3_reset(statement);
+        return false;
     }
     bool refused()
     {
@@ -835,34 +1015,41 @@ private:
 
     QPointer<KeptStatements> m_owner;
     QString m_sql;
-    QStringList m_placeholders;
-    QSqlQuery m_statement;
+    KeptStatement m_kept;
+    int m_columns = 0;
+    bool m_rowWaiting = false; // the first step gave a row not read yet
+    bool m_failed = false;
+    int m_changes = 0;
+    qint64 m_insertId = 0;
 };
 
 // The one road in an SQLite file: the driver prepares the statement -- once
-// while the connection keeps it (KeptStatements) -- and binds its values.
+// while the connection keeps it (KeptStatements) --, SQLite runs it with its
+// values bound (FileRows).
 QSqlQuery runInFile(const QSqlDatabase& db, const QString& sql, const SqlParams& params)
 {
     const FileStatement statement;
     KeptStatements* kept = KeptStatements::of(db);
     std::optional<KeptStatement> q = kept ? kept->take(sql, params, db.driver()->handle()) : std::nullopt;
     if (!q) {
-        q.emplace(KeptStatement{QSqlQuery(db), {}});
+        q.emplace(KeptStatement{QSqlQuery(db), {}, {}});
         q->statement.setForwardOnly(true);
         if (!q->statement.prepare(sql))
             fail(db, q->statement.lastError());
+        sqlite3_stmt* prepared = statementOf(q->statement);
         q->placeholders.reserve(params.size());
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q->indexes.reserve(params.size());
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
             q->placeholders.append(QLatin1Char(':') + it.key());
+            q->indexes.append(prepared ? sqlite3_bind_parameter_index(prepared, q->placeholders.back().toUtf8().constData())
+                                       : 0);
+        }
     }
-    auto placeholder = q->placeholders.cbegin();
-    for (auto it = params.cbegin(); it != params.cend(); ++it, ++placeholder)
-        q->statement.bindValue(*placeholder, toDbValue(it.value()));
-    if (!q->statement.exec())
-        fail(db, q->statement.lastError());
-    if (!kept)
-        return std::move(q->statement);
-    return QSqlQuery(new KeptRows(db, kept, sql, std::move(*q)));
+    auto* rows = new FileRows(db, kept, sql, std::move(*q));
+    QSqlQuery result(rows);
+    if (!rows->run(params))
+        fail(db, result.lastError());
+    return result;
 }
 
 } // namespace

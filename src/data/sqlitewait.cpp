@@ -1,23 +1,15 @@
 #include "data/sqlitewait.h"
 
-#include "platform/loadedlibrary.h"
+#include "data/sqlitefunctions.h"
 #include "platform/waitwatch.h"
 
 #include <QSqlDriver>
 #include <QVariant>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <optional>
 
 namespace bw {
-
-// The SQLite library under Qt's driver, already loaded by the driver when a
-// file is opened; taken from there rather than linked (platform/loadedlibrary.h).
-LoadedLibrary libsqlite3{BW_LIBSQLITE3};
-BW_LOADED_FUNCTION(libsqlite3, sqlite3_busy_handler)
-BW_LOADED_FUNCTION(libsqlite3, sqlite3_sleep)
 
 namespace {
 

@@ -44,6 +44,20 @@ void run(const QSqlDatabase& db, const QString& statement)
         throw dbError(db, q.lastError());
 }
 
+// The reads that wait for the commit of a transaction in a file, run inside
+// it; none when one of them fails: the caller reads them itself after the
+// commit then, and meets the failure there.
+std::vector<QSqlQuery> readBeforeCommit(const QSqlDatabase& db, const QList<Statement>& reads)
+{
+    if (reads.isEmpty())
+        return {};
+    try {
+        return executeReads(db, reads);
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
 } // namespace
 
 Transaction::Transaction(const QSqlDatabase& db) : m_db(db)
@@ -206,7 +220,15 @@ void Transaction::finish(bool commit)
                     g_commitReads.insert(m_db.connectionName(), std::move(read));
                 }
             } else {
+                // No other desk writes to the file while the transaction
+                // holds it: the reads see what the COMMIT stores, and read
+                // before it they take no lock of the file each.
+                std::vector<QSqlQuery> read = readBeforeCommit(m_db, reads);
                 run(m_db, QStringLiteral("COMMIT"));
+                if (!read.empty()) {
+                    QMutexLocker lock(&g_lock);
+                    g_commitReads.insert(m_db.connectionName(), std::move(read));
+                }
             }
             return;
         } catch (const DbError& e) {

@@ -55,9 +55,10 @@ public:
     static QList<Statement> takeDeferred(const QSqlDatabase& db);
     // Reads that the caller makes once the transaction open on this
     // connection has committed: on a server they go with its COMMIT, in the
-    // same round trip, and see what it committed. takeCommitReads() gives
-    // what they read after the commit, empty when they did not go with it
-    // (the caller reads them itself then).
+    // same round trip, and see what it committed; in a file they run just
+    // before the COMMIT, while no other desk can write. takeCommitReads()
+    // gives what they read, empty when they did not go with the commit (the
+    // caller reads them itself then).
     static void readWithCommit(const QSqlDatabase& db, const QList<Statement>& reads);
     static std::vector<QSqlQuery> takeCommitReads(const QSqlDatabase& db);
 

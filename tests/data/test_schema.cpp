@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTemporaryDir>
@@ -451,9 +452,9 @@ private slots:
     }
 
     // Reads made once a transaction commits go with its COMMIT on a server,
-    // in the same round trip, and see what it committed; when the commit
-    // fails nothing is read and nothing kept, and when a read fails the
-    // commit stands and the caller reads for itself. SQLite reads afterwards.
+    // in the same round trip, and run just before it in a file; they see what
+    // it committed. When the commit fails nothing is read and nothing kept,
+    // and when a read fails the commit stands and the caller reads for itself.
     void readsWithTheCommit_data() { addBackendColumn(); addBackendRows(); }
     void readsWithTheCommit()
     {
@@ -462,7 +463,6 @@ private slots:
         if (!tdb.ready())
             return;
         const QSqlDatabase db = tdb.db();
-        const bool server = backend == Backend::PostgreSQL;
         execute(db, QStringLiteral("CREATE TEMPORARY TABLE notes (k INTEGER PRIMARY KEY, n INTEGER)"));
         execute(db, QStringLiteral("INSERT INTO notes (k, n) VALUES (1, 0)"));
         const Statement add{QStringLiteral("UPDATE notes SET n=n+:d WHERE k=1"), {{"d", 5}}};
@@ -477,7 +477,7 @@ private slots:
             bool throwsInside;        // the action fails before its commit
             bool fails;
             int stored;
-            bool readWithIt; // on a server
+            bool readWithIt;
         };
         const QList<Case> cases{
             {"after writes waiting", {add, add}, {read, readAll}, false, false, 11, true},
@@ -505,7 +505,7 @@ private slots:
             QVERIFY2(failed == c.fails, c.name);
             QVERIFY2(!Transaction::active(db), c.name);
             QVERIFY2(scalar(db, QStringLiteral("SELECT n FROM notes WHERE k=1")).toInt() == c.stored, c.name);
-            if (!(server && c.readWithIt)) {
+            if (!c.readWithIt) {
                 QVERIFY2(got.empty(), c.name);
                 continue;
             }
@@ -1163,6 +1163,90 @@ private slots:
         execute(other, QStringLiteral("UPDATE notes SET name='y5' WHERE k=5"));
         QSqlQuery fresh = execute(db, from, {{"k", 5}});
         QCOMPARE(rest(fresh), QStringLiteral("y5,n6"));
+    }
+
+    // execute() runs a file's statements through SQLite itself: every kind of
+    // value is stored as the driver stores it and read back in the types it
+    // gives, with the same record.
+    void sqliteStoresAndReadsValuesAsTheDriver()
+    {
+        TestDatabase tdb(Backend::SQLite);
+        QVERIFY(tdb.ready());
+        QSqlDatabase db = tdb.db();
+        execute(db, QStringLiteral("CREATE TABLE v (k INTEGER PRIMARY KEY, \"i\" INTEGER, d DOUBLE, t VARCHAR(20), "
+                                   "b BLOB, x)"));
+        const QList<QVariant> values{42,
+                                     qlonglong(1) << 40,
+                                     uint(7),
+                                     true,
+                                     2.5,
+                                     1.0 / 3,
+                                     QStringLiteral("Müller 😀 \"';"),
+                                     QStringLiteral(""),
+                                     QString(),
+                                     QVariant(),
+                                     QVariant(QMetaType::fromType<int>()),
+                                     QByteArray("\0\1x", 3),
+                                     QByteArray(""),
+                                     QByteArray(),
+                                     QDateTime(QDate(2026, 6, 6), QTime(10, 0, 1, 5)),
+                                     QDate(2026, 6, 6),
+                                     QTime(9, 8, 7, 6),
+                                     QTime(),
+                                     qulonglong(9)};
+        const QString insert = QStringLiteral("INSERT INTO v (k, x) VALUES (:k, :x)");
+        for (int n = 0; n < values.size(); ++n) {
+            execute(db, insert, {{"k", n}, {"x", values[n]}});
+            QSqlQuery driver(db);
+            QVERIFY(driver.prepare(insert));
+            driver.bindValue(QStringLiteral(":k"), 1000 + n);
+            driver.bindValue(QStringLiteral(":x"), toDbValue(values[n]));
+            QVERIFY2(driver.exec(), qPrintable(driver.lastError().text()));
+        }
+        execute(db, QStringLiteral("UPDATE v SET i=k, d=k/4.0, t=CASE WHEN k%2=0 THEN 'T' || k END, b=x"));
+
+        const QString read = QStringLiteral("SELECT typeof(x), x, i, d, t, b, k+0.5, NULL FROM v WHERE k=%1");
+        for (int n = 0; n < values.size(); ++n) {
+            QSqlQuery ours = execute(db, read.arg(n));
+            QSqlQuery stored(db);
+            QVERIFY(stored.exec(read.arg(1000 + n)));
+            QSqlQuery theirs(db);
+            QVERIFY(theirs.exec(read.arg(n)));
+            QVERIFY(ours.next() && stored.next() && theirs.next());
+            QCOMPARE(ours.value(0).toString(), stored.value(0).toString());
+            QCOMPARE(ours.value(1), stored.value(1));
+            for (int column = 0; column < 8; ++column) {
+                const QByteArray where = QStringLiteral("value %1, column %2").arg(n).arg(column).toUtf8();
+                QVERIFY2(ours.value(column).metaType() == theirs.value(column).metaType(), where.constData());
+                QVERIFY2(ours.value(column) == theirs.value(column), where.constData());
+                QVERIFY2(ours.isNull(column) == theirs.isNull(column), where.constData());
+                QVERIFY2(ours.value(column).isNull() == theirs.value(column).isNull(), where.constData());
+            }
+            QVERIFY(!ours.next());
+        }
+
+        // The record names the columns as the driver does, its quotes gone.
+        QSqlQuery ours = execute(db, QStringLiteral("SELECT * FROM v WHERE k=0"));
+        QSqlQuery theirs(db);
+        QVERIFY(theirs.exec(QStringLiteral("SELECT * FROM v WHERE k=0")));
+        QVERIFY(ours.next() && theirs.next());
+        QCOMPARE(ours.record().count(), theirs.record().count());
+        for (int column = 0; column < theirs.record().count(); ++column)
+            QCOMPARE(ours.record().fieldName(column), theirs.record().fieldName(column));
+        QCOMPARE(ours.record().indexOf(QStringLiteral("I")), 1);
+        QCOMPARE(ours.value(QStringLiteral("t")), theirs.value(QStringLiteral("t")));
+
+        // A write tells the rows it changed; a statement that fails names
+        // SQLite's code and leaves the next run sound.
+        QCOMPARE(execute(db, QStringLiteral("UPDATE v SET t='u' WHERE k<:k"), {{"k", 3}}).numRowsAffected(), 3);
+        try {
+            execute(db, insert, {{"k", 0}, {"x", 1}});
+            QFAIL("a key taken twice was stored");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("UNIQUE")), qPrintable(e.message()));
+        }
+        execute(db, insert, {{"k", 500}, {"x", 1}});
+        QCOMPARE(count(db, QStringLiteral("SELECT COUNT(*) FROM v WHERE k=500")), 1);
     }
 
     // Texts read through TextColumns are the stored texts, whatever their
