@@ -98,8 +98,6 @@ QList<PlanStandingsRow> readPlanStandings(const QSqlDatabase& db, int kid, int p
     return rows;
 }
 
-namespace {
-
 Statement planMatchesRead(int kid)
 {
     return {s("SELECT spielnummer,SID1,spieler1,SID2,spieler2,phase,gruppe,beendet,in_planung,"
@@ -140,8 +138,6 @@ QList<PlanMatchRow> planMatchesOf(QSqlQuery& q)
     }
     return rows;
 }
-
-} // namespace
 
 QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid)
 {

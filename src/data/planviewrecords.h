@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -98,6 +99,10 @@ struct PlanMatchRow {
 };
 // All match rows of the class ordered by match number, in one query.
 QList<PlanMatchRow> readPlanMatches(const QSqlDatabase& db, int kid);
+// The same read, to go with others (data/sql.h), and the rows it gave.
+struct Statement;
+Statement planMatchesRead(int kid);
+QList<PlanMatchRow> planMatchesOf(QSqlQuery& q);
 struct GroupMatch;
 // What readGroupsOutcomes reads of the groups first .. first + count - 1,
 // taken from the class's match rows instead: the plan ranks its groups by

@@ -164,13 +164,20 @@ QList<Statement> MatchFlow::readsAfterResult(int spielnummer) const
     const auto recorded = m_kept.constFind(spielnummer);
     if (kid == 0 || m_keptKid != kid || recorded == m_kept.cend())
         return {};
+    return {changedMatchRowsRead(kid, spielnummer, recorded->row.gruppe, endsItsGroup(spielnummer)),
+            hallMatchesRead(kid)};
+}
+
+bool MatchFlow::endsItsGroup(int spielnummer) const
+{
+    const auto recorded = m_kept.constFind(spielnummer);
+    if (m_keptKid != m_session.kid || recorded == m_kept.cend() || recorded->row.gruppe < 0)
+        return false;
     // Its group ends with it when no other match of the group is left to play.
     const int gruppe = recorded->row.gruppe;
-    const bool groupEnds =
-        gruppe >= 0 && std::none_of(m_kept.cbegin(), m_kept.cend(), [&](const MatchStateRead& m) {
-            return m.groupPlays && m.row.gruppe == gruppe && m.row.spielnummer != spielnummer;
-        });
-    return {changedMatchRowsRead(kid, spielnummer, gruppe, groupEnds), hallMatchesRead(kid)};
+    return std::none_of(m_kept.cbegin(), m_kept.cend(), [&](const MatchStateRead& m) {
+        return m.groupPlays && m.row.gruppe == gruppe && m.row.spielnummer != spielnummer;
+    });
 }
 
 bool MatchFlow::resultRecorded(const QSqlDatabase& db, int spielnummer, bool team, std::vector<QSqlQuery> committed)

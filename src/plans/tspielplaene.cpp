@@ -794,6 +794,7 @@ void Tspielplaene::rebuildStates(int kid)
 
 void Tspielplaene::resultRecorded(int kid, int spielnummer, std::vector<QSqlQuery> read)
 {
+    m_groupEndMatches.reset();
     if (!shows(kid)) {
         rebuildStates(kid);
         return;
@@ -804,7 +805,26 @@ void Tspielplaene::resultRecorded(int kid, int spielnummer, std::vector<QSqlQuer
 
 QList<Statement> Tspielplaene::readsAfterResult(int kid, int spielnummer)
 {
-    return shows(kid) ? m_flow.readsAfterResult(spielnummer) : QList<Statement>();
+    m_groupEndAsked = {0, 0};
+    if (!shows(kid))
+        return {};
+    QList<Statement> reads = m_flow.readsAfterResult(spielnummer);
+    // A group's end draws the pages its places feed from the class's match
+    // rows (redrawGroupEnd): they come with the rest.
+    if (!reads.isEmpty() && m_flow.endsItsGroup(spielnummer)) {
+        reads.append(planMatchesRead(kid));
+        m_groupEndAsked = {kid, spielnummer};
+    }
+    return reads;
+}
+
+void Tspielplaene::readWithCommit(int kid, int spielnummer, std::vector<QSqlQuery>& read)
+{
+    m_groupEndMatches.reset();
+    if (std::exchange(m_groupEndAsked, {0, 0}) != std::pair(kid, spielnummer) || read.empty())
+        return;
+    m_groupEndMatches.emplace(kid, planMatchesOf(read.back()));
+    read.pop_back();
 }
 
 bool Tspielplaene::classRunning() const
@@ -864,7 +884,12 @@ void Tspielplaene::redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& r
     // The pages of the knock-out phases and the placement matches are drawn
     // anew; so is the pool of their entrants, which the group's now stand
     // in. The states follow with the rebuild after the result.
-    const QList<PlanMatchRow> matches = readPlanMatches(db(), kid);
+    QList<PlanMatchRow> matches;
+    if (m_groupEndMatches && m_groupEndMatches->first == kid)
+        matches = std::move(m_groupEndMatches->second);
+    else
+        matches = readPlanMatches(db(), kid);
+    m_groupEndMatches.reset();
     // The pools of tables and referees stay; only a plan drawn without them
     // reads what makes them.
     const bool poolsKept = m_session.pools.contains(QStringLiteral("alleplatten")) &&

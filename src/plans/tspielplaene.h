@@ -190,6 +190,7 @@ public:
     void rebuildStates(int kid) override;
     void resultRecorded(int kid, int spielnummer, std::vector<QSqlQuery> read) override;
     QList<Statement> readsAfterResult(int kid, int spielnummer) override;
+    void readWithCommit(int kid, int spielnummer, std::vector<QSqlQuery>& read) override;
     void redraw(int kid) override;
     void redrawStandings(int kid, int gid, const QList<StandingsRow>& rows) override;
     void redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& rows) override;
@@ -271,6 +272,13 @@ private:
         QList<int> gruppenversatz;
     };
     std::array<std::optional<GroupPage>, 3> m_groupPages;
+
+    // The class's match rows for the group end a recording brings, read with
+    // its COMMIT (readsAfterResult, readWithCommit) until redrawGroupEnd draws
+    // from them: the recording asked for them (its class and match), then
+    // what they gave (its class).
+    std::pair<int, int> m_groupEndAsked{0, 0};
+    std::optional<std::pair<int, QList<PlanMatchRow>>> m_groupEndMatches;
 
     Lazy<PlanPanel> m_panel;
     PlacementPage* m_placement = nullptr;

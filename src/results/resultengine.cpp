@@ -352,6 +352,7 @@ RecordOutcome ResultEngine::record(const ResultEntry& entry, const QList<GameEnt
                 return r;
             });
             m_planReads = Transaction::takeCommitReads(m_db);
+            m_plan.readWithCommit(entry.kid, entry.spielnummer, m_planReads);
             return stored;
         };
         try {

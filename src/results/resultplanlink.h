@@ -50,8 +50,14 @@ public:
     // COMMIT; empty when they did not go with it.
     virtual void resultRecorded(int kid, int /*spielnummer*/, std::vector<QSqlQuery> /*read*/) { rebuildStates(kid); }
     // The reads resultRecorded() will make for match `spielnummer` of class
-    // `kid`, to go with the recording's COMMIT; none when it reads otherwise.
+    // `kid`, and a redrawGroupEnd() before it, to go with the recording's
+    // COMMIT; none when it reads otherwise.
     virtual QList<Statement> readsAfterResult(int /*kid*/, int /*spielnummer*/) { return {}; }
+    // Right after that COMMIT, before anything else of the plan: what
+    // readsAfterResult() asked for, read with it (empty when they did not go
+    // with it). The plan takes out what its redraws read; resultRecorded()
+    // gets the rest.
+    virtual void readWithCommit(int /*kid*/, int /*spielnummer*/, std::vector<QSqlQuery>& /*read*/) {}
     // planshow: the class's plans drawn anew (every page keeps where it is
     // scrolled to).
     virtual void redraw(int kid) = 0;
