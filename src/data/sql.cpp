@@ -21,6 +21,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -244,7 +246,12 @@ Numbered numbered(const QString& sql, const SqlParams& params)
     if (!text)
         throw DbError(QStringLiteral("Die Anweisung kann nicht mit gebundenen Werten ausgeführt werden: ") + sql);
     out.sql = text->sql;
-    out.key = out.sql;
+    const size_t count = size_t(text->names.size());
+    out.values.reserve(count);
+    out.nulls.reserve(count);
+    out.types.reserve(count);
+    out.key.reserve(out.sql.size() + qsizetype(sizeof(Oid) * count));
+    out.key.append(out.sql);
     for (const QString& name : text->names) {
         const auto found = params.constFind(name);
         if (found == params.cend())
@@ -257,7 +264,8 @@ Numbered numbered(const QString& sql, const SqlParams& params)
         Oid type = 0;
         if (null) {
         } else if (const std::optional<qint64> integer = integerValue(value)) {
-            bytes = QByteArray::number(*integer);
+            char digits[24];
+            bytes = QByteArray(digits, std::to_chars(std::begin(digits), std::end(digits), *integer).ptr - digits);
             type = *integer >= std::numeric_limits<qint32>::min() && *integer <= std::numeric_limits<qint32>::max()
                        ? kInt4
                        : kInt8;
@@ -273,7 +281,7 @@ Numbered numbered(const QString& sql, const SqlParams& params)
         out.values.push_back(bytes);
         out.nulls.push_back(null);
         out.types.push_back(type);
-        out.key += QByteArray::number(type) + ',';
+        out.key.append(reinterpret_cast<const char*>(&type), sizeof type);
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "data/classkind.h"
 #include "data/matchrecords.h"
+#include "data/serverdriver.h"
 #include "data/transaction.h"
 
 #include <QSqlQuery>
@@ -10,35 +11,31 @@ namespace bw {
 
 namespace {
 
-int intOr(const QVariant& value, int fallback)
-{
-    return value.isNull() ? fallback : value.toInt();
-}
-
 const char* const kStandingsColumns =
     "GID,pos,SID,bez,spielanzahl,matchegewonnen,matcheverloren,spielegewonnen,spieleverloren,"
     "saetzegewonnen,saetzeverloren,punktegewonnen,punkteverloren,parentGID,parentpos,phase";
 
 StandingsRow standingsRow(const QSqlQuery& q)
 {
+    const IntColumns number(q);
     StandingsRow row;
-    row.gid = intOr(q.value(0), 0);
-    row.pos = intOr(q.value(1), 0);
-    row.sid = intOr(q.value(2), -1);
+    row.gid = number(0, 0);
+    row.pos = number(1, 0);
+    row.sid = number(2, -1);
     row.bez = q.value(3).toString();
     StandingsCounters& c = row.counters;
-    c.spielanzahl = intOr(q.value(4), 0);
-    c.matchegewonnen = intOr(q.value(5), 0);
-    c.matcheverloren = intOr(q.value(6), 0);
-    c.spielegewonnen = intOr(q.value(7), 0);
-    c.spieleverloren = intOr(q.value(8), 0);
-    c.saetzegewonnen = intOr(q.value(9), 0);
-    c.saetzeverloren = intOr(q.value(10), 0);
-    c.punktegewonnen = intOr(q.value(11), 0);
-    c.punkteverloren = intOr(q.value(12), 0);
-    row.parentGID = intOr(q.value(13), -1);
-    row.parentpos = intOr(q.value(14), -1);
-    row.phase = intOr(q.value(15), 0);
+    c.spielanzahl = number(4, 0);
+    c.matchegewonnen = number(5, 0);
+    c.matcheverloren = number(6, 0);
+    c.spielegewonnen = number(7, 0);
+    c.spieleverloren = number(8, 0);
+    c.saetzegewonnen = number(9, 0);
+    c.saetzeverloren = number(10, 0);
+    c.punktegewonnen = number(11, 0);
+    c.punkteverloren = number(12, 0);
+    row.parentGID = number(13, -1);
+    row.parentpos = number(14, -1);
+    row.phase = number(15, 0);
     return row;
 }
 
@@ -48,23 +45,23 @@ const char* const kMatchColumns =
 
 GroupMatch groupMatch(const QSqlQuery& q)
 {
+    const IntColumns number(q);
     GroupMatch m;
-    m.spielnummer = q.value(0).toInt();
-    m.sid1 = intOr(q.value(1), -1);
-    m.sid2 = intOr(q.value(2), -1);
+    m.spielnummer = number(0, 0);
+    m.sid1 = number(1, -1);
+    m.sid2 = number(2, -1);
     m.spieler1 = q.value(3).toString();
     m.spieler2 = q.value(4).toString();
-    m.beendet = intOr(q.value(5), 0) != 0;
-    m.siegerSID = intOr(q.value(6), -1);
-    m.verliererSID = intOr(q.value(7), -1);
+    m.beendet = number(5, 0) != 0;
+    m.siegerSID = number(6, -1);
+    m.verliererSID = number(7, -1);
     m.ergebnis = q.value(8).toString();
     for (int i = 0; i < 9; ++i) {
-        const QVariant v = q.value(9 + i);
-        if (!v.isNull())
-            m.saetze[size_t(i)] = v.toInt();
+        if (!q.isNull(9 + i))
+            m.saetze[size_t(i)] = number(9 + i, 0);
     }
-    m.gruppe = intOr(q.value(18), -1);
-    m.phase = intOr(q.value(19), 0);
+    m.gruppe = number(18, -1);
+    m.phase = number(19, 0);
     return m;
 }
 
@@ -98,14 +95,16 @@ namespace {
 Statement groupsToRankRead(int kid, int first, int count)
 {
     // An entrant has one place in his group's draw; rows without one join none.
-    QStringList columns;
-    for (const QString& column : s(kStandingsColumns).split(u','))
-        columns << s("t.") + column;
-    return {s("SELECT ") + columns.join(u',') +
-                s(",g.pos,(SELECT system FROM Turnierklassen WHERE KID=:c) FROM Tabellen t "
-                  "LEFT JOIN Gruppen g ON g.KID=t.KID AND g.GID=t.GID AND g.SID=t.SID AND t.SID>-1 "
-                  "WHERE t.KID=:k AND t.GID>=:a AND t.GID<:b ORDER BY t.GID,t.pos,t.SID"),
-            {{s("c"), kid}, {s("k"), kid}, {s("a"), first}, {s("b"), first + count}}};
+    static const QString sql = [] {
+        QStringList columns;
+        for (const QString& column : s(kStandingsColumns).split(u','))
+            columns << s("t.") + column;
+        return s("SELECT ") + columns.join(u',') +
+               s(",g.pos,(SELECT system FROM Turnierklassen WHERE KID=:c) FROM Tabellen t "
+                 "LEFT JOIN Gruppen g ON g.KID=t.KID AND g.GID=t.GID AND g.SID=t.SID AND t.SID>-1 "
+                 "WHERE t.KID=:k AND t.GID>=:a AND t.GID<:b ORDER BY t.GID,t.pos,t.SID");
+    }();
+    return {sql, {{s("c"), kid}, {s("k"), kid}, {s("a"), first}, {s("b"), first + count}}};
 }
 
 GroupsToRank groupsToRankOf(QSqlQuery q)
