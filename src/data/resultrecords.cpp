@@ -3,6 +3,7 @@
 #include "data/dbvalue.h"
 #include "data/matchrecords.h"
 #include "data/schema.h"
+#include "data/serverdriver.h"
 #include "data/sql.h"
 
 #include <QHash>
@@ -170,25 +171,71 @@ MatchToRecordRead readMatchToRecord(const QSqlDatabase& db, int kid, int spielnu
     return matchToRecordOf(std::move(executeReads(db, {matchToRecordRead(kid, spielnummer)}).front()), spielnummer);
 }
 
-GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid)
+namespace {
+
+// The matches that wait for places of group :g (FedMatch), by number.
+QList<FedMatch> fedMatchesOf(QSqlQuery q)
+{
+    QList<FedMatch> fed;
+    while (q.next()) {
+        const IntColumns number(q);
+        FedMatch m;
+        m.spielnummer = number(0, 0);
+        m.phase = number(1, 0);
+        m.groupMatch = number(2, 0) != 0;
+        m.open = number(3, 0) != 0;
+        m.closed = number(4, 0) != 0;
+        for (int side = 0; side < 2; ++side) {
+            m.parentGID[size_t(side)] = number(5 + 3 * side, -1);
+            m.parentpos[size_t(side)] = number(6 + 3 * side, -1);
+            if (!q.isNull(7 + 3 * side))
+                m.sid[size_t(side)] = number(7 + 3 * side, -1);
+        }
+        fed.append(m);
+    }
+    return fed;
+}
+
+} // namespace
+
+GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid,
+                                          std::optional<bool> endsGroup)
 {
     QList<Statement> reads = QList<Statement>{matchToRecordRead(kid, spielnummer)} + groupToRankReads(kid, gid);
     const bool server = backendOf(db) == Backend::PostgreSQL;
-    if (server) {
-        // The other groups of the match's phase, which the recording leaves
-        // as they are: while one of them plays on, no end of this group ends
-        // the phase, and the phase need not be read again after the writes.
+    // The other groups of the match's phase, which the recording leaves as
+    // they are: while one of them plays on, no end of this group ends the
+    // phase, and the phase need not be read again after the writes.
+    const bool phaseRead = server && endsGroup.value_or(true);
+    if (phaseRead) {
         reads.append({s("SELECT EXISTS (SELECT 1 FROM Spielplan o WHERE o.KID=:k AND o.gruppe>=0 AND "
                         "o.gruppe<>:g AND o.beendet=0 AND o.spieler1<>'' AND o.spieler2<>'' AND "
                         "o.phase=(SELECT phase FROM Spielplan WHERE KID=:k AND spielnummer=:n))"),
                       {{s("k"), kid}, {s("g"), gid}, {s("n"), spielnummer}}});
     }
+    // The matches the group's places feed: sending them on then asks the
+    // server nothing before the COMMIT.
+    const bool fedRead = server && endsGroup.value_or(false);
+    if (fedRead) {
+        reads.append({s("SELECT spielnummer,phase,CASE WHEN gruppe>=0 THEN 1 ELSE 0 END,"
+                        "CASE WHEN in_planung=0 AND begonnen=0 AND beendet=0 THEN 1 ELSE 0 END,"
+                        "CASE WHEN NOT (in_planung=0 AND begonnen=0 AND beendet=0) THEN 1 ELSE 0 END,"
+                        "parentGID1,parentpos1,SID1,parentGID2,parentpos2,SID2 FROM Spielplan "
+                        "WHERE KID=:k AND (parentGID1=:g OR parentGID2=:g) ORDER BY spielnummer"),
+                      {{s("k"), kid}, {s("g"), gid}}});
+    }
     std::vector<QSqlQuery> read = executeReads(db, reads);
     GroupMatchToRecord out;
     static_cast<MatchToRecordRead&>(out) = matchToRecordOf(std::move(read[0]), spielnummer);
     out.group = groupToRankOf(std::move(read[1]), std::move(read[2]));
-    if (server)
+    if (phaseRead)
         out.group.otherGroupsPlaying = read[3].next() && read[3].value(0).toBool();
+    if (fedRead) {
+        QList<FedMatch> fed = fedMatchesOf(std::move(read.back()));
+        // The recording's own writes must leave the matches read as they are.
+        if (std::none_of(fed.begin(), fed.end(), [&](const FedMatch& m) { return m.spielnummer == spielnummer; }))
+            out.group.fed = std::move(fed);
+    }
     return out;
 }
 

@@ -49,11 +49,15 @@ struct MatchToRecordRead {
 };
 MatchToRecordRead readMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer);
 // The same for a match of group `gid`, with the group as its standings count
-// it (readGroupToRank), in one round trip on a server.
+// it (readGroupToRank), in one round trip on a server. There, `endsGroup`
+// says whether the result is expected to end the group, if that is known: a
+// result expected to end it reads what the end needs as well
+// (GroupToRank::otherGroupsPlaying and fed), one expected not to nothing more.
 struct GroupMatchToRecord : MatchToRecordRead {
     GroupToRank group;
 };
-GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid);
+GroupMatchToRecord readGroupMatchToRecord(const QSqlDatabase& db, int kid, int spielnummer, int gid,
+                                          std::optional<bool> endsGroup = std::nullopt);
 
 // The table system of group `gid`: 1 each group has its own tables, 0 the
 // tables are shared; 0 when the group has no rows (a knock-out match).

@@ -7,6 +7,9 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <tuple>
+
 namespace bw {
 
 namespace {
@@ -202,7 +205,7 @@ QList<Statement> groupToRankReads(int kid, int gid)
 
 GroupToRank groupToRankOf(QSqlQuery matches, QSqlQuery rows)
 {
-    return {groupMatchesOf(std::move(matches)), groupsToRankOf(std::move(rows))};
+    return {groupMatchesOf(std::move(matches)), groupsToRankOf(std::move(rows)), false, std::nullopt};
 }
 
 QHash<int, QList<GroupMatch>> readGroupsOutcomes(const QSqlDatabase& db, int kid, int first, int count)
@@ -367,9 +370,11 @@ namespace {
 // The slots and places fed by the places of `parentGID` (places[pos] the
 // entrant of place pos), within `phase` when it is above 0. A few statements
 // for all of them: one read of the slots kept, one write per side (with
-// their games in a team class), one per table of places.
+// their games in a team class), one per table of places. With `fed`, the
+// matches fed as the caller read them in its transaction, the writes alone,
+// what they do known from those.
 SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<PlaceEntrant>& places, int phase,
-                    bool team)
+                    bool team, const QList<FedMatch>* fed = nullptr)
 {
     SendOnResult result;
     if (places.isEmpty())
@@ -392,23 +397,30 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<
         return groupMatch ? PlaceEntrant{leererPlatz, QStringLiteral("")} : PlaceEntrant{Freilos, kFreilosText};
     };
     const QString open = s(" AND in_planung=0 AND begonnen=0 AND beendet=0");
-    const auto fed = [&](const QString& n) { return s("KID=:k AND parentGID") + n + s("=:g AND parentpos") + n + in; };
+    const auto fedBy = [&](const QString& n) {
+        return s("KID=:k AND parentGID") + n + s("=:g AND parentpos") + n + in;
+    };
 
     // A match called, running or finished keeps who plays or played it. The
     // writes below change only open matches, so these are read first, in the
     // order of place, side, knock-out before group match, and number.
-    QStringList keptReads;
-    for (const QString& n : {s("1"), s("2")}) {
-        keptReads << s("SELECT parentpos") + n + s(",") + n +
-                         s(",CASE WHEN gruppe>=0 THEN 1 ELSE 0 END,spielnummer,phase,SID") + n +
-                         s(" FROM Spielplan WHERE ") + fed(n) + phaseFilter +
-                         s(" AND NOT (in_planung=0 AND begonnen=0 AND beendet=0) AND SID") + n + s(" IS NOT NULL");
+    QList<Statement> statements;
+    if (!fed) {
+        QStringList keptReads;
+        for (const QString& n : {s("1"), s("2")}) {
+            keptReads << s("SELECT parentpos") + n + s(",") + n +
+                             s(",CASE WHEN gruppe>=0 THEN 1 ELSE 0 END,spielnummer,phase,SID") + n +
+                             s(" FROM Spielplan WHERE ") + fedBy(n) + phaseFilter +
+                             s(" AND NOT (in_planung=0 AND begonnen=0 AND beendet=0) AND SID") + n +
+                             s(" IS NOT NULL");
+        }
+        statements.append({keptReads.join(s(" UNION ALL ")) + s(" ORDER BY 1,2,3,4"), where});
     }
-    // Read and written together, on a server in one round trip.
-    QList<Statement> statements{{keptReads.join(s(" UNION ALL ")) + s(" ORDER BY 1,2,3,4"), where}};
 
     // One write per side: a slot of a group match (gruppe 0 or above) takes
     // the value for a group match, every other one that for a knock-out.
+    const QString written =
+        fed ? QString() : s(" RETURNING spielnummer,SID1,SID2,CASE WHEN gruppe>=0 THEN 1 ELSE 0 END");
     for (const QString& n : {s("1"), s("2")}) {
         SqlParams params = where;
         QString ids[2];
@@ -430,8 +442,8 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<
         }
         statements.append({s("UPDATE Spielplan SET SID") + n + s("=CASE WHEN gruppe>=0 THEN ") + ids[1] + s(" ELSE ") +
                                ids[0] + s(" END,spieler") + n + s("=CASE WHEN gruppe>=0 THEN ") + texts[1] +
-                               s(" ELSE ") + texts[0] + s(" END WHERE ") + fed(n) + phaseFilter + open +
-                               s(" RETURNING spielnummer,SID1,SID2,CASE WHEN gruppe>=0 THEN 1 ELSE 0 END"),
+                               s(" ELSE ") + texts[0] + s(" END WHERE ") + fedBy(n) + phaseFilter + open +
+                               written,
                            params});
     }
 
@@ -453,55 +465,97 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<
                            params});
     }
 
-    std::vector<QSqlQuery> done = executeReads(db, statements);
-    QSqlQuery& kept = done[0];
-    while (kept.next()) {
-        const int pos = kept.value(0).toInt();
-        const PlaceEntrant slot = slotFor(pos, kept.value(2).toInt() == 1);
-        const int held = kept.value(5).toInt();
-        if (held != slot.sid)
-            result.kept.append({kept.value(3).toInt(), kept.value(4).toInt(), parentGID, pos, held, slot});
-    }
-    QList<Statement> games;
-    for (const int side : {1, 2}) {
-        QSqlQuery& changed = done[size_t(side)];
-        QList<int> numbers;
-        while (changed.next()) {
-            numbers << changed.value(0).toInt();
-            // A bye written, or an entrant written beside one: that knock-out
-            // match is decided now and the byes are to be settled.
-            if (changed.value(3).toInt() == 0 &&
-                (changed.value(1).toInt() == Freilos || changed.value(2).toInt() == Freilos))
-                result.byes = true;
-        }
-        result.written += int(numbers.size());
-        // The games of every match fed, so that each of them can start.
-        if (team && !numbers.isEmpty()) {
-            const QString n = QString::number(side);
-            const QString match = s("(SELECT %1 FROM Spielplan p WHERE p.KID=Teamspiele.KID AND "
-                                    "p.spielnummer=Teamspiele.spielnummer)");
-            SqlParams values{{s("k"), kid}};
-            QStringList matches;
-            for (qsizetype i = 0; i < numbers.size(); ++i) {
-                matches << s(":n") + QString::number(i);
-                values.insert(s("n") + QString::number(i), numbers[i]);
+    // The numbers of the matches written on each side.
+    QList<int> numbers[2];
+    if (fed) {
+        // What the writes will do, from the matches as read: each side that
+        // waits for one of the places is written while its match is open,
+        // else kept; a knock-out match written with a bye on either side has
+        // byes to settle.
+        struct Held {
+            int pos, side;
+            bool groupMatch;
+            int spielnummer, phase, sid;
+        };
+        QList<Held> held;
+        for (FedMatch m : *fed) {
+            for (size_t side = 0; side < 2; ++side) {
+                const int pos = m.parentpos[side];
+                const bool waits = m.parentGID[side] == parentGID && pos >= 0 && pos < places.size() &&
+                                   (phase <= 0 || m.phase == phase);
+                if (!waits)
+                    continue;
+                if (m.closed) {
+                    if (m.sid[side])
+                        held.append({pos, int(side), m.groupMatch, m.spielnummer, m.phase, *m.sid[side]});
+                } else if (m.open) {
+                    m.sid[side] = slotFor(pos, m.groupMatch).sid;
+                    numbers[side] << m.spielnummer;
+                    if (!m.groupMatch && (m.sid[0] == Freilos || m.sid[1] == Freilos))
+                        result.byes = true;
+                }
             }
-            games.append({s("UPDATE Teamspiele SET MID") + n + s("=") + match.arg(s("SID") + n) + s(",spieler") + n +
-                              s("=") + match.arg(s("spieler") + n) + s(" WHERE KID=:k AND spielnummer IN (") +
-                              matches.join(u',') + s(")"),
-                          values});
         }
+        std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) {
+            return std::tie(a.pos, a.side, a.groupMatch, a.spielnummer) <
+                   std::tie(b.pos, b.side, b.groupMatch, b.spielnummer);
+        });
+        for (const Held& h : held) {
+            const PlaceEntrant slot = slotFor(h.pos, h.groupMatch);
+            if (h.sid != slot.sid)
+                result.kept.append({h.spielnummer, h.phase, parentGID, h.pos, h.sid, slot});
+        }
+    } else {
+        std::vector<QSqlQuery> done = executeReads(db, statements);
+        QSqlQuery& kept = done[0];
+        while (kept.next()) {
+            const int pos = kept.value(0).toInt();
+            const PlaceEntrant slot = slotFor(pos, kept.value(2).toInt() == 1);
+            const int sid = kept.value(5).toInt();
+            if (sid != slot.sid)
+                result.kept.append({kept.value(3).toInt(), kept.value(4).toInt(), parentGID, pos, sid, slot});
+        }
+        for (const int side : {0, 1}) {
+            QSqlQuery& changed = done[size_t(side) + 1];
+            while (changed.next()) {
+                numbers[side] << changed.value(0).toInt();
+                // A bye written, or an entrant written beside one: that
+                // knock-out match is decided now and the byes are to be settled.
+                if (changed.value(3).toInt() == 0 &&
+                    (changed.value(1).toInt() == Freilos || changed.value(2).toInt() == Freilos))
+                    result.byes = true;
+            }
+        }
+        statements.clear();
     }
-    executeAll(db, games);
-    result.written += done[3].numRowsAffected() + done[4].numRowsAffected();
+    // The games of every match fed, so that each of them can start.
+    for (const int side : {0, 1}) {
+        if (!team || numbers[side].isEmpty())
+            continue;
+        const QString n = QString::number(side + 1);
+        const QString match = s("(SELECT %1 FROM Spielplan p WHERE p.KID=Teamspiele.KID AND "
+                                "p.spielnummer=Teamspiele.spielnummer)");
+        SqlParams values{{s("k"), kid}};
+        QStringList matches;
+        for (qsizetype i = 0; i < numbers[side].size(); ++i) {
+            matches << s(":n") + QString::number(i);
+            values.insert(s("n") + QString::number(i), numbers[side][i]);
+        }
+        statements.append({s("UPDATE Teamspiele SET MID") + n + s("=") + match.arg(s("SID") + n) + s(",spieler") + n +
+                               s("=") + match.arg(s("spieler") + n) + s(" WHERE KID=:k AND spielnummer IN (") +
+                               matches.join(u',') + s(")"),
+                           values});
+    }
+    executeAll(db, statements);
     return result;
 }
 
 } // namespace
 
-SendOnResult sendOnPlaces(const QSqlDatabase& db, int kid, int gid, const QList<PlaceEntrant>& places, bool team)
+SendOnResult sendOnPlaces(const QSqlDatabase& db, int kid, int gid, const QList<PlaceEntrant>& places, bool team,
+                          const QList<FedMatch>* fed)
 {
-    return sendOn(db, kid, gid, places, 0, team);
+    return sendOn(db, kid, gid, places, 0, team, fed);
 }
 
 SendOnResult sendOnBestPlaced(const QSqlDatabase& db, int kid, int phase, const QList<PlaceEntrant>& ranks, bool team)

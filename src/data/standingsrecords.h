@@ -82,6 +82,20 @@ struct GroupMatch {
 
 // The group's matches by number.
 QList<GroupMatch> readGroupMatches(const QSqlDatabase& db, int kid, int gid);
+
+// A match with a side that waits for a place of a group, as it stood before
+// the group's places were sent on (sendOnPlaces). Side i (0 or 1) waits for
+// place parentpos[i] of group parentGID[i].
+struct FedMatch {
+    int spielnummer = 0;
+    int phase = 0;
+    bool groupMatch = false;
+    bool open = false;   // neither called, running nor finished
+    bool closed = false; // called, running or finished (neither: a state unset)
+    std::array<int, 2> parentGID{-1, -1};
+    std::array<int, 2> parentpos{-1, -1};
+    std::array<std::optional<int>, 2> sid; // nothing for Null
+};
 // The group's matches as readGroupMatches reads them and its rows, draw
 // orders and kind of class as readGroupsToRank reads them, in one round trip
 // on a server.
@@ -92,6 +106,10 @@ struct GroupToRank {
     // group of its phase still has a match to play between named sides, so
     // the group's end ends no phase. False when unread.
     bool otherGroupsPlaying = false;
+    // Read with it by a result on a server expected to end the group: the
+    // matches its places feed, so that sending them on needs no answer
+    // before the COMMIT. Nothing when unread.
+    std::optional<QList<FedMatch>> fed;
 };
 GroupToRank readGroupToRank(const QSqlDatabase& db, int kid, int gid);
 // The reads of readGroupToRank, for a reader that sends them with another one
@@ -168,10 +186,9 @@ struct KeptSlot {
     PlaceEntrant entrant; // the one the place went to
 };
 
-// How many rows a send-on wrote, whether a match it wrote holds a bye now (a
-// bye written, or an entrant beside one), and the slots it kept.
+// Whether a match a send-on wrote holds a bye now (a bye written, or an
+// entrant beside one), and the slots it kept.
 struct SendOnResult {
-    int written = 0;
     bool byes = false;
     QList<KeptSlot> kept;
 };
@@ -183,8 +200,11 @@ struct SendOnResult {
 // (Freilos) and a slot of a group match or a group place becomes an empty
 // place. The sides of a match that is called, running or finished never
 // change (KeptSlot; listed by place, side, knock-out match before group match
-// and number).
-SendOnResult sendOnPlaces(const QSqlDatabase& db, int kid, int gid, const QList<PlaceEntrant>& places, bool team);
+// and number). With `fed`, the matches that wait for the group's places as
+// read in the caller's transaction since (FedMatch), the writes ask nothing
+// of the database: on a server they go with the COMMIT.
+SendOnResult sendOnPlaces(const QSqlDatabase& db, int kid, int gid, const QList<PlaceEntrant>& places, bool team,
+                          const QList<FedMatch>* fed = nullptr);
 
 // The same for the ranks of the best-placed list of the phase before
 // `phase`, ranks[k] the entrant of rank k (from 0): the slots of `phase` that

@@ -164,14 +164,16 @@ QList<Statement> MatchFlow::readsAfterResult(int spielnummer) const
     const auto recorded = m_kept.constFind(spielnummer);
     if (kid == 0 || m_keptKid != kid || recorded == m_kept.cend())
         return {};
-    return {changedMatchRowsRead(kid, spielnummer, recorded->row.gruppe, endsItsGroup(spielnummer)),
+    return {changedMatchRowsRead(kid, spielnummer, recorded->row.gruppe, endsItsGroup(spielnummer).value_or(false)),
             hallMatchesRead(kid)};
 }
 
-bool MatchFlow::endsItsGroup(int spielnummer) const
+std::optional<bool> MatchFlow::endsItsGroup(int spielnummer) const
 {
     const auto recorded = m_kept.constFind(spielnummer);
-    if (m_keptKid != m_session.kid || recorded == m_kept.cend() || recorded->row.gruppe < 0)
+    if (m_keptKid != m_session.kid || recorded == m_kept.cend())
+        return std::nullopt;
+    if (recorded->row.gruppe < 0)
         return false;
     // Its group ends with it when no other match of the group is left to play.
     const int gruppe = recorded->row.gruppe;

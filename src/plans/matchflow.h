@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 
 #include <functional>
+#include <optional>
 
 namespace bw {
 
@@ -69,8 +70,8 @@ public:
     // up to date; none when it rebuilds the states.
     QList<Statement> readsAfterResult(int spielnummer) const;
     // Whether recording match `spielnummer` ends its group, as the rows kept
-    // since the last rebuild tell; false when they do not know the match.
-    bool endsItsGroup(int spielnummer) const;
+    // since the last rebuild tell; nothing when they do not know the match.
+    std::optional<bool> endsItsGroup(int spielnummer) const;
     // The last rebuild no longer tells the class (it was drawn anew).
     void forgetRows() { m_keptKid = 0; }
     // The hall's share of the pools alone, for the class start and after a

@@ -811,11 +811,18 @@ QList<Statement> Tspielplaene::readsAfterResult(int kid, int spielnummer)
     QList<Statement> reads = m_flow.readsAfterResult(spielnummer);
     // A group's end draws the pages its places feed from the class's match
     // rows (redrawGroupEnd): they come with the rest.
-    if (!reads.isEmpty() && m_flow.endsItsGroup(spielnummer)) {
+    if (!reads.isEmpty() && m_flow.endsItsGroup(spielnummer).value_or(false)) {
         reads.append(planMatchesRead(kid));
         m_groupEndAsked = {kid, spielnummer};
     }
     return reads;
+}
+
+std::optional<bool> Tspielplaene::endsItsGroup(int kid, int spielnummer) const
+{
+    if (!shows(kid))
+        return std::nullopt;
+    return m_flow.endsItsGroup(spielnummer);
 }
 
 void Tspielplaene::readWithCommit(int kid, int spielnummer, std::vector<QSqlQuery>& read)

@@ -191,6 +191,7 @@ public:
     void resultRecorded(int kid, int spielnummer, std::vector<QSqlQuery> read) override;
     QList<Statement> readsAfterResult(int kid, int spielnummer) override;
     void readWithCommit(int kid, int spielnummer, std::vector<QSqlQuery>& read) override;
+    std::optional<bool> endsItsGroup(int kid, int spielnummer) const override;
     void redraw(int kid) override;
     void redrawStandings(int kid, int gid, const QList<StandingsRow>& rows) override;
     void redrawGroupEnd(int kid, int gid, const QList<StandingsRow>& rows) override;

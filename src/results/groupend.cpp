@@ -273,7 +273,8 @@ StandingsOutcome writeStandings(const QSqlDatabase& db, int kid, int gid, int ph
                 if (row.sid > -1)
                     outcome.sentOn.append(row.sid);
             }
-            const SendOnResult sent = sendOnPlaces(db, kid, gid, places, st.team);
+            const SendOnResult sent =
+                sendOnPlaces(db, kid, gid, places, st.team, group && group->fed ? &*group->fed : nullptr);
             byes |= sent.byes;
             outcome.kept += sent.kept;
         }

@@ -211,17 +211,18 @@ Parsed parse(const ResultEntry& entry, const QList<GameEntry>* games)
 }
 
 // R1 to R8 in the caller's transaction, the result written over the state
-// `over`; false (nothing written) when the match is not in it.
+// `over`; false (nothing written) when the match is not in it. `endsGroup`:
+// whether the plan expects the result to end its group, if it knows.
 bool storeAndSendOn(const QSqlDatabase& db, int tid, GroupResultStep* groupStep, Recording& r,
                     const ResultEntry& entry, const Parsed& parsed, const QDateTime& spielende, ResultOver over,
-                    MatchSlotWriter& byeWriter)
+                    MatchSlotWriter& byeWriter, std::optional<bool> endsGroup = std::nullopt)
 {
     // R1; of a group match with its group as the standings count it
     std::optional<MatchToRecord> match;
     std::optional<GroupToRank> group;
     WaitingSlots waiting;
     if (entry.gruppe >= 0 && groupStep) {
-        GroupMatchToRecord read = readGroupMatchToRecord(db, entry.kid, entry.spielnummer, entry.gruppe);
+        GroupMatchToRecord read = readGroupMatchToRecord(db, entry.kid, entry.spielnummer, entry.gruppe, endsGroup);
         match = std::move(read.match);
         group = std::move(read.group);
         waiting = read.waiting;
@@ -347,7 +348,7 @@ RecordOutcome ResultEngine::record(const ResultEntry& entry, const QList<GameEnt
                 Recording r;
                 lockClassMatches(m_db, entry.kid);
                 if (storeAndSendOn(m_db, m_tid, m_groupStep, r, entry, parsed, spielende, ResultOver::Running,
-                                   byeWriter))
+                                   byeWriter, m_plan.endsItsGroup(entry.kid, entry.spielnummer)))
                     Transaction::readWithCommit(m_db, m_plan.readsAfterResult(entry.kid, entry.spielnummer));
                 return r;
             });

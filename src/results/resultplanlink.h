@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace bw {
@@ -58,6 +59,11 @@ public:
     // with it). The plan takes out what its redraws read; resultRecorded()
     // gets the rest.
     virtual void readWithCommit(int /*kid*/, int /*spielnummer*/, std::vector<QSqlQuery>& /*read*/) {}
+    // Whether, as far as the plan knows, recording match `spielnummer` of
+    // class `kid` ends its group: the recording reads at once what the
+    // group's end needs, and only then. Only a guess; nothing when the plan
+    // does not know.
+    virtual std::optional<bool> endsItsGroup(int /*kid*/, int /*spielnummer*/) const { return std::nullopt; }
     // planshow: the class's plans drawn anew (every page keeps where it is
     // scrolled to).
     virtual void redraw(int kid) = 0;
