@@ -102,6 +102,9 @@ public:
     void redraw(int) override { ++redraws; }
     void redrawStandings(int, int gid, const QList<StandingsRow>&) override { standingsRedrawn << gid; }
     void offerNextMatches(int, int) override {}
+    // What the plan foresees of every result: whether it ends its group.
+    std::optional<bool> foresees;
+    std::optional<bool> endsItsGroup(int, int) const override { return foresees; }
 };
 
 // Answers with the order of the letters, and fails when it is asked while a
@@ -394,11 +397,33 @@ private slots:
 
     // Three groups of three, their winners into a knock-out of four whose
     // fourth slot is a bye: group B's winner goes in beside the bye, and in the
-    // same recording that match is decided and he stands in the final.
-    void winnerBesideABye_data() { addBackendColumn(); addBackendRows(); }
+    // same recording that match is decided and he stands in the final. Unless
+    // that match was called meanwhile with group B's provisional winner: it
+    // keeps him, and the organiser is told. Alike whether the plan foresaw the
+    // group's end (the matches its places feed read with the result, the
+    // writes going with the COMMIT on a server) or not, or foresaw it wrongly.
+    void winnerBesideABye_data()
+    {
+        QTest::addColumn<Backend>("backend");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<std::optional<bool>>("foresees");
+        for (const Backend backend : {Backend::SQLite, Backend::PostgreSQL}) {
+            for (const bool held : {false, true}) {
+                for (const auto& [name, foresees] : {std::pair{"unforeseen", std::optional<bool>()},
+                                                     std::pair{"foreseen", std::optional<bool>(true)},
+                                                     std::pair{"foreseen wrongly", std::optional<bool>(false)}}) {
+                    QTest::addRow("%s %s %s", backend == Backend::SQLite ? "sqlite" : "postgresql",
+                                  held ? "held" : "open", name)
+                        << backend << held << foresees;
+                }
+            }
+        }
+    }
     void winnerBesideABye()
     {
         QFETCH(Backend, backend);
+        QFETCH(bool, held);
+        QFETCH(std::optional<bool>, foresees);
         TestDatabase tdb(backend);
         if (!tdb.ready())
             return;
@@ -414,6 +439,12 @@ private slots:
         QVERIFY(byeMatch != before.end());
         const int bye = byeMatch->spielnummer;
         QCOMPARE(byeMatch->siegerSID, -1);
+        const QString nameOfE = QStringLiteral("Spieler %1").arg(keyOf(u'E') - 100, 3, 10, QLatin1Char('0'));
+        if (held) {
+            execute(db,
+                    s("UPDATE Spielplan SET in_planung=1, SID1=:e, spieler1=:b WHERE KID=:k AND spielnummer=:n"),
+                    {{s("e"), keyOf(u'E')}, {s("b"), nameOfE}, {s("k"), kid}, {s("n"), bye}});
+        }
 
         FixedClock clock(QDateTime(QDate(2026, 5, 2), QTime(10, 0)));
         PlanStandIn plan;
@@ -424,8 +455,16 @@ private slots:
         // Group B holds B, E and H (the snake draw); B wins both, E beats H.
         for (const auto& [winner, loser] : {std::pair{u'B', u'E'}, {u'B', u'H'}, {u'E', u'H'}}) {
             const ResultEntry entry = startedWin(db, kid, winner, loser);
-            if (winner == u'E')
+            if (winner == u'E') {
                 prompter.expect(PromptKind::Information, kGruppeBeendet);
+                if (held) {
+                    const PlaceEntrant b{keyOf(u'B'), QStringLiteral("Spieler %1").arg(keyOf(u'B') - 100, 3, 10,
+                                                                                        QLatin1Char('0'))};
+                    prompter.expect(PromptKind::Warning, keptSlotMessage({bye, 2, 1, 0, keyOf(u'E'), b}));
+                }
+            }
+            // A plan that foresees an end foresees the others not to end it.
+            plan.foresees = foresees ? std::optional<bool>(*foresees == (winner == u'E')) : std::nullopt;
             QCOMPARE(engine.recordResult(entry), RecordOutcome::Recorded);
         }
         QVERIFY(prompter.verify());
@@ -433,6 +472,14 @@ private slots:
         const QList<MatchSlots> after = readMatchSlots(db, kid);
         const auto settled =
             std::find_if(after.begin(), after.end(), [&](const MatchSlots& m) { return m.spielnummer == bye; });
+        if (held) {
+            // Kept as called: still E beside the bye, undecided.
+            QCOMPARE(settled->sides[0].id, keyOf(u'E'));
+            QCOMPARE(settled->sides[0].text, nameOfE);
+            QCOMPARE(settled->siegerSID, -1);
+            QCOMPARE(readGroupMatch(db, kid, bye)->beendet, false);
+            return;
+        }
         QCOMPARE(settled->sides[0].id, keyOf(u'B'));
         QCOMPARE(settled->siegerSID, keyOf(u'B'));
         QCOMPARE(settled->verliererSID, Freilos);
