@@ -177,8 +177,8 @@ namespace {
 QList<FedMatch> fedMatchesOf(QSqlQuery q)
 {
     QList<FedMatch> fed;
+    const IntColumns number(q);
     while (q.next()) {
-        const IntColumns number(q);
         FedMatch m;
         m.spielnummer = number(0, 0);
         m.phase = number(1, 0);

@@ -465,19 +465,20 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<
                            params});
     }
 
-    // The numbers of the matches written on each side.
+    // The numbers of the matches written on each side, and the sides of
+    // matches called, running or finished that wait for a place.
     QList<int> numbers[2];
+    struct Held {
+        int pos, side;
+        bool groupMatch;
+        int spielnummer, phase, sid;
+    };
+    QList<Held> held;
     if (fed) {
         // What the writes will do, from the matches as read: each side that
         // waits for one of the places is written while its match is open,
-        // else kept; a knock-out match written with a bye on either side has
+        // else held; a knock-out match written with a bye on either side has
         // byes to settle.
-        struct Held {
-            int pos, side;
-            bool groupMatch;
-            int spielnummer, phase, sid;
-        };
-        QList<Held> held;
         for (FedMatch m : *fed) {
             for (size_t side = 0; side < 2; ++side) {
                 const int pos = m.parentpos[side];
@@ -500,20 +501,11 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<
             return std::tie(a.pos, a.side, a.groupMatch, a.spielnummer) <
                    std::tie(b.pos, b.side, b.groupMatch, b.spielnummer);
         });
-        for (const Held& h : held) {
-            const PlaceEntrant slot = slotFor(h.pos, h.groupMatch);
-            if (h.sid != slot.sid)
-                result.kept.append({h.spielnummer, h.phase, parentGID, h.pos, h.sid, slot});
-        }
     } else {
         std::vector<QSqlQuery> done = executeReads(db, statements);
-        QSqlQuery& kept = done[0];
-        while (kept.next()) {
-            const int pos = kept.value(0).toInt();
-            const PlaceEntrant slot = slotFor(pos, kept.value(2).toInt() == 1);
-            const int sid = kept.value(5).toInt();
-            if (sid != slot.sid)
-                result.kept.append({kept.value(3).toInt(), kept.value(4).toInt(), parentGID, pos, sid, slot});
+        for (QSqlQuery& q = done[0]; q.next();) {
+            held.append({q.value(0).toInt(), q.value(1).toInt() - 1, q.value(2).toInt() == 1, q.value(3).toInt(),
+                         q.value(4).toInt(), q.value(5).toInt()});
         }
         for (const int side : {0, 1}) {
             QSqlQuery& changed = done[size_t(side) + 1];
@@ -527,6 +519,12 @@ SendOnResult sendOn(const QSqlDatabase& db, int kid, int parentGID, const QList<
             }
         }
         statements.clear();
+    }
+    // A held side keeps its entrant; one the place did not go to is told.
+    for (const Held& h : held) {
+        const PlaceEntrant slot = slotFor(h.pos, h.groupMatch);
+        if (h.sid != slot.sid)
+            result.kept.append({h.spielnummer, h.phase, parentGID, h.pos, h.sid, slot});
     }
     // The games of every match fed, so that each of them can start.
     for (const int side : {0, 1}) {
